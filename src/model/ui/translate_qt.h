@@ -1,0 +1,31 @@
+#pragma once
+// Translation of widgets and menus by text id, and right-to-left layout for
+// Hebrew and Arabic.
+
+#include <QStringList>
+
+#include <functional>
+
+class QAction;
+class QComboBox;
+class QMenu;
+class QMainWindow;
+class QTabWidget;
+class QWidget;
+
+// Gives a widget the catalogue's text of an id: a window its title, a
+// button, label or group box its text. Without a translation the built-in
+// text stays. A window also turns right to left for such languages.
+void TranslateWindowText(QWidget* widget, int text_id);
+
+// Maps a menu action to its text id; -1 leaves the item alone.
+using MenuTextMapping = std::function<int(const QAction* action)>;
+void TranslateMenuItem(QAction* action, int text_id);
+void TranslateMenu(QMenu* menu, const MenuTextMapping& mapping);
+void TranslateMenuBar(QMainWindow* frame, const MenuTextMapping& mapping);
+
+// Right-to-left layout when the current language asks for it.
+void ApplyLayoutDirection(QWidget* widget);
+
+void RefillComboBox(QComboBox* box, const QStringList& texts);
+void SetTabTexts(QTabWidget* tabs, const QStringList& texts);

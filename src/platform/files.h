@@ -1,0 +1,36 @@
+#pragma once
+// File helpers where the original relied on Windows: atomic replacement,
+// bounded reads, and name matching that ignores case.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// Writes the bytes to a new file beside the target and renames it over the
+// target only after everything reached the disk, so a failure leaves the old
+// file whole. The new file keeps the old file's mode, else gets new_mode.
+bool writeFileAtomic(const std::filesystem::path& target, std::string_view bytes, std::string* error = nullptr,
+                     unsigned new_mode = 0644);
+
+// The whole file, or nothing when it cannot be read or is larger than max_bytes.
+std::optional<std::string> readFile(const std::filesystem::path& file, std::size_t max_bytes = 64u << 20,
+                                    std::string* error = nullptr);
+
+// The entry of a folder with exactly that name, else the first (in sorted
+// order) whose name equals it ignoring ASCII case.
+std::optional<std::filesystem::path> findEntryIgnoringCase(const std::filesystem::path& folder, std::string_view name);
+
+// Entries of a folder whose names match a simple pattern ('*' and '?'),
+// ignoring ASCII case, sorted by name.
+std::vector<std::filesystem::path> listMatching(const std::filesystem::path& folder, std::string_view pattern);
+bool matchesPattern(std::string_view name, std::string_view pattern);
+
+// A file or folder name a user or a setting gave: one plain component, no
+// separators, not "." or "..", no control characters.
+bool isPlainFileName(std::string_view name);
+
+}  // namespace platform

@@ -1,0 +1,99 @@
+#include "platform/loop_core.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace platform {
+
+TimerId LoopCore::startTimer(int period_ms, std::function<void()> callback) {
+    auto timer = std::make_shared<Timer>();
+    timer->period_ms = std::max(period_ms, 0);
+    timer->due = now() + timer->period_ms;
+    timer->callback = std::move(callback);
+    TimerId id = nextId_++;
+    if (nextId_ <= 0) nextId_ = 1;
+    timers_[id] = std::move(timer);
+    return id;
+}
+
+void LoopCore::killTimer(TimerId id) { timers_.erase(id); }
+
+void LoopCore::post(std::function<void()> callback) { posted_.push_back(std::move(callback)); }
+
+void LoopCore::watch(int fd, std::function<void()> on_readable) {
+    watches_[fd] = std::make_shared<std::function<void()>>(std::move(on_readable));
+}
+
+void LoopCore::unwatch(int fd) { watches_.erase(fd); }
+
+std::int64_t LoopCore::nextTimerDue() const {
+    std::int64_t due = std::numeric_limits<std::int64_t>::max();
+    for (const auto& [id, timer] : timers_) due = std::min(due, timer->due);
+    return due;
+}
+
+bool LoopCore::dispatchOne() {
+    // Posted callbacks first, then input, then timers: timers are the
+    // lowest-priority events, as window timers were.
+    if (!posted_.empty()) {
+        auto callback = std::move(posted_.front());
+        posted_.pop_front();
+        if (callback) callback();
+        return true;
+    }
+    if (!watches_.empty()) {
+        int fd = waitForDescriptor(0);
+        if (fd >= 0) {
+            auto it = watches_.find(fd);
+            if (it != watches_.end()) {
+                auto callback = it->second;  // survives an unwatch inside the call
+                (*callback)();
+            }
+            return true;
+        }
+    }
+    const std::int64_t t = now();
+    // Earliest due first; equal due times in the order the timers were started.
+    TimerId chosen = 0;
+    std::int64_t chosen_due = std::numeric_limits<std::int64_t>::max();
+    for (const auto& [id, timer] : timers_) {
+        if (timer->due <= t && timer->due < chosen_due) {
+            chosen = id;
+            chosen_due = timer->due;
+        }
+    }
+    if (chosen == 0) return false;
+    auto timer = timers_[chosen];  // survives a killTimer inside the call
+    // The next tick counts from now: ticks missed during a long handler do
+    // not pile up.
+    timer->due = t + std::max(timer->period_ms, 1);
+    timer->callback();
+    return true;
+}
+
+bool LoopCore::runUntil(const std::function<bool()>& predicate, int timeout_ms) {
+    const std::int64_t deadline = now() + std::max(timeout_ms, 0);
+    for (;;) {
+        if (predicate()) return true;
+        if (dispatchOne()) continue;
+        const std::int64_t t = now();
+        if (t >= deadline) return false;
+        const std::int64_t wake = std::min(deadline, nextTimerDue());
+        const std::int64_t wait = std::max<std::int64_t>(wake - t, 0);
+        if (!watches_.empty()) {
+            int fd = waitForDescriptor(wait);
+            if (fd >= 0) {
+                auto it = watches_.find(fd);
+                if (it != watches_.end()) {
+                    auto callback = it->second;
+                    (*callback)();
+                }
+                continue;
+            }
+            continue;  // the wait moved the clock; look again
+        }
+        idleUntil(wait);
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,56 @@
+#pragma once
+// Timer, posted-callback and descriptor bookkeeping shared by the loops that
+// run without a toolkit (virtual time for tests, poll(2) for headless tools).
+// A subclass supplies the clock and the way to wait.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "platform/loop.h"
+
+namespace platform {
+
+class LoopCore : public Loop {
+public:
+    TimerId startTimer(int period_ms, std::function<void()> callback) override;
+    void killTimer(TimerId id) override;
+    void post(std::function<void()> callback) override;
+    void watch(int fd, std::function<void()> on_readable) override;
+    void unwatch(int fd) override;
+    bool runUntil(const std::function<bool()>& predicate, int timeout_ms) override;
+
+    std::size_t activeTimerCount() const { return timers_.size(); }
+
+protected:
+    // Waits at most wait_ms (0: only looks) for a watched descriptor and
+    // returns one that is readable, or -1. May move the clock.
+    virtual int waitForDescriptor(std::int64_t wait_ms) = 0;
+    // Called when nothing is ready and the next event lies wait_ms ahead.
+    virtual void idleUntil(std::int64_t wait_ms) = 0;
+
+    bool hasDescriptors() const { return !watches_.empty(); }
+    template <typename F> void forEachDescriptor(F f) const {
+        for (const auto& entry : watches_) f(entry.first);
+    }
+
+private:
+    struct Timer {
+        int period_ms = 0;
+        std::int64_t due = 0;
+        std::function<void()> callback;
+    };
+
+    // Runs one ready event; false when none was ready.
+    bool dispatchOne();
+    std::int64_t nextTimerDue() const;
+
+    TimerId nextId_ = 1;
+    std::map<TimerId, std::shared_ptr<Timer>> timers_;
+    std::deque<std::function<void()>> posted_;
+    std::map<int, std::shared_ptr<std::function<void()>>> watches_;
+};
+
+}  // namespace platform

@@ -1,0 +1,90 @@
+#include "platform/qt/qt_loop.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <chrono>
+#include <thread>
+
+namespace platform {
+
+QtLoop::QtLoop() = default;
+
+QtLoop::~QtLoop() {
+    for (auto& [id, entry] : timers_) entry.timer->stop();
+}
+
+std::int64_t QtLoop::now() const {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+TimerId QtLoop::startTimer(int period_ms, std::function<void()> callback) {
+    TimerId id = nextId_++;
+    TimerEntry entry;
+    entry.timer = std::make_unique<QTimer>();
+    entry.callback = std::make_shared<std::function<void()>>(std::move(callback));
+    entry.timer->setTimerType(Qt::PreciseTimer);
+    std::weak_ptr<std::function<void()>> weak = entry.callback;
+    QObject::connect(entry.timer.get(), &QTimer::timeout, &context_, [weak]() {
+        if (auto callback = weak.lock()) (*callback)();  // kept alive through the call
+    });
+    entry.timer->start(period_ms < 0 ? 0 : period_ms);
+    timers_.emplace(id, std::move(entry));
+    return id;
+}
+
+void QtLoop::killTimer(TimerId id) {
+    auto it = timers_.find(id);
+    if (it == timers_.end()) return;
+    it->second.timer->stop();
+    // The timer may be the one whose signal is being delivered right now.
+    it->second.timer.release()->deleteLater();
+    timers_.erase(it);
+}
+
+void QtLoop::post(std::function<void()> callback) {
+    QMetaObject::invokeMethod(&context_, std::move(callback), Qt::QueuedConnection);
+}
+
+void QtLoop::watch(int fd, std::function<void()> on_readable) {
+    unwatch(fd);
+    WatchEntry entry;
+    entry.notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    entry.callback = std::make_shared<std::function<void()>>(std::move(on_readable));
+    std::weak_ptr<std::function<void()>> weak = entry.callback;
+    QObject::connect(entry.notifier.get(), &QSocketNotifier::activated, &context_, [weak]() {
+        if (auto callback = weak.lock()) (*callback)();
+    });
+    watches_.emplace(fd, std::move(entry));
+}
+
+void QtLoop::unwatch(int fd) {
+    auto it = watches_.find(fd);
+    if (it == watches_.end()) return;
+    it->second.notifier->setEnabled(false);
+    it->second.notifier.release()->deleteLater();
+    watches_.erase(it);
+}
+
+bool QtLoop::runUntil(const std::function<bool()>& predicate, int timeout_ms) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QTimer wake;  // makes sure a blocking processEvents returns by the deadline
+    wake.setSingleShot(true);
+    wake.start(timeout_ms < 0 ? 0 : timeout_ms);
+    for (;;) {
+        if (predicate()) return true;
+        if (elapsed.elapsed() >= timeout_ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+}
+
+void QtLoop::sleep(int duration_ms) {
+    if (duration_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(duration_ms));
+}
+
+}  // namespace platform

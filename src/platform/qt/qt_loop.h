@@ -1,0 +1,47 @@
+#pragma once
+// The loop of the real program, on Qt's event loop: QTimer for timers,
+// queued calls for posts, QSocketNotifier for descriptors and processEvents
+// for the re-entrant waits.
+
+#include <QObject>
+
+#include <map>
+#include <memory>
+
+#include "platform/loop.h"
+
+class QTimer;
+class QSocketNotifier;
+
+namespace platform {
+
+class QtLoop : public Loop {
+public:
+    QtLoop();
+    ~QtLoop() override;
+
+    std::int64_t now() const override;
+    TimerId startTimer(int period_ms, std::function<void()> callback) override;
+    void killTimer(TimerId id) override;
+    void post(std::function<void()> callback) override;
+    void watch(int fd, std::function<void()> on_readable) override;
+    void unwatch(int fd) override;
+    bool runUntil(const std::function<bool()>& predicate, int timeout_ms) override;
+    void sleep(int duration_ms) override;
+
+private:
+    struct TimerEntry {
+        std::unique_ptr<QTimer> timer;
+        std::shared_ptr<std::function<void()>> callback;
+    };
+    struct WatchEntry {
+        std::unique_ptr<QSocketNotifier> notifier;
+        std::shared_ptr<std::function<void()>> callback;
+    };
+    QObject context_;  // receiver of posted calls; they die with the loop
+    TimerId nextId_ = 1;
+    std::map<TimerId, TimerEntry> timers_;
+    std::map<int, WatchEntry> watches_;
+};
+
+}  // namespace platform

@@ -1,0 +1,42 @@
+#pragma once
+// Values that must not be kept in the clear (passwords, codes), protected
+// with a per-user key (libsodium secretbox). The key lives in a file of mode
+// 0600 that is created on first use. A value that does not carry the
+// protection prefix is plain text from an older store and reads as itself.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class SecretStore {
+public:
+    using Key = std::array<std::uint8_t, 32>;
+
+    explicit SecretStore(std::filesystem::path folder);
+
+    // The protected form of a text, or nothing when the key cannot be had.
+    std::optional<std::string> protect(std::string_view plain);
+    // The text behind a stored value; nothing when it is protected but does
+    // not open with this user's key (tampered, or another user's).
+    std::optional<std::string> unprotect(std::string_view stored);
+    static bool isProtected(std::string_view stored);
+
+    // A random key of this installation kept under a name, the same in every
+    // run; created on first use.
+    std::optional<Key> namedKey(std::string_view name);
+
+    const std::filesystem::path& folder() const { return folder_; }
+
+private:
+    std::optional<Key> userKey();
+
+    std::filesystem::path folder_;
+    std::optional<Key> userKey_;
+};
+
+}  // namespace platform

@@ -1,0 +1,68 @@
+#include "shell/app_context.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "model/multi_lang.h"
+#include "model/service.h"
+#include "platform/secret_store.h"
+#include "shell/tarv_app.h"
+
+namespace {
+AppContext* g_current = nullptr;
+}
+
+std::filesystem::path AppContext::DefaultConfigRoot() {
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') return xdg;
+    if (const char* home = std::getenv("HOME"); home && *home) return std::filesystem::path(home) / ".config";
+    return std::filesystem::temp_directory_path() / ("tarv-" + std::to_string(::getuid()));
+}
+
+AppContext::AppContext(ContextOptions options) : m_options(std::move(options)), m_previous(g_current) {
+    if (!m_options.loop || !m_options.presenter) {
+        std::fprintf(stderr, "AppContext needs a loop and a presenter\n");
+        std::abort();
+    }
+    if (m_options.configRoot.empty()) m_options.configRoot = DefaultConfigRoot();
+    if (m_options.workingDirectory.empty()) {
+        std::error_code ec;
+        m_options.workingDirectory = std::filesystem::current_path(ec);
+    }
+    g_current = this;
+
+    m_multiLang = std::make_unique<CMultiLang>();
+    m_service = std::make_unique<CService>();
+    m_app = std::make_unique<CTarvApp>(m_options.configRoot);
+    if (m_options.openProfile) m_app->SetRegistryKey(CTarvApp::kCompanyKey);
+    m_secrets = std::make_unique<platform::SecretStore>(m_app->GetProfileFolder().empty()
+                                                            ? m_options.configRoot / CTarvApp::kCompanyKey / "keys"
+                                                            : m_app->GetProfileFolder() / "keys");
+    m_app->SetHomeDir(m_options.workingDirectory.string());
+    m_multiLang->SetCatalogueFolder(m_app->m_strHomeDir);
+    // The operator store's key: random per installation, the same every run.
+    if (auto key = m_secrets->namedKey("operator-store")) m_service->SetOperatorStoreKey(*key);
+}
+
+AppContext::~AppContext() {
+    m_secrets.reset();
+    m_app.reset();
+    m_service.reset();
+    m_multiLang.reset();
+    g_current = m_previous;
+}
+
+AppContext& AppContext::current() {
+    if (!g_current) {
+        std::fprintf(stderr, "no application context is live\n");
+        std::abort();
+    }
+    return *g_current;
+}
+
+AppContext* AppContext::currentOrNull() { return g_current; }
+
+CMultiLang& theMultiLang() { return AppContext::current().multiLang(); }
+CService& theService() { return AppContext::current().service(); }
+CTarvApp& theApp() { return AppContext::current().app(); }

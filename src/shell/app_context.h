@@ -1,0 +1,61 @@
+#pragma once
+// One application context holds the program's single objects (theApp,
+// theService, theMultiLang and, as the subsystems arrive, thePanel,
+// theProtocol, ...), built in a fixed order and destroyed in reverse. The
+// program builds one in main(); every test builds its own, so no test sees
+// another's state. The newest live context is the current one.
+
+#include <filesystem>
+#include <memory>
+
+class CMultiLang;
+class CService;
+class CTarvApp;
+
+namespace platform {
+class Loop;
+class Presenter;
+class SecretStore;
+}  // namespace platform
+
+struct ContextOptions {
+    platform::Loop* loop = nullptr;            // required
+    platform::Presenter* presenter = nullptr;  // required
+    // Root of the per-user configuration ($XDG_CONFIG_HOME, else ~/.config).
+    std::filesystem::path configRoot;
+    // The working directory that becomes the home folder (default: the
+    // current directory).
+    std::filesystem::path workingDirectory;
+    // Open the profile at once (the first start-up step).
+    bool openProfile = true;
+};
+
+class AppContext {
+public:
+    explicit AppContext(ContextOptions options);
+    ~AppContext();
+    AppContext(const AppContext&) = delete;
+    AppContext& operator=(const AppContext&) = delete;
+
+    static AppContext& current();          // aborts when none is live
+    static AppContext* currentOrNull();
+
+    platform::Loop& loop() { return *m_options.loop; }
+    platform::Presenter& presenter() { return *m_options.presenter; }
+    platform::SecretStore& secrets() { return *m_secrets; }
+
+    CMultiLang& multiLang() { return *m_multiLang; }
+    CService& service() { return *m_service; }
+    CTarvApp& app() { return *m_app; }
+
+    static std::filesystem::path DefaultConfigRoot();
+
+private:
+    ContextOptions m_options;
+    AppContext* m_previous = nullptr;
+    // Construction order; destruction runs in reverse.
+    std::unique_ptr<CMultiLang> m_multiLang;
+    std::unique_ptr<CService> m_service;
+    std::unique_ptr<CTarvApp> m_app;
+    std::unique_ptr<platform::SecretStore> m_secrets;
+};

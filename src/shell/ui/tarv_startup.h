@@ -1,0 +1,21 @@
+#pragma once
+// What main() builds: the Qt loop and presenter, the application context,
+// the chosen language and the main window.
+
+#include <memory>
+
+#include "platform/qt/qt_loop.h"
+#include "platform/qt/qt_presenter.h"
+#include "shell/app_context.h"
+#include "shell/ui/main_frame.h"
+
+struct TarvProgram {
+    platform::QtLoop loop;
+    platform::QtPresenter presenter;
+    std::unique_ptr<AppContext> context;
+    std::unique_ptr<CMainFrame> mainFrame;
+};
+
+// Runs the start-up steps that exist so far and returns the program with its
+// main window built (not yet shown). Options left empty take the defaults.
+std::unique_ptr<TarvProgram> StartTarv(ContextOptions options = {});

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+#include "model/service.h"
+#include "platform/files.h"
+#include "shell/tarv_app.h"
+#include "support/test_context.h"
+
+TEST(ServiceSettings, DefaultUntilWrittenAndNothingBeforeTheProfile) {
+    {
+        TestContext test;
+        EXPECT_EQ(theService().GetSetting("Settings", "Language", "English"), "English");
+        ASSERT_TRUE(theService().WriteSetting("Settings", "Language", "Turkish"));
+        EXPECT_EQ(theService().GetSetting("Settings", "Language", "English"), "Turkish");
+        auto profile = test.configRoot() / "Corvell Ltd." / "Keyvane Setwright" / "profile.ini";
+        EXPECT_TRUE(std::filesystem::exists(profile));
+    }
+    TestContext early(false);
+    EXPECT_EQ(theService().GetSetting("Settings", "Language", "English"), "English");
+    EXPECT_FALSE(theService().WriteSetting("Settings", "Language", "Turkish"));
+}
+
+TEST(ServiceSettings, ProtectedValuesAreNotStoredInTheClear) {
+    TestContext test;
+    ASSERT_TRUE(theService().WriteProtectedSetting("Settings", "DownloadCode", "5678"));
+    EXPECT_EQ(theService().GetProtectedSetting("Settings", "DownloadCode", ""), "5678");
+    auto stored = theService().GetSetting("Settings", "DownloadCode", "");
+    EXPECT_EQ(stored.find("5678"), std::string::npos);
+    ASSERT_TRUE(theService().WriteSetting("Settings", "DownloadCode", "1111"));  // an older plain value
+    EXPECT_EQ(theService().GetProtectedSetting("Settings", "DownloadCode", ""), "1111");
+}
+
+TEST(ServiceSettings, TableListKeys) {
+    std::string section, entry;
+    CService::GetTableListKey(2, section, &entry);
+    EXPECT_EQ(section + "|" + entry, "Settings|TableTransferMap");
+    CService::GetTableListKey(0, section, &entry);
+    EXPECT_EQ(section + "|" + entry, "Advance\\Server\\On First Time|Tables List");
+    CService::GetTableListKey(3, section, &entry);
+    EXPECT_EQ(section + "|" + entry, "Advance\\Server\\Periodic|Tables List");
+}
+
+TEST(ServiceSettings, WorkingHours) {
+    TestContext test;
+    struct Case {
+        const char* start;
+        const char* end;
+        WorkingHours expected;
+    } cases[] = {{"480", "1020", {480, 1020, 1}}, {"1320", "360", {1320, 360, 0}}, {nullptr, nullptr, {0, 0, 2}},
+                 {" 60x", "garbage", {60, 0, 0}}};
+    for (const auto& c : cases) {
+        if (c.start) {
+            theService().WriteSetting("Advance", "StartOfWorkingTime", c.start);
+            theService().WriteSetting("Advance", "EndOfWorkingTime", c.end);
+        }
+        WorkingHours hours;
+        theService().ReadWorkingHours("Advance\\Server", hours);
+        if (c.start) theService().ReadWorkingHours("Advance", hours);
+        EXPECT_EQ(hours.start, c.expected.start);
+        EXPECT_EQ(hours.end, c.expected.end);
+        EXPECT_EQ(hours.spanKind, c.expected.spanKind);
+    }
+}
+
+TEST(ServiceSettings, WriteWorkingHoursKeepsHourAndMinuteOnly) {
+    TestContext test;
+    std::tm start{};
+    start.tm_year = 126;
+    start.tm_mon = 11;
+    start.tm_mday = 17;
+    start.tm_hour = 8;
+    start.tm_min = 5;
+    start.tm_sec = 59;
+    start.tm_isdst = -1;
+    std::tm end = start;
+    end.tm_hour = 17;
+    end.tm_min = 0;
+    theService().WriteWorkingHours(std::mktime(&start), std::mktime(&end), "Advance\\Server");
+    EXPECT_EQ(theService().GetSetting("Advance\\Server", "StartOfWorkingTime", ""), "485");
+    EXPECT_EQ(theService().GetSetting("Advance\\Server", "EndOfWorkingTime", ""), "1020");
+}
+
+TEST(ServiceSettings, SmallSystemServices) {
+    TestContext test;
+    std::string name = CService::GetComputerNameText();
+    EXPECT_FALSE(name.empty());
+    EXPECT_LE(name.size(), 15u);
+    EXPECT_FALSE(CService::GetProductVersion().empty());
+    EXPECT_FALSE(CService::FileExists((test.home() / "none").string()));
+    EXPECT_TRUE(CService::FileExists(test.folder.write("home/x.txt", "x").string()));
+    EXPECT_EQ(theApp().GetInstanceTag(), name + "(0)");
+    EXPECT_TRUE(theService().ShowHelpContents());
+    EXPECT_EQ(theService().GetPaletteColor(0), 0xFFFFDCu);
+    EXPECT_EQ(theService().GetPaletteColor(28), 0x28C828u);
+    EXPECT_EQ(theService().GetPaletteColor(29), 0u);
+}
+
+TEST(ServiceSettings, OperatorStoreKeyIsTheSameInEveryRun) {
+    TempFolder shared;
+    CService::OperatorKey first{}, second{};
+    {
+        TestContext test;
+        first = theService().GetOperatorStoreKey();
+        std::filesystem::copy(test.configRoot(), shared.path(), std::filesystem::copy_options::recursive);
+    }
+    platform::VirtualLoop loop;
+    platform::RecordingPresenter presenter;
+    ContextOptions options;
+    options.loop = &loop;
+    options.presenter = &presenter;
+    options.configRoot = shared.path();
+    options.workingDirectory = shared.path();
+    {
+        AppContext again(options);
+        second = theService().GetOperatorStoreKey();
+        EXPECT_EQ(theService().GetOperatorStoreKeyLength(), 32);
+    }
+    EXPECT_EQ(first, second);
+    EXPECT_NE(first, CService::OperatorKey{});
+}

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/poll_loop.h"
+#include "platform/test/virtual_loop.h"
+
+using platform::VirtualLoop;
+
+TEST(VirtualLoop, TimerFiresInsideNestedWaitInsideAnotherTimersCallback) {
+    VirtualLoop loop;
+    std::vector<std::string> events;
+    int session_ticks = 0;
+    bool answered = false;
+    platform::TimerId session = loop.startTimer(1000, [&] {
+        ++session_ticks;
+        events.push_back("session tick " + std::to_string(loop.now()));
+    });
+    platform::TimerId request = 0;
+    request = loop.startTimer(500, [&] {
+        loop.killTimer(request);
+        events.push_back("request sent");
+        // A sender waiting for its answer pumps the loop; the session tick
+        // keeps running meanwhile, and the answer arrives from another timer.
+        loop.singleShot(2600, [&] { answered = true; });
+        bool got = loop.runUntil([&] { return answered; }, 10'000);
+        events.push_back(got ? "answered" : "timed out");
+    });
+    const std::int64_t start = loop.now();
+    loop.runUntil([&] { return answered; }, 60'000);
+    EXPECT_EQ(loop.now() - start, 3100);
+    EXPECT_EQ(session_ticks, 3);
+    std::vector<std::string> expected = {
+        "request sent",
+        "session tick " + std::to_string(start + 1000),
+        "session tick " + std::to_string(start + 2000),
+        "session tick " + std::to_string(start + 3000),
+        "answered",
+    };
+    EXPECT_EQ(events, expected);
+    loop.killTimer(session);
+    EXPECT_EQ(loop.activeTimerCount(), 0u);
+}
+
+TEST(VirtualLoop, NestedWaitTimesOutOnVirtualTimeAndOuterWaitGoesOn) {
+    VirtualLoop loop;
+    bool inner_result = true;
+    int outer_ticks = 0;
+    loop.singleShot(100, [&] { inner_result = loop.runUntil([] { return false; }, 60'000); });
+    loop.startTimer(1000, [&] { ++outer_ticks; });
+    const std::int64_t start = loop.now();
+    loop.runFor(70'000);
+    EXPECT_FALSE(inner_result);
+    EXPECT_EQ(loop.now() - start, 70'000);
+    EXPECT_EQ(outer_ticks, 70);
+}
+
+TEST(VirtualLoop, PostedCallbacksRunInOrderBeforeTimers) {
+    VirtualLoop loop;
+    std::string order;
+    loop.startTimer(0, [&] { order += "T"; });
+    loop.post([&] { order += "1"; });
+    loop.post([&] { order += "2"; loop.post([&] { order += "3"; }); });
+    loop.runUntil([&] { return order.find('T') != std::string::npos; }, 10);
+    EXPECT_EQ(order, "123T");
+}
+
+TEST(VirtualLoop, PredicateAlreadyTrueDispatchesNothing) {
+    VirtualLoop loop;
+    bool ran = false;
+    loop.post([&] { ran = true; });
+    EXPECT_TRUE(loop.runUntil([] { return true; }, 1000));
+    EXPECT_FALSE(ran);
+}
+
+TEST(VirtualLoop, SleepMovesTimeWithoutDispatching) {
+    VirtualLoop loop;
+    int ticks = 0;
+    loop.startTimer(10, [&] { ++ticks; });
+    loop.sleep(1000);
+    EXPECT_EQ(ticks, 0);
+    loop.runFor(5);  // overdue ticks do not pile up: one fires, then the period restarts
+    EXPECT_EQ(ticks, 1);
+}
+
+TEST(VirtualLoop, EqualDueTimesFireInStartOrder) {
+    VirtualLoop loop;
+    std::string order;
+    loop.singleShot(50, [&] { order += "a"; });
+    loop.singleShot(50, [&] { order += "b"; });
+    loop.singleShot(20, [&] { order += "c"; });
+    loop.runFor(100);
+    EXPECT_EQ(order, "cab");
+}
+
+TEST(PollLoop, WatchedPipeWakesTheWait) {
+    platform::PollLoop loop;
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    std::string received;
+    loop.watch(fds[0], [&] {
+        char buffer[16];
+        ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        if (n > 0) received.append(buffer, static_cast<std::size_t>(n));
+    });
+    loop.singleShot(10, [&] { ASSERT_EQ(::write(fds[1], "ping", 4), 4); });
+    EXPECT_TRUE(loop.runUntil([&] { return received == "ping"; }, 5000));
+    loop.unwatch(fds[0]);
+    EXPECT_FALSE(loop.runUntil([] { return false; }, 20));
+    ::close(fds[0]);
+    ::close(fds[1]);
+}

@@ -1,0 +1,14 @@
+#include "support/test_context.h"
+
+TestContext::TestContext(bool open_profile) {
+    std::filesystem::create_directories(home());
+    ContextOptions options;
+    options.loop = &loop;
+    options.presenter = &presenter;
+    options.configRoot = configRoot();
+    options.workingDirectory = home();
+    options.openProfile = open_profile;
+    context_ = std::make_unique<AppContext>(std::move(options));
+}
+
+TestContext::~TestContext() = default;
