@@ -73,12 +73,17 @@ void QtLoop::unwatch(int fd) {
 bool QtLoop::runUntil(const std::function<bool()>& predicate, int timeout_ms) {
     QElapsedTimer elapsed;
     elapsed.start();
-    QTimer wake;  // makes sure a blocking processEvents returns by the deadline
+    const qint64 limit = timeout_ms < 0 ? 0 : timeout_ms;
+    // Wakes a blocking processEvents by the deadline. Timers may fire a
+    // little early, so it is armed again with what is left after each event.
+    QTimer wake;
     wake.setSingleShot(true);
-    wake.start(timeout_ms < 0 ? 0 : timeout_ms);
+    wake.setTimerType(Qt::PreciseTimer);
     for (;;) {
         if (predicate()) return true;
-        if (elapsed.elapsed() >= timeout_ms) return false;
+        const qint64 left = limit - elapsed.elapsed();
+        if (left <= 0) return false;
+        wake.start(static_cast<int>(left));
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
 }
