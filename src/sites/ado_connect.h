@@ -35,6 +35,10 @@ public:
     // list is read again unless skipped.
     int Open(const std::string& connection_string, bool quiet, bool skip_table_list = false);
     int Open(bool quiet, bool skip_table_list = false);
+    // A literal string must not turn into the quiet flag.
+    int Open(const char* connection_string, bool quiet, bool skip_table_list = false) {
+        return Open(std::string(connection_string ? connection_string : ""), quiet, skip_table_list);
+    }
     int Close(bool quiet);
     bool IsOpen() const;
     // Runs a statement that returns no rows: 1 done, 0 failed.

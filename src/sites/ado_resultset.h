@@ -41,6 +41,10 @@ public:
     // reported to the operator unless quiet.
     int Open(bool quiet = false);
     int Open(const std::string& source, std::vector<odbc::Value> params = {}, bool quiet = false);
+    // A literal source must not turn into the quiet flag.
+    int Open(const char* source, std::vector<odbc::Value> params = {}, bool quiet = false) {
+        return Open(std::string(source ? source : ""), std::move(params), quiet);
+    }
     // True at the end of the rows, and on a result set that is not open.
     bool IsEOF() const;
     bool IsOpen() const;

@@ -70,7 +70,8 @@ int CSQLConnection::OpenResultset(const std::string& statement, const std::vecto
                                   CADOResultset* resultset) {
     if (!m_open || statement.empty() || !resultset) return 0;
     resultset->SetConnection(m_connection.GetConnectionObject());
-    if (resultset->Open(statement, params)) return 1;
+    // As with Execute, only the failure of the second try reaches the operator.
+    if (resultset->Open(statement, params, true)) return 1;
     Reconnect();
     if (!m_open) return 0;
     resultset->SetConnection(m_connection.GetConnectionObject());

@@ -34,7 +34,12 @@ bool listTables(Connection& connection, std::vector<TableInfo>& tables, Diagnost
     if (!statement) return failWith(nullptr, connection, diagnostics);
     if (!statement->catalogTables(escapePattern(connection, connection.currentSchema()), "TABLE,VIEW"))
         return failWith(statement.get(), connection, diagnostics);
-    while (statement->fetch()) tables.push_back({statement->read(2).toText(), statement->read(3).toText()});
+    while (statement->fetch()) {
+        TableInfo table{statement->read(2).toText(), statement->read(3).toText()};
+        // SQLite keeps its own bookkeeping in tables it calls ordinary ones.
+        if (connection.dialect() == Dialect::SQLite && table.name.rfind("sqlite_", 0) == 0) table.type = "SYSTEM TABLE";
+        tables.push_back(std::move(table));
+    }
     return !statement->failed() || failWith(statement.get(), connection, diagnostics);
 }
 
