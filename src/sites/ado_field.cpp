@@ -46,8 +46,10 @@ CADOField::CADOField(const odbc::ColumnInfo& column)
       m_type(ado_type::FromSqlType(column.sqlType)),
       m_definedSize(column.size > 0x7fffffffL ? -1 : static_cast<int>(column.size)) {}
 
-bool CADOField::IsTextType() const {
-    switch (m_type) {
+bool CADOField::IsTextType() const { return IsTextTypeCode(m_type); }
+
+bool CADOField::IsTextTypeCode(int type) {
+    switch (type) {
     case ado_type::Text:
     case ado_type::Char:
     case ado_type::WChar:
@@ -79,14 +81,7 @@ CADOValue CADOField::NullValueOfType(int type) {
     case ado_type::DbDate:
     case ado_type::DbTime:
     case ado_type::DbTimeStamp: return CADOValue(odbc::Value::null());
-    case ado_type::Text:
-    case ado_type::Char:
-    case ado_type::WChar:
-    case ado_type::VarChar:
-    case ado_type::LongVarChar:
-    case ado_type::VarWChar:
-    case ado_type::LongVarWChar: return CADOValue(odbc::Value(std::string()));
-    default: return CADOValue::Missing();
+    default: return IsTextTypeCode(type) ? CADOValue(odbc::Value(std::string())) : CADOValue::Missing();
     }
 }
 

@@ -73,6 +73,7 @@ public:
     bool IsUpdatable() const { return m_updatable; }
     void SetUpdatable(bool updatable) { m_updatable = updatable; }
     bool IsTextType() const;
+    static bool IsTextTypeCode(int type);
     void SetRecordset(std::shared_ptr<CADORecordset> owner) { m_owner = std::move(owner); }
     // Drops the owner and the key mark.
     void Clear();

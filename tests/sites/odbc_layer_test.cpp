@@ -59,6 +59,13 @@ TEST_P(OdbcLayer, ValuesTravelBoundAndComeBackVerbatim) {
     ASSERT_TRUE(last);
     EXPECT_TRUE(last->isNull());
     EXPECT_EQ(link.queryValue("SELECT COUNT(*) FROM " + q("Things"))->toInteger(), 9);
+
+    // A date given as the text the server itself gave back is read as a date.
+    ASSERT_TRUE(link.execute(insert, {"text date", 500, 0.0, "2024-03-05 07:08:09"}))
+        << link.diagnostics().front().message;
+    EXPECT_EQ(link.queryValue("SELECT " + q("At") + " FROM " + q("Things") + " WHERE " + q("N#") + " = ?", {500})
+                  ->toDateTime(),
+              at);
 }
 
 TEST_P(OdbcLayer, FailuresAreResultsWithTheDriversReasons) {

@@ -193,35 +193,34 @@ void Statement::describe() {
     described_ = prepared_;
 }
 
-bool Statement::catalogTables(std::string_view schema, std::string_view types) {
+bool Statement::beginCatalog(const char* name) {
     failed_ = false;
     diagnostics_.clear();
     prepared_ = described_ = false;
-    sql_ = "SQLTables";
-    if (!usable()) return check(SQL_ERROR);
+    sql_ = name;
+    if (!usable()) {
+        failed_ = true;
+        diagnostics_.push_back(layerDiagnostic("08003", "The connection is not open"));
+        return false;
+    }
     SQLFreeStmt(core_->handle, SQL_CLOSE);
+    return true;
+}
+
+bool Statement::catalogTables(std::string_view schema, std::string_view types) {
+    if (!beginCatalog("SQLTables")) return false;
     return afterExecute(SQLTables(core_->handle, nullptr, 0, schema.empty() ? nullptr : text(schema), length16(schema),
                                   nullptr, 0, text(types), length16(types)));
 }
 
 bool Statement::catalogColumns(std::string_view schema, std::string_view table) {
-    failed_ = false;
-    diagnostics_.clear();
-    prepared_ = described_ = false;
-    sql_ = "SQLColumns";
-    if (!usable()) return check(SQL_ERROR);
-    SQLFreeStmt(core_->handle, SQL_CLOSE);
+    if (!beginCatalog("SQLColumns")) return false;
     return afterExecute(SQLColumns(core_->handle, nullptr, 0, schema.empty() ? nullptr : text(schema),
                                    length16(schema), text(table), length16(table), nullptr, 0));
 }
 
 bool Statement::catalogPrimaryKeys(std::string_view schema, std::string_view table) {
-    failed_ = false;
-    diagnostics_.clear();
-    prepared_ = described_ = false;
-    sql_ = "SQLPrimaryKeys";
-    if (!usable()) return check(SQL_ERROR);
-    SQLFreeStmt(core_->handle, SQL_CLOSE);
+    if (!beginCatalog("SQLPrimaryKeys")) return false;
     return afterExecute(SQLPrimaryKeys(core_->handle, nullptr, 0, schema.empty() ? nullptr : text(schema),
                                        length16(schema), text(table), length16(table)));
 }

@@ -58,6 +58,7 @@ public:
 private:
     struct Parameter;
     bool check(short rc);
+    bool beginCatalog(const char* name);
     bool afterExecute(short rc);
     void describe();
     Value readText(std::size_t column, bool binary);
