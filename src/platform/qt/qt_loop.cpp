@@ -6,6 +6,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -79,6 +80,9 @@ bool QtLoop::runUntil(const std::function<bool()>& predicate, int timeout_ms) {
     for (;;) {
         if (predicate()) return true;
         if (elapsed.elapsed() >= timeout_ms) return false;
+        // A timer may fire a little early: re-arm it for what is left, or the
+        // wait below would block with nothing left to wake it.
+        if (!wake.isActive()) wake.start(static_cast<int>(std::max<qint64>(1, timeout_ms - elapsed.elapsed())));
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
 }
