@@ -1,0 +1,196 @@
+#include "platform/odbc/connection.h"
+
+#include "platform/odbc/connection_core.h"
+
+namespace odbc {
+
+namespace {
+
+constexpr std::size_t kPreparedCacheSize = 32;
+
+std::string infoText(SQLHDBC dbc, SQLUSMALLINT what) {
+    char buffer[512] = {};
+    SQLSMALLINT length = 0;
+    if (!SQL_SUCCEEDED(SQLGetInfo(dbc, what, buffer, sizeof buffer, &length))) return {};
+    return buffer;
+}
+
+}  // namespace
+
+Connection::Connection() : core_(std::make_shared<detail::ConnectionCore>()) {}
+
+Connection::~Connection() {
+    close();
+    if (core_->env != SQL_NULL_HENV) SQLFreeHandle(SQL_HANDLE_ENV, core_->env);
+}
+
+bool Connection::fail(short handle_type, void* handle) {
+    diagnostics_ = readDiagnostics(handle_type, handle);
+    if (diagnostics_.empty()) diagnostics_.push_back(layerDiagnostic("HY000", "The driver manager reported a failure"));
+    return false;
+}
+
+bool Connection::open(const std::string& connection_string) {
+    close();
+    diagnostics_.clear();
+    connectionString_ = connection_string;
+    if (core_->env == SQL_NULL_HENV) {
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &core_->env))) {
+            core_->env = SQL_NULL_HENV;
+            diagnostics_.push_back(layerDiagnostic("HY001", "The ODBC driver manager cannot be used"));
+            return false;
+        }
+        SQLSetEnvAttr(core_->env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    }
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, core_->env, &core_->dbc))) {
+        core_->dbc = SQL_NULL_HDBC;
+        return fail(SQL_HANDLE_ENV, core_->env);
+    }
+    SQLSetConnectAttr(core_->dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(kLoginTimeoutSeconds), 0);
+    SQLRETURN rc = SQLDriverConnect(core_->dbc, nullptr,
+                                    reinterpret_cast<SQLCHAR*>(const_cast<char*>(connection_string.c_str())),
+                                    static_cast<SQLSMALLINT>(std::min<std::size_t>(connection_string.size(), 32767)),
+                                    nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+    if (!SQL_SUCCEEDED(rc)) {
+        fail(SQL_HANDLE_DBC, core_->dbc);
+        SQLFreeHandle(SQL_HANDLE_DBC, core_->dbc);
+        core_->dbc = SQL_NULL_HDBC;
+        return false;
+    }
+    core_->connected = true;
+    readInfo();
+    return true;
+}
+
+void Connection::readInfo() {
+    dbmsName_ = infoText(core_->dbc, SQL_DBMS_NAME);
+    driverName_ = infoText(core_->dbc, SQL_DRIVER_NAME);
+    databaseName_ = infoText(core_->dbc, SQL_DATABASE_NAME);
+    dataSourceName_ = infoText(core_->dbc, SQL_DATA_SOURCE_NAME);
+    searchPatternEscape_ = infoText(core_->dbc, SQL_SEARCH_PATTERN_ESCAPE);
+    dialect_ = dialectFromDbmsName(dbmsName_);
+    core_->nationalText = dialect_ == Dialect::SqlServer;
+    SQLUSMALLINT capable = SQL_TC_NONE;
+    supportsTransactions_ =
+        SQL_SUCCEEDED(SQLGetInfo(core_->dbc, SQL_TXN_CAPABLE, &capable, sizeof capable, nullptr)) && capable != SQL_TC_NONE;
+    currentSchema_.clear();
+    if (std::string query = currentSchemaQuery(dialect_); !query.empty()) {
+        if (auto schema = queryValue(query)) currentSchema_ = schema->toText();
+    }
+    diagnostics_.clear();
+}
+
+void Connection::close() {
+    prepared_.clear();
+    if (core_->dbc == SQL_NULL_HDBC) return;
+    core_->freeStatements();
+    if (core_->connected) {
+        if (inTransaction_) SQLEndTran(SQL_HANDLE_DBC, core_->dbc, SQL_ROLLBACK);
+        SQLDisconnect(core_->dbc);
+    }
+    SQLFreeHandle(SQL_HANDLE_DBC, core_->dbc);
+    core_->dbc = SQL_NULL_HDBC;
+    core_->connected = false;
+    inTransaction_ = false;
+}
+
+bool Connection::isOpen() const { return core_->connected; }
+
+bool Connection::isLinkAlive() {
+    if (!core_->connected) return false;
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    if (!SQL_SUCCEEDED(SQLGetConnectAttr(core_->dbc, SQL_ATTR_CONNECTION_DEAD, &dead, sizeof dead, nullptr))) return true;
+    return dead != SQL_CD_TRUE;
+}
+
+std::unique_ptr<Statement> Connection::newStatement() {
+    diagnostics_.clear();
+    if (!core_->connected) {
+        diagnostics_.push_back(layerDiagnostic("08003", "The connection is not open"));
+        return nullptr;
+    }
+    auto statement = std::make_unique<Statement>(core_);
+    if (!statement->usable()) {
+        diagnostics_ = statement->diagnostics();
+        return nullptr;
+    }
+    return statement;
+}
+
+std::unique_ptr<Statement> Connection::prepare(std::string_view sql) {
+    auto statement = newStatement();
+    if (!statement) return nullptr;
+    if (!statement->prepare(sql)) {
+        diagnostics_ = statement->diagnostics();
+        return nullptr;
+    }
+    return statement;
+}
+
+bool Connection::execute(std::string_view sql, const std::vector<Value>& params, std::int64_t* rows_affected) {
+    if (rows_affected) *rows_affected = -1;
+    auto found = prepared_.find(sql);
+    Statement* statement = nullptr;
+    if (found != prepared_.end() && found->second->usable()) {
+        statement = found->second.get();
+    } else {
+        auto fresh = prepare(sql);
+        if (!fresh) return false;
+        if (prepared_.size() >= kPreparedCacheSize) prepared_.clear();
+        statement = fresh.get();
+        prepared_[std::string(sql)] = std::move(fresh);
+    }
+    bool ok = statement->execute(params);
+    statement->closeCursor();
+    if (!ok) {
+        diagnostics_ = statement->diagnostics();
+        // A statement that failed may be the reason the link broke; keep
+        // nothing prepared from before.
+        prepared_.erase(std::string(sql));
+        return false;
+    }
+    diagnostics_.clear();
+    if (rows_affected) *rows_affected = statement->rowsAffected();
+    return true;
+}
+
+std::optional<Value> Connection::queryValue(std::string_view sql, const std::vector<Value>& params) {
+    auto statement = prepare(sql);
+    if (!statement) return std::nullopt;
+    if (!statement->execute(params)) {
+        diagnostics_ = statement->diagnostics();
+        return std::nullopt;
+    }
+    if (!statement->fetch()) {
+        if (statement->failed()) diagnostics_ = statement->diagnostics();
+        return std::nullopt;
+    }
+    return statement->read(0);
+}
+
+bool Connection::beginTransaction() {
+    if (!core_->connected || inTransaction_) return false;
+    SQLRETURN rc = SQLSetConnectAttr(core_->dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
+    if (!SQL_SUCCEEDED(rc)) return fail(SQL_HANDLE_DBC, core_->dbc);
+    inTransaction_ = true;
+    return true;
+}
+
+bool Connection::endTransaction(bool commit_it) {
+    if (!core_->connected || !inTransaction_) return false;
+    SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, core_->dbc, commit_it ? SQL_COMMIT : SQL_ROLLBACK);
+    bool ok = SQL_SUCCEEDED(rc);
+    if (!ok) {
+        fail(SQL_HANDLE_DBC, core_->dbc);
+        // Switching back to auto-commit would commit what failed to commit.
+        SQLEndTran(SQL_HANDLE_DBC, core_->dbc, SQL_ROLLBACK);
+    }
+    SQLSetConnectAttr(core_->dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+    inTransaction_ = false;
+    return ok;
+}
+
+bool Connection::commit() { return endTransaction(true); }
+bool Connection::rollback() { return endTransaction(false); }
+
+}  // namespace odbc

@@ -1,0 +1,104 @@
+#include "platform/odbc/connection_string.h"
+
+#include "platform/text.h"
+
+namespace odbc {
+
+ConnectionString ConnectionString::parse(std::string_view text) {
+    ConnectionString out;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t equals = text.find('=', pos);
+        std::size_t semicolon = text.find(';', pos);
+        if (equals == std::string_view::npos || (semicolon != std::string_view::npos && semicolon < equals)) {
+            // An item without "=" carries nothing; pass over it.
+            if (semicolon == std::string_view::npos) break;
+            pos = semicolon + 1;
+            continue;
+        }
+        std::string key = platform::trim(text.substr(pos, equals - pos));
+        std::string value;
+        pos = equals + 1;
+        if (pos < text.size() && text[pos] == '{') {
+            // A braced value runs to the first "}" not doubled.
+            ++pos;
+            while (pos < text.size()) {
+                if (text[pos] == '}') {
+                    if (pos + 1 < text.size() && text[pos + 1] == '}') {
+                        value += '}';
+                        pos += 2;
+                        continue;
+                    }
+                    ++pos;
+                    break;
+                }
+                value += text[pos++];
+            }
+            std::size_t next = text.find(';', pos);
+            pos = next == std::string_view::npos ? text.size() : next + 1;
+        } else {
+            std::size_t next = text.find(';', pos);
+            std::size_t end = next == std::string_view::npos ? text.size() : next;
+            value = std::string(text.substr(pos, end - pos));
+            pos = next == std::string_view::npos ? text.size() : next + 1;
+        }
+        if (!key.empty()) out.set(key, value);
+    }
+    return out;
+}
+
+std::optional<std::string> ConnectionString::get(std::string_view key) const {
+    for (const auto& [name, value] : items_)
+        if (platform::equalsIgnoringCase(name, key)) return value;
+    return std::nullopt;
+}
+
+void ConnectionString::set(std::string_view key, std::string_view value) {
+    for (auto& [name, current] : items_) {
+        if (platform::equalsIgnoringCase(name, key)) {
+            current = std::string(value);
+            return;
+        }
+    }
+    items_.emplace_back(std::string(key), std::string(value));
+}
+
+bool ConnectionString::remove(std::string_view key) {
+    for (auto it = items_.begin(); it != items_.end(); ++it) {
+        if (platform::equalsIgnoringCase(it->first, key)) {
+            items_.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ConnectionString::hasPassword() const {
+    for (const char* key : {"PWD", "Password"})
+        if (auto value = get(key); value && !value->empty()) return true;
+    return false;
+}
+
+std::string ConnectionString::text() const {
+    std::string out;
+    for (const auto& [key, value] : items_) {
+        bool braced = value.find_first_of(";{}=") != std::string::npos ||
+                      (!value.empty() && (value.front() == ' ' || value.back() == ' '));
+        out += key;
+        out += '=';
+        if (braced) {
+            out += '{';
+            for (char c : value) {
+                out += c;
+                if (c == '}') out += '}';
+            }
+            out += '}';
+        } else {
+            out += value;
+        }
+        out += ';';
+    }
+    return out;
+}
+
+}  // namespace odbc

@@ -1,0 +1,312 @@
+#include "platform/odbc/statement.h"
+
+#include <cstring>
+
+#include "platform/odbc/connection_core.h"
+
+namespace odbc {
+
+namespace {
+
+constexpr SQLULEN kQueryTimeoutSeconds = 60;  // no single statement may hang the program
+constexpr std::size_t kTextChunkBytes = 4096;
+
+enum class ReadAs { Integer, Real, DateTime, Time, Text, Binary };
+
+ReadAs readKind(int sql_type) {
+    switch (sql_type) {
+    case SQL_BIT:
+    case SQL_TINYINT:
+    case SQL_SMALLINT:
+    case SQL_INTEGER:
+    case SQL_BIGINT: return ReadAs::Integer;
+    case SQL_REAL:
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_DECIMAL:
+    case SQL_NUMERIC: return ReadAs::Real;
+    case SQL_TYPE_DATE:
+    case SQL_TYPE_TIMESTAMP:
+    case SQL_DATE:
+    case SQL_TIMESTAMP: return ReadAs::DateTime;
+    case SQL_TYPE_TIME:
+    case SQL_TIME: return ReadAs::Time;
+    case SQL_BINARY:
+    case SQL_VARBINARY:
+    case SQL_LONGVARBINARY: return ReadAs::Binary;
+    default: return ReadAs::Text;
+    }
+}
+
+SQLCHAR* text(std::string_view s) { return reinterpret_cast<SQLCHAR*>(const_cast<char*>(s.data())); }
+
+SQLSMALLINT length16(std::string_view s) { return static_cast<SQLSMALLINT>(std::min<std::size_t>(s.size(), 32767)); }
+
+}  // namespace
+
+struct Statement::Parameter {
+    std::int64_t integer = 0;
+    double real = 0.0;
+    SQL_TIMESTAMP_STRUCT timestamp{};
+    std::string text;
+    SQLLEN indicator = 0;
+};
+
+Statement::Statement(std::shared_ptr<detail::ConnectionCore> connection)
+    : connection_(std::move(connection)), core_(std::make_unique<detail::StatementCore>()) {
+    if (!connection_ || !connection_->connected) return;
+    SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, connection_->dbc, &core_->handle);
+    if (!SQL_SUCCEEDED(rc)) {
+        diagnostics_ = readDiagnostics(SQL_HANDLE_DBC, connection_->dbc);
+        core_->handle = SQL_NULL_HSTMT;
+        failed_ = true;
+        return;
+    }
+    connection_->add(core_.get());
+    SQLSetStmtAttr(core_->handle, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(kQueryTimeoutSeconds), 0);
+}
+
+Statement::~Statement() {
+    if (!connection_) return;
+    if (core_->handle != SQL_NULL_HSTMT) SQLFreeHandle(SQL_HANDLE_STMT, core_->handle);
+    connection_->forget(core_.get());
+}
+
+bool Statement::usable() const { return core_->handle != SQL_NULL_HSTMT; }
+
+bool Statement::check(short rc) {
+    if (SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA) return true;
+    failed_ = true;
+    diagnostics_ = usable() ? readDiagnostics(SQL_HANDLE_STMT, core_->handle) : Diagnostics{};
+    if (diagnostics_.empty()) diagnostics_.push_back(layerDiagnostic("HY000", "The driver reported a failure without a reason"));
+    return false;
+}
+
+bool Statement::prepare(std::string_view sql) {
+    failed_ = false;
+    diagnostics_.clear();
+    sql_ = std::string(sql);
+    prepared_ = described_ = false;
+    columns_.clear();
+    if (!usable()) {
+        failed_ = true;
+        diagnostics_.push_back(layerDiagnostic("08003", "The connection is not open"));
+        return false;
+    }
+    SQLFreeStmt(core_->handle, SQL_CLOSE);
+    prepared_ = check(SQLPrepare(core_->handle, text(sql_), static_cast<SQLINTEGER>(sql_.size())));
+    return prepared_;
+}
+
+bool Statement::execute(const std::vector<Value>& params) {
+    failed_ = false;
+    diagnostics_.clear();
+    rowsAffected_ = -1;
+    if (!usable() || !prepared_) {
+        failed_ = true;
+        diagnostics_.push_back(layerDiagnostic(usable() ? "HY010" : "08003",
+                                               usable() ? "No statement was prepared" : "The connection is not open"));
+        return false;
+    }
+    SQLFreeStmt(core_->handle, SQL_CLOSE);
+    SQLFreeStmt(core_->handle, SQL_RESET_PARAMS);
+    // The buffers must stay where they are until the statement has run.
+    parameters_.clear();
+    parameters_.resize(params.size());
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        Parameter& p = parameters_[i];
+        const Value& value = params[i];
+        SQLUSMALLINT number = static_cast<SQLUSMALLINT>(i + 1);
+        SQLRETURN rc = SQL_SUCCESS;
+        switch (value.kind()) {
+        case Value::Kind::Null:
+            p.indicator = SQL_NULL_DATA;
+            rc = SQLBindParameter(core_->handle, number, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 1, 0, nullptr, 0,
+                                  &p.indicator);
+            break;
+        case Value::Kind::Integer:
+            p.integer = value.toInteger();
+            rc = SQLBindParameter(core_->handle, number, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 19, 0, &p.integer,
+                                  0, &p.indicator);
+            break;
+        case Value::Kind::Real:
+            p.real = value.toReal();
+            rc = SQLBindParameter(core_->handle, number, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 15, 0, &p.real, 0,
+                                  &p.indicator);
+            break;
+        case Value::Kind::DateTime: {
+            DateTime d = value.toDateTime();
+            p.timestamp = SQL_TIMESTAMP_STRUCT{static_cast<SQLSMALLINT>(d.year),   static_cast<SQLUSMALLINT>(d.month),
+                                               static_cast<SQLUSMALLINT>(d.day),    static_cast<SQLUSMALLINT>(d.hour),
+                                               static_cast<SQLUSMALLINT>(d.minute), static_cast<SQLUSMALLINT>(d.second),
+                                               0};
+            p.indicator = sizeof p.timestamp;
+            rc = SQLBindParameter(core_->handle, number, SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 19,
+                                  0, &p.timestamp, sizeof p.timestamp, &p.indicator);
+            break;
+        }
+        case Value::Kind::Text: {
+            p.text = value.toText();
+            p.indicator = static_cast<SQLLEN>(p.text.size());
+            SQLULEN size = std::max<SQLULEN>(p.text.size(), 1);
+            SQLSMALLINT type = connection_->nationalText ? (size > 4000 ? SQL_WLONGVARCHAR : SQL_WVARCHAR)
+                                                         : (size > 4000 ? SQL_LONGVARCHAR : SQL_VARCHAR);
+            rc = SQLBindParameter(core_->handle, number, SQL_PARAM_INPUT, SQL_C_CHAR, type, size, 0, p.text.data(),
+                                  static_cast<SQLLEN>(p.text.size()), &p.indicator);
+            break;
+        }
+        }
+        if (!check(rc)) return false;
+    }
+    return afterExecute(SQLExecute(core_->handle));
+}
+
+bool Statement::afterExecute(short rc) {
+    if (!check(rc)) return false;
+    SQLLEN count = -1;
+    if (rc != SQL_NO_DATA && SQL_SUCCEEDED(SQLRowCount(core_->handle, &count))) rowsAffected_ = count;
+    if (rc == SQL_NO_DATA) rowsAffected_ = 0;
+    if (!described_) describe();
+    return true;
+}
+
+void Statement::describe() {
+    columns_.clear();
+    SQLSMALLINT count = 0;
+    if (!SQL_SUCCEEDED(SQLNumResultCols(core_->handle, &count))) count = 0;
+    for (SQLSMALLINT i = 1; i <= count; ++i) {
+        SQLCHAR name[256] = {};
+        SQLSMALLINT name_length = 0, type = 0, decimals = 0, nullable = SQL_NULLABLE_UNKNOWN;
+        SQLULEN size = 0;
+        ColumnInfo info;
+        if (SQL_SUCCEEDED(SQLDescribeCol(core_->handle, static_cast<SQLUSMALLINT>(i), name, sizeof name, &name_length,
+                                         &type, &size, &decimals, &nullable))) {
+            info.name = reinterpret_cast<const char*>(name);
+            info.sqlType = type;
+            info.size = size > 0x7fffffff || size == 0 ? -1 : static_cast<long>(size);
+            info.decimals = decimals;
+            info.nullable = nullable != SQL_NO_NULLS;
+        }
+        columns_.push_back(std::move(info));
+    }
+    // Catalog results differ from call to call; a prepared statement's do not.
+    described_ = prepared_;
+}
+
+bool Statement::beginCatalog(const char* name) {
+    failed_ = false;
+    diagnostics_.clear();
+    prepared_ = described_ = false;
+    sql_ = name;
+    if (!usable()) {
+        failed_ = true;
+        diagnostics_.push_back(layerDiagnostic("08003", "The connection is not open"));
+        return false;
+    }
+    SQLFreeStmt(core_->handle, SQL_CLOSE);
+    return true;
+}
+
+bool Statement::catalogTables(std::string_view schema, std::string_view types) {
+    if (!beginCatalog("SQLTables")) return false;
+    return afterExecute(SQLTables(core_->handle, nullptr, 0, schema.empty() ? nullptr : text(schema), length16(schema),
+                                  nullptr, 0, text(types), length16(types)));
+}
+
+bool Statement::catalogColumns(std::string_view schema, std::string_view table) {
+    if (!beginCatalog("SQLColumns")) return false;
+    return afterExecute(SQLColumns(core_->handle, nullptr, 0, schema.empty() ? nullptr : text(schema),
+                                   length16(schema), text(table), length16(table), nullptr, 0));
+}
+
+bool Statement::catalogPrimaryKeys(std::string_view schema, std::string_view table) {
+    if (!beginCatalog("SQLPrimaryKeys")) return false;
+    return afterExecute(SQLPrimaryKeys(core_->handle, nullptr, 0, schema.empty() ? nullptr : text(schema),
+                                       length16(schema), text(table), length16(table)));
+}
+
+bool Statement::fetch() {
+    if (!usable() || columns_.empty()) return false;
+    SQLRETURN rc = SQLFetch(core_->handle);
+    if (rc == SQL_NO_DATA) return false;
+    return check(rc);
+}
+
+Value Statement::read(std::size_t column) {
+    if (!usable() || column >= columns_.size()) return Value::null();
+    SQLUSMALLINT number = static_cast<SQLUSMALLINT>(column + 1);
+    SQLLEN indicator = 0;
+    SQLRETURN rc = SQL_ERROR;
+    switch (readKind(columns_[column].sqlType)) {
+    case ReadAs::Integer: {
+        std::int64_t v = 0;
+        rc = SQLGetData(core_->handle, number, SQL_C_SBIGINT, &v, sizeof v, &indicator);
+        if (SQL_SUCCEEDED(rc)) return indicator == SQL_NULL_DATA ? Value::null() : Value(static_cast<long long>(v));
+        break;
+    }
+    case ReadAs::Real: {
+        double v = 0.0;
+        rc = SQLGetData(core_->handle, number, SQL_C_DOUBLE, &v, sizeof v, &indicator);
+        if (SQL_SUCCEEDED(rc)) return indicator == SQL_NULL_DATA ? Value::null() : Value(v);
+        break;
+    }
+    case ReadAs::DateTime: {
+        SQL_TIMESTAMP_STRUCT t{};
+        rc = SQLGetData(core_->handle, number, SQL_C_TYPE_TIMESTAMP, &t, sizeof t, &indicator);
+        if (SQL_SUCCEEDED(rc)) {
+            if (indicator == SQL_NULL_DATA) return Value::null();
+            return Value(DateTime{t.year, t.month, t.day, t.hour, t.minute, t.second});
+        }
+        break;
+    }
+    case ReadAs::Time: {
+        SQL_TIME_STRUCT t{};
+        rc = SQLGetData(core_->handle, number, SQL_C_TYPE_TIME, &t, sizeof t, &indicator);
+        if (SQL_SUCCEEDED(rc)) {
+            if (indicator == SQL_NULL_DATA) return Value::null();
+            return Value(DateTime{0, 0, 0, t.hour, t.minute, t.second});
+        }
+        break;
+    }
+    case ReadAs::Binary: return readText(column, true);
+    case ReadAs::Text: return readText(column, false);
+    }
+    // A cell its column type does not fit (SQLite keeps any value in any
+    // column): read what is there as text.
+    return readText(column, false);
+}
+
+Value Statement::readText(std::size_t column, bool binary) {
+    SQLUSMALLINT number = static_cast<SQLUSMALLINT>(column + 1);
+    const SQLSMALLINT c_type = binary ? SQL_C_BINARY : SQL_C_CHAR;
+    const std::size_t terminator = binary ? 0 : 1;
+    std::string out;
+    char chunk[kTextChunkBytes];
+    for (;;) {
+        SQLLEN indicator = 0;
+        SQLRETURN rc = SQLGetData(core_->handle, number, c_type, chunk, sizeof chunk, &indicator);
+        if (rc == SQL_NO_DATA) break;
+        if (!SQL_SUCCEEDED(rc)) {
+            check(rc);
+            return out.empty() ? Value::null() : Value(std::move(out));
+        }
+        if (indicator == SQL_NULL_DATA) return Value::null();
+        std::size_t room = sizeof chunk - terminator;
+        bool more = rc == SQL_SUCCESS_WITH_INFO && (indicator == SQL_NO_TOTAL || static_cast<std::size_t>(indicator) > room);
+        std::size_t got = more ? room : static_cast<std::size_t>(std::max<SQLLEN>(indicator, 0));
+        out.append(chunk, std::min(got, room));
+        if (!more) break;
+    }
+    return Value(std::move(out));
+}
+
+void Statement::readRow(std::vector<Value>& row) {
+    row.resize(columns_.size());
+    for (std::size_t i = 0; i < columns_.size(); ++i) row[i] = read(i);
+}
+
+void Statement::closeCursor() {
+    if (usable()) SQLFreeStmt(core_->handle, SQL_CLOSE);
+}
+
+}  // namespace odbc

@@ -1,0 +1,78 @@
+#pragma once
+// One statement on a connection: prepared once, run as often as needed with
+// a parameter value for every marker ("?"). Every value travels bound, so a
+// quote or a keyword inside a value is stored as written. Rows are read
+// forward, one cell after the other, as ODBC reads them.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/odbc/column_info.h"
+#include "platform/odbc/diagnostic.h"
+#include "platform/odbc/value.h"
+
+namespace odbc {
+
+namespace detail {
+struct ConnectionCore;
+struct StatementCore;
+}  // namespace detail
+
+class Statement {
+public:
+    explicit Statement(std::shared_ptr<detail::ConnectionCore> connection);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool prepare(std::string_view sql);
+    // Runs the prepared statement; the values bind to the markers in order.
+    bool execute(const std::vector<Value>& params = {});
+
+    // Catalog queries; their rows are read like a query's.
+    bool catalogTables(std::string_view schema, std::string_view types);
+    bool catalogColumns(std::string_view schema, std::string_view table);
+    bool catalogPrimaryKeys(std::string_view schema, std::string_view table);
+
+    // The columns of the current result; empty for a statement without rows.
+    const std::vector<ColumnInfo>& columns() const { return columns_; }
+    // Moves to the next row: false at the end or on an error (failed()).
+    bool fetch();
+    // One cell of the current row (0-based). A null cell reads as a null
+    // value; a cell the driver cannot convert reads as its text.
+    Value read(std::size_t column);
+    // Every cell of the current row, in column order.
+    void readRow(std::vector<Value>& row);
+
+    std::int64_t rowsAffected() const { return rowsAffected_; }
+    void closeCursor();
+
+    bool usable() const;
+    bool failed() const { return failed_; }
+    const Diagnostics& diagnostics() const { return diagnostics_; }
+    const std::string& sql() const { return sql_; }
+
+private:
+    struct Parameter;
+    bool check(short rc);
+    bool beginCatalog(const char* name);
+    bool afterExecute(short rc);
+    void describe();
+    Value readText(std::size_t column, bool binary);
+
+    std::shared_ptr<detail::ConnectionCore> connection_;
+    std::unique_ptr<detail::StatementCore> core_;
+    std::string sql_;
+    bool prepared_ = false;
+    bool described_ = false;
+    bool failed_ = false;
+    std::int64_t rowsAffected_ = -1;
+    std::vector<ColumnInfo> columns_;
+    std::vector<Parameter> parameters_;
+    Diagnostics diagnostics_;
+};
+
+}  // namespace odbc

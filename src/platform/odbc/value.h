@@ -1,0 +1,60 @@
+#pragma once
+// One value crossing the database border: a bound parameter or a cell read
+// back. Texts are UTF-8; a binary cell reads as a text of its raw bytes.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace odbc {
+
+struct DateTime {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+
+    // "YYYY-MM-DD HH:MM:SS", the form every server reads back.
+    std::string toText() const;
+    // The local date and time now.
+    static DateTime now();
+    bool operator==(const DateTime&) const = default;
+};
+
+class Value {
+public:
+    enum class Kind { Null, Integer, Real, Text, DateTime };
+
+    Value() = default;
+    Value(int v) : data_(static_cast<std::int64_t>(v)) {}
+    Value(long v) : data_(static_cast<std::int64_t>(v)) {}
+    Value(long long v) : data_(static_cast<std::int64_t>(v)) {}
+    Value(double v) : data_(v) {}
+    Value(std::string v) : data_(std::move(v)) {}
+    Value(std::string_view v) : data_(std::string(v)) {}
+    Value(const char* v) : data_(std::string(v ? v : "")) {}
+    Value(const DateTime& v) : data_(v) {}
+
+    static Value null() { return Value(); }
+
+    Kind kind() const { return static_cast<Kind>(data_.index()); }
+    bool isNull() const { return kind() == Kind::Null; }
+
+    // Conversions never fail: a text reads as its leading number, a null as
+    // 0 or empty text, a date as its text form.
+    std::int64_t toInteger() const;
+    double toReal() const;
+    std::string toText() const;
+    // The date of a DateTime value; all zero for any other kind.
+    DateTime toDateTime() const;
+
+    bool operator==(const Value&) const = default;
+
+private:
+    std::variant<std::monostate, std::int64_t, double, std::string, DateTime> data_;
+};
+
+}  // namespace odbc

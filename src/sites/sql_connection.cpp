@@ -1,0 +1,102 @@
+#include "sites/sql_connection.h"
+
+#include "model/service.h"
+#include "platform/odbc/connection_string.h"
+#include "platform/odbc/dialect.h"
+#include "sites/ado_resultset.h"
+#include "sites/connection_prompt.h"
+
+CSQLConnection::CSQLConnection() {
+    std::string stored = ReadStoredConnectionString();
+    if (!stored.empty()) Connect(stored);
+}
+
+CSQLConnection::~CSQLConnection() {
+    if (m_open) m_connection.Close(false);
+    m_open = 0;
+}
+
+std::string CSQLConnection::ReadStoredConnectionString() {
+    return theService().GetProtectedSetting(kSection, kEntry, "");
+}
+
+bool CSQLConnection::StoreConnectionString(const std::string& connection_string) {
+    if (odbc::ConnectionString::parse(connection_string).hasPassword())
+        return theService().WriteProtectedSetting(kSection, kEntry, connection_string);
+    return theService().WriteSetting(kSection, kEntry, connection_string);
+}
+
+int CSQLConnection::Connect(const std::string& connection_string) {
+    if (connection_string.empty()) return 0;
+    if (m_open && connection_string == m_connection.GetConnectionString()) return 1;
+    if (m_open) {
+        m_connection.Close(false);
+        m_open = 0;
+    }
+    m_open = m_connection.Open(connection_string, false);
+    return m_open;
+}
+
+int CSQLConnection::Disconnect() {
+    if (m_open) {
+        m_connection.Close(false);
+        m_open = 0;
+    }
+    return 1;
+}
+
+int CSQLConnection::Reconnect() {
+    if (m_open) {
+        m_connection.Close(false);
+        m_open = 0;
+    }
+    std::string stored = ReadStoredConnectionString();
+    if (stored.empty()) return 0;
+    return Connect(stored);
+}
+
+int CSQLConnection::Execute(const std::string& statement, const std::vector<odbc::Value>& params) {
+    if (!m_open || statement.empty()) return 0;
+    if (m_connection.Execute(statement, params, true)) return 1;
+    Reconnect();
+    return m_connection.Execute(statement, params, false);
+}
+
+int CSQLConnection::OpenResultset(const std::string& statement, CADOResultset* resultset) {
+    return OpenResultset(statement, {}, resultset);
+}
+
+int CSQLConnection::OpenResultset(const std::string& statement, const std::vector<odbc::Value>& params,
+                                  CADOResultset* resultset) {
+    if (!m_open || statement.empty() || !resultset) return 0;
+    resultset->SetConnection(m_connection.GetConnectionObject());
+    // As with Execute, only the failure of the second try reaches the operator.
+    if (resultset->Open(statement, params, true)) return 1;
+    Reconnect();
+    if (!m_open) return 0;
+    resultset->SetConnection(m_connection.GetConnectionObject());
+    return resultset->Open(statement, params);
+}
+
+int CSQLConnection::SelectNewDatabase(CConnectionPrompt& prompt, std::string* chosen, bool store) {
+    CADOConnect temporary;
+    int result = temporary.PromptNewConnection(prompt, false);
+    if (result == 1) {
+        if (store) StoreConnectionString(temporary.GetConnectionString());
+        if (chosen) *chosen = temporary.GetConnectionString();
+    }
+    temporary.Close(false);
+    return result;
+}
+
+std::string CSQLConnection::GetServerDateTime() {
+    CADOResultset resultset;
+    std::string text;
+    if (OpenResultset("SELECT " + odbc::serverNowExpression(GetDialect()) + " AS Expr1", &resultset) &&
+        !resultset.IsEOF())
+        text = resultset.GetField("Expr1").GetValue().GetText();
+    resultset.Close();
+    return text;
+}
+
+std::string CSQLConnection::Quote(const std::string& name) const { return odbc::quoteIdentifier(GetDialect(), name); }

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include "model/service.h"
+#include "sites/ado_resultset.h"
+#include "sites/connection_prompt.h"
+#include "sites/sql_connection.h"
+#include "support/test_context.h"
+#include "test_database.h"
+
+namespace {
+
+class ScriptedPrompt : public CConnectionPrompt {
+public:
+    std::optional<std::string> answer;
+    std::optional<std::string> PromptNew() override { return answer; }
+    std::optional<std::string> PromptEdit(const std::string&) override { return answer; }
+};
+
+TEST(SQLConnection, WithoutADatabaseEverythingIsQuietlyEmpty) {
+    TestContext test;
+    CSQLConnection connection;
+    EXPECT_EQ(connection.IsConnected(), 0);
+    EXPECT_EQ(connection.Execute("DELETE FROM \"PanelSite\""), 0);
+    CADOResultset rs;
+    EXPECT_EQ(connection.OpenResultset("SELECT 1", &rs), 0);
+    EXPECT_EQ(connection.OpenResultset("SELECT 1", nullptr), 0);
+    EXPECT_EQ(connection.GetServerDateTime(), "");
+    EXPECT_EQ(connection.Reconnect(), 0);
+    EXPECT_TRUE(test.presenter.shown.empty());
+}
+
+TEST(SQLConnection, AStoredPasswordIsProtectedAndAPlainStringStillReads) {
+    TestContext test;
+    const std::string with_password = "Driver={PostgreSQL Unicode};Server=h;UID=u;PWD=Secret-1;";
+    ASSERT_TRUE(CSQLConnection::StoreConnectionString(with_password));
+    EXPECT_EQ(theService().GetSetting("Advance", "DB Settings", "").find("Secret-1"), std::string::npos);
+    EXPECT_EQ(CSQLConnection::ReadStoredConnectionString(), with_password);
+    const std::string plain = "Driver=SQLite3;Database=/tmp/x.db;";
+    ASSERT_TRUE(CSQLConnection::StoreConnectionString(plain));
+    EXPECT_EQ(theService().GetSetting("Advance", "DB Settings", ""), plain);
+    EXPECT_EQ(CSQLConnection::ReadStoredConnectionString(), plain);
+}
+
+TEST(SQLConnection, ChoosingANewDatabase) {
+    TestContext test;
+    ScriptedPrompt prompt;
+    std::string chosen = "unchanged";
+    EXPECT_EQ(CSQLConnection::SelectNewDatabase(prompt, &chosen, true), 0);
+    EXPECT_EQ(chosen, "unchanged");
+    EXPECT_EQ(theService().GetSetting("Advance", "DB Settings", "none"), "none");
+    prompt.answer = "Driver=SQLite3;Database=" + (test.folder / "sites.db").string() + ";Timeout=5000;";
+    EXPECT_EQ(CSQLConnection::SelectNewDatabase(prompt, &chosen, false), 1);
+    EXPECT_EQ(chosen, *prompt.answer);
+    EXPECT_EQ(theService().GetSetting("Advance", "DB Settings", "none"), "none");
+    EXPECT_EQ(CSQLConnection::SelectNewDatabase(prompt, nullptr, true), 1);
+    CSQLConnection connection;  // opens the stored choice at once
+    EXPECT_EQ(connection.IsConnected(), 1);
+    EXPECT_EQ(connection.GetServerDateTime().size(), 19u);
+}
+
+class SQLConnectionOn : public ::testing::TestWithParam<TestServer> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(db.ready()) << db.error();
+        ASSERT_TRUE(CSQLConnection::StoreConnectionString(db.connectionString()));
+    }
+    TestContext test;
+    TestDatabase db{GetParam()};
+};
+
+TEST_P(SQLConnectionOn, ConnectKeepsAnOpenLinkAndAFailedChoiceLeavesItClosed) {
+    CSQLConnection connection;
+    ASSERT_EQ(connection.IsConnected(), 1);
+    auto link = connection.GetConnection()->GetConnectionObject();
+    EXPECT_EQ(connection.Connect(db.connectionString()), 1);
+    EXPECT_EQ(connection.GetConnection()->GetConnectionObject(), link);  // not reopened
+    EXPECT_EQ(connection.Connect(""), 0);
+    EXPECT_EQ(connection.IsConnected(), 1);
+    EXPECT_EQ(connection.Connect("Driver={No Such Driver};"), 0);
+    EXPECT_EQ(connection.IsConnected(), 0);
+    EXPECT_FALSE(test.presenter.shown.empty());
+    EXPECT_EQ(connection.Reconnect(), 1);  // back to the stored choice
+    EXPECT_EQ(connection.Disconnect(), 1);
+    EXPECT_EQ(connection.IsConnected(), 0);
+}
+
+TEST_P(SQLConnectionOn, AWrongStatementCostsAReconnectAndIsReportedOnce) {
+    CSQLConnection connection;
+    ASSERT_EQ(connection.IsConnected(), 1);
+    auto before = connection.GetConnection()->GetConnectionObject();
+    EXPECT_EQ(connection.Execute("UPDATE " + connection.Quote("Nowhere") + " SET a = ?", {1}), 0);
+    EXPECT_FALSE(test.presenter.shown.empty());
+    for (const auto& shown : test.presenter.shown) EXPECT_NE(shown.text.find("SQL Statement = UPDATE"), std::string::npos);
+    const std::size_t after_execute = test.presenter.shown.size();
+    EXPECT_EQ(connection.IsConnected(), 1);
+    EXPECT_NE(connection.GetConnection()->GetConnectionObject(), before);
+    // A query that fails reports its second try.
+    CADOResultset rs;
+    EXPECT_EQ(connection.OpenResultset("SELECT * FROM " + connection.Quote("Nowhere"), &rs), 0);
+    EXPECT_EQ(test.presenter.shown.size(), after_execute + 1);
+    EXPECT_EQ(connection.IsConnected(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, SQLConnectionOn, ::testing::Values(TestServer::SQLite, TestServer::PostgreSQL),
+                         [](const auto& info) { return TestServerName(info.param); });
+
+// The server ends the session between two statements: the next statement
+// reconnects and runs again without bothering the operator.
+TEST(SQLConnectionDropped, StatementsRunAgainOnTheRenewedLink) {
+    TestContext test;
+    TestDatabase db(TestServer::PostgreSQL);
+    ASSERT_TRUE(db.ready()) << db.error();
+    ASSERT_TRUE(CSQLConnection::StoreConnectionString(db.connectionString()));
+    CSQLConnection connection;
+    ASSERT_EQ(connection.IsConnected(), 1);
+    ASSERT_EQ(connection.Execute("CREATE TABLE " + connection.Quote("T") + " (" + connection.Quote("A") + " INTEGER)"), 1);
+
+    auto dropSession = [&] {
+        auto pid = connection.GetConnection()->GetConnectionObject()->queryValue("SELECT pg_backend_pid()");
+        ASSERT_TRUE(pid);
+        auto ended = db.admin().queryValue("SELECT pg_terminate_backend(?)", {pid->toInteger()});
+        ASSERT_TRUE(ended);
+        // Wait until the server has really let the session go.
+        for (int i = 0; i < 200; ++i) {
+            auto left = db.admin().queryValue("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?", {pid->toInteger()});
+            if (left && left->toInteger() == 0) break;
+        }
+    };
+
+    dropSession();
+    EXPECT_EQ(connection.Execute("INSERT INTO " + connection.Quote("T") + " VALUES (?)", {7}), 1);
+    EXPECT_TRUE(test.presenter.shown.empty()) << test.presenter.shown.front().text;
+
+    dropSession();
+    CADOResultset rs;
+    ASSERT_EQ(connection.OpenResultset("SELECT " + connection.Quote("A") + " FROM " + connection.Quote("T"), &rs), 1);
+    ASSERT_FALSE(rs.IsEOF());
+    EXPECT_EQ(rs.GetField("A").GetValue().GetInt(), 7);
+    rs.Close();
+    EXPECT_TRUE(test.presenter.shown.empty());
+}
+
+}  // namespace
