@@ -42,8 +42,7 @@ std::string ModifyUserForm::SecondPasswordLabel() const {
 }
 std::string ModifyUserForm::ActionText() const { return UserText(TextByMode(m_mode, 32982, 32989, 32992)); }
 
-bool ModifyUserForm::IsActionEnabled(std::string_view name, std::string_view password,
-                                     std::string_view second) const {
+bool ModifyUserForm::IsActionEnabled(std::string_view name, std::string_view password, std::string_view second) const {
     switch (m_mode) {
         case ModifyUserMode::Add: return !name.empty() && !password.empty() && !second.empty() && password == second;
         case ModifyUserMode::Delete: return !name.empty() && !password.empty();

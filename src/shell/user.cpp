@@ -83,8 +83,7 @@ bool CUser::IsFirstAccount(const SecretBlock& name, const SecretBlock& password)
     std::string first_name = theService().GetSetting(kFirstUserSection, kFirstUserNameEntry, kFirstUserName);
     std::string first_password =
         theService().GetProtectedSetting(kFirstUserSection, kFirstUserPasswordEntry, kFirstUserPassword);
-    bool match =
-        MakeTextBlock(first_name, m_codePage) == name && MakeTextBlock(first_password, m_codePage) == password;
+    bool match = MakeTextBlock(first_name, m_codePage) == name && MakeTextBlock(first_password, m_codePage) == password;
     WipeString(first_password);
     return match;
 }

@@ -31,7 +31,7 @@ public:
     static constexpr const char* kFirstUserPasswordEntry = "FirstUserPassword";
 
     // Results of Login besides 1 (logged in) and -10 (cancelled).
-    static constexpr int kLevelsUnusable = -12;  // "alt.qdb" missing or unreadable
+    static constexpr int kLevelsUnusable = -12;   // "alt.qdb" missing or unreadable
     static constexpr int kStoreKeyMissing = -13;  // the installation key could not be had
 
     CUser();

@@ -100,8 +100,8 @@ int CUserAccessLevel::LoadLevels(const std::filesystem::path& path, const StoreK
         AccessLevel level;
         std::string name_bytes;
         std::string id_text;
-        bool readable = ReadTerminatedText(plain, name_bytes) && ReadTerminatedText(plain + kBlock, id_text) &&
-                        IsDigits(id_text);
+        bool readable =
+            ReadTerminatedText(plain, name_bytes) && ReadTerminatedText(plain + kBlock, id_text) && IsDigits(id_text);
         std::memcpy(level.rights.bytes.data(), plain + 2 * kBlock, kBlock);
         // Each level carries its own position: anything else means the
         // records were not enciphered under this key.

@@ -187,9 +187,13 @@ TEST_F(OperatorStore, AMissingStoreIsRestoredFromItsBackupBeforeAnyCheck) {
 TEST_F(OperatorStore, NamesAreComparedOverFifteenPaddedCharactersAndCaseSensitively) {
     MakeThreeOperators();
     const std::pair<const char*, int> cases[] = {
-        {"master", 1}, {"master ", 1}, {"Master", -2}, {"maste", -2},
+        {"master", 1},
+        {"master ", 1},
+        {"Master", -2},
+        {"maste", -2},
     };
-    for (const auto& [name, expected] : cases) EXPECT_EQ(user().CheckLogin(name, "m-pass", nullptr, false), expected) << name;
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ(user().CheckLogin(name, "m-pass", nullptr, false), expected) << name;
     EXPECT_EQ(user().CheckLogin("master", "M-PASS", nullptr, false), -5);
     // Only the first 15 characters are kept.
     ASSERT_EQ(Add("a-very-long-name-indeed", "pw", 0), 0);
@@ -216,8 +220,7 @@ TEST_F(OperatorStore, NobodyGivesALevelAboveTheirOwn) {
     EXPECT_EQ(Read(Store()), store);
     EXPECT_EQ(Add("peer", "pw", 3), 0);
     // The list offers the master's own level and those below.
-    EXPECT_EQ(user().GetLevelComboTexts(),
-              (std::vector<std::string>{"End User", "User R", "User R/W", "Master User"}));
+    EXPECT_EQ(user().GetLevelComboTexts(), (std::vector<std::string>{"End User", "User R", "User R/W", "Master User"}));
 }
 
 TEST_F(OperatorStore, ManagingUsersNeedsTheRightEvenWhenCalledDirectly) {
@@ -429,12 +432,15 @@ TEST_F(OperatorStore, RecordsThatDoNotDecipherAreKeptThroughRewrites) {
 TEST_F(OperatorStore, ReadingMutatedStoresNeverCrashes) {
     MakeThreeOperators();
     std::string sample = Read(Store());
-    RunMutationFuzz({sample}, [&](const std::string& bytes) {
-        platform::writeFileAtomic(Store(), bytes);
-        RightsBlock rights;
-        user().CheckLogin("master", "m-pass", &rights, false);
-        user().IsStoreDamaged();
-    }, MutationFuzzOptions{7, 200, 4096});
+    RunMutationFuzz(
+        {sample},
+        [&](const std::string& bytes) {
+            platform::writeFileAtomic(Store(), bytes);
+            RightsBlock rights;
+            user().CheckLogin("master", "m-pass", &rights, false);
+            user().IsStoreDamaged();
+        },
+        MutationFuzzOptions{7, 200, 4096});
 }
 
 TEST_F(OperatorStore, OlderStoreIsMigratedOnceAndNeverOverAnExistingStore) {
