@@ -22,11 +22,6 @@ bool FileExists(const std::filesystem::path& path) {
     return std::filesystem::exists(path, error);
 }
 
-// The backup is the state before the change: written whole before the store.
-bool WriteBackup(const std::filesystem::path& backup, const RecordFile& store) {
-    return WriteRecordFile(backup, store.records);
-}
-
 }  // namespace
 
 CUser::CUser() = default;
@@ -170,47 +165,44 @@ int CUser::Login() {
     }
 }
 
-int CUser::AddUser() {
+int CUser::Refuse(int text_id, int result) const {
+    ShowMessage(text_id);
+    return result;
+}
+
+int CUser::StartUserCommand(ModifyUserMode mode, ModifyUserEntry& entry) {
     EnsureOpen();
-    if (!HasRight(kRightManageUsers)) {
-        ShowMessage(user_text::kNotAllowedToManageUsers);
-        return -11;
-    }
+    if (!HasRight(kRightManageUsers)) return Refuse(user_text::kNotAllowedToManageUsers, -11);
+    if (!m_prompts || !m_prompts->AskModifyUser(mode, entry)) return -10;
+    return 0;
+}
+
+int CUser::BeginRewrite(RecordFile& store, int read_failed_text, int read_failed_result, int write_failed_text) {
+    std::optional<RecordFile> file = ReadRecordFile(m_storePath, OperatorRecord::kSize);
+    if (!file) return Refuse(read_failed_text, read_failed_result);
+    // Rewriting would drop the partial record: leave the file for repair.
+    if (file->tailBytes) return Refuse(user_text::kStoreDamagedUnchanged, -9);
+    // The backup keeps the state before the change.
+    if (!WriteRecordFile(m_backupPath, file->records)) return Refuse(write_failed_text, -9);
+    store = std::move(*file);
+    return 0;
+}
+
+int CUser::AddUser() {
     ModifyUserEntry entry;
-    if (!m_prompts || !m_prompts->AskModifyUser(ModifyUserMode::Add, entry)) return -10;
+    if (int refused = StartUserCommand(ModifyUserMode::Add, entry)) return refused;
     int found = CheckLogin(entry.userName, entry.password.view(), nullptr, false);
-    if (found >= 0 || found == -5) {
-        ShowMessage(user_text::kNameTaken);
-        return -3;
-    }
+    if (found >= 0 || found == -5) return Refuse(user_text::kNameTaken, -3);
     bool store_exists = FileExists(m_storePath);
-    if (!store_exists && FileExists(m_backupPath)) {
-        // The backup could not be brought back: a new store would hide it.
-        ShowMessage(user_text::kAddWriteFailed);
-        return -9;
-    }
+    // The backup could not be brought back: a new store would hide it.
+    if (!store_exists && FileExists(m_backupPath)) return Refuse(user_text::kAddWriteFailed, -9);
     // The first operator always gets the top level.
     int level = store_exists ? entry.accessLevel : m_level.GetTopLevelIndex();
-    if (!m_level.CanAssignLevel(level)) {
-        ShowMessage(user_text::kLevelNotAllowed);
-        return -11;
-    }
+    if (!m_level.CanAssignLevel(level)) return Refuse(user_text::kLevelNotAllowed, -11);
     RecordFile store;
     if (store_exists) {
-        std::optional<RecordFile> file = ReadRecordFile(m_storePath, OperatorRecord::kSize);
-        if (!file) {
-            ShowMessage(user_text::kAddWriteFailed);
-            return -9;
-        }
-        if (file->tailBytes) {
-            ShowMessage(user_text::kStoreDamagedUnchanged);
-            return -9;
-        }
-        store = std::move(*file);
-        if (!WriteBackup(m_backupPath, store)) {
-            ShowMessage(user_text::kAddWriteFailed);
-            return -9;
-        }
+        if (int refused = BeginRewrite(store, user_text::kAddWriteFailed, -9, user_text::kAddWriteFailed))
+            return refused;
     }
     OperatorRecord record;
     record.name = MakeTextBlock(entry.userName, m_codePage);
@@ -219,54 +211,27 @@ int CUser::AddUser() {
     entry.password.Wipe();
     entry.newPassword.Wipe();
     store.records.push_back(EncipherOperatorRecord(record, m_key));
-    if (!WriteRecordFile(m_storePath, store.records)) {
-        ShowMessage(user_text::kAddWriteFailed);
-        return -9;
-    }
+    if (!WriteRecordFile(m_storePath, store.records)) return Refuse(user_text::kAddWriteFailed, -9);
     ShowMessage(user_text::kUserAdded);
     return 0;
 }
 
 int CUser::DeleteUser() {
-    EnsureOpen();
-    if (!HasRight(kRightManageUsers)) {
-        ShowMessage(user_text::kNotAllowedToManageUsers);
-        return -11;
-    }
     ModifyUserEntry entry;
-    if (!m_prompts || !m_prompts->AskModifyUser(ModifyUserMode::Delete, entry)) return -10;
+    if (int refused = StartUserCommand(ModifyUserMode::Delete, entry)) return refused;
     RightsBlock target;
     int found = CheckLogin(entry.userName, entry.password.view(), &target, false);
     entry.password.Wipe();
-    if (found < 0) {
-        ShowMessage(user_text::kDeleteWrongPassword);
-        return -3;
-    }
-    if (!m_level.CanDelete(target)) {
-        ShowMessage(user_text::kCannotDeleteHigherLevel);
-        return -11;
-    }
+    if (found < 0) return Refuse(user_text::kDeleteWrongPassword, -3);
+    if (!m_level.CanDelete(target)) return Refuse(user_text::kCannotDeleteHigherLevel, -11);
     SecretBlock name_block = MakeTextBlock(entry.userName, m_codePage);
     // Names are unique in the store, so the name tells the logged-in operator.
-    if (name_block == MakeTextBlock(m_userName, m_codePage)) {
-        ShowMessage(user_text::kCannotDeleteCurrent);
-        return -6;
-    }
-    std::optional<RecordFile> store = ReadRecordFile(m_storePath, OperatorRecord::kSize);
-    if (!store) {
-        ShowMessage(user_text::kStoreOpenFailed);
-        return -1;
-    }
-    if (store->tailBytes) {
-        ShowMessage(user_text::kStoreDamagedUnchanged);
-        return -9;
-    }
-    if (!WriteBackup(m_backupPath, *store)) {
-        ShowMessage(user_text::kStoreUpdateFailed);
-        return -9;
-    }
+    if (name_block == MakeTextBlock(m_userName, m_codePage)) return Refuse(user_text::kCannotDeleteCurrent, -6);
+    RecordFile store;
+    if (int refused = BeginRewrite(store, user_text::kStoreOpenFailed, -1, user_text::kStoreUpdateFailed))
+        return refused;
     std::vector<std::string> kept;
-    for (const std::string& bytes : store->records)
+    for (const std::string& bytes : store.records)
         if (!(DecipherOperatorRecord(bytes, m_key).name == name_block)) kept.push_back(bytes);
     if (kept.empty()) {
         // No operator left: both files go, so the first account works again.
@@ -274,61 +239,35 @@ int CUser::DeleteUser() {
         std::error_code backup_error;
         std::filesystem::remove(m_storePath, store_error);
         std::filesystem::remove(m_backupPath, backup_error);
-        if (store_error || backup_error) {
-            ShowMessage(user_text::kStoreUpdateFailed);
-            return -9;
-        }
+        if (store_error || backup_error) return Refuse(user_text::kStoreUpdateFailed, -9);
         theService().ShowPlainMessage(kNoUsersNote);
         return 0;
     }
-    if (!WriteRecordFile(m_storePath, kept)) {
-        ShowMessage(user_text::kStoreUpdateFailed);
-        return -9;
-    }
+    if (!WriteRecordFile(m_storePath, kept)) return Refuse(user_text::kStoreUpdateFailed, -9);
     ShowMessage(user_text::kUserDeleted);
     return 0;
 }
 
 int CUser::ChangePassword() {
-    EnsureOpen();
-    if (!HasRight(kRightManageUsers)) {
-        ShowMessage(user_text::kNotAllowedToManageUsers);
-        return -11;
-    }
     ModifyUserEntry entry;
-    if (!m_prompts || !m_prompts->AskModifyUser(ModifyUserMode::ChangePassword, entry)) return -10;
+    if (int refused = StartUserCommand(ModifyUserMode::ChangePassword, entry)) return refused;
     RightsBlock target;
     int found = CheckLogin(entry.userName, entry.password.view(), &target, false);
     entry.password.Wipe();
-    if (found < 0) {
-        ShowMessage(user_text::kChangeWrongPassword);
-        return -3;
-    }
+    if (found < 0) return Refuse(user_text::kChangeWrongPassword, -3);
     // A level changes only when one was chosen, by someone who outranks the
     // operator and may give that level.
     bool keep_level = entry.accessLevel < 0;
-    if (!keep_level && !(m_level.CanAssignLevel(entry.accessLevel) && m_level.CanDelete(target))) {
-        ShowMessage(user_text::kLevelNotAllowed);
-        return -11;
-    }
-    std::optional<RecordFile> store = ReadRecordFile(m_storePath, OperatorRecord::kSize);
-    if (!store) {
-        ShowMessage(user_text::kStoreOpenFailed);
-        return -1;
-    }
-    if (store->tailBytes) {
-        ShowMessage(user_text::kStoreDamagedUnchanged);
-        return -9;
-    }
-    if (!WriteBackup(m_backupPath, *store)) {
-        ShowMessage(user_text::kStoreUpdateFailed);
-        return -9;
-    }
+    if (!keep_level && !(m_level.CanAssignLevel(entry.accessLevel) && m_level.CanDelete(target)))
+        return Refuse(user_text::kLevelNotAllowed, -11);
+    RecordFile store;
+    if (int refused = BeginRewrite(store, user_text::kStoreOpenFailed, -1, user_text::kStoreUpdateFailed))
+        return refused;
     SecretBlock name_block = MakeTextBlock(entry.userName, m_codePage);
     SecretBlock new_password = MakeTextBlock(entry.newPassword.view(), m_codePage);
     entry.newPassword.Wipe();
     std::vector<std::string> records;
-    for (const std::string& bytes : store->records) {
+    for (const std::string& bytes : store.records) {
         OperatorRecord record = DecipherOperatorRecord(bytes, m_key);
         if (!(record.name == name_block)) {
             records.push_back(bytes);
@@ -338,10 +277,7 @@ int CUser::ChangePassword() {
         if (!keep_level) record.rights = m_level.GetLevelRights(static_cast<std::uint8_t>(entry.accessLevel));
         records.push_back(EncipherOperatorRecord(record, m_key));
     }
-    if (!WriteRecordFile(m_storePath, records)) {
-        ShowMessage(user_text::kStoreUpdateFailed);
-        return -9;
-    }
+    if (!WriteRecordFile(m_storePath, records)) return Refuse(user_text::kStoreUpdateFailed, -9);
     ShowMessage(user_text::kPasswordChanged);
     return 0;
 }

@@ -20,6 +20,7 @@
 #include "shell/operator_prompts.h"
 #include "shell/operator_record.h"
 #include "shell/record_cipher.h"
+#include "shell/record_file.h"
 #include "shell/user_access_level.h"
 
 class CUser {
@@ -95,6 +96,12 @@ private:
     bool IsFirstAccount(const SecretBlock& name, const SecretBlock& password) const;
     bool RestoreStoreFromBackup();
     int ShowMessage(int text_id) const;
+    int Refuse(int text_id, int result) const;
+    // The common start of the user commands: the right, then the dialog.
+    // 0 to go on, else the command's result.
+    int StartUserCommand(ModifyUserMode mode, ModifyUserEntry& entry);
+    // Reads the store for a rewrite and saves it as the backup; 0 to go on.
+    int BeginRewrite(RecordFile& store, int read_failed_text, int read_failed_result, int write_failed_text);
 
     bool m_opened = false;
     std::filesystem::path m_home;
