@@ -10,6 +10,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "shell/user.h"
+
 namespace platform {
 class SettingsStore;
 }
@@ -74,6 +76,7 @@ public:
     std::array<std::uint8_t, 4> m_latchKey{};
     int m_bUseContractNumber = 0;
     int m_bStarted = 0;
+    CUser m_user;  // the operator store and the logged-in operator
 
     CMainTable* m_pMainTable = nullptr;
     CComDlg* theComDlg = nullptr;

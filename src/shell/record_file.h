@@ -1,0 +1,26 @@
+#pragma once
+// The operator store's files: plain sequences of fixed-size records with no
+// header. A partial record at the end is reported apart, so a rewrite can
+// refuse to drop it.
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct RecordFile {
+    std::vector<std::string> records;  // each exactly the record size
+    std::size_t tailBytes = 0;         // bytes of a partial record at the end
+};
+
+// Nothing when the file cannot be opened or read (or is absurdly large).
+std::optional<RecordFile> ReadRecordFile(const std::filesystem::path& path, std::size_t record_size);
+
+// Replaces the file with the records at once (a failure leaves the old file).
+bool WriteRecordFile(const std::filesystem::path& path, const std::vector<std::string>& records,
+                     std::string* error = nullptr);
+
+// A file of the home folder by name: its stored name when one matches
+// ignoring case (files copied from older installations), else the name.
+std::filesystem::path FindHomeFile(const std::filesystem::path& home, const std::string& name);

@@ -1,0 +1,39 @@
+#pragma once
+// The login dialog: the operator types a user name and a password (15
+// characters each). It can carry the installation's own line of text and
+// logo ("Settings" / "LoginCustomText" and "LoginCustomFileName").
+
+#include <QDialog>
+
+#include <string>
+
+#include "shell/secret_text.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class CUserPassDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CUserPassDlg(QWidget* parent = nullptr);
+    ~CUserPassDlg() override;
+
+    // What was typed; empty unless the dialog ended with OK.
+    const std::string& GetUserName() const { return m_userName; }
+    // Hands the typed password over; the dialog keeps no copy.
+    SecretText TakePassword() { return std::move(m_password); }
+
+    void accept() override;
+    void reject() override;
+
+private:
+    void LoadCustomLogo();
+
+    QLabel* m_customText = nullptr;
+    QLabel* m_logo = nullptr;
+    QLineEdit* m_userEdit = nullptr;
+    QLineEdit* m_passwordEdit = nullptr;
+    std::string m_userName;
+    SecretText m_password;
+};

@@ -1,0 +1,117 @@
+#pragma once
+// The operator store and the operator who is logged in. Operators live in
+// "tvdatex.qdb" in the home folder (with its backup "tvdatex0.qdb"), each a
+// record enciphered under the installation's store key; their rights come
+// from the access levels of "alt.qdb". One lives in the application object.
+//
+// While neither the store nor its backup exists, the first account of the
+// settings ("Settings" / "FirstUserName", protected "FirstUserPassword")
+// logs in with the top level, so the first operator can be added.
+// Typed passwords are compared and wiped; only the operator's name is kept.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/operator_prompts.h"
+#include "shell/operator_record.h"
+#include "shell/record_cipher.h"
+#include "shell/record_file.h"
+#include "shell/user_access_level.h"
+
+class CUser {
+public:
+    static constexpr const char* kStoreFileName = "tvdatex.qdb";
+    static constexpr const char* kBackupFileName = "tvdatex0.qdb";
+    static constexpr const char* kFirstUserSection = "Settings";
+    static constexpr const char* kFirstUserNameEntry = "FirstUserName";
+    static constexpr const char* kFirstUserPasswordEntry = "FirstUserPassword";
+
+    // Results of Login besides 1 (logged in) and -10 (cancelled).
+    static constexpr int kLevelsUnusable = -12;   // "alt.qdb" missing or unreadable
+    static constexpr int kStoreKeyMissing = -13;  // the installation key could not be had
+
+    CUser();
+    virtual ~CUser();
+    CUser(const CUser&) = delete;
+    CUser& operator=(const CUser&) = delete;
+
+    // Reads the levels of the application's home folder and converts an
+    // older store, with the installation's key. Every operation below opens
+    // on first use; the start-up calls it once the home folder is known.
+    void Open();
+
+    // 1 logged in, -10 cancelled, -12 levels missing or unreadable, -13 no key.
+    int Login();
+    // The index of the matching record, 1 for the first account, -2 no such
+    // name, -5 another password, -1 no store (and none restored). With rights,
+    // the matching name's rights are copied out; with apply, success makes
+    // them the current rights.
+    int CheckLogin(std::string_view name, std::string_view password, RightsBlock* rights, bool apply);
+    // 0 done, -10 cancelled, -3 name taken, -11 level not allowed, -9 not written.
+    int AddUser();
+    // 0 done, -10 cancelled, -3 wrong name or password, -11 level too high,
+    // -6 current operator, -1 store unreadable, -9 not written.
+    int DeleteUser();
+    // 0 done, -10 cancelled, -3 wrong name or password, -11 level not
+    // allowed, -1 store unreadable, -9 not written.
+    int ChangePassword();
+
+    int HasRight(int right_id) const { return m_level.HasRight(right_id) ? 1 : 0; }
+    int GetLoginClass() const { return m_level.GetLoginClass(); }
+    int GetModelPrivilege(int kind, int value) const;
+    // The texts of the access level list of the maintenance dialog.
+    std::vector<std::string> GetLevelComboTexts() const;
+    const std::string& GetUserName() const { return m_userName; }
+    std::string GetStorePath();
+    bool StoreExists();
+    // The store exists but holds a partial record or records that do not
+    // decipher (damage, or another installation's key).
+    bool IsStoreDamaged();
+
+    // Writes "alt.qdb" of the home folder from the levels' readable form
+    // (access_levels.txt) under this installation's key, and reads it.
+    // False when the text is malformed or the file cannot be written.
+    bool InstallLevels(std::string_view levels_source);
+
+    CUserAccessLevel& GetAccessLevel() { return m_level; }
+    const CUserAccessLevel& GetAccessLevel() const { return m_level; }
+
+    // Wiring to the rest of the program.
+    void SetPrompts(std::unique_ptr<COperatorPrompts> prompts) { m_prompts = std::move(prompts); }
+    bool HasPrompts() const { return m_prompts != nullptr; }
+    using OpenModelSource = std::function<std::optional<OpenModelInfo>()>;
+    void SetOpenModelSource(OpenModelSource source) { m_openModel = std::move(source); }
+    // Runs after every successful login (the panel session reloads the site
+    // tables from its memory image).
+    void SetAfterLogin(std::function<void()> action) { m_afterLogin = std::move(action); }
+
+private:
+    void EnsureOpen();
+    std::optional<OpenModelInfo> OpenModel() const;
+    bool IsFirstAccount(const SecretBlock& name, const SecretBlock& password) const;
+    bool RestoreStoreFromBackup();
+    int ShowMessage(int text_id) const;
+    int Refuse(int text_id, int result) const;
+    // The common start of the user commands: the right, then the dialog.
+    // 0 to go on, else the command's result.
+    int StartUserCommand(ModifyUserMode mode, ModifyUserEntry& entry);
+    // Reads the store for a rewrite and saves it as the backup; 0 to go on.
+    int BeginRewrite(RecordFile& store, int read_failed_text, int read_failed_result, int write_failed_text);
+
+    bool m_opened = false;
+    std::filesystem::path m_home;
+    std::filesystem::path m_storePath;
+    std::filesystem::path m_backupPath;
+    StoreKey m_key{};
+    int m_codePage = 1252;
+    std::string m_userName;
+    CUserAccessLevel m_level;
+    std::unique_ptr<COperatorPrompts> m_prompts;
+    OpenModelSource m_openModel;
+    std::function<void()> m_afterLogin;
+};

@@ -1,0 +1,491 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <optional>
+#include <string>
+
+#include "model/service.h"
+#include "platform/files.h"
+#include "shell/operator_record.h"
+#include "shell/tarv_app.h"
+#include "shell/user.h"
+#include "shell/user_texts.h"
+#include "support/mutation_fuzz.h"
+#include "support/test_context.h"
+
+namespace {
+
+// Six levels, lowest first, as delivered: 0 End User ... 5 Administrator.
+constexpr const char* kLevels =
+    "End User\t43365\t5 8 11\n"
+    "User R\t43364\t5 8 9 11\n"
+    "User R/W\t43363\t5 7 8 9 10 11\n"
+    "Master User\t43362\t0 1 2 3 4 5 7 8 9 10 11 12\n"
+    "Programmer\t43361\t0 1 2 3 4 5 6 7 8 9 10 11 12\n"
+    "Administrator\t43366\t0 1 2 3 4 5 6 7 8 9 10 11 12 32 33 34 35 36\n";
+constexpr int kTop = 5;
+
+struct ScriptedLogin {
+    std::string name;
+    std::string password;
+};
+
+struct ScriptedModify {
+    std::string name;
+    std::string password;
+    std::string second;
+    int level = -1;
+};
+
+class ScriptedPrompts : public COperatorPrompts {
+public:
+    bool AskLogin(LoginEntry& entry) override {
+        ++loginsAsked;
+        if (logins.empty()) return false;
+        std::optional<ScriptedLogin> next = logins.front();
+        logins.pop_front();
+        if (!next) return false;
+        entry.userName = next->name;
+        entry.password = SecretText(next->password);
+        return true;
+    }
+    bool AskModifyUser(ModifyUserMode mode, ModifyUserEntry& entry) override {
+        modesAsked.push_back(mode);
+        if (modifies.empty()) return false;
+        std::optional<ScriptedModify> next = modifies.front();
+        modifies.pop_front();
+        if (!next) return false;
+        entry.userName = next->name;
+        entry.password = SecretText(next->password);
+        entry.newPassword = SecretText(next->second);
+        entry.accessLevel = next->level;
+        return true;
+    }
+
+    std::deque<std::optional<ScriptedLogin>> logins;
+    std::deque<std::optional<ScriptedModify>> modifies;
+    int loginsAsked = 0;
+    std::vector<ModifyUserMode> modesAsked;
+};
+
+class OperatorStore : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // A fixed key, so that the damage cases below behave the same every run.
+        CService::OperatorKey key{};
+        for (std::size_t i = 0; i < key.size(); ++i) key[i] = static_cast<std::uint8_t>(0x11 * i + 3);
+        theService().SetOperatorStoreKey(key);
+        auto prompts = std::make_unique<ScriptedPrompts>();
+        script = prompts.get();
+        user().SetPrompts(std::move(prompts));
+        ASSERT_TRUE(user().InstallLevels(kLevels));
+    }
+
+    CUser& user() { return theApp().m_user; }
+    std::filesystem::path Store() const { return test.home() / "tvdatex.qdb"; }
+    std::filesystem::path Backup() const { return test.home() / "tvdatex0.qdb"; }
+    std::string Read(const std::filesystem::path& path) const { return platform::readFile(path).value_or("<none>"); }
+
+    int LoginAs(const std::string& name, const std::string& password) {
+        script->logins = {ScriptedLogin{name, password}};
+        return user().Login();
+    }
+    int Add(const std::string& name, const std::string& password, int level) {
+        script->modifies = {ScriptedModify{name, password, password, level}};
+        return user().AddUser();
+    }
+    int Delete(const std::string& name, const std::string& password) {
+        script->modifies = {ScriptedModify{name, password, "", -1}};
+        return user().DeleteUser();
+    }
+    int Change(const std::string& name, const std::string& old_password, const std::string& new_password,
+               int level = -1) {
+        script->modifies = {ScriptedModify{name, old_password, new_password, level}};
+        return user().ChangePassword();
+    }
+    std::vector<int> Shown() const {
+        std::vector<int> ids;
+        for (const auto& request : test.presenter.shown) {
+            auto open = request.caption.rfind('[');
+            ids.push_back(open == std::string::npos ? 0 : std::stoi(request.caption.substr(open + 1)));
+        }
+        return ids;
+    }
+    int LastShown() const { return Shown().empty() ? -1 : Shown().back(); }
+
+    // Administrator "admin" (top), then "master" (3) and "reader" (1).
+    void MakeThreeOperators() {
+        ASSERT_EQ(LoginAs("gablern", "tindrelo"), 1);
+        ASSERT_EQ(Add("admin", "secret", 0), 0);
+        ASSERT_EQ(LoginAs("admin", "secret"), 1);
+        ASSERT_EQ(Add("master", "m-pass", 3), 0);
+        ASSERT_EQ(Add("reader", "r-pass", 1), 0);
+    }
+
+    TestContext test;
+    ScriptedPrompts* script = nullptr;
+};
+
+}  // namespace
+
+TEST_F(OperatorStore, FirstStartAcceptsOnlyTheFirstAccountWithTheTopLevel) {
+    EXPECT_EQ(user().HasRight(kRightManageUsers), 0);
+    script->logins = {ScriptedLogin{"someone", "tindrelo"}, ScriptedLogin{"gablern", "wrong"}, std::nullopt};
+    EXPECT_EQ(user().Login(), -10);
+    EXPECT_EQ(Shown(), (std::vector<int>{32845, 32845}));
+    EXPECT_EQ(user().GetUserName(), "");
+
+    EXPECT_EQ(LoginAs("gablern", "tindrelo"), 1);
+    EXPECT_EQ(user().GetUserName(), "gablern");
+    EXPECT_EQ(user().GetAccessLevel().GetRights().LevelNumber(), kTop);
+    EXPECT_EQ(user().HasRight(kRightManageUsers), 1);
+    EXPECT_EQ(user().HasRight(34), 1);
+    EXPECT_EQ(user().GetAccessLevel().GetLoginKind(), 2);
+    EXPECT_EQ(user().GetLoginClass(), -1);
+    EXPECT_FALSE(std::filesystem::exists(Store()));
+}
+
+TEST_F(OperatorStore, FirstAccountComesFromTheSettings) {
+    theService().WriteSetting("Settings", "FirstUserName", "installer");
+    theService().WriteProtectedSetting("Settings", "FirstUserPassword", "n3w-s3cret");
+    EXPECT_LT(user().CheckLogin("gablern", "tindrelo", nullptr, false), 0);
+    EXPECT_EQ(user().CheckLogin("installer", "n3w-s3cret", nullptr, false), 1);
+}
+
+TEST_F(OperatorStore, TheFirstOperatorGetsTheTopLevelAndEndsTheFirstAccount) {
+    ASSERT_EQ(LoginAs("gablern", "tindrelo"), 1);
+    ASSERT_EQ(Add("admin", "secret", 0), 0);  // the list is fixed to the top level
+    EXPECT_EQ(LastShown(), 33057);
+    EXPECT_EQ(Read(Store()).size(), 48u);
+    EXPECT_FALSE(std::filesystem::exists(Backup()));
+    EXPECT_EQ(Read(Store()).find("secret"), std::string::npos);  // enciphered
+
+    EXPECT_EQ(user().CheckLogin("gablern", "tindrelo", nullptr, false), -2);
+    RightsBlock rights;
+    EXPECT_EQ(user().CheckLogin("admin", "secret", &rights, false), 0);
+    EXPECT_EQ(rights.LevelNumber(), kTop);
+}
+
+TEST_F(OperatorStore, AMissingStoreIsRestoredFromItsBackupBeforeAnyCheck) {
+    MakeThreeOperators();
+    std::string before_last_add = Read(Backup());
+    std::filesystem::remove(Store());
+    // The first account is not accepted while a backup exists.
+    EXPECT_EQ(user().CheckLogin("gablern", "tindrelo", nullptr, true), -2);
+    EXPECT_EQ(Read(Store()), before_last_add);
+    EXPECT_EQ(user().CheckLogin("master", "m-pass", nullptr, false), 1);
+    EXPECT_EQ(user().CheckLogin("reader", "r-pass", nullptr, false), -2);  // added after the backup
+
+    // With neither file the first account works again; without a backup a
+    // missing store answers -1 to others.
+    std::filesystem::remove(Store());
+    std::filesystem::remove(Backup());
+    EXPECT_EQ(user().CheckLogin("admin", "secret", nullptr, false), -1);
+    EXPECT_EQ(user().CheckLogin("gablern", "tindrelo", nullptr, false), 1);
+}
+
+TEST_F(OperatorStore, NamesAreComparedOverFifteenPaddedCharactersAndCaseSensitively) {
+    MakeThreeOperators();
+    const std::pair<const char*, int> cases[] = {
+        {"master", 1},
+        {"master ", 1},
+        {"Master", -2},
+        {"maste", -2},
+    };
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ(user().CheckLogin(name, "m-pass", nullptr, false), expected) << name;
+    EXPECT_EQ(user().CheckLogin("master", "M-PASS", nullptr, false), -5);
+    // Only the first 15 characters are kept.
+    ASSERT_EQ(Add("a-very-long-name-indeed", "pw", 0), 0);
+    EXPECT_EQ(user().CheckLogin("a-very-long-nam", "pw", nullptr, false), 3);
+}
+
+TEST_F(OperatorStore, AddingATakenNameIsRefusedWhateverThePassword) {
+    MakeThreeOperators();
+    std::string store = Read(Store());
+    EXPECT_EQ(Add("master", "other", 0), -3);
+    EXPECT_EQ(LastShown(), 32849);
+    EXPECT_EQ(Add("master ", "m-pass", 0), -3);
+    EXPECT_EQ(Read(Store()), store);
+    EXPECT_EQ(Add("Master", "x", 0), 0);  // another name
+}
+
+TEST_F(OperatorStore, NobodyGivesALevelAboveTheirOwn) {
+    MakeThreeOperators();
+    ASSERT_EQ(LoginAs("master", "m-pass"), 1);
+    std::string store = Read(Store());
+    EXPECT_EQ(Add("boss", "pw", 4), -11);
+    EXPECT_EQ(LastShown(), 46805);
+    EXPECT_EQ(Add("boss", "pw", 99), -11);
+    EXPECT_EQ(Read(Store()), store);
+    EXPECT_EQ(Add("peer", "pw", 3), 0);
+    // The list offers the master's own level and those below.
+    EXPECT_EQ(user().GetLevelComboTexts(), (std::vector<std::string>{"End User", "User R", "User R/W", "Master User"}));
+}
+
+TEST_F(OperatorStore, ManagingUsersNeedsTheRightEvenWhenCalledDirectly) {
+    MakeThreeOperators();
+    ASSERT_EQ(LoginAs("reader", "r-pass"), 1);
+    script->modesAsked.clear();
+    EXPECT_EQ(Add("x", "y", 0), -11);
+    EXPECT_EQ(Delete("master", "m-pass"), -11);
+    EXPECT_EQ(Change("reader", "r-pass", "new"), -11);
+    EXPECT_EQ(LastShown(), 46806);
+    EXPECT_TRUE(script->modesAsked.empty());
+}
+
+TEST_F(OperatorStore, DeleteChecksPasswordLevelAndTheCurrentOperator) {
+    MakeThreeOperators();
+    ASSERT_EQ(LoginAs("master", "m-pass"), 1);
+    std::string store = Read(Store());
+    EXPECT_EQ(Delete("reader", "wrong"), -3);
+    EXPECT_EQ(LastShown(), 33058);
+    EXPECT_EQ(Delete("admin", "secret"), -11);  // higher level
+    EXPECT_EQ(LastShown(), 43359);
+    EXPECT_EQ(Delete("master", "m-pass"), -11);  // same level, not top
+    EXPECT_EQ(Read(Store()), store);
+
+    ASSERT_EQ(LoginAs("admin", "secret"), 1);
+    EXPECT_EQ(Delete("admin", "secret"), -6);
+    EXPECT_EQ(LastShown(), 33059);
+    EXPECT_EQ(Delete("master", "m-pass"), 0);
+    EXPECT_EQ(LastShown(), 33062);
+    EXPECT_EQ(Read(Backup()), store);  // the state before the change
+    EXPECT_EQ(Read(Store()).size(), 96u);
+    EXPECT_EQ(user().CheckLogin("master", "m-pass", nullptr, false), -2);
+    EXPECT_EQ(user().CheckLogin("reader", "r-pass", nullptr, false), 1);
+}
+
+TEST_F(OperatorStore, DeletingTheLastOperatorRemovesBothFilesAndBringsBackTheFirstAccount) {
+    ASSERT_EQ(LoginAs("gablern", "tindrelo"), 1);
+    ASSERT_EQ(Add("admin", "secret", 0), 0);
+    ASSERT_EQ(Add("second", "pw", 0), 0);
+    ASSERT_EQ(Delete("second", "pw"), 0);
+    ASSERT_TRUE(std::filesystem::exists(Backup()));
+    ASSERT_EQ(Delete("admin", "secret"), 0);  // the first account is logged in, not admin
+    EXPECT_EQ(test.presenter.shown.back().text, "Note:\nThere are no Users in the system.");
+    EXPECT_FALSE(std::filesystem::exists(Store()));
+    EXPECT_FALSE(std::filesystem::exists(Backup()));
+    EXPECT_EQ(LoginAs("gablern", "tindrelo"), 1);
+}
+
+TEST_F(OperatorStore, ChangingAPasswordKeepsTheLevelUnlessAnAllowedOperatorChoosesOne) {
+    MakeThreeOperators();
+    EXPECT_EQ(Change("reader", "wrong", "x"), -3);
+    EXPECT_EQ(LastShown(), 33063);
+
+    EXPECT_EQ(Change("reader", "r-pass", "r-new"), 0);
+    EXPECT_EQ(LastShown(), 33065);
+    RightsBlock rights;
+    EXPECT_EQ(user().CheckLogin("reader", "r-pass", nullptr, false), -5);
+    EXPECT_EQ(user().CheckLogin("reader", "r-new", &rights, false), 2);
+    EXPECT_EQ(rights.LevelNumber(), 1);
+
+    EXPECT_EQ(Change("reader", "r-new", "r-new", 2), 0);  // the administrator may
+    user().CheckLogin("reader", "r-new", &rights, false);
+    EXPECT_EQ(rights.LevelNumber(), 2);
+
+    ASSERT_EQ(LoginAs("master", "m-pass"), 1);
+    std::string store = Read(Store());
+    EXPECT_EQ(Change("master", "m-pass", "m-new", 4), -11);  // above own
+    EXPECT_EQ(Change("admin", "secret", "x", 0), -11);       // not below the master
+    EXPECT_EQ(LastShown(), 46805);
+    EXPECT_EQ(Read(Store()), store);
+    EXPECT_EQ(Change("reader", "r-new", "r3", 3), 0);
+    user().CheckLogin("reader", "r3", &rights, false);
+    EXPECT_EQ(rights.LevelNumber(), 3);
+    // The master's own rights are untouched by the changes.
+    EXPECT_EQ(user().GetAccessLevel().GetRights().LevelNumber(), 3);
+}
+
+TEST_F(OperatorStore, CancelledDialogsLeaveTheStoreAlone) {
+    MakeThreeOperators();
+    std::string store = Read(Store());
+    std::size_t shown = test.presenter.shown.size();
+    script->modifies = {std::nullopt, std::nullopt, std::nullopt};
+    EXPECT_EQ(user().AddUser(), -10);
+    EXPECT_EQ(user().DeleteUser(), -10);
+    EXPECT_EQ(user().ChangePassword(), -10);
+    EXPECT_EQ(Read(Store()), store);
+    EXPECT_EQ(test.presenter.shown.size(), shown);
+
+    // A cancelled re-login keeps the operator and the rights.
+    script->logins = {std::nullopt};
+    EXPECT_EQ(user().Login(), -10);
+    EXPECT_EQ(user().GetUserName(), "admin");
+    EXPECT_EQ(user().HasRight(kRightManageUsers), 1);
+}
+
+TEST_F(OperatorStore, RightsAnswerOnlyForTheirIds) {
+    MakeThreeOperators();
+    ASSERT_EQ(LoginAs("reader", "r-pass"), 1);  // User R: 5 8 9 11
+    std::vector<int> granted;
+    for (int id = -1; id <= 40; ++id)
+        if (user().HasRight(id)) granted.push_back(id);
+    EXPECT_EQ(granted, (std::vector<int>{5, 8, 9, 11}));
+    ASSERT_EQ(LoginAs("admin", "secret"), 1);
+    for (int id : {13, 20, 31, 37, 64}) EXPECT_EQ(user().HasRight(id), 0) << id;
+    for (int id = 32; id <= 36; ++id) EXPECT_EQ(user().HasRight(id), 1) << id;
+}
+
+TEST_F(OperatorStore, ModelPrivilegeAndLevelListFollowTheOpenModel) {
+    MakeThreeOperators();
+    std::optional<OpenModelInfo> model;
+    user().SetOpenModelSource([&] { return model; });
+    ASSERT_EQ(Add("enduser", "e", 0), 0);
+    ASSERT_EQ(Add("writer", "w", 2), 0);
+
+    ASSERT_EQ(LoginAs("enduser", "e"), 1);
+    EXPECT_EQ(user().GetModelPrivilege(0, 0), 0);  // no site
+    model = OpenModelInfo{"PS-40", 1};
+    EXPECT_EQ(user().GetModelPrivilege(0, 0), 2);
+    model = OpenModelInfo{"PS-40", 7};
+    EXPECT_EQ(user().GetModelPrivilege(0, 0), 1);
+    EXPECT_EQ(user().GetModelPrivilege(0, 3), 0);
+    model = OpenModelInfo{"Other", 1};
+    EXPECT_EQ(user().GetModelPrivilege(0, 0), 0);
+
+    ASSERT_EQ(LoginAs("writer", "w"), 1);
+    model = OpenModelInfo{"PS-40", 1};
+    EXPECT_EQ(user().GetModelPrivilege(1, 0), 3);
+    EXPECT_EQ(user().GetModelPrivilege(2, 0), 0);
+    EXPECT_EQ(user().GetLevelComboTexts().size(), 3u);
+}
+
+TEST_F(OperatorStore, MissingOrForeignLevelsFileRefusesLoginWithoutADialog) {
+    std::filesystem::remove(test.home() / "alt.qdb");
+    user().Open();
+    EXPECT_TRUE(user().GetAccessLevel().IsLevelFileMissing());
+    EXPECT_EQ(user().Login(), CUser::kLevelsUnusable);
+    EXPECT_EQ(script->loginsAsked, 0);
+
+    // Levels of another installation do not decipher to levels.
+    StoreKey other{};
+    other.fill(0x42);
+    auto levels = CUserAccessLevel::ParseLevelsSource(kLevels);
+    ASSERT_TRUE(levels);
+    ASSERT_TRUE(CUserAccessLevel::WriteLevelsFile(test.home() / "alt.qdb", *levels, other, 1252));
+    user().Open();
+    EXPECT_TRUE(user().GetAccessLevel().IsLevelFileDamaged());
+    EXPECT_EQ(user().GetAccessLevel().GetLevelCount(), 0);
+    EXPECT_EQ(user().Login(), CUser::kLevelsUnusable);
+
+    // An empty levels file is present but gives no rights.
+    ASSERT_TRUE(platform::writeFileAtomic(test.home() / "alt.qdb", ""));
+    user().Open();
+    EXPECT_FALSE(user().GetAccessLevel().IsLevelFileMissing());
+    EXPECT_EQ(LoginAs("gablern", "tindrelo"), 1);
+    EXPECT_EQ(user().HasRight(kRightManageUsers), 0);
+}
+
+TEST_F(OperatorStore, WithoutTheInstallationKeyNothingIsReadOrWritten) {
+    theService().SetOperatorStoreKey(CService::OperatorKey{});
+    user().Open();
+    EXPECT_EQ(user().Login(), CUser::kStoreKeyMissing);
+    EXPECT_EQ(user().CheckLogin("gablern", "tindrelo", nullptr, true), -1);
+    EXPECT_EQ(user().HasRight(kRightManageUsers), 0);
+}
+
+TEST_F(OperatorStore, AnEmptyStoreAdmitsNobody) {
+    ASSERT_TRUE(platform::writeFileAtomic(Store(), ""));
+    EXPECT_EQ(user().CheckLogin("gablern", "tindrelo", nullptr, true), -2);
+    EXPECT_EQ(user().HasRight(kRightManageUsers), 0);
+}
+
+TEST_F(OperatorStore, ATruncatedStoreStillLogsInButIsNeverRewritten) {
+    MakeThreeOperators();
+    std::string damaged = Read(Store()).substr(0, 48 * 3 - 7);  // the last record cut
+    ASSERT_TRUE(platform::writeFileAtomic(Store(), damaged));
+    EXPECT_TRUE(user().IsStoreDamaged());
+    EXPECT_EQ(user().CheckLogin("master", "m-pass", nullptr, false), 1);
+
+    EXPECT_EQ(Add("new", "pw", 0), -9);
+    EXPECT_EQ(LastShown(), 46801);
+    EXPECT_EQ(Delete("master", "m-pass"), -9);
+    EXPECT_EQ(LastShown(), 46801);
+    EXPECT_EQ(Change("master", "m-pass", "x"), -9);
+    EXPECT_EQ(LastShown(), 46801);
+    EXPECT_EQ(Read(Store()), damaged);
+
+    // A failed login on a damaged store says so once, then asks to retry.
+    test.presenter.shown.clear();
+    script->logins = {ScriptedLogin{"reader", "r-pass"}, ScriptedLogin{"reader", "r-pass"}, std::nullopt};
+    EXPECT_EQ(user().Login(), -10);
+    EXPECT_EQ(Shown(), (std::vector<int>{46802, 32845, 32845}));
+}
+
+TEST_F(OperatorStore, RecordsThatDoNotDecipherAreKeptThroughRewrites) {
+    MakeThreeOperators();
+    std::string garbage(48, '\x5A');
+    std::string store = Read(Store());
+    ASSERT_TRUE(platform::writeFileAtomic(Store(), garbage + store));
+    EXPECT_TRUE(user().IsStoreDamaged());
+    EXPECT_EQ(Add("fourth", "pw", 0), 0);
+    EXPECT_EQ(Delete("reader", "r-pass"), 0);
+    EXPECT_EQ(Change("master", "m-pass", "m2"), 0);
+    std::string now = Read(Store());
+    ASSERT_EQ(now.size(), 48u * 4);
+    EXPECT_EQ(now.substr(0, 48), garbage);
+    EXPECT_EQ(user().CheckLogin("fourth", "pw", nullptr, false), 3);
+}
+
+TEST_F(OperatorStore, ReadingMutatedStoresNeverCrashes) {
+    MakeThreeOperators();
+    std::string sample = Read(Store());
+    RunMutationFuzz(
+        {sample},
+        [&](const std::string& bytes) {
+            platform::writeFileAtomic(Store(), bytes);
+            RightsBlock rights;
+            user().CheckLogin("master", "m-pass", &rights, false);
+            user().IsStoreDamaged();
+        },
+        MutationFuzzOptions{7, 200, 4096});
+}
+
+TEST_F(OperatorStore, OlderStoreIsMigratedOnceAndNeverOverAnExistingStore) {
+    const StoreKey& key = theService().GetOperatorStoreKey();
+    auto older = [&](const std::string& name, const std::string& password, std::uint8_t level) {
+        OperatorRecord record;
+        record.name = MakeTextBlock(name, 1252);
+        record.password = MakeTextBlock(password, 1252);
+        std::string bytes = EncipherOperatorRecord(record, key).substr(0, 32);
+        return bytes + static_cast<char>(level);
+    };
+    std::string old_store = older("old-admin", "a", 6) + older("old-user", "u", 2) + older("odd", "o", 0) + "xx";
+    ASSERT_TRUE(platform::writeFileAtomic(test.home() / "tvdat.qdb", old_store));
+    ASSERT_TRUE(platform::writeFileAtomic(test.home() / "tvdat0.qdb", "old backup"));
+    user().Open();
+    EXPECT_FALSE(std::filesystem::exists(test.home() / "tvdat.qdb"));
+    EXPECT_FALSE(std::filesystem::exists(test.home() / "tvdat0.qdb"));
+    EXPECT_EQ(Read(Store()).size(), 48u * 3);
+    RightsBlock rights;
+    EXPECT_EQ(user().CheckLogin("old-admin", "a", &rights, false), 0);
+    EXPECT_EQ(rights.LevelNumber(), 5);
+    EXPECT_EQ(user().CheckLogin("old-user", "u", &rights, false), 1);
+    EXPECT_EQ(rights.LevelNumber(), 1);
+    EXPECT_EQ(user().CheckLogin("odd", "o", &rights, false), 2);
+    EXPECT_EQ(rights.LevelNumber(), 0);  // an unknown level gets the lowest
+
+    // With a current store in place an older one is left as it is.
+    std::string current = Read(Store());
+    ASSERT_TRUE(platform::writeFileAtomic(test.home() / "tvdat.qdb", old_store));
+    user().Open();
+    EXPECT_EQ(Read(Store()), current);
+    EXPECT_TRUE(std::filesystem::exists(test.home() / "tvdat.qdb"));
+}
+
+TEST(OperatorLevels, DeliveredSourceParsesIntoRankedLevels) {
+    auto text = platform::readFile(std::filesystem::path(TARV_SHELL_SOURCE) / "access_levels.txt");
+    ASSERT_TRUE(text);
+    auto levels = CUserAccessLevel::ParseLevelsSource(*text);
+    ASSERT_TRUE(levels);
+    ASSERT_EQ(levels->size(), 6u);
+    EXPECT_EQ(levels->back().textId, 43366);
+    for (std::size_t i = 0; i < levels->size(); ++i) EXPECT_EQ((*levels)[i].rights.LevelNumber(), i);
+    EXPECT_TRUE(levels->back().rights.HasRight(kRightManageUsers));
+    EXPECT_FALSE(levels->front().rights.HasRight(kRightManageUsers));
+
+    for (const char* bad : {"NoTabs 1 2\n", "Name\tx\t1\n", "Name\t1\t13\n", "Name\t1\t5 a\n"})
+        EXPECT_FALSE(CUserAccessLevel::ParseLevelsSource(bad)) << bad;
+}
