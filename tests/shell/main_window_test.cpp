@@ -4,6 +4,9 @@
 
 #include "model/service.h"
 #include "shell/ui/tarv_startup.h"
+#include "shell/tarv_app.h"
+#include "shell/ui/operator_dialogs.h"
+#include "support/dialog_driver.h"
 #include "support/temp_folder.h"
 #include "support/qt_application.h"
 
@@ -14,7 +17,7 @@ TEST(MainWindow, OpensWithTheApplicationTitle) {
     ContextOptions options;
     options.configRoot = folder / "config";
     options.workingDirectory = folder.path();
-    auto program = StartTarv(options);
+    auto program = StartTarv(options, {.askLogin = false});
     program->mainFrame->show();
     EXPECT_TRUE(program->mainFrame->isVisible());
     EXPECT_EQ(program->mainFrame->windowTitle(), "Keyvane Setwright");
@@ -29,10 +32,39 @@ TEST(MainWindow, HebrewTranslatesTheTitleAndTurnsTheWindow) {
     options.configRoot = folder / "config";
     options.workingDirectory = folder.path();
     {
-        auto first = StartTarv(options);
+        auto first = StartTarv(options, {.askLogin = false});
         theService().WriteSetting("Settings", "Language", "Hebrew");
     }
-    auto program = StartTarv(options);
+    auto program = StartTarv(options, {.askLogin = false});
     EXPECT_EQ(program->mainFrame->windowTitle(), QString::fromUtf8("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D"));
     EXPECT_EQ(program->mainFrame->layoutDirection(), Qt::RightToLeft);
+}
+
+TEST(MainWindow, FirstStartWritesTheLevelsAndTheFirstAccountLogsIn) {
+    testApplication();
+    TempFolder folder;
+    ContextOptions options;
+    options.configRoot = folder / "config";
+    options.workingDirectory = folder.path();
+    {
+        DialogDriver driver({TypeLogin("gablern", "tindrelo")});
+        auto program = StartTarv(options);
+        ASSERT_NE(program, nullptr);
+        EXPECT_EQ(theApp().m_user.GetUserName(), "gablern");
+        EXPECT_TRUE(std::filesystem::exists(folder / "alt.qdb"));
+    }
+    {
+        // A wrong password, then giving up, ends the start.
+        DialogDriver driver({TypeLogin("gablern", "wrong")});
+        EXPECT_EQ(StartTarv(options), nullptr);
+    }
+    {
+        // A levels file that goes missing once operators exist is reported,
+        // not quietly written again.
+        std::filesystem::remove(folder / "alt.qdb");
+        folder.write("tvdatex.qdb", std::string(48, '\x01'));
+        DialogDriver driver({});  // the message is closed
+        EXPECT_EQ(StartTarv(options), nullptr);
+        EXPECT_FALSE(std::filesystem::exists(folder / "alt.qdb"));
+    }
 }

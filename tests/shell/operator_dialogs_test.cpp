@@ -20,6 +20,7 @@
 #include "shell/ui/modify_user_dlg.h"
 #include "shell/ui/operator_dialogs.h"
 #include "shell/ui/user_pass_dlg.h"
+#include "support/dialog_driver.h"
 #include "support/qt_application.h"
 #include "support/test_context.h"
 
@@ -30,48 +31,6 @@ constexpr const char* kLevels =
     "Reader\t43364\t5 8 11\n"
     "Writer\t43363\t5 7 8 11\n"
     "Administrator\t43366\t0 1 2 3 4 5 6 7 8 9 10 11 12\n";
-
-// Acts on each modal dialog as it comes up, one step per dialog.
-class DialogDriver {
-public:
-    using Step = std::function<void(QDialog*)>;
-
-    explicit DialogDriver(std::deque<Step> steps) : m_steps(std::move(steps)) {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
-        m_timer.start(1);
-    }
-    int DialogsSeen() const { return m_seen; }
-
-private:
-    void Poll() {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || dialog == m_current || !dialog->isVisible()) return;
-        m_current = dialog;
-        ++m_seen;
-        if (m_steps.empty()) {
-            dialog->reject();
-            return;
-        }
-        Step step = std::move(m_steps.front());
-        m_steps.pop_front();
-        step(dialog);
-    }
-
-    std::deque<Step> m_steps;
-    QTimer m_timer;
-    QPointer<QDialog> m_current;
-    int m_seen = 0;
-};
-
-QLineEdit* Edit(QDialog* dialog, const char* name) { return dialog->findChild<QLineEdit*>(name); }
-
-DialogDriver::Step TypeLogin(const char* name, const char* password) {
-    return [=](QDialog* dialog) {
-        Edit(dialog, "userName")->setText(name);
-        Edit(dialog, "password")->setText(password);
-        dialog->accept();
-    };
-}
 
 class OperatorDialogs : public ::testing::Test {
 protected:

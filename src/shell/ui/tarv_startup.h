@@ -1,6 +1,6 @@
 #pragma once
 // What main() builds: the Qt loop and presenter, the application context,
-// the chosen language and the main window.
+// the chosen language, the operator login and the main window.
 
 #include <memory>
 
@@ -16,6 +16,11 @@ struct TarvProgram {
     std::unique_ptr<CMainFrame> mainFrame;
 };
 
+struct StartupOptions {
+    bool askLogin = true;  // tests of the windows start without an operator
+};
+
 // Runs the start-up steps that exist so far and returns the program with its
-// main window built (not yet shown). Options left empty take the defaults.
-std::unique_ptr<TarvProgram> StartTarv(ContextOptions options = {});
+// main window built (not yet shown); null when a step ends the program.
+// Context options left empty take the defaults.
+std::unique_ptr<TarvProgram> StartTarv(ContextOptions options = {}, StartupOptions steps = {});
