@@ -1,9 +1,11 @@
 #pragma once
 // The enumerations of the enrollment library's interface. Their values are
-// what the program and the panel rely on; the names are ours.
+// what the program and the panel rely on; the names are ours. Each has a
+// fixed underlying type, so a value that comes from outside and matches no
+// name is still a value the library can look at and refuse.
 
 // What the program asks the library to do.
-enum command_type_e {
+enum command_type_e : int {
     cmd_get_rssi_24h = 0,
     cmd_start_rssi_now = 1,
     cmd_start_device_config = 2,
@@ -28,7 +30,7 @@ inline constexpr int command_type_count = 19;
 
 // The state of the running command as the status callback reports it.
 // Anything other than 0 and 4 to 8 counts as running.
-enum e_command_status_t {
+enum e_command_status_t : int {
     cmd_status_ended = 0,        // ended without failure (a stop, for one)
     cmd_status_in_progress = 3,  // with a progress value 0 to 100
     cmd_status_finished = 4,
@@ -39,13 +41,13 @@ enum e_command_status_t {
 };
 
 // The answer of the send callback.
-enum e_message_sent_status_t {
+enum e_message_sent_status_t : int {
     msg_sent = 0,  // sent, and the answer has been handled
     msg_not_sent = 1,
 };
 
 // The answer of uart_packet_received_dll: 0 when the library took the frame.
-enum e_packet_result_t {
+enum e_packet_result_t : int {
     packet_taken = 0,
     packet_not_ours = 1,   // not a frame of our format: the caller may handle it
     packet_malformed = 2,  // our marker, but broken
@@ -53,7 +55,7 @@ enum e_packet_result_t {
 };
 
 // The data code of a decoded item.
-enum tqx_dcode_t {
+enum tqx_dcode_t : int {
     dcode_lqs_24h = 0,
     dcode_now_lqs = 1,
     dcode_dev_cfg = 2,
@@ -125,7 +127,7 @@ enum tqx_dcode_t {
 inline constexpr int dcode_count = 67;
 
 // The library's error codes, carried in failure replies and error items.
-enum tqx_error_t {
+enum tqx_error_t : int {
     tqx_no_err = 0,
     tqx_err_invalid_length = 1,
     tqx_err_invalid_mtype = 2,
