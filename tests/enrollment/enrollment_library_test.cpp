@@ -362,6 +362,25 @@ TEST(EnrollmentLibrary, TimeOutInsideTheProgramsWaitIsHandledAfterIt) {
     EXPECT_EQ(h.most_sends_at_once, 1);
 }
 
+TEST(EnrollmentLibrary, PanelThatNeverRunsDryCannotHoldTheLoop) {
+    EnrollmentHarness h;
+    // Every answer, given from inside the send, says more records wait.
+    h.library.set_send_function([&](SerialPacket& packet) {
+        const auto sent = packet.bytes();
+        enrollment::Message answer{enrollment::MessageKind::status, sent[5], sent[6], 0, 1, {}};
+        answer.items = {{enrollment::tlv::more, {1}}, enrollment::device_item(dcode_open_zones, {3, 0, 1})};
+        if (sent[3] == static_cast<std::uint8_t>(enrollment::MessageKind::stop)) answer.kind = enrollment::MessageKind::ack;
+        const Bytes frame = enrollment::encode_frame(answer);
+        SerialPacket reply(frame.data(), static_cast<unsigned char>(frame.size()));
+        h.library.packet_received(reply);
+        return msg_sent;
+    });
+    h.submit(cmd_get_device_state, Bytes{2, 0, 0, 0, 0, 0, 0, 0});  // two seconds
+    ASSERT_TRUE(h.run_until_idle(10'000));
+    EXPECT_EQ(h.reports.back(), (StatusReport{cmd_get_device_state, cmd_status_timed_out, 0}));
+    EXPECT_GT(h.items.size(), 100u);
+}
+
 TEST(EnrollmentLibrary, ItemsWithoutAnObjectAreDropped) {
     EnrollmentHarness h;
     h.codes_without_object = {dcode_lqs_24h};

@@ -11,6 +11,8 @@ namespace {
 
 // Loop timers take an int: a longer time-out is waited for in laps.
 constexpr std::int64_t kLongestLapMs = 24LL * 3600 * 1000;
+// Polls sent one after the other before one waits for the loop.
+constexpr int kPollsAtOnce = 32;
 // Time-outs are capped far beyond any real command so the arithmetic holds.
 constexpr std::uint64_t kLongestTimeOutS = 100ULL * 365 * 24 * 3600;
 
@@ -41,6 +43,7 @@ int EnrollmentLibrary::set_new_command(command_type_e type, unsigned short lengt
     phase_ = Phase::starting;
     progress_ = 0;
     progress_reported_ = false;
+    polls_at_once_ = 0;
     for (Message& part : *parts) outbox_.push_back({std::move(part), serial_});
     arm_deadline(request->timeout_s);
     pump();
@@ -226,7 +229,7 @@ void EnrollmentLibrary::handle_reply(const Outgoing& outgoing, const ReplyConten
         phase_ = Phase::running;
         report_progress(reply.progress.value_or(progress_));
         if (!current(serial) || !deliver(reply.records, serial)) return;
-        schedule_poll(serial, reply.more);
+        schedule_poll(serial, reply.more && !reply.records.empty());
         return;
     case MessageKind::done:
         phase_ = Phase::running;
@@ -291,10 +294,14 @@ void EnrollmentLibrary::end_stop() {
 }
 
 void EnrollmentLibrary::schedule_poll(std::uint64_t serial, bool at_once) {
-    if (at_once) {
+    // Records that wait are fetched at once, but now and then the loop gets
+    // its turn, so a panel that never runs dry cannot hold it.
+    if (at_once && polls_at_once_ < kPollsAtOnce) {
+        ++polls_at_once_;
         queue(MessageKind::poll);  // the pump on the stack sends it next
         return;
     }
+    polls_at_once_ = 0;
     poll_timer_ = loop_.singleShot(options_.poll_interval_ms, [this, serial] {
         poll_timer_ = 0;
         if (!current(serial)) return;

@@ -129,6 +129,7 @@ private:
     std::int64_t deadline_ms_ = 0;
     platform::TimerId deadline_timer_ = 0;
     platform::TimerId poll_timer_ = 0;
+    int polls_at_once_ = 0;
     std::deque<Outgoing> outbox_;
     bool sending_ = false;
     std::optional<InFlight> in_flight_;
