@@ -75,10 +75,14 @@ bool QtLoop::runUntil(const std::function<bool()>& predicate, int timeout_ms) {
     elapsed.start();
     QTimer wake;  // makes sure a blocking processEvents returns by the deadline
     wake.setSingleShot(true);
-    wake.start(timeout_ms < 0 ? 0 : timeout_ms);
+    wake.setTimerType(Qt::PreciseTimer);
     for (;;) {
         if (predicate()) return true;
-        if (elapsed.elapsed() >= timeout_ms) return false;
+        const qint64 left = timeout_ms - elapsed.elapsed();
+        if (left <= 0) return false;
+        // A timer may fire a little before the deadline: arm it again, or
+        // the next wait would have nothing to end it.
+        if (!wake.isActive()) wake.start(static_cast<int>(left));
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
 }
