@@ -67,7 +67,7 @@ std::string TinyModel(int type, int subtype, const std::string& extra_tables) {
            "column: name = Phone; type = panel-value; kind = hex-display|dial-digits|variable-length; address = 0x200; bits = 64\n"
            "column: name = Mode; type = option-list; address = 0x208; bits = 8; options = Off@0|On@1|Auto\n"
            "column: name = Flags A; type = option-list; kind = bits; address = 0x209; bits = 2; offset = 4; options = A@0|B@1|C@2|D@3\n"
-           "column: name = Label; type = panel-value; kind = text; address = 0x210; bits = 96\n"
+           "column: name = Label; type = panel-value; kind = text; address = 0x220; bits = 96\n"
            "column: name = Account number; type = panel-value; kind = hex-display|hex-digits; address = 296; bits = 16\n" +
            extra_tables;
 }
