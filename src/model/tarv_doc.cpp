@@ -205,6 +205,8 @@ bool CTarvDoc::NewFromTemplate() {
         OnOpenDocument(template_path.string());
     } else {
         if (!SaveModified()) return false;
+        // The site is replaced here as well: release its lock.
+        if (!m_pathName.empty()) DeleteLockFile(m_pathName);
         SetupModel(true);
     }
     SetModifiedFlag(false);
