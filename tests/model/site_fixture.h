@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "model/service.h"
 #include "model/site_hooks.h"
 #include "model/tarv_doc.h"
 #include "model_description.h"
