@@ -43,20 +43,16 @@ std::tm UtcOf(std::uint32_t seconds) {
     return utc;
 }
 
-// Panel bytes to text: each through the panel character set. Our own
-// writes pad with zeros, so a name ends at its first zero byte, before any
-// mapping (only the Turkish set gives code 0 a letter, in padded texts).
-std::string PanelBytesToText(const std::vector<std::uint8_t>& bytes, std::size_t count, bool zero_is_letter) {
+// Panel bytes to text, each through the panel character set. Our own
+// writes pad with zeros, so a text ends at its first zero byte, before any
+// mapping: the padding must not read back as a letter.
+std::string PanelBytesToText(const std::vector<std::uint8_t>& bytes, std::size_t count) {
     const CService& service = theService();
     const PanelCharset charset = service.GetPanelCharset();
     const int code_page = service.GetLegacyCodePage();
-    const bool keep_zeros = zero_is_letter && charset == PanelCharset::Turkish;
     std::string text;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint8_t byte = i < bytes.size() ? bytes[i] : 0;
-        if (byte == 0 && !keep_zeros) break;
-        platform::utf8Append(text, CService::FromPanelCharCode(byte, charset, code_page));
-    }
+    for (std::size_t i = 0; i < count && i < bytes.size() && bytes[i] != 0; ++i)
+        platform::utf8Append(text, CService::FromPanelCharCode(bytes[i], charset, code_page));
     return text;
 }
 
@@ -305,10 +301,10 @@ bool CPanel::SetCellFromImage(CTableDef* table, std::uint32_t address, int recor
             any = any || ImageByte(address + i) != 0;
         bytes.assign(1, any ? 1 : 0);
     }
-    if (k & FK_SPACE_PADDED) t = PanelBytesToText(bytes, 16, true);
+    if (k & FK_SPACE_PADDED) t = PanelBytesToText(bytes, 16);
     if (k & FK_TEXT) {
         const long characters = static_cast<long>(heading->bitWidth / 8) - 1;
-        t = PanelBytesToText(bytes, characters > 0 ? static_cast<std::size_t>(characters) : 0, false);
+        t = PanelBytesToText(bytes, characters > 0 ? static_cast<std::size_t>(characters) : 0);
     }
 
     switch (heading->valueType) {
@@ -377,7 +373,7 @@ bool CPanel::SetCellFromImage(CTableDef* table, std::uint32_t address, int recor
             const std::tm utc = UtcOf(seconds);
             t = service.ConvertFieldValue(platform::format("%02d-%02d", utc.tm_hour, utc.tm_min), FieldType::Time, 0, 0);
             if (t.size() <= 6) t += platform::format(":%02d", utc.tm_sec);
-            else if (t[6] == 'A' || t[6] == 'P') t.insert(5, platform::format(":%02d ", utc.tm_sec));
+            else if (t[6] == 'A' || t[6] == 'P') t.insert(5, platform::format(":%02d", utc.tm_sec));
         } else {
             const bool minute_first = table->GetId() == 7 || table->GetId() == 26;
             const int hour = minute_first ? bytes[1] : bytes[0];
