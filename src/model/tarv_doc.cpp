@@ -47,7 +47,9 @@ bool CTarvDoc::IsInTemplateFolder(const std::string& path) {
     return false;
 }
 
-CTarvDoc::~CTarvDoc() = default;
+CTarvDoc::~CTarvDoc() {
+    if (!m_pathName.empty()) DeleteLockFile(m_pathName);
+}
 
 CTarvDoc* GetOpenDocument() {
     AppContext* context = AppContext::currentOrNull();
@@ -345,6 +347,11 @@ bool CTarvDoc::OnSaveDocument(const std::string& path) {
 void CTarvDoc::DeleteContents() {
     if (!m_pathName.empty()) DeleteLockFile(m_pathName);
     if (!m_closing) SetupModel(true);
+}
+
+void CTarvDoc::OnCloseDocument() {
+    m_closing = true;
+    DeleteContents();
 }
 
 void CTarvDoc::OnCloseSite() {

@@ -31,6 +31,7 @@ public:
     static constexpr std::uint32_t kLegacyImageLength = 3072;
 
     CTarvDoc();
+    // Releases the open site's lock.
     virtual ~CTarvDoc();
     CTarvDoc(const CTarvDoc&) = delete;
     CTarvDoc& operator=(const CTarvDoc&) = delete;
@@ -51,6 +52,8 @@ public:
     bool OnOpenDocument(const std::string& path);
     bool OnSaveDocument(const std::string& path);
     void DeleteContents();
+    // The program closes: the open site is released without rebuilding.
+    void OnCloseDocument();
 
     // The site file: the bytes of the open site, and reading them into it.
     // Reading refuses (false, after a message) a file it cannot take whole.

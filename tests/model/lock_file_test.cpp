@@ -72,7 +72,8 @@ TEST(LockFile, OpenSitesAreLockedRefreshedAndReleased) {
     ASSERT_TRUE(document.OnOpenDocument(acme.string()));
     const auto lock = folder / "acme.lck";
     ASSERT_TRUE(std::filesystem::exists(lock));
-    ByteReader in(platform::readFile(lock).value_or(""));
+    const std::string owner = platform::readFile(lock).value_or("");
+    ByteReader in(owner);
     EXPECT_EQ(in.ReadArchiveText(), site.test.context().app().GetInstanceTag());
 
     // Another instance's fresh companion keeps the site closed to us.
@@ -95,4 +96,11 @@ TEST(LockFile, OpenSitesAreLockedRefreshedAndReleased) {
     EXPECT_EQ(document.GetTitle(), "Untitled");
     for (int tick = 0; tick < 120; ++tick) document.RefreshLockFile();
     EXPECT_FALSE(std::filesystem::exists(CTarvDoc::GetLockFileName(document.GetPathName())));
+
+    // Closing the program releases the open site.
+    ASSERT_TRUE(document.OnOpenDocument(acme.string()));
+    ASSERT_TRUE(std::filesystem::exists(lock));
+    document.OnCloseDocument();
+    EXPECT_FALSE(std::filesystem::exists(lock));
+    EXPECT_GT(document.GetTableCount(), 0);  // no rebuild while closing
 }
