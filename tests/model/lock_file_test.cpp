@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "model/byte_stream.h"
 #include "model/service.h"
@@ -31,6 +32,10 @@ TEST(LockFile, FiveMinuteRuleOnTheProgramsClock) {
     EXPECT_TRUE(CTarvDoc::CheckLockFile(site_path.string()));  // no companion
 
     WriteOwner(lock, "OTHERHOST(2)");
+    // The program's clock starts at the companion's write, to the second.
+    struct stat st {};
+    ASSERT_EQ(::stat(lock.c_str(), &st), 0);
+    theService().SetWallClock(st.st_mtime);
     site.test.loop.advance(3 * kMinuteMs);
     EXPECT_FALSE(CTarvDoc::CheckLockFile(site_path.string()));
     EXPECT_EQ(site.test.presenter.shown.back().text,
