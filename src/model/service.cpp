@@ -8,6 +8,7 @@
 #include "model/builtin_strings.h"
 #include "model/multi_lang.h"
 #include "platform/debug_output.h"
+#include "platform/loop.h"
 #include "platform/secret_store.h"
 #include "platform/settings_store.h"
 #include "platform/text.h"
@@ -35,8 +36,13 @@ bool beginsWithSeverityWord(const std::string& lower, std::size_t bound, std::st
 
 }  // namespace
 
-CService::CService() {
+CService::CService() : m_scrambleRandom(std::random_device{}()) {
     std::copy(std::begin(kDefaultPalette), std::end(kDefaultPalette), m_palette.begin());
+    BuildCodeAlphabets();
+    // The one reading of the system clock; from here the program's clock
+    // moves with the loop.
+    m_wallClockBase = std::time(nullptr);
+    if (AppContext* context = AppContext::currentOrNull()) m_loopClockBase = context->loop().now();
 }
 
 CService::~CService() = default;

@@ -6,8 +6,11 @@
 #include <array>
 #include <cstdint>
 #include <ctime>
+#include <initializer_list>
+#include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/presenter.h"
 
@@ -20,6 +23,22 @@ struct WorkingHours {
 };
 
 using COLORREF = std::uint32_t;  // 0x00BBGGRR
+
+class CTarvDoc;
+class CTblHeading;
+
+// A date and a time of day; the date texts use the first three fields.
+struct DateTimeFields {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+};
+
+// The character set of the panels' displays, chosen by the language setting.
+enum class PanelCharset { Plain, Spanish, Turkish };
 
 class CService {
 public:
@@ -69,6 +88,79 @@ public:
     COLORREF GetPaletteColor(int index) const;
     void SetPaletteColor(int index, COLORREF color);
 
+    // The open site and what the others read of it.
+    CTarvDoc* GetDocument() const;
+    // Names (translated) and ids of the open site's tables in tree order,
+    // hidden tables and tables without panel memory left out. Returns the
+    // document's table count.
+    int ListSiteTables(std::vector<std::string>& names, std::vector<std::uint8_t>& ids) const;
+    std::string GetAccountNumber() const;
+
+    // Field kinds and value conversion: the stored form of a typed value,
+    // or empty text when it is not valid for the column.
+    std::string ConvertFieldValue(const std::string& value, int field_type, std::uint32_t field_kind,
+                                  int digit_count) const;
+    static int GetFieldDigitCount(std::uint32_t field_kind);
+    static int GetFieldTextWidth(const CTblHeading* column);
+    static bool IsDecimalDigit(std::string_view text);
+    static bool IsHexDigit(std::string_view text);
+    static bool IsHexText(std::string_view text);
+    static int HexTextToInt(std::string_view text);
+    static void PackHexDigits(const std::string& text, std::vector<std::uint8_t>& bytes);
+    static std::string ReverseHexBytes(const std::string& text);
+    static bool NormalizeIpAddress(std::string& text);
+    static std::string ConvertIpText(const std::string& text, bool to_stored);
+    static std::string ConvertDecimal5(const std::string& text, bool to_stored);
+    static bool HasPlusPrefix(const std::string& text, int field_type, std::uint32_t field_kind);
+    static bool ContainsDialChar(const std::string& text, int field_type, std::uint32_t field_kind, char c);
+    static void ParseDateTime(const std::string& date, bool day_first, const std::string& time, bool is24,
+                              DateTimeFields& out);
+    static std::string GetFileNameFromPath(const std::string& path);
+
+    // Dates and times.
+    static std::string FormatDate(const DateTimeFields& value, bool day_first);
+    std::string FormatDateLocal(const DateTimeFields& value) const { return FormatDate(value, Is24HourClock()); }
+    static std::string FormatTime(const DateTimeFields& value, bool is24);
+    static std::string FormatTimeWithSeconds(const DateTimeFields& value, bool is24);
+    std::string GetTodayText(bool day_first) const;
+    std::string GetNowText(bool is24) const;
+    bool Is24HourClock() const;
+    std::string GetTimePickerFormat() const { return Is24HourClock() ? "HH:mm" : "h:mm tt"; }
+    static int CompareDateTime(const DateTimeFields& a, const DateTimeFields& b);
+    // The local time of a moment, seconds since 1970.
+    static DateTimeFields LocalFields(std::time_t moment);
+    // The clock of the program: seconds since 1970, advancing with the
+    // context's loop, so tests run it on virtual time.
+    std::time_t Now() const;
+    void SetWallClock(std::time_t now);
+
+    // The panel character set. Texts are UTF-8; a panel byte holds a
+    // character of the legacy code page, or a national letter's code.
+    PanelCharset GetPanelCharset() const;
+    std::string ToPanelText(const std::string& text) const;
+    std::uint8_t ToPanelChar(std::uint32_t ch) const;
+    std::uint32_t FromPanelCharCode(std::uint8_t code) const;
+    static std::uint8_t ToPanelChar(std::uint32_t ch, PanelCharset charset, int code_page);
+    static std::uint32_t FromPanelCharCode(std::uint8_t code, PanelCharset charset, int code_page);
+    static std::uint32_t SpanishToPanelChar(std::uint32_t ch);
+    static std::uint32_t TurkishToPanelChar(std::uint32_t ch);
+    static std::uint32_t PanelCodeToSpanish(std::uint32_t code);
+    static std::uint32_t PanelCodeToTurkish(std::uint32_t code);
+    // The Windows code page of the legacy files and panel texts: setting
+    // "Settings" / "LegacyCodePage" when it names a supported page, else the
+    // page of the language setting.
+    int GetLegacyCodePage() const;
+
+    // The code-cell scrambler of the site file.
+    char ScrambleCodeChar(char c);
+    char DescrambleCodeChar(char c) const;
+
+    // A message text by id: the catalogue's, else the program's own.
+    static std::string MessageText(int text_id);
+    // Replaces the placeholders (%s, %d, %u) of a text, in order, by the
+    // values; a translated text cannot make this read past its values.
+    static std::string FillPlaceholders(const std::string& pattern, std::initializer_list<std::string> values);
+
     // The operator store's cipher key, set up at start-up.
     void SetOperatorStoreKey(const OperatorKey& key) { m_operatorKey = key; }
     const OperatorKey& GetOperatorStoreKey() const { return m_operatorKey; }
@@ -76,6 +168,13 @@ public:
 
 private:
     void LoadSeverityTexts();
+    void BuildCodeAlphabets();
+
+    static constexpr int kAlphabetSize = 16;
+    std::array<std::array<char, kAlphabetSize>, 5> m_codeAlphabets{};  // plain, then substitutes 1 to 4
+    std::minstd_rand m_scrambleRandom;
+    std::time_t m_wallClockBase = 0;
+    std::int64_t m_loopClockBase = 0;
 
     int m_operatorKeyLength = kOperatorKeyLength;
     OperatorKey m_operatorKey{};

@@ -7,6 +7,7 @@
 
 #include "model/multi_lang.h"
 #include "model/service.h"
+#include "panel/panel.h"
 #include "platform/secret_store.h"
 #include "shell/tarv_app.h"
 
@@ -34,6 +35,7 @@ AppContext::AppContext(ContextOptions options) : m_options(std::move(options)), 
 
     m_multiLang = std::make_unique<CMultiLang>();
     m_service = std::make_unique<CService>();
+    m_panel = std::make_unique<CPanel>();
     m_app = std::make_unique<CTarvApp>(m_options.configRoot);
     if (m_options.openProfile) m_app->SetRegistryKey(CTarvApp::kCompanyKey);
     m_secrets = std::make_unique<platform::SecretStore>(m_app->GetProfileFolder().empty()
@@ -48,6 +50,7 @@ AppContext::AppContext(ContextOptions options) : m_options(std::move(options)), 
 AppContext::~AppContext() {
     m_secrets.reset();
     m_app.reset();
+    m_panel.reset();
     m_service.reset();
     m_multiLang.reset();
     g_current = m_previous;

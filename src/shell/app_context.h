@@ -10,6 +10,7 @@
 
 class CMultiLang;
 class CService;
+class CPanel;
 class CTarvApp;
 
 namespace platform {
@@ -46,6 +47,7 @@ public:
 
     CMultiLang& multiLang() { return *m_multiLang; }
     CService& service() { return *m_service; }
+    CPanel& panel() { return *m_panel; }
     CTarvApp& app() { return *m_app; }
 
     static std::filesystem::path DefaultConfigRoot();
@@ -56,6 +58,7 @@ private:
     // Construction order; destruction runs in reverse.
     std::unique_ptr<CMultiLang> m_multiLang;
     std::unique_ptr<CService> m_service;
+    std::unique_ptr<CPanel> m_panel;
     std::unique_ptr<CTarvApp> m_app;
     std::unique_ptr<platform::SecretStore> m_secrets;
 };

@@ -3,6 +3,7 @@
 #include "model/builtin_strings.h"
 #include "model/file_ex.h"
 #include "model/service.h"
+#include "model/tarv_doc.h"
 #include "platform/debug_output.h"
 #include "platform/files.h"
 #include "platform/settings_store.h"
@@ -14,6 +15,8 @@ CTarvApp::CTarvApp(std::filesystem::path config_root) : m_configRoot(std::move(c
 }
 
 CTarvApp::~CTarvApp() = default;
+
+void CTarvApp::SetDocument(std::unique_ptr<CTarvDoc> document) { m_document = std::move(document); }
 
 void CTarvApp::SetRegistryKey(const std::string& company) {
     // The folder names come from the program itself, never from input.

@@ -10,6 +10,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "model/site_hooks.h"
+#include "model/tarv_models.h"
 #include "shell/user.h"
 
 namespace platform {
@@ -25,6 +27,7 @@ class CAutoDetDlg;
 class CServerMode;
 class CBatchManagerDlg;
 class CSQLConnection;
+class CTarvDoc;
 
 struct LoginOptions {
     bool troubleRefresh = false;           // "TroubleRefreshTime"
@@ -64,6 +67,16 @@ public:
     // Help requests: only contents (3) and finder (11) are served.
     bool WinHelp(unsigned long data, unsigned command);
 
+    // The site document (one for the whole run, made at start-up); null
+    // before it exists.
+    CTarvDoc* GetDocument() const { return m_document.get(); }
+    void SetDocument(std::unique_ptr<CTarvDoc> document);
+
+    CTarvModels m_models;  // the panel-model catalogue
+    // The windows and services of later subsystems that the site model
+    // calls; each null until its subsystem installs it.
+    SiteHooks m_siteHooks;
+
     std::string m_strHomeDir;
     int m_nInstance = 0;
     LoginOptions m_loginOptions;
@@ -94,6 +107,7 @@ private:
     std::filesystem::path m_profileFolder;
     std::unique_ptr<platform::SettingsStore> m_profile;
     std::string m_appTitle;
+    std::unique_ptr<CTarvDoc> m_document;
 };
 
 // The one application object of the running application context.

@@ -1,0 +1,160 @@
+// The site file (".tvx"): version, fixed header texts, the model's type and
+// subtype, the texts of the tables whose values are not in the image, the
+// panel memory image, and the custom zone names.
+
+#include "model/byte_stream.h"
+#include "model/service.h"
+#include "model/tarv_doc.h"
+#include "model/tarv_model.h"
+#include "model/tarv_models.h"
+#include "panel/panel.h"
+#include "platform/codepage.h"
+#include "platform/text.h"
+#include "shell/app_context.h"
+#include "shell/tarv_app.h"
+
+namespace {
+
+// The tables whose values the file keeps as texts, in file order.
+constexpr int kStoredTables[] = {0, 2, 6, 39, 34};
+constexpr std::uint32_t kMinZoneNameBytes = 5;
+
+// Identity bytes cleared when a default site file is written, by model flags.
+void ClearIdentityBytes(std::string& image, std::uint32_t flags) {
+    auto clear = [&](std::uint32_t first, std::uint32_t last) {
+        for (std::uint32_t a = first; a <= last && a < image.size(); ++a) image[a] = '\0';
+    };
+    if (flags & 0x20) clear(0x6B06, 0x6B07);
+    else if (flags & 0x40) clear(0x8005, 0x8007);
+    else if (flags & 0x100) clear(0x8006, 0x8008);
+    else if (flags & 0x1000) clear(0xDA06, 0xDA08);
+    if ((flags & 0x80) || !(flags & (0x20 | 0x40 | 0x100 | 0x1000))) clear(0x04DF, 0x04DF);
+}
+
+}  // namespace
+
+std::string CTarvDoc::StoreSiteFile() const {
+    const int code_page = theService().GetLegacyCodePage();
+    const CPanel& panel = thePanel();
+    ByteWriter out;
+    out.WriteU32(kSiteFileVersion);
+    out.WriteArchiveText("AA");
+    out.WriteArchiveText("0");
+    out.WriteArchiveText("Dammy");
+    out.WriteArchiveText("Dammy");
+    if (m_model) {
+        out.WriteU8(m_model->type);
+        out.WriteU8(m_model->subtype);
+    }
+    for (int id : kStoredTables)
+        if (const CTableDef* table = GetTableById(id)) table->WriteValues(out, code_page);
+
+    std::uint32_t limit = theApp().panelProtocolVersion <= 2 ? 0xFFFF : 0x1FFFF;
+    if (m_model && m_model->type >= 7) limit *= 2;
+    const std::uint32_t length = std::min(m_tablesEnd + 1, limit);
+    std::string image(reinterpret_cast<const char*>(panel.panelImage.data()),
+                      std::min<std::size_t>(length, panel.panelImage.size()));
+    image.resize(length, '\0');
+    const long default_flag = platform::parseLeadingInt(theService().GetSetting("Create Default", "DefaultFlag", "0"));
+    if (default_flag == 1 && m_model) ClearIdentityBytes(image, m_model->flags);
+    out.WriteU32(length);
+    out.WriteBytes(image);
+
+    out.WriteU32(static_cast<std::uint32_t>(m_zoneNames.GetCount()));
+    for (int i = 0; i < m_zoneNames.GetCount(); ++i) {
+        out.WriteU32(static_cast<std::uint32_t>(m_zoneNames.GetZoneAt(i)));
+        out.WriteArchiveText(platform::encodeCodePage(m_zoneNames.GetNameAt(i), code_page));
+    }
+    return out.Take();
+}
+
+bool CTarvDoc::ReportDamagedSite(const std::string& path) {
+    theService().ShowClassifiedMessage(CService::FillPlaceholders(CService::MessageText(36101), {path}), 36101);
+    thePanel().siteChanged = false;
+    return false;
+}
+
+bool CTarvDoc::LoadSiteFile(std::string_view bytes, const std::string& path) {
+    const int code_page = theService().GetLegacyCodePage();
+    CPanel& panel = thePanel();
+    ByteReader in(bytes);
+    m_zoneNames.RemoveAll();
+    const std::uint32_t version = in.ReadU32();
+    if (in.Failed()) return ReportDamagedSite(path);
+    m_siteFileVersion = static_cast<std::int32_t>(version);
+    if (version < 1 || version > kSiteFileVersion) {
+        theService().ShowClassifiedMessage(
+            CService::FillPlaceholders(CService::MessageText(36105), {path, std::to_string(m_siteFileVersion)}), 36105);
+        panel.siteChanged = false;
+        return false;
+    }
+    for (int i = 0; i < 4; ++i) in.ReadArchiveText();
+    std::uint8_t type = 0, subtype = 0;
+    if (version >= 4) {
+        type = in.ReadU8();
+        subtype = in.ReadU8();
+    }
+    if (in.Failed()) return ReportDamagedSite(path);
+
+    // The family: family 0, or family 1 first while an unattended mode runs
+    // (for 0/29 always family 0 first).
+    const CTarvModels& models = theApp().m_models;
+    std::vector<std::uint32_t> families = {0};
+    const bool unattended = platform::parseLeadingInt(theService().GetSetting("Advance", "0011111100", "0")) == 1;
+    if (type != 0 && unattended) families = {1, 0};
+    if (type == 0 && subtype == 29) families = {0, 1};
+    CTarvModel* found = nullptr;
+    for (std::uint32_t family : families)
+        if (!found) found = models.FindModel(CTarvModel::MakeKey(family, type, subtype));
+    if (!found) {
+        // Refused, so that nothing of another model is ever saved over it.
+        theService().ShowClassifiedMessage(
+            CService::FillPlaceholders(CService::MessageText(33073), {std::to_string(type), std::to_string(subtype)}),
+            33073);
+        panel.siteChanged = false;
+        return false;
+    }
+    if (!found->IsEqual(m_model)) {
+        if (!m_model || found->GetTypeKey() != m_model->GetTypeKey()) {
+            m_model = found;
+            SetupModel(true);
+        } else if (found->GetKey() != m_model->GetKey()) {
+            m_model = found;
+            SetupModel(false);
+        }
+    }
+
+    for (int id : kStoredTables) {
+        if (CTableDef* table = GetTableById(id)) table->ReadValues(in, m_siteFileVersion, code_page);
+        if (in.Failed()) return ReportDamagedSite(path);
+    }
+
+    const std::uint32_t length = version >= 5 ? in.ReadU32() : kLegacyImageLength;
+    if (in.Failed()) return ReportDamagedSite(path);
+    if (length > panel.panelImage.size()) {
+        theService().ShowClassifiedMessage(
+            CService::FillPlaceholders(CService::MessageText(36102),
+                                       {path, std::to_string(length), std::to_string(panel.panelImage.size())}),
+            36102);
+        panel.siteChanged = false;
+        return false;
+    }
+    std::string image;
+    if (!in.ReadBytes(length, image)) return ReportDamagedSite(path);
+    std::copy(image.begin(), image.end(), panel.panelImage.begin());
+
+    if (version >= 6) {
+        const std::uint32_t count = in.ReadU32();
+        if (in.Failed() || count > in.Remaining() / kMinZoneNameBytes) return ReportDamagedSite(path);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::uint32_t zone = in.ReadU32();
+            std::string name = platform::decodeCodePage(in.ReadArchiveText(), code_page);
+            if (in.Failed()) return ReportDamagedSite(path);
+            m_zoneNames.SetName(static_cast<int>(zone & 0xFF), name);
+        }
+        panel.ApplyZoneNamesToTables();
+    }
+    panel.LoadTablesFromImage();
+    panel.siteChanged = false;
+    return true;
+}

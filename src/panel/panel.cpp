@@ -1,0 +1,37 @@
+#include "panel/panel.h"
+
+#include "model/tarv_doc.h"
+#include "model/tarv_model.h"
+#include "panel/panel_memory_access.h"
+#include "shell/app_context.h"
+#include "shell/tarv_app.h"
+
+CPanel::CPanel() : panelImage(kImageSize, 0) {}
+
+CPanel::~CPanel() = default;
+
+std::uint32_t CPanel::GetImageBound() const {
+    AppContext* context = AppContext::currentOrNull();
+    const bool newer_protocol = context && context->app().panelProtocolVersion >= 3;
+    const bool newer_model = GetOpenModelType() >= 7;
+    if (newer_model) return newer_protocol ? 0x3FFFE : 0x1FFFE;
+    return newer_protocol ? 0x1FFFF : 0xFFFF;
+}
+
+std::uint8_t CPanel::ImageByte(std::uint32_t address) const {
+    return address < GetImageBound() && address < panelImage.size() ? panelImage[address] : 0;
+}
+
+bool CPanel::SendMemoryMessage(std::uint8_t command, std::uint32_t address, const std::vector<std::uint8_t>& data) {
+    return m_memoryAccess && m_memoryAccess->SendMemoryMessage(command, address, data);
+}
+
+bool CPanel::WriteMemoryBlock(std::uint32_t address, const std::vector<std::uint8_t>& data) {
+    return m_memoryAccess && m_memoryAccess->WriteMemoryBlock(address, data);
+}
+
+bool CPanel::ReadMemory(std::uint8_t command, std::uint32_t address, int block_count) {
+    return m_memoryAccess && m_memoryAccess->ReadMemory(command, address, block_count);
+}
+
+CPanel& thePanel() { return AppContext::current().panel(); }

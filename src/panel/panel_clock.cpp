@@ -1,0 +1,145 @@
+// The panel's clock, its time and date formats, the upload time kept in
+// the image, and the site's time zone.
+
+#include <cstdlib>
+#include <ctime>
+
+#include "model/service.h"
+#include "model/table_def.h"
+#include "model/tarv_doc.h"
+#include "model/tarv_model.h"
+#include "panel/panel.h"
+#include "panel/panel_lookups.h"
+#include "platform/text.h"
+
+namespace {
+
+constexpr std::uint32_t kClockAddress = 248;
+constexpr std::uint8_t kReadCommand = 0x5A;
+
+// Minutes east of UTC of the time-zone indexes 1 to 33 (index 0 unused).
+constexpr int kZoneOffsets[34] = {1000, -720, -660, -600, -540, -480, -420, -360, -300, -240, -210, -180,
+                                  -120, -60,  0,    60,   120,  180,  210,  240,  270,  300,  330,  345,
+                                  360,  390,  420,  480,  540,  570,  600,  660,  720,  780};
+
+// The PC's standard time-zone bias in minutes (UTC minus local time),
+// without daylight saving.
+long StandardBiasMinutes() {
+    tzset();
+    return ::timezone / 60;
+}
+
+bool ValidDateTime(int year, int month, int day, int hour, int minute, int second) {
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12 || hour > 23 || minute > 59 || second > 59) return false;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    const int month_days = month == 2 && leap ? 29 : days[month - 1];
+    return day >= 1 && day <= month_days;
+}
+
+// Models whose clock values come from the image's start.
+bool ClockAtImageStart(const CTarvModel& model) { return model.GetTypeKey() == 0x10C || model.GetTypeKey() == 0x10F; }
+
+}  // namespace
+
+bool CPanel::ReadPanelClock(std::vector<std::uint8_t>& date, std::vector<std::uint8_t>& time,
+                            std::vector<std::uint8_t>& flags) {
+    const CTarvModel* model = GetOpenModel();
+    if (!model) return false;
+    if (!ReadMemory(kReadCommand, kClockAddress, 1)) return false;
+    const std::uint32_t base = ClockAtImageStart(*model) ? 1 : kClockAddress;
+    std::uint8_t b[8];
+    for (std::uint32_t i = 0; i < 8; ++i) b[i] = panelImage[base + i];
+    date = {b[3], b[4], b[5]};
+    time = {b[0], b[1], b[2]};
+    flags = {b[6], b[7]};
+    return ValidDateTime(b[5] + 2000, b[4], b[3], b[2], b[1], b[0]);
+}
+
+void CPanel::StoreUploadTime() {
+    const DateTimeFields now = CService::LocalFields(theService().Now());
+    panelImage[240] = static_cast<std::uint8_t>(now.hour);
+    panelImage[241] = static_cast<std::uint8_t>(now.minute);
+    panelImage[243] = static_cast<std::uint8_t>(now.day);
+    panelImage[244] = static_cast<std::uint8_t>(now.month);
+    panelImage[245] = static_cast<std::uint8_t>((now.year + 48) & 0xFF);
+}
+
+int CPanel::GetTimeDateFormat(int which) const {
+    if (which != 0 && which != 1) return 0;
+    const CTarvModel* model = GetOpenModel();
+    const CTableDef* table = model ? FindTableById(1) : nullptr;
+    if (!table) return 0;
+    const CTblHeading* column = table->GetHeading(which == 0 ? model->GetTimeFormatField() : model->GetDateFormatField());
+    if (!column || column->address == 0 || column->bitOffset >= 8) return 0;
+    const std::uint32_t width = column->bitWidth > 8 ? 8 : column->bitWidth;
+    const std::uint32_t mask = (((1u << width) - 1u) << column->bitOffset) & 0xFF;
+    return static_cast<int>((ImageByte(column->address) & mask) >> column->bitOffset);
+}
+
+void CPanel::UpdateTimeFormatCells() {
+    const CTarvModel* model = GetOpenModel();
+    CTableDef* account = model ? FindTableById(0) : nullptr;
+    if (!account) return;
+    const CService& service = theService();
+    const std::string stamp =
+        service.GetTodayText(GetTimeDateFormat(1) != 0) + "," + service.GetNowText(GetTimeDateFormat(0) != 0);
+    const int installed = model->GetInstallationDateField();
+    const int diagnosed = model->GetLastDiagnosticField();
+    if (installed >= 0 && platform::trim(account->GetValue(0, installed)).empty()) account->SetValue(0, installed, stamp);
+    if (diagnosed >= 0) account->SetValue(0, diagnosed, stamp);
+    if (installed >= 0 || diagnosed >= 0) LoadTablesFromImage();
+}
+
+int GetTimeZoneCorrection() {
+    const CTarvModel* model = GetOpenModel();
+    const CTableDef* account = model ? FindTableById(0) : nullptr;
+    if (!account) return 0;
+    const int column = model->GetTimeZoneField();
+    if (column < 0) return 0;
+    const long index = platform::parseLeadingInt(account->GetValue(0, column));
+    // 0 means no time zone; an index the list does not have counts the same.
+    if (index < 1 || index > 33) return 0;
+    return static_cast<int>(kZoneOffsets[index] + StandardBiasMinutes());
+}
+
+bool CPanel::PrepareClockUpdate() {
+    const CTarvModel* model = GetOpenModel();
+    CTableDef* account = model ? FindTableById(0) : nullptr;
+    if (!account) return false;
+    const int column = model->GetTimeZoneField();
+    if (column < 0) return false;
+    if (platform::parseLeadingInt(account->GetValue(0, column)) != 0) return true;
+    std::vector<std::uint8_t> date, time, flags;
+    if (!ReadPanelClock(date, time, flags)) return false;
+
+    const std::time_t pc_now = theService().Now();
+    std::tm panel{};
+    localtime_r(&pc_now, &panel);
+    if (!ClockAtImageStart(*model)) {
+        if (!(flags[0] & 0x01)) return true;  // the panel's time is not set
+        if (flags[0] & 0x02) {
+            panel.tm_mday = date[0];
+            panel.tm_mon = date[1] - 1;
+            panel.tm_year = date[2] + 100;
+        }
+    } else {
+        panel.tm_mday = date[0];
+        panel.tm_mon = date[1] - 1;
+        panel.tm_year = date[2] + 100;
+    }
+    panel.tm_hour = time[2];
+    panel.tm_min = time[1];
+    panel.tm_sec = 0;
+    panel.tm_isdst = -1;
+    const long span = static_cast<long>(std::mktime(&panel) - pc_now);
+    const long pc_offset = -StandardBiasMinutes();
+    const long total = 60 * ((span / 3600) % 24) + (span / 60) % 60 + pc_offset;
+
+    int best = 1;
+    for (int i = 2; i <= 33; ++i)
+        if (std::labs(kZoneOffsets[i] - total) < std::labs(kZoneOffsets[best] - total)) best = i;
+    account->SetValue(0, column, platform::format("%d", best));
+    LoadTablesFromImage();
+    return true;
+}

@@ -1,0 +1,107 @@
+// Refreshing tables from the memory image, and rebuilding the image from
+// the tables.
+
+#include <algorithm>
+
+#include "model/site_hooks.h"
+#include "model/table_def.h"
+#include "model/tarv_doc.h"
+#include "panel/panel.h"
+#include "panel/panel_lookups.h"
+#include "shell/app_context.h"
+#include "shell/tarv_app.h"
+
+namespace {
+
+void RefillMemoryMap() {
+    MemoryMapView* memory_map = theApp().m_siteHooks.memoryMap;
+    if (memory_map && memory_map->IsVisible()) memory_map->FillGrid();
+}
+
+// Columns whose cells the rebuild leaves alone: the keyfob table's first two
+// and the event logs' record number and text.
+bool KeptOnRebuild(int table_id, int column) {
+    if (table_id == 6) return column == 0 || column == 1;
+    if (table_id == 7 || table_id == 26) return column == 0 || column == 2;
+    return false;
+}
+
+}  // namespace
+
+void CPanel::LoadTableFromImage(bool refresh, CTableDef* table, bool enrolled_marks) {
+    if (!refresh) return;
+    if (!table) table = GetCurrentTable();
+    if (!table) return;
+    std::vector<std::uint8_t> bytes;
+    for (int c = 0; c < table->GetHeadingCount(); ++c) {
+        if (table->GetFieldAddress(0, c) == 0) continue;
+        const CTblHeading* heading = table->GetHeading(c);
+        for (int r = 0; r < table->GetRowCount(); ++r) {
+            const std::uint32_t address = table->GetFieldAddress(r, c);
+            if (heading->IsBitField()) {
+                bytes.assign({ImageByte(address), table->GetFieldState(r, c)});
+            } else {
+                bytes.resize(heading->bitWidth / 8);
+                for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = ImageByte(address + static_cast<std::uint32_t>(i));
+            }
+            SetCellFromImage(table, address, r, c, bytes, enrolled_marks);
+        }
+    }
+    RefillMemoryMap();
+    if (CTarvDoc* document = GetOpenDocument()) document->RefreshViews();
+}
+
+void CPanel::LoadTablesFromImage() {
+    CTarvDoc* document = GetOpenDocument();
+    if (!document) return;
+    for (int t = 0; t < document->GetTableCount(); ++t) {
+        CTableDef* table = document->GetTable(t);
+        if (table->GetKind() == 47) continue;
+        LoadTableFromImage(true, table, table->IsSingleRecord());
+    }
+}
+
+void CPanel::LoadZoneTablesFromImage() {
+    CTarvDoc* document = GetOpenDocument();
+    if (!document) return;
+    for (int t = 0; t < document->GetTableCount(); ++t) {
+        CTableDef* table = document->GetTable(t);
+        if (table->GetKind() == 29 && !(table->GetFlags() & 0x10)) LoadTableFromImage(true, table, table->IsSingleRecord());
+    }
+}
+
+bool CPanel::LoadCellAtAddress(std::uint32_t address, const std::vector<std::uint8_t>& bytes) {
+    int record = -1, column = -1;
+    CTableDef* table = FindCellByAddress(address, record, column);
+    return table && SetCellFromImage(table, address, record, column, bytes, false);
+}
+
+void CPanel::RebuildImage(int position) {
+    CTarvDoc* document = GetOpenDocument();
+    if (!document || panelImage.empty()) return;
+    if (position != -1 && (position < 0 || position >= document->GetTableCount())) return;
+    auto rewrite = [&](CTableDef* table) {
+        for (int c = 0; c < table->GetHeadingCount(); ++c) {
+            if (KeptOnRebuild(table->GetId(), c)) continue;
+            for (int r = 0; r < table->GetRowCount(); ++r) SetCellValue(table, r, c, false);
+        }
+    };
+    if (position == -1) {
+        std::fill(panelImage.begin(), panelImage.end(), 0);
+        for (int t = 0; t < document->GetTableCount(); ++t) rewrite(document->GetTable(t));
+    } else {
+        CTableDef* table = document->GetTable(position);
+        for (int c = 0; c < table->GetHeadingCount(); ++c) {
+            // Bit-field cells have no whole bytes: their neighbours' bits stay.
+            const std::uint32_t width = table->GetHeading(c)->bitWidth / 8;
+            for (int r = 0; r < table->GetRowCount(); ++r) {
+                const std::uint32_t address = table->GetFieldAddress(r, c);
+                if (address == 0) continue;
+                for (std::uint32_t i = 0; i < width && address + i < panelImage.size(); ++i) panelImage[address + i] = 0;
+            }
+        }
+        rewrite(table);
+    }
+    RefillMemoryMap();
+    changedNotDownloaded = false;
+}

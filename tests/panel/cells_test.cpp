@@ -1,0 +1,326 @@
+#include <gtest/gtest.h>
+
+#include "model/field_kind.h"
+#include "model/site_fixture.h"
+#include "panel/panel.h"
+#include "panel/panel_lookups.h"
+#include "panel/panel_memory_access.h"
+#include "platform/text.h"
+
+namespace {
+
+// Columns of table 4: 0 date, 1 phone, 2 bits, 3 text(12 bytes), 4 options
+// (values), 5 options (positions), 6 time, 7 IP, 8 five digits, 9 byte value,
+// 10 zone reference, 11 space padded. Table 7 keeps minute before hour.
+std::string CellModel(int type) {
+    return "model: name = Cells; type = " + std::to_string(type) + "; subtype = 3; template = Cells.tvx\n"
+           "table: id = 4; name = Settings; flags = single; kind = 4; rows = 1\n"
+           "column: name = Date; type = date; address = 0x100; bits = 24\n"
+           "column: name = Phone; type = panel-value; kind = hex-display|variable-length; address = 0x110; bits = 64\n"
+           "column: name = Bits; type = option-list; kind = bits; address = 0x120; bits = 2; offset = 4; options = A@0|B@1|C@2|D@3\n"
+           "column: name = Label; type = panel-value; kind = text; address = 0x130; bits = 104\n"
+           "column: name = Mode; type = option-list; address = 0x140; bits = 16; options = Off@0|On@1|Kept\n"
+           "column: name = Place; type = option-list; address = 0x142; bits = 8; options = Hall|Den|Loft\n"
+           "column: name = Time; type = time; address = 0x150; bits = 16\n"
+           "column: name = Receiver; type = panel-value; kind = hex-display|ip-address; address = 0x160; bits = 48\n"
+           "column: name = Serial; type = panel-value; kind = hex-display|decimal5; address = 0x170; bits = 24\n"
+           "column: name = Delay; type = panel-value; kind = hex-display|byte-value; address = 0x178; bits = 8\n"
+           "column: name = Zone; type = zone-reference; sub-kind = 1; address = 0x17A; bits = 8\n"
+           "column: name = Name; type = panel-value; kind = space-padded; address = 0x180; bits = 128\n"
+           "column: name = Stamp date; type = date; sub-kind = 12; address = 0x190; bits = 32\n"
+           "column: name = Stamp time; type = time; sub-kind = 13; address = 0x190; bits = 32\n"
+           "column: name = Unmapped; type = option-list; options = Off@0|Analog@3|Direct@1\n"
+           "column: name = Wide; type = option-list; kind = word-option; address = 0x144; bits = 16; options = Small@1|Big@300\n"
+           "table: id = 7; name = Log; flags = multi; kind = 7; rows = 2\n"
+           "column: name = #; type = row-number\n"
+           "column: name = Time; type = time; address = 0x200; bits = 16; step = 8\n"
+           "table: id = 5; name = Zone names; flags = multi; kind = 29; rows = 3\n"
+           "column: name = #; type = row-number\n"
+           "column: name = Text; type = panel-value\n"
+           "column: name = Location; type = panel-value\n";
+}
+
+// The session's side of memory messages, as a test records them.
+class RecordingMemory : public PanelMemoryAccess {
+public:
+    bool SendMemoryMessage(std::uint8_t command, std::uint32_t address, const std::vector<std::uint8_t>& data) override {
+        messages.push_back({command, address, data});
+        return true;
+    }
+    bool WriteMemoryBlock(std::uint32_t address, const std::vector<std::uint8_t>& data) override {
+        messages.push_back({0, address, data});
+        return true;
+    }
+    bool ReadMemory(std::uint8_t, std::uint32_t, int) override { return false; }
+
+    struct Message {
+        std::uint8_t command;
+        std::uint32_t address;
+        std::vector<std::uint8_t> data;
+    };
+    std::vector<Message> messages;
+};
+
+class CellTest : public ::testing::Test {
+protected:
+    void Open(int type) {
+        site.WriteModel("cells", CellModel(type));
+        site.Open("cells");
+        thePanel().SetMemoryAccess(&memory);
+    }
+    void TearDown() override { thePanel().SetMemoryAccess(nullptr); }
+    CTableDef& Settings() { return site.Table(4); }
+    // Stores a text, clears it, and reads it back from the image.
+    std::string RoundTrip(int column, const std::string& text) {
+        CTableDef& table = Settings();
+        table.SetValue(0, column, text);
+        EXPECT_TRUE(thePanel().SetCellValue(&table, 0, column, false)) << text;
+        table.SetValue(0, column, "?");
+        thePanel().LoadTableFromImage(true, &table, false);
+        return table.GetValue(0, column);
+    }
+    std::vector<std::uint8_t> Image(std::uint32_t address, std::size_t count) {
+        auto& image = thePanel().panelImage;
+        return {image.begin() + address, image.begin() + address + static_cast<std::ptrdiff_t>(count)};
+    }
+
+    SiteFixture site;
+    RecordingMemory memory;
+};
+
+}  // namespace
+
+TEST_F(CellTest, DatesTimesAndTheirBytes) {
+    Open(0);
+    EXPECT_EQ(RoundTrip(0, "01-15-2000"), "01-15-2000");
+    EXPECT_EQ(Image(0x100, 3), (std::vector<std::uint8_t>{15, 1, 0}));
+    EXPECT_EQ(RoundTrip(0, "12-31-2089"), "12-31-2089");
+    EXPECT_EQ(RoundTrip(0, "12-31-2099"), "12-31-1999");  // the panel keeps two digits of the year
+    EXPECT_EQ(RoundTrip(6, "12:00 AM"), "12:00 AM");
+    EXPECT_EQ(Image(0x150, 2), (std::vector<std::uint8_t>{0, 0}));
+    EXPECT_EQ(RoundTrip(6, "12:30 PM"), "12:30 PM");
+    EXPECT_EQ(RoundTrip(6, "07:05 PM"), "07:05 PM");
+    EXPECT_EQ(Image(0x150, 2), (std::vector<std::uint8_t>{19, 5}));
+
+    CTableDef& log = site.Table(7);
+    log.SetValue(1, 1, "01:30 PM");
+    thePanel().SetCellValue(&log, 1, 1, false);
+    EXPECT_EQ(Image(0x208, 2), (std::vector<std::uint8_t>{30, 13}));  // minute first
+    log.SetValue(1, 1, "");
+    thePanel().LoadTableFromImage(true, &log, false);
+    EXPECT_EQ(log.GetValue(1, 1), "01:30 PM");
+}
+
+TEST_F(CellTest, PhonesIpAddressesAndDecimals) {
+    Open(0);
+    EXPECT_EQ(RoundTrip(1, "123"), "123");
+    EXPECT_EQ(Image(0x110, 8), (std::vector<std::uint8_t>{0x12, 0x3F, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(RoundTrip(1, ""), "FFFFFFFFFFFFFFFF");  // an empty number shows at full length
+    EXPECT_EQ(RoundTrip(7, "192.168.1.10"), "192.168.001.010");
+    EXPECT_EQ(Image(0x160, 6), (std::vector<std::uint8_t>{0x19, 0x21, 0x68, 0x00, 0x10, 0x10}));
+    EXPECT_EQ(RoundTrip(7, "999.1.1.1"), "000.000.000.000");
+    EXPECT_EQ(RoundTrip(8, "12345"), "12345");
+    EXPECT_EQ(Image(0x170, 3), (std::vector<std::uint8_t>{0x01, 0x17, 0x2D}));
+    EXPECT_EQ(RoundTrip(9, "042"), "042");
+    EXPECT_EQ(Image(0x178, 1), std::vector<std::uint8_t>{42});
+}
+
+TEST_F(CellTest, BitFieldsKeepTheirNeighbours) {
+    Open(0);
+    thePanel().panelImage[0x120] = 0xCF;
+    thePanel().SetSessionFlags(CPanel::kLoggedIn);
+    Settings().SetValue(0, 2, "C");
+    EXPECT_TRUE(thePanel().SetCellValue(&Settings(), 0, 2, true));
+    EXPECT_EQ(thePanel().panelImage[0x120], 0xEF);
+    ASSERT_EQ(memory.messages.size(), 1u);
+    EXPECT_EQ(memory.messages[0].command, 0x31);
+    EXPECT_EQ(memory.messages[0].data, (std::vector<std::uint8_t>{0xEF, 0x30}));
+    Settings().SetValue(0, 2, "?");
+    thePanel().LoadTableFromImage(true, &Settings(), false);
+    EXPECT_EQ(Settings().GetValue(0, 2), "C");
+    // A mask of zero leaves the text and posts nothing.
+    site.views.grid = true;
+    EXPECT_FALSE(thePanel().SetCellFromImage(&Settings(), 0x120, 0, 2, {0xFF, 0x00}, false));
+    EXPECT_EQ(Settings().GetValue(0, 2), "C");
+}
+
+TEST_F(CellTest, LongCellsGoOutInEightByteWrites) {
+    Open(0);
+    thePanel().SetSessionFlags(CPanel::kLoggedIn);
+    Settings().SetValue(0, 3, "Front office");
+    EXPECT_TRUE(thePanel().SetCellValue(&Settings(), 0, 3, true));
+    ASSERT_EQ(memory.messages.size(), 2u);
+    EXPECT_EQ(memory.messages[0].address, 0x130u);
+    EXPECT_EQ(memory.messages[0].data.size(), 8u);
+    EXPECT_EQ(memory.messages[1].address, 0x138u);
+    EXPECT_EQ(memory.messages[1].data.size(), 5u);
+    memory.messages.clear();
+    Settings().SetValue(0, 9, "7");
+    thePanel().SetCellValue(&Settings(), 0, 9, true);
+    ASSERT_EQ(memory.messages.size(), 1u);
+    EXPECT_EQ(memory.messages[0].command, 0x41);
+    EXPECT_FALSE(thePanel().changedNotDownloaded);
+}
+
+TEST_F(CellTest, EditsWithoutASessionWaitForTheDownload) {
+    Open(0);
+    thePanel().changedNotDownloaded = false;
+    Settings().SetValue(0, 9, "7");
+    thePanel().SetCellValue(&Settings(), 0, 9, true);
+    EXPECT_TRUE(thePanel().changedNotDownloaded);
+    EXPECT_TRUE(memory.messages.empty());
+    thePanel().RebuildImage(-1);
+    EXPECT_FALSE(thePanel().changedNotDownloaded);
+    EXPECT_EQ(thePanel().panelImage[0x178], 7);  // rebuilt from the cell
+}
+
+TEST_F(CellTest, OptionTextsWithoutAPanelValueWriteNothing) {
+    Open(0);
+    thePanel().panelImage[0x140] = 0x55;
+    for (const char* text : {"Kept", "Nothing like it"}) {
+        Settings().SetValue(0, 4, text);
+        EXPECT_FALSE(thePanel().SetCellValue(&Settings(), 0, 4, false)) << text;
+        EXPECT_EQ(thePanel().panelImage[0x140], 0x55) << text;
+    }
+    Settings().SetValue(0, 4, "on");
+    EXPECT_TRUE(thePanel().SetCellValue(&Settings(), 0, 4, false));
+    EXPECT_EQ(Image(0x140, 2), (std::vector<std::uint8_t>{1, 0}));
+    // A list without values is kept by position.
+    EXPECT_EQ(RoundTrip(5, "Loft"), "Loft");
+    EXPECT_EQ(thePanel().panelImage[0x142], 2);
+}
+
+TEST_F(CellTest, NewerModelsUseWordValuesAndTimeStamps) {
+    Open(7);
+    EXPECT_EQ(RoundTrip(15, "Big"), "Big");
+    EXPECT_EQ(Image(0x144, 2), (std::vector<std::uint8_t>{0x2C, 0x01}));
+    EXPECT_EQ(RoundTrip(4, "On"), "On");
+    const std::uint32_t stamp = 1766567730;  // 2025-12-24 09:15:30 UTC
+    for (int i = 0; i < 4; ++i) thePanel().panelImage[0x190 + i] = static_cast<std::uint8_t>(stamp >> (8 * i));
+    thePanel().LoadTableFromImage(true, &Settings(), false);
+    EXPECT_EQ(Settings().GetValue(0, 12), "12-24-2025");
+    EXPECT_EQ(Settings().GetValue(0, 13), "09:15:30 AM");
+    EXPECT_TRUE(theService().ConvertFieldValue(Settings().GetValue(0, 13), FieldType::Time, 0, 0) != "");
+    for (int i = 0; i < 4; ++i) thePanel().panelImage[0x190 + i] = 0xFF;
+    Settings().SetValue(0, 13, "kept");
+    thePanel().LoadTableFromImage(true, &Settings(), false);
+    EXPECT_EQ(Settings().GetValue(0, 13), "kept");
+}
+
+TEST_F(CellTest, TextsEndAtTheirFirstZeroByte) {
+    Open(0);
+    theService().WriteSetting("Settings", "Language", "Turkish");
+    // Code 0 is a letter on a Turkish panel, but our zero padding must not
+    // read back as one.
+    EXPECT_EQ(RoundTrip(3, "Ofis"), "Ofis");
+    EXPECT_EQ(RoundTrip(3, "\xC5\x9Fu"), "\xC5\x9Fu");  // ş is code 7
+    EXPECT_EQ(thePanel().panelImage[0x130], 7);
+    const std::string padded = theService().ConvertFieldValue("Hall", 2, FK_SPACE_PADDED, 0);
+    EXPECT_EQ(RoundTrip(11, padded), "Hall            ");
+    EXPECT_EQ(RoundTrip(11, " "), " ");  // a new row's blank and its zeros
+    theService().WriteSetting("Settings", "Language", "English");
+    std::fill_n(thePanel().panelImage.begin() + 0x180, 16, 0);
+    thePanel().LoadTableFromImage(true, &Settings(), false);
+    EXPECT_EQ(Settings().GetValue(0, 11), "");
+}
+
+TEST_F(CellTest, ZoneReferencesNameTheirZone) {
+    Open(0);
+    site.Table(5).SetValue(1, 2, "Porch");
+    thePanel().panelImage[0x17A] = 2;
+    Settings().SetValue(0, 10, "Z02: old");
+    thePanel().LoadTableFromImage(true, &Settings(), false);
+    EXPECT_EQ(Settings().GetValue(0, 10), "Z02: Porch");
+    Settings().SetValue(0, 10, "Z00");
+    thePanel().LoadTableFromImage(true, &Settings(), false);
+    EXPECT_EQ(Settings().GetValue(0, 10), "None");
+    Settings().SetValue(0, 10, "Z03: Yard");
+    thePanel().SetCellValue(&Settings(), 0, 10, false);
+    EXPECT_EQ(thePanel().panelImage[0x17A], 3);
+}
+
+TEST_F(CellTest, CellsWithoutAnAddressStayInTheSiteFile) {
+    Open(0);
+    const auto before = thePanel().panelImage;
+    Settings().SetValue(0, 14, "Direct");
+    EXPECT_TRUE(thePanel().SetCellValue(&Settings(), 0, 14, false));
+    EXPECT_EQ(thePanel().panelImage, before);
+}
+
+TEST_F(CellTest, ShownAndStoredTexts) {
+    Open(0);
+    std::string text = "1";
+    thePanel().FormatCellText(&Settings(), 14, 0, text);
+    EXPECT_EQ(text, "Direct");
+    text = "Analog";
+    thePanel().CheckCommModeCell(&Settings(), 14, 0, text);
+    EXPECT_EQ(text, "3");  // not the account table: no fall-back
+    text = "Direct";
+    thePanel().CheckCommModeCell(&Settings(), 4, 0, text);
+    EXPECT_EQ(text, "Direct");  // a column with an address keeps its text
+    thePanel().FormatCellText(&Settings(), 99, 0, text);
+    EXPECT_EQ(text, "Direct");
+}
+
+TEST_F(CellTest, EditableCellsFollowTheRestrictedAreas) {
+    site.WriteModel("cells", CellModel(0) + "restricted: start = 0x100; end = 0x103; flag = 0\n"
+                                            "restricted: start = 0x150; end = 0x152; flag = 1\n");
+    site.Open("cells");
+    EXPECT_FALSE(IsCellEditable(&Settings(), 0, 0));
+    EXPECT_TRUE(IsCellEditable(&Settings(), 1, 0));
+    EXPECT_TRUE(IsCellEditable(&Settings(), 6, 0));
+    thePanel().SetPanelState(5);
+    EXPECT_FALSE(IsCellEditable(&Settings(), 6, 0));
+    EXPECT_TRUE(IsCellEditable(&Settings(), 14, 0));  // no address
+    EXPECT_FALSE(IsCellEditable(&Settings(), 99, 0));
+}
+
+TEST_F(CellTest, GridHearsOnlyOfTheTableItShows) {
+    Open(0);
+    site.views.grid = true;
+    site.Document().SelectTable(site.Document().GetTableIndexById(4));
+    Settings().SetValue(0, 9, "9");
+    thePanel().SetCellValue(&Settings(), 0, 9, false);
+    thePanel().LoadTableFromImage(true, &site.Table(7), false);
+    thePanel().LoadTableFromImage(true, &Settings(), false);
+    EXPECT_TRUE(site.views.refreshed.empty());  // posted, not yet delivered
+    site.test.loop.runFor(0);
+    ASSERT_FALSE(site.views.refreshed.empty());
+    for (const auto& [table_id, cell] : site.views.refreshed) EXPECT_EQ(table_id, 4);
+    bool saw_delay = false;
+    for (const auto& refreshed : site.views.refreshed) saw_delay = saw_delay || refreshed.second == (9u << 16);
+    EXPECT_TRUE(saw_delay);
+    EXPECT_TRUE(thePanel().siteChanged);
+}
+
+TEST_F(CellTest, MemoryMapAndBatchRecorderFollowEdits) {
+    Open(0);
+    struct Map : MemoryMapView {
+        bool IsVisible() const override { return true; }
+        void UpdateBytes(std::uint32_t address, std::uint32_t count) override { updates.push_back({address, count}); }
+        void FillGrid() override { ++fills; }
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> updates;
+        int fills = 0;
+    } map;
+    struct Batch : BatchChangeRecorder {
+        void AddChangeLine(const std::string& table, const std::string& column, const std::string& record,
+                           const std::string& value) override {
+            lines.push_back(table + "/" + column + "/" + record + "/" + value);
+        }
+        std::vector<std::string> lines;
+    } batch;
+    auto& hooks = site.test.context().app().m_siteHooks;
+    hooks.memoryMap = &map;
+    hooks.batchRecorder = &batch;
+    Settings().SetValue(0, 3, "Desk");
+    thePanel().SetCellValue(&Settings(), 0, 3, false);
+    EXPECT_EQ(map.updates, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{0x130, 13}}));
+    EXPECT_TRUE(batch.lines.empty());
+    site.test.context().app().commandBusyMask = 0x2;
+    thePanel().SetCellValue(&Settings(), 0, 3, false);
+    EXPECT_EQ(batch.lines, std::vector<std::string>{"Settings/Label/0/Desk"});
+    thePanel().RebuildImage(-1);
+    EXPECT_EQ(map.fills, 1);
+    hooks.memoryMap = nullptr;
+    hooks.batchRecorder = nullptr;
+}

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "model/site_fixture.h"
+#include "panel/panel.h"
+#include "panel/panel_memory_access.h"
+
+namespace {
+
+// A newer PS model: table 1 with the two formats, table 0 with the
+// installation and diagnostic stamps (16, 17) and the time zone (20).
+std::string ClockModel(int subtype = 3) {
+    return "model: name = Clock PS; type = 7; subtype = " + std::to_string(subtype) + "\n"
+           "table: id = 0; name = Account; flags = single; kind = 0; rows = 1\n"
+           "column: name = Field {n}; type = panel-value; repeat = 20\n"
+           "column: name = Time Zone; type = panel-value\n"
+           "table: id = 1; name = System; flags = single; kind = 1; rows = 1\n"
+           "column: name = Spare {n}; type = panel-value; kind = hex-display; address = 0x300; bits = 8; repeat = 8; address-step = 1\n"
+           "column: name = Time Format; type = option-list; kind = bits; address = 0x310; bits = 1; offset = 3; options = 12@0|24@1\n"
+           "column: name = Date Format; type = option-list; kind = bits; address = 0x310; bits = 2; offset = 4; options = MDY@0|DMY@1\n";
+}
+
+// The panel's answer to a clock read: the bytes it would send.
+class ClockMemory : public PanelMemoryAccess {
+public:
+    bool SendMemoryMessage(std::uint8_t, std::uint32_t, const std::vector<std::uint8_t>&) override { return true; }
+    bool WriteMemoryBlock(std::uint32_t, const std::vector<std::uint8_t>&) override { return true; }
+    bool ReadMemory(std::uint8_t command, std::uint32_t address, int blocks) override {
+        ++reads;
+        if (!answer || command != 0x5A || address != 248 || blocks != 1) return false;
+        std::copy(clock.begin(), clock.end(), thePanel().panelImage.begin() + 248);
+        return true;
+    }
+    bool answer = true;
+    int reads = 0;
+    std::vector<std::uint8_t> clock = {30, 15, 9, 24, 12, 25, 0x03, 0};
+};
+
+class ClockTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("TZ", "UTC-2", 1);  // two hours east of UTC, no daylight saving
+        tzset();
+        site.WriteModel("clock", ClockModel());
+        site.Open("clock");
+        thePanel().SetMemoryAccess(&memory);
+    }
+    void TearDown() override { thePanel().SetMemoryAccess(nullptr); }
+
+    SiteFixture site;
+    ClockMemory memory;
+};
+
+}  // namespace
+
+TEST_F(ClockTest, ReadsThePanelClock) {
+    std::vector<std::uint8_t> date, time, flags;
+    EXPECT_TRUE(thePanel().ReadPanelClock(date, time, flags));
+    EXPECT_EQ(date, (std::vector<std::uint8_t>{24, 12, 25}));
+    EXPECT_EQ(time, (std::vector<std::uint8_t>{30, 15, 9}));
+    EXPECT_EQ(flags, (std::vector<std::uint8_t>{3, 0}));
+    memory.clock = {0, 0, 0, 31, 2, 25, 0, 0};
+    EXPECT_FALSE(thePanel().ReadPanelClock(date, time, flags));
+    EXPECT_EQ(date, (std::vector<std::uint8_t>{31, 2, 25}));  // filled all the same
+    memory.answer = false;
+    EXPECT_FALSE(thePanel().ReadPanelClock(date, time, flags));
+}
+
+TEST_F(ClockTest, UploadTimeGoesIntoTheImage) {
+    theService().SetWallClock(1772546700 - 7200 + 0);  // 2026-03-03 14:05 local (UTC+2)
+    thePanel().panelImage[242] = 0x77;
+    thePanel().StoreUploadTime();
+    EXPECT_EQ(std::vector<std::uint8_t>(thePanel().panelImage.begin() + 240, thePanel().panelImage.begin() + 246),
+              (std::vector<std::uint8_t>{14, 5, 0x77, 3, 3, 26}));
+}
+
+TEST_F(ClockTest, FormatsAreBitsOfTheImage) {
+    EXPECT_EQ(thePanel().GetTimeDateFormat(0), 0);
+    thePanel().panelImage[0x310] = 0x08;
+    EXPECT_EQ(thePanel().GetTimeDateFormat(0), 1);
+    thePanel().panelImage[0x310] = 0x28;
+    EXPECT_EQ(thePanel().GetTimeDateFormat(1), 2);
+    EXPECT_EQ(thePanel().GetTimeDateFormat(2), 0);
+}
+
+TEST_F(ClockTest, StampsTheInstallationOnceAndTheDiagnosticAlways) {
+    theService().SetWallClock(1772546700);  // 2026-03-03 16:05 local
+    thePanel().panelImage[0x310] = 0x18;     // 24-hour, day first
+    CTableDef& account = site.Table(0);
+    account.SetValue(0, 16, "   ");
+    thePanel().UpdateTimeFormatCells();
+    EXPECT_EQ(account.GetValue(0, 16), "3/3/2026,16:05");
+    EXPECT_EQ(account.GetValue(0, 17), "3/3/2026,16:05");
+    site.test.loop.advance(60 * 60 * 1000);
+    thePanel().UpdateTimeFormatCells();
+    EXPECT_EQ(account.GetValue(0, 16), "3/3/2026,16:05");
+    EXPECT_EQ(account.GetValue(0, 17), "3/3/2026,17:05");
+}
+
+TEST_F(ClockTest, TimeZoneCorrection) {
+    CTableDef& account = site.Table(0);
+    EXPECT_EQ(GetTimeZoneCorrection(), 0);  // none set
+    account.SetValue(0, 20, "17");          // +180 minutes
+    EXPECT_EQ(GetTimeZoneCorrection(), 60);
+    account.SetValue(0, 20, "40");
+    EXPECT_EQ(GetTimeZoneCorrection(), 0);
+}
+
+TEST_F(ClockTest, TimeZoneFromThePanelsClock) {
+    // The PC: 2025-12-24 06:15:30 local (UTC+2); the panel three hours ahead.
+    theService().SetWallClock(1766549730);
+    CTableDef& account = site.Table(0);
+    EXPECT_TRUE(thePanel().PrepareClockUpdate());
+    EXPECT_EQ(account.GetValue(0, 20), "21");  // 300 minutes east
+    memory.reads = 0;
+    EXPECT_TRUE(thePanel().PrepareClockUpdate());  // a stored zone is kept
+    EXPECT_EQ(memory.reads, 0);
+
+    account.SetValue(0, 20, "0");
+    memory.clock[6] = 0x00;  // the panel's time is not set
+    EXPECT_TRUE(thePanel().PrepareClockUpdate());
+    EXPECT_EQ(account.GetValue(0, 20), "0");
+    memory.answer = false;
+    EXPECT_FALSE(thePanel().PrepareClockUpdate());
+}
