@@ -8,12 +8,23 @@
 #include "shell/ui/operator_dialogs.h"
 #include "support/dialog_driver.h"
 #include "support/temp_folder.h"
+#include "model/tarv_doc.h"
+#include "template_site.h"
 #include "support/qt_application.h"
 
+
+namespace {
+// A home folder holding one sample model, as the installed program has.
+void BuildHome(const TempFolder& folder) {
+    std::string error;
+    ASSERT_TRUE(BuildModelIntoHome(std::string(TARV_MODELS_DIR) + "/classic30.model", folder.path(), 0, error)) << error;
+}
+}  // namespace
 
 TEST(MainWindow, OpensWithTheApplicationTitle) {
     testApplication();
     TempFolder folder;
+    BuildHome(folder);
     ContextOptions options;
     options.configRoot = folder / "config";
     options.workingDirectory = folder.path();
@@ -27,6 +38,7 @@ TEST(MainWindow, OpensWithTheApplicationTitle) {
 TEST(MainWindow, HebrewTranslatesTheTitleAndTurnsTheWindow) {
     testApplication();
     TempFolder folder;
+    BuildHome(folder);
     folder.write("UI_Hebrew.txt", "57344\t\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D\n");
     ContextOptions options;
     options.configRoot = folder / "config";
@@ -43,6 +55,7 @@ TEST(MainWindow, HebrewTranslatesTheTitleAndTurnsTheWindow) {
 TEST(MainWindow, FirstStartWritesTheLevelsAndTheFirstAccountLogsIn) {
     testApplication();
     TempFolder folder;
+    BuildHome(folder);
     ContextOptions options;
     options.configRoot = folder / "config";
     options.workingDirectory = folder.path();
@@ -67,4 +80,24 @@ TEST(MainWindow, FirstStartWritesTheLevelsAndTheFirstAccountLogsIn) {
         EXPECT_EQ(StartTarv(options), nullptr);
         EXPECT_FALSE(std::filesystem::exists(folder / "alt.qdb"));
     }
+}
+
+TEST(MainWindow, StartsWithAnUntitledSiteAndEndsWithoutModelFiles) {
+    testApplication();
+    TempFolder folder;
+    ContextOptions options;
+    options.configRoot = folder / "config";
+    options.workingDirectory = folder.path();
+    {
+        DialogDriver driver({});  // closes message 33074
+        EXPECT_EQ(StartTarv(options, {.askLogin = false}), nullptr);
+        EXPECT_EQ(driver.DialogsSeen(), 1);
+    }
+    BuildHome(folder);
+    auto program = StartTarv(options, {.askLogin = false});
+    ASSERT_NE(program, nullptr);
+    CTarvDoc* document = theApp().GetDocument();
+    ASSERT_NE(document, nullptr);
+    EXPECT_NE(document->GetModel(), nullptr);
+    EXPECT_GT(document->GetTableCount(), 0);
 }

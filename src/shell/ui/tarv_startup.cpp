@@ -1,21 +1,38 @@
 #include "shell/ui/tarv_startup.h"
 
 #include "model/multi_lang.h"
+#include "model/service.h"
+#include "model/tarv_doc.h"
 #include "shell/first_start.h"
 #include "shell/tarv_app.h"
 #include "shell/ui/operator_dialogs.h"
+
+namespace {
+constexpr int kNoModelFiles = 33074;
+}
 
 std::unique_ptr<TarvProgram> StartTarv(ContextOptions options, StartupOptions steps) {
     auto program = std::make_unique<TarvProgram>();
     options.loop = &program->loop;
     options.presenter = &program->presenter;
     program->context = std::make_unique<AppContext>(std::move(options));
+    CTarvApp& app = theApp();
     ChooseStartupLanguage(program->context->multiLang());
     if (steps.askLogin) {
-        ProvideLevelsOnFirstStart(theApp().m_user);
+        ProvideLevelsOnFirstStart(app.m_user);
         if (!RunStartupLogin()) return nullptr;
     }
+    app.m_models.LoadAll(app.m_strHomeDir);
+    if (app.m_models.GetCount() == 0) {
+        theService().ShowMessageById(kNoModelFiles);
+        return nullptr;
+    }
+    // The program starts with a new, untitled site of the last working model.
+    app.SetDocument(std::make_unique<CTarvDoc>());
+    app.GetDocument()->OnNewDocument();
+    app.GetDocument()->SetupModel(true);
     program->mainFrame = std::make_unique<CMainFrame>();
     program->presenter.setOwner(program->mainFrame.get());
+    app.m_bStarted = 1;
     return program;
 }
