@@ -183,11 +183,9 @@ bool QSubSocket::Send(const ByteArray& DataBlock) {
         return false;
     }
     const std::size_t n = DataBlock.size();
-    SendBuffer.resize(n + 2);
-    SendBuffer[0] = static_cast<std::uint8_t>(n >> 8);
-    SendBuffer[1] = static_cast<std::uint8_t>(n & 0xFF);
-    if (n > 0) std::memcpy(SendBuffer.data() + 2, DataBlock.data(), n);
-    if (!connection_->send(SendBuffer.data(), SendBuffer.size())) {
+    const std::uint8_t length[2] = {static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n & 0xFF)};
+    // One frame in one call; the block is not copied to put the length in front.
+    if (!connection_->send(length, 2, DataBlock.data(), n)) {
         const int error = connection_->lastSendError();
         reportError(error, std::strerror(error), "Send");
         return false;
@@ -201,6 +199,18 @@ void QSubSocket::onSendReady() { SendBlocked = false; }
 
 void QSubSocket::onReceive(const std::uint8_t* data, std::size_t size) {
     auto self = shared_from_this();
+    // Exactly one whole frame and nothing held: deliver it straight away.
+    // Nothing is left behind it, so the order stays right even when the
+    // receiver waits on the loop.
+    if (ReceiveBuffer.empty() && size >= 2 && ((static_cast<std::size_t>(data[0]) << 8) | data[1]) == size - 2 &&
+        size - 2 <= kMaxBlock) {
+        ByteArray body(data + 2, data + size);
+        if (MessageClient && !CleanMe) {
+            auto receiver = MessageClient;
+            receiver->DataBlockReceived(Key, body);
+        }
+        return;
+    }
     ReceiveBuffer.insert(ReceiveBuffer.end(), data, data + size);
     deliverFrames();
 }

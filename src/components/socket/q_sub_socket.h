@@ -82,7 +82,6 @@ private:
     std::string SavedUserKey;
     ByteArray ReceiveBuffer;
     std::size_t receiveOffset_ = 0;  // bytes of ReceiveBuffer already delivered
-    ByteArray SendBuffer;
 };
 
 }  // namespace QorvSocket

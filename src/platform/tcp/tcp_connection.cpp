@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -133,11 +134,12 @@ void TcpConnection::finishConnect() {
 
 void TcpConnection::onReadable() {
     if (state_ != State::Connected) return;
-    std::uint8_t buffer[kReadChunk];
-    const ssize_t count = ::recv(fd_.get(), buffer, sizeof buffer, 0);
+    // Kept across reads: no allocation, and no large stack frame, per read.
+    if (readBuffer_.size() != kReadChunk) readBuffer_.resize(kReadChunk);
+    const ssize_t count = ::recv(fd_.get(), readBuffer_.data(), readBuffer_.size(), 0);
     if (count > 0) {
         const auto callbacks = callbacks_;
-        if (callbacks->onData) callbacks->onData(buffer, static_cast<std::size_t>(count));
+        if (callbacks->onData) callbacks->onData(readBuffer_.data(), static_cast<std::size_t>(count));
         return;
     }
     if (count == 0) {
@@ -189,15 +191,30 @@ bool TcpConnection::flushQueue(int* error) {
     return true;
 }
 
-bool TcpConnection::send(const std::uint8_t* data, std::size_t size) {
+bool TcpConnection::send(const std::uint8_t* data, std::size_t size) { return send(data, size, nullptr, 0); }
+
+bool TcpConnection::send(const std::uint8_t* first, std::size_t first_size, const std::uint8_t* second,
+                         std::size_t second_size) {
     if (state_ != State::Connected) {
         lastSendError_ = ENOTCONN;
         return false;
     }
+    const std::size_t size = first_size + second_size;
     std::size_t written = 0;
     if (queuedBytes() == 0) {
         while (written < size) {
-            const ssize_t sent = ::send(fd_.get(), data + written, size - written, MSG_NOSIGNAL);
+            iovec pieces[2] = {};
+            int count = 0;
+            if (written < first_size) {
+                pieces[count++] = {const_cast<std::uint8_t*>(first) + written, first_size - written};
+                if (second_size > 0) pieces[count++] = {const_cast<std::uint8_t*>(second), second_size};
+            } else {
+                pieces[count++] = {const_cast<std::uint8_t*>(second) + (written - first_size), size - written};
+            }
+            msghdr message{};
+            message.msg_iov = pieces;
+            message.msg_iovlen = static_cast<std::size_t>(count);
+            const ssize_t sent = ::sendmsg(fd_.get(), &message, MSG_NOSIGNAL);
             if (sent > 0) {
                 written += static_cast<std::size_t>(sent);
                 continue;
@@ -210,7 +227,11 @@ bool TcpConnection::send(const std::uint8_t* data, std::size_t size) {
     }
     if (written == size) return true;
     // The rest waits, in order, behind what is queued already.
-    queue_.insert(queue_.end(), data + written, data + size);
+    if (written < first_size) {
+        queue_.insert(queue_.end(), first + written, first + first_size);
+        written = first_size;
+    }
+    if (second_size > 0) queue_.insert(queue_.end(), second + (written - first_size), second + second_size);
     if (!writeWatched_) {
         writeWatched_ = true;
         loop_.watchWritable(fd_.get(), [this, alive = alive_] {

@@ -49,6 +49,9 @@ public:
     // Writes what the kernel takes now and queues the rest. False when the
     // connection is not connected or the socket failed; nothing is queued then.
     bool send(const std::uint8_t* data, std::size_t size);
+    // The same for two pieces sent as one, in order (a header and its body)
+    // without joining them first.
+    bool send(const std::uint8_t* first, std::size_t first_size, const std::uint8_t* second, std::size_t second_size);
     std::size_t queuedBytes() const { return queue_.size() - queueOffset_; }
     // The errno value of the last send() that failed.
     int lastSendError() const { return lastSendError_; }
@@ -75,6 +78,7 @@ private:
     State state_ = State::Closed;
     // Shared so that a callback that destroys this connection finishes safely.
     std::shared_ptr<const Callbacks> callbacks_;
+    std::vector<std::uint8_t> readBuffer_;
     std::vector<std::uint8_t> queue_;
     std::size_t queueOffset_ = 0;
     bool writeWatched_ = false;
