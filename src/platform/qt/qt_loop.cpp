@@ -88,10 +88,14 @@ bool QtLoop::runUntil(const std::function<bool()>& predicate, int timeout_ms) {
     elapsed.start();
     QTimer wake;  // makes sure a blocking processEvents returns by the deadline
     wake.setSingleShot(true);
-    wake.start(timeout_ms < 0 ? 0 : timeout_ms);
+    wake.setTimerType(Qt::PreciseTimer);
     for (;;) {
         if (predicate()) return true;
-        if (elapsed.elapsed() >= timeout_ms) return false;
+        const qint64 remaining = timeout_ms - elapsed.elapsed();
+        if (remaining <= 0) return false;
+        // A wake that came early, or was spent inside an earlier round, is
+        // armed again: otherwise the next blocking round could wait for ever.
+        if (!wake.isActive()) wake.start(static_cast<int>(remaining));
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
 }
