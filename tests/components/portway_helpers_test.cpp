@@ -15,40 +15,31 @@
 using namespace Portway;
 using namespace Portway::mdlUtitlities;
 
-namespace {
-
-std::string chars(std::initializer_list<int> values) {
-    std::string text;
-    for (int v : values) text += static_cast<char>(v);
-    return text;
-}
-
-}  // namespace
 
 TEST(PortwayConversions, ByteTextsAndNumbers) {
     EXPECT_TRUE(StringToBytes("").empty());
-    EXPECT_EQ(StringToBytes(chars({'A', 0, 'B'})), bytes({0x41, 0, 0x42}));
-    EXPECT_EQ(IntTo2Chars(1), chars({0, 1}));
-    EXPECT_EQ(IntTo2Chars(-2), chars({0xFF, 0xFE}));
-    EXPECT_EQ(LongTo4Chars(258), chars({0, 0, 1, 2}));
-    EXPECT_EQ(LongTo4Chars(-1), chars({0xFF, 0xFF, 0xFF, 0xFF}));
-    EXPECT_EQ(TwoCharsToInt(chars({0x9C, 0x40})), -25536);
-    EXPECT_EQ(TwoCharsToInt(chars({0x7F, 0xFF})), 32767);
+    EXPECT_EQ(StringToBytes(charsOf({'A', 0, 'B'})), bytes({0x41, 0, 0x42}));
+    EXPECT_EQ(IntTo2Chars(1), charsOf({0, 1}));
+    EXPECT_EQ(IntTo2Chars(-2), charsOf({0xFF, 0xFE}));
+    EXPECT_EQ(LongTo4Chars(258), charsOf({0, 0, 1, 2}));
+    EXPECT_EQ(LongTo4Chars(-1), charsOf({0xFF, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(TwoCharsToInt(charsOf({0x9C, 0x40})), -25536);
+    EXPECT_EQ(TwoCharsToInt(charsOf({0x7F, 0xFF})), 32767);
     EXPECT_EQ(TwoCharsToInt(""), 0);
     EXPECT_EQ(TwoCharsToInt("A"), 0);
-    EXPECT_EQ(FourCharsToLong(chars({0xFF, 0xFF, 0xFF, 0xFE})), -2);
-    EXPECT_EQ(FourCharsToLong(chars({0, 0, 1, 2})), 258);
+    EXPECT_EQ(FourCharsToLong(charsOf({0xFF, 0xFF, 0xFF, 0xFE})), -2);
+    EXPECT_EQ(FourCharsToLong(charsOf({0, 0, 1, 2})), 258);
     EXPECT_EQ(LowWordToInt(65535), -1);
     EXPECT_EQ(LowWordToInt(131071), -1);
     EXPECT_EQ(LowWordToInt(32767), 32767);
     EXPECT_EQ(PadWithZeros("A", "00"), "0A");
     EXPECT_EQ(PadWithZeros("ABC", "00"), "ABC");
     std::int16_t start = 0;
-    EXPECT_EQ(FourCharsToIP(chars({10, 0, 0, 1}), start), "10.0.0.1");
+    EXPECT_EQ(FourCharsToIP(charsOf({10, 0, 0, 1}), start), "10.0.0.1");
     EXPECT_EQ(start, 1);
     start = 1;
-    EXPECT_EQ(FourCharsToIP(chars({0xC0, 0xA8, 1, 0xFE}), start), "192.168.1.254");
-    EXPECT_EQ(FourCharsToIP(chars({1, 2}), start), "");
+    EXPECT_EQ(FourCharsToIP(charsOf({0xC0, 0xA8, 1, 0xFE}), start), "192.168.1.254");
+    EXPECT_EQ(FourCharsToIP(charsOf({1, 2}), start), "");
     for (int i = 0; i < 1000; ++i) {
         const std::int32_t r = RandomLong();
         ASSERT_GE(r, 1);
@@ -73,7 +64,7 @@ TEST(PortwayConversions, AppendBytesAndParseField) {
         AppendBytes(destination, bytes({1, 2, 3}), c.start, c.count);
         EXPECT_EQ(destination, c.expected);
     }
-    std::string text = chars({'a', 'b', 'c', 0, 'd', 'e'});
+    std::string text = charsOf({'a', 'b', 'c', 0, 'd', 'e'});
     Variant result;
     ParseField(result, 1, text, 1);
     EXPECT_EQ(result.text(), "abc");
@@ -81,7 +72,7 @@ TEST(PortwayConversions, AppendBytesAndParseField) {
     ParseField(result, 1, text, 1);
     EXPECT_EQ(result.text(), "de");
     EXPECT_EQ(text, "de");
-    text = chars({0, 0, 1, 2, 'x'});
+    text = charsOf({0, 0, 1, 2, 'x'});
     ParseField(result, 3, text, 1);
     EXPECT_EQ(result.toLong(), 258);
     EXPECT_EQ(text, "x");
@@ -90,14 +81,14 @@ TEST(PortwayConversions, AppendBytesAndParseField) {
 }
 
 TEST(PortwayConversions, WireTextsUseTheSingleByteCodePage) {
-    EXPECT_EQ(TextToWire("Caf\xC3\xA9"), chars({'C', 'a', 'f', 0xE9}));
-    EXPECT_EQ(WireToText(chars({'C', 'a', 'f', 0xE9})), "Caf\xC3\xA9");
+    EXPECT_EQ(TextToWire("Caf\xC3\xA9"), charsOf({'C', 'a', 'f', 0xE9}));
+    EXPECT_EQ(WireToText(charsOf({'C', 'a', 'f', 0xE9})), "Caf\xC3\xA9");
     EXPECT_EQ(TextToWire("\xE2\x98\x83"), "");  // a snowman has no byte in the code page
 }
 
 TEST(ServicePoints, ListsOfTheGrantAreRead) {
     // The grant of 35 bytes, from its byte 7 on.
-    const std::string grant = chars({6, 0, 0, 0, 0, 0, 0, 1, 1, 0x0A, 0, 0, 1, 0x07, 0xD0, 0, 5, 6, 2, 0xC0, 0xA8,
+    const std::string grant = charsOf({6, 0, 0, 0, 0, 0, 0, 1, 1, 0x0A, 0, 0, 1, 0x07, 0xD0, 0, 5, 6, 2, 0xC0, 0xA8,
                                      1, 2, 0, 0x50, 0, 0, 0xC0, 0xA8, 1, 3, 0, 0x51, 0xFF, 0xFF});
     const std::string lists = grant.substr(7);
     clsGroupSP nxg;
@@ -120,7 +111,7 @@ TEST(ServicePoints, ListsOfTheGrantAreRead) {
     EXPECT_FALSE(nxdx.NewContent());
 
     // Two blocks of one group; a high port kept in its 16 bits; an entry cut off.
-    const std::string twice = chars({1, 1, 1, 1, 1, 1, 0x9C, 0x40, 0, 0, 1, 2, 2, 2, 2, 2, 0, 1, 0, 0, 2, 1, 3, 3});
+    const std::string twice = charsOf({1, 1, 1, 1, 1, 1, 0x9C, 0x40, 0, 0, 1, 2, 2, 2, 2, 2, 0, 1, 0, 0, 2, 1, 3, 3});
     EXPECT_TRUE(FillSPGroup(NXG, nxg, twice));
     ASSERT_EQ(nxg.Count(), 2);
     EXPECT_EQ(nxg.PrivateSPCollection()->Items()[0]->SocketPort, -25536);

@@ -97,3 +97,9 @@ std::vector<std::uint8_t> bytesOf(std::initializer_list<int> values) {
     for (int v : values) bytes.push_back(static_cast<std::uint8_t>(v));
     return bytes;
 }
+
+std::string charsOf(std::initializer_list<int> values) {
+    std::string text;
+    for (int v : values) text += static_cast<char>(v);
+    return text;
+}

@@ -49,3 +49,5 @@ private:
 int closedPort();
 
 std::vector<std::uint8_t> bytesOf(std::initializer_list<int> values);
+// A byte-text: one char per value.
+std::string charsOf(std::initializer_list<int> values);

@@ -11,15 +11,6 @@ using QorvSocket::ByteArray;
 using QorvSocket::Utilities;
 using QorvSocket::Variant;
 
-namespace {
-
-std::string chars(std::initializer_list<int> values) {
-    std::string text;
-    for (int v : values) text += static_cast<char>(v);
-    return text;
-}
-
-}  // namespace
 
 TEST(Utilities, IpTexts) {
     Utilities u;
@@ -42,9 +33,9 @@ TEST(Utilities, IpTexts) {
     EXPECT_EQ(u.TurnStringIPInto4Bytes("1.2"), bytesOf({1, 0, 0, 2}));
     EXPECT_TRUE(u.TurnStringIPInto4Bytes("1.2.300.4").empty());
     EXPECT_EQ(u.LastError().number, QorvSocket::ErrorNumber::Overflow);
-    EXPECT_EQ(u.TurnStringIPInto4Chars("10.0.0.1"), chars({10, 0, 0, 1}));
+    EXPECT_EQ(u.TurnStringIPInto4Chars("10.0.0.1"), charsOf({10, 0, 0, 1}));
     long start = 0;
-    EXPECT_EQ(u.Turn4CharsIntoAStringIP(chars({0xC0, 0xA8, 1, 0xFE}), start), "192.168.1.254");
+    EXPECT_EQ(u.Turn4CharsIntoAStringIP(charsOf({0xC0, 0xA8, 1, 0xFE}), start), "192.168.1.254");
     EXPECT_EQ(start, 1);
     EXPECT_EQ(u.Turn4BytesIntoAStringIP(bytesOf({9, 10, 0, 0, 1}), 1), "10.0.0.1");
     EXPECT_EQ(u.Turn4BytesIntoAStringIP(bytesOf({9, 10}), 1), "");
@@ -57,14 +48,14 @@ TEST(Utilities, BigEndianNumbers) {
     EXPECT_TRUE(u.TurnIntInto2Bytes(65536).empty());
     EXPECT_EQ(u.LastError().number, QorvSocket::ErrorNumber::InvalidCall);
     EXPECT_TRUE(u.TurnIntInto2Bytes(-1).empty());
-    EXPECT_EQ(u.TurnIntInto2Chars(0x0105), chars({1, 5}));
-    EXPECT_EQ(u.Turn2CharsIntoAnInt(chars({0, 5})), 5);
-    EXPECT_EQ(u.Turn2CharsIntoAnInt(chars({1, 0})), 256);
+    EXPECT_EQ(u.TurnIntInto2Chars(0x0105), charsOf({1, 5}));
+    EXPECT_EQ(u.Turn2CharsIntoAnInt(charsOf({0, 5})), 5);
+    EXPECT_EQ(u.Turn2CharsIntoAnInt(charsOf({1, 0})), 256);
     EXPECT_EQ(u.Turn2BytesIntoAnInt(bytesOf({9, 0x7F, 0xFF}), 1), 32767);
     EXPECT_EQ(u.Turn2BytesIntoAnInt(bytesOf({0x80, 0x00})), -32768);
     EXPECT_EQ(u.TurnLongInto4Bytes(-2), bytesOf({0xFF, 0xFF, 0xFF, 0xFE}));
-    EXPECT_EQ(u.TurnLongInto4Chars(258), chars({0, 0, 1, 2}));
-    EXPECT_EQ(u.Turn4CharsIntoALong(chars({0xFF, 0xFF, 0xFF, 0xFE})), -2);
+    EXPECT_EQ(u.TurnLongInto4Chars(258), charsOf({0, 0, 1, 2}));
+    EXPECT_EQ(u.Turn4CharsIntoALong(charsOf({0xFF, 0xFF, 0xFF, 0xFE})), -2);
     EXPECT_EQ(u.Turn4BytesIntoALong(bytesOf({0, 0, 0x80, 0})), 32768);
     EXPECT_EQ(u.Turn4BytesIntoALong(bytesOf({0, 0, 1})), 0);
     EXPECT_EQ(u.LastError().procedure, "Turn4BytesIntoALong");
@@ -99,7 +90,7 @@ TEST(Utilities, ByteTextsAndArrays) {
     EXPECT_EQ(u.TurnByteArrayIntoString(bytesOf({'x', 'y'})), "xy");
 
     start = 1;
-    const std::string text = chars({'a', 'b', 'c', 0, 'd', 'e'});
+    const std::string text = charsOf({'a', 'b', 'c', 0, 'd', 'e'});
     EXPECT_EQ(u.GetNullTerminatedString(text, start), "abc");
     EXPECT_EQ(start, 5);
     EXPECT_EQ(u.GetNullTerminatedString(text, start), "de");
@@ -150,7 +141,7 @@ TEST(Utilities, DatesAndLines) {
     EXPECT_EQ(u.TurnDateInto6Bytes(date), bytesOf({23, 12, 31, 23, 59, 58}));
     EXPECT_NEAR(u.Turn6BytesIntoADate(bytesOf({0, 23, 12, 31, 23, 59, 58}), 1), date, 1e-9);
     EXPECT_NEAR(u.Turn6CharsIntoADate(u.TurnDateInto6Chars(date)), date, 1e-9);
-    EXPECT_EQ(u.Turn6CharsIntoADate(chars({23, 13, 1, 0, 0, 0})), 0.0);
+    EXPECT_EQ(u.Turn6CharsIntoADate(charsOf({23, 13, 1, 0, 0, 0})), 0.0);
     EXPECT_EQ(u.LastError().number, QorvSocket::ErrorNumber::TypeMismatch);
     ASSERT_TRUE(QorvSocket::DateFromParts({1999, 1, 1, 0, 0, 0}, date));
     EXPECT_TRUE(u.TurnDateInto6Bytes(date).empty());

@@ -41,22 +41,13 @@ Variant DecodeTypedFields(const ByteArray& payload) {
     return Variant(std::move(fields));
 }
 
-clsDB::clsDB(const std::shared_ptr<clsPortway>& parent)
-    : Parent(parent), sockets_(std::make_unique<KeyedCollection<clsSocket>>()), spInUse_(std::make_shared<clsSP>()) {}
+clsDB::clsDB(const std::shared_ptr<clsPortway>& parent) : clsEndpoint(parent), spInUse_(std::make_shared<clsSP>()) {}
 
 clsDB::~clsDB() = default;
 
-std::shared_ptr<clsSocket> clsDB::findConnection(std::int16_t handleKey) const {
-    if (!sockets_) return nullptr;
-    for (const auto& connection : sockets_->Items())
-        if (connection->HandleKey == handleKey) return connection;
-    return nullptr;
-}
-
 void clsDB::reportStatus(bool callback, std::int32_t code, const std::string& text, std::int16_t handleKey,
                          std::int32_t tag) {
-    if (auto parent = Parent.lock())
-        parent->Notify(callback, [&](IPortway& client) { client.DBConnectionStatus(code, text, handleKey, tag); });
+    notify(callback, [&](IPortway& c) { c.DBConnectionStatus(code, text, handleKey, tag); });
 }
 
 std::int32_t clsDB::ConnectAuth(const std::string& Username, const std::string& Password, std::int32_t OwnerID,
@@ -73,7 +64,7 @@ std::int32_t clsDB::Connect(const std::string& Username, const std::string& Pass
 }
 
 std::int32_t clsDB::login(const std::string& request, std::int16_t timeout, bool callback, std::int32_t tag) {
-    auto parent = Parent.lock();
+    auto parent = client();
     if (!parent || !sockets_) return en_failed;
     auto self = shared_from_this();
     if (!spInUse_ || spInUse_->SocketIP.empty() || spInUse_->Failed || spInUse_->SocketPort == 0) {
@@ -88,17 +79,14 @@ std::int32_t clsDB::login(const std::string& request, std::int16_t timeout, bool
                connection->SocketStatus == en_Timeout;
     };
     const std::int64_t deadline_ms = std::max<std::int64_t>(timeout, 0) * 1000 + kSweepInterval_ms + 1000;
-    if (!parent->WaitForConnection(finished, deadline_ms)) {
-        connection->Terminate();
-        return en_Timeout;
-    }
+    if (!waitForLogin(*connection, finished, deadline_ms)) return en_Timeout;
     return connection->SocketStatus == en_ConnectedToDBSP ? connection->HandleKey : connection->SocketStatus;
 }
 
 Variant clsDB::query(std::int16_t queryType, std::uint8_t code, const std::string& fields, std::int16_t handleKey,
                      std::int16_t timeout, bool callback, std::int32_t tag, bool decodeAnswer) {
     auto connection = findConnection(handleKey);
-    auto parent = Parent.lock();
+    auto parent = client();
     if (!connection || !parent) return Variant(static_cast<std::int32_t>(en_Invalid_Socket_Handle));
     auto self = shared_from_this();
     const std::int16_t key = parent->GetNextProcessKey();
@@ -149,59 +137,23 @@ std::int16_t clsDB::TerminateProcess(std::int16_t HandleKey) {
 void clsDB::Terminate() {
     auto self = shared_from_this();
     spInUse_.reset();
-    if (sockets_) {
-        for (const auto& connection : sockets_->Items()) {
-            connection->Terminate();
-            connection->PointerToSocket.reset();
-        }
-        sockets_->Clear();
-        sockets_.reset();
-    }
-    Parent.reset();
+    endAll();
 }
 
 void clsDB::Sweep() {
-    if (!sockets_) return;
     auto self = shared_from_this();
-    for (const auto& connection : sockets_->Items()) {
-        if (connection->ConnectStatus == en_failed) continue;  // ended during this sweep
-        if (connection->ConnectStatus == en_ConnectedToDBSP) {
-            connection->TimeOutEvent();
-        } else if (connection->loop().now() >= connection->SocketTimeOut_ms) {
-            connection->Terminate();
-            connection->SocketStatus = en_Timeout;
-            connection->ConnectStatus = en_failed;
-            if (!connection->Notify) continue;
-            auto parent = Parent.lock();
-            if (!parent) continue;
-            // The two ways of telling a client carry different codes.
-            if (parent->ImplementationMode())
-                reportStatus(true, en_Timeout_DBSP, "Connection To DBSP Timed Out", connection->HandleKey,
-                             connection->ClientTagKey);
-            else
-                reportStatus(true, en_Timeout, "Connection Timeout", connection->HandleKey, connection->ClientTagKey);
-        }
-    }
-}
-
-std::shared_ptr<clsGroupSP> clsDB::GetNXGGroup() {
-    auto parent = Parent.lock();
-    return parent ? parent->NXGGroup() : nullptr;
-}
-
-std::shared_ptr<clsGroupSP> clsDB::GetNXDXGroup() {
-    auto parent = Parent.lock();
-    return parent ? parent->NXDXGroup() : nullptr;
-}
-
-std::shared_ptr<clsGroupSP> clsDB::GetDBSPGroup() {
-    auto parent = Parent.lock();
-    return parent ? parent->DBSPGroup() : nullptr;
+    sweepConnections(en_ConnectedToDBSP, [&](clsSocket& connection) {
+        auto parent = client();
+        // The two ways of telling a client carry different codes.
+        if (parent && parent->ImplementationMode())
+            reportStatus(true, en_Timeout_DBSP, "Connection To DBSP Timed Out", connection.HandleKey,
+                         connection.ClientTagKey);
+        else
+            reportStatus(true, en_Timeout, "Connection Timeout", connection.HandleKey, connection.ClientTagKey);
+    });
 }
 
 std::shared_ptr<clsSP> clsDB::GetSPInUse() { return spInUse_; }
-
-KeyedCollection<clsSocket>* clsDB::SocketCollection() { return sockets_.get(); }
 
 void clsDB::HandleDataBlock(const ByteArray& DataBlock, clsSocket& SocketPointer) {
     auto self = shared_from_this();
@@ -262,31 +214,11 @@ void clsDB::DataReceivedDone(std::int16_t, std::int32_t StatusCode, const std::s
         StatusCode = en_DBSP_Query_Acknowledged;
         fields = DecodeTypedFields(DataBlock);
     }
-    if (auto parent = Parent.lock())
-        parent->Notify(Callback, [&](IPortway& client) {
-            client.DBDataReceived(StatusCode, StatusDescription, fields, HandleKey, ClientTagKey);
-        });
-}
-
-void clsDB::SendComplete(std::int32_t StatusCode, const std::string& StatusDescription, std::int16_t HandleKey,
-                         std::int32_t ClientTagKey, bool Callback) {
-    if (auto parent = Parent.lock())
-        parent->Notify(Callback, [&](IPortway& client) {
-            client.SendComplete(StatusCode, StatusDescription, HandleKey, ClientTagKey);
-        });
-}
-
-void clsDB::ReceiveProgress(std::int32_t StatusCode, const std::string& StatusDescription, std::int16_t HandleKey,
-                            std::int32_t ClientTagKey, bool Callback) {
-    if (auto parent = Parent.lock())
-        parent->Notify(Callback, [&](IPortway& client) {
-            client.ReceiveProgress(StatusCode, StatusDescription, HandleKey, ClientTagKey);
-        });
+    notify(Callback, [&](IPortway& c) { c.DBDataReceived(StatusCode, StatusDescription, fields, HandleKey, ClientTagKey); });
 }
 
 void clsDB::SocketTerminated(std::int16_t HandleKey, bool Callback, std::int32_t ClientTagKey) {
-    if (auto parent = Parent.lock())
-        parent->Notify(Callback, [&](IPortway& client) { client.DBConnectionTerminated(HandleKey, ClientTagKey); });
+    notify(Callback, [&](IPortway& c) { c.DBConnectionTerminated(HandleKey, ClientTagKey); });
 }
 
 }  // namespace Portway

@@ -7,8 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "components/gateway_client/i_socket.h"
-#include "components/gateway_client/keyed_collection.h"
+#include "components/gateway_client/cls_endpoint.h"
 #include "components/gateway_client/portway_api.h"
 
 namespace Portway {
@@ -22,7 +21,7 @@ class clsSP;
 // element, and types 1 and 2, which carry no layout, end them too.
 PORTWAY_API Variant DecodeTypedFields(const ByteArray& payload);
 
-class PORTWAY_API clsDB : public ISocket, public std::enable_shared_from_this<clsDB> {
+class PORTWAY_API clsDB : public clsEndpoint, public std::enable_shared_from_this<clsDB> {
 public:
     explicit clsDB(const std::shared_ptr<clsPortway>& parent);
     ~clsDB() override;
@@ -50,20 +49,12 @@ public:
 
     void Sweep();
 
-    std::shared_ptr<clsGroupSP> GetNXGGroup() override;
-    std::shared_ptr<clsGroupSP> GetNXDXGroup() override;
-    std::shared_ptr<clsGroupSP> GetDBSPGroup() override;
     std::shared_ptr<clsSP> GetSPInUse() override;
-    KeyedCollection<clsSocket>* SocketCollection() override;
     void ConnectionStatus(std::int32_t& StatusCode, std::string& StatusDescription, std::int16_t HandleKey,
                           std::int32_t ClientTagKey, bool Callback) override;
     void DataReceivedDone(std::int16_t QueryType, std::int32_t StatusCode, const std::string& StatusDescription,
                           std::int16_t HandleKey, std::int32_t ClientTagKey, const ByteArray& DataBlock,
                           bool Callback) override;
-    void SendComplete(std::int32_t StatusCode, const std::string& StatusDescription, std::int16_t HandleKey,
-                      std::int32_t ClientTagKey, bool Callback) override;
-    void ReceiveProgress(std::int32_t StatusCode, const std::string& StatusDescription, std::int16_t HandleKey,
-                         std::int32_t ClientTagKey, bool Callback) override;
     void SocketTerminated(std::int16_t HandleKey, bool Callback, std::int32_t ClientTagKey) override;
     void HandleDataBlock(const ByteArray& DataBlock, clsSocket& SocketPointer) override;
 
@@ -71,12 +62,9 @@ private:
     std::int32_t login(const std::string& request, std::int16_t timeout, bool callback, std::int32_t tag);
     Variant query(std::int16_t queryType, std::uint8_t code, const std::string& fields, std::int16_t handleKey,
                   std::int16_t timeout, bool callback, std::int32_t tag, bool decodeAnswer);
-    std::shared_ptr<clsSocket> findConnection(std::int16_t handleKey) const;
     void reportStatus(bool callback, std::int32_t code, const std::string& text, std::int16_t handleKey,
                       std::int32_t tag);
 
-    std::weak_ptr<clsPortway> Parent;
-    std::unique_ptr<KeyedCollection<clsSocket>> sockets_;
     std::shared_ptr<clsSP> spInUse_;
 };
 

@@ -39,7 +39,7 @@ void clsDownload::report(const std::function<void(IPortway&)>& call) {
 
 bool clsDownload::takeConnectionOver() {
     auto gateway = Parent.lock();
-    auto connection = gateway ? gateway->findAny(file_.HandleKey) : nullptr;
+    auto connection = gateway ? gateway->findConnection(file_.HandleKey) : nullptr;
     if (!connection) return false;
     connection->ISocketPointer = shared_from_this();
     connection->InDownload = true;
@@ -71,7 +71,7 @@ std::int16_t clsDownload::AnnouncementStep(const DownloadAnnouncement& announcem
                                 std::string(1, static_cast<char>(file_.BusNumber)) + IntTo2Chars(file_.DeviceAddress) +
                                 IntTo2Chars(file_.ManufacturerID) + IntTo2Chars(file_.DeviceID) +
                                 LongTo4Chars(file_.FileSize) + IntTo2Chars(file_.FileCheckSum);
-    QueueQuery(kAnnouncement, StringToBytes(request), *gateway->findAny(file_.HandleKey), key, file_.HandleKey, true,
+    QueueQuery(kAnnouncement, StringToBytes(request), *gateway->findConnection(file_.HandleKey), key, file_.HandleKey, true,
                DownloadBlockTimeout, file_.ClientKey);
     TransferState = 2;
     return 0;
@@ -99,7 +99,7 @@ std::int16_t clsDownload::BlockStep(std::int32_t ClientKey, std::int32_t FileNum
         LastBlock = request;
         if (file_.WholeFile) ++BlockNumber;
     }
-    QueueQuery(kBlock, request, *gateway->findAny(file_.HandleKey), key, file_.HandleKey, true, DownloadBlockTimeout,
+    QueueQuery(kBlock, request, *gateway->findConnection(file_.HandleKey), key, file_.HandleKey, true, DownloadBlockTimeout,
                file_.ClientKey);
     TransferState = 4;
     return 0;
@@ -115,7 +115,7 @@ std::int16_t clsDownload::CompletionStep(std::uint8_t Flag) {
     const std::string request = std::string(1, '\xB2') + IntTo2Chars(key) + LongTo4Chars(file_.FileNumber) +
                                 std::string(1, static_cast<char>(Flag));
     TransferState = 6;
-    QueueQuery(kCompletion, StringToBytes(request), *gateway->findAny(file_.HandleKey), key, file_.HandleKey, true,
+    QueueQuery(kCompletion, StringToBytes(request), *gateway->findConnection(file_.HandleKey), key, file_.HandleKey, true,
                static_cast<std::int16_t>(DownloadBlockTimeout + 120), file_.ClientKey);
     return 0;
 }
@@ -274,7 +274,7 @@ void clsDownload::Terminate(bool FireEvent, std::int32_t StatusCode, const std::
     auto self = shared_from_this();
     auto gateway = Parent.lock();
     if (gateway) {
-        if (auto connection = gateway->findAny(file_.HandleKey)) {
+        if (auto connection = gateway->findConnection(file_.HandleKey)) {
             connection->ISocketPointer = gateway;
             connection->InDownload = false;
         }

@@ -10,8 +10,7 @@
 
 namespace Portway {
 
-clsEP::clsEP(const std::shared_ptr<clsPortway>& parent)
-    : Parent(parent), sockets_(std::make_unique<KeyedCollection<clsSocket>>()) {}
+clsEP::clsEP(const std::shared_ptr<clsPortway>& parent) : clsEndpoint(parent) {}
 
 clsEP::~clsEP() = default;
 
@@ -22,24 +21,16 @@ ByteArray clsEP::loginRequest(std::int16_t processKey, const std::string& userna
     return mdlUtitlities::StringToBytes(request);
 }
 
-std::shared_ptr<clsSocket> clsEP::findConnection(std::int16_t handleKey) const {
-    if (!sockets_) return nullptr;
-    for (const auto& connection : sockets_->Items())
-        if (connection->HandleKey == handleKey) return connection;
-    return nullptr;
-}
-
 void clsEP::report(bool callback, std::int32_t code, const std::string& text, std::int16_t handleKey,
                    std::int32_t tag) {
-    if (auto parent = Parent.lock())
-        parent->Notify(callback, [&](IPortway& client) { client.EPConnectionStatus(code, text, handleKey, tag); });
+    notify(callback, [&](IPortway& c) { c.EPConnectionStatus(code, text, handleKey, tag); });
 }
 
 std::int32_t clsEP::GetSPAvailability(const std::string& IP, std::int16_t Port, const std::string& Username,
                                       const std::string& Password, std::int16_t Timeout, bool Callback,
                                       std::int32_t ClientTagKey) {
     if (IP.empty() || Port == 0) return en_Missing_Function_Parameters;
-    auto parent = Parent.lock();
+    auto parent = client();
     if (!parent || !sockets_) return en_failed;
     auto self = shared_from_this();
     // The lists in use stay until a reply brings new ones.
@@ -63,10 +54,7 @@ std::int32_t clsEP::GetSPAvailability(const std::string& IP, std::int16_t Port, 
                connection->SocketStatus == en_Timeout;
     };
     const std::int64_t deadline_ms = std::max<std::int64_t>(Timeout, 0) * 1000 + kSweepInterval_ms + 1000;
-    if (!parent->WaitForConnection(finished, deadline_ms)) {
-        connection->Terminate();
-        return en_Timeout;
-    }
+    if (!waitForLogin(*connection, finished, deadline_ms)) return en_Timeout;
     if (connection->SocketStatus == en_ConnectedToNXR) {
         currentHandleKey_ = connection->HandleKey;
         return 0;
@@ -82,7 +70,7 @@ void clsEP::HandleDataBlock(const ByteArray& DataBlock, clsSocket& SocketPointer
         return;
     }
     if (DataBlock[0] == 6) {
-        auto parent = Parent.lock();
+        auto parent = client();
         const bool refilled = parent && DataBlock.size() >= 8 &&
                               RefillServicePointGroups(*parent->DBSPGroup(), *parent->NXGGroup(), *parent->NXDXGroup(),
                                                        std::string(DataBlock.begin() + 7, DataBlock.end()));
@@ -106,21 +94,10 @@ void clsEP::HandleDataBlock(const ByteArray& DataBlock, clsSocket& SocketPointer
 }
 
 void clsEP::Sweep() {
-    if (!sockets_) return;
     auto self = shared_from_this();
-    for (const auto& connection : sockets_->Items()) {
-        if (connection->ConnectStatus == en_failed) continue;  // ended during this sweep
-        if (connection->ConnectStatus == en_Connected) {
-            connection->TimeOutEvent();
-        } else if (connection->loop().now() >= connection->SocketTimeOut_ms) {
-            connection->Terminate();
-            connection->SocketStatus = en_Timeout;
-            connection->ConnectStatus = en_failed;
-            if (connection->Notify)
-                report(true, en_NXR_Action_Timeout, "NXR Related Action Timed Out", connection->HandleKey,
-                       connection->ClientTagKey);
-        }
-    }
+    sweepConnections(en_Connected, [&](clsSocket& connection) {
+        report(true, en_NXR_Action_Timeout, "NXR Related Action Timed Out", connection.HandleKey, connection.ClientTagKey);
+    });
 }
 
 void clsEP::Disconnect() {
@@ -130,33 +107,8 @@ void clsEP::Disconnect() {
 
 void clsEP::Terminate() {
     auto self = shared_from_this();
-    if (sockets_) {
-        for (const auto& connection : sockets_->Items()) {
-            connection->Terminate();
-            connection->PointerToSocket.reset();
-        }
-        sockets_->Clear();
-        sockets_.reset();
-    }
-    Parent.reset();
+    endAll();
 }
-
-std::shared_ptr<clsGroupSP> clsEP::GetNXGGroup() {
-    auto parent = Parent.lock();
-    return parent ? parent->NXGGroup() : nullptr;
-}
-
-std::shared_ptr<clsGroupSP> clsEP::GetNXDXGroup() {
-    auto parent = Parent.lock();
-    return parent ? parent->NXDXGroup() : nullptr;
-}
-
-std::shared_ptr<clsGroupSP> clsEP::GetDBSPGroup() {
-    auto parent = Parent.lock();
-    return parent ? parent->DBSPGroup() : nullptr;
-}
-
-KeyedCollection<clsSocket>* clsEP::SocketCollection() { return sockets_.get(); }
 
 void clsEP::ConnectionStatus(std::int32_t& StatusCode, std::string& StatusDescription, std::int16_t HandleKey,
                              std::int32_t ClientTagKey, bool Callback) {
@@ -183,14 +135,6 @@ void clsEP::DataReceivedDone(std::int16_t, std::int32_t StatusCode, const std::s
     report(Callback, StatusCode, StatusDescription, HandleKey, ClientTagKey);
 }
 
-void clsEP::SendComplete(std::int32_t StatusCode, const std::string& StatusDescription, std::int16_t HandleKey,
-                         std::int32_t ClientTagKey, bool Callback) {
-    if (auto parent = Parent.lock())
-        parent->Notify(Callback, [&](IPortway& client) {
-            client.SendComplete(StatusCode, StatusDescription, HandleKey, ClientTagKey);
-        });
-}
-
 void clsEP::ReceiveProgress(std::int32_t StatusCode, const std::string& StatusDescription, std::int16_t HandleKey,
                             std::int32_t ClientTagKey, bool Callback) {
     if (StatusCode == en_QueryAcknowledged)
@@ -200,8 +144,7 @@ void clsEP::ReceiveProgress(std::int32_t StatusCode, const std::string& StatusDe
 }
 
 void clsEP::SocketTerminated(std::int16_t HandleKey, bool Callback, std::int32_t ClientTagKey) {
-    if (auto parent = Parent.lock())
-        parent->Notify(Callback, [&](IPortway& client) { client.EPConnectionTerminated(HandleKey, ClientTagKey); });
+    notify(Callback, [&](IPortway& c) { c.EPConnectionTerminated(HandleKey, ClientTagKey); });
 }
 
 }  // namespace Portway

@@ -6,8 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "components/gateway_client/i_socket.h"
-#include "components/gateway_client/keyed_collection.h"
+#include "components/gateway_client/cls_endpoint.h"
 #include "components/gateway_client/portway_api.h"
 
 namespace Portway {
@@ -15,7 +14,7 @@ namespace Portway {
 class clsPortway;
 class clsSocket;
 
-class PORTWAY_API clsEP : public ISocket, public std::enable_shared_from_this<clsEP> {
+class PORTWAY_API clsEP : public clsEndpoint, public std::enable_shared_from_this<clsEP> {
 public:
     explicit clsEP(const std::shared_ptr<clsPortway>& parent);
     ~clsEP() override;
@@ -32,17 +31,11 @@ public:
     // Run by the client object's sweep.
     void Sweep();
 
-    std::shared_ptr<clsGroupSP> GetNXGGroup() override;
-    std::shared_ptr<clsGroupSP> GetNXDXGroup() override;
-    std::shared_ptr<clsGroupSP> GetDBSPGroup() override;
-    KeyedCollection<clsSocket>* SocketCollection() override;
     void ConnectionStatus(std::int32_t& StatusCode, std::string& StatusDescription, std::int16_t HandleKey,
                           std::int32_t ClientTagKey, bool Callback) override;
     void DataReceivedDone(std::int16_t QueryType, std::int32_t StatusCode, const std::string& StatusDescription,
                           std::int16_t HandleKey, std::int32_t ClientTagKey, const ByteArray& DataBlock,
                           bool Callback) override;
-    void SendComplete(std::int32_t StatusCode, const std::string& StatusDescription, std::int16_t HandleKey,
-                      std::int32_t ClientTagKey, bool Callback) override;
     void ReceiveProgress(std::int32_t StatusCode, const std::string& StatusDescription, std::int16_t HandleKey,
                          std::int32_t ClientTagKey, bool Callback) override;
     void SocketTerminated(std::int16_t HandleKey, bool Callback, std::int32_t ClientTagKey) override;
@@ -50,11 +43,8 @@ public:
 
 private:
     ByteArray loginRequest(std::int16_t processKey, const std::string& username, const std::string& password) const;
-    std::shared_ptr<clsSocket> findConnection(std::int16_t handleKey) const;
     void report(bool callback, std::int32_t code, const std::string& text, std::int16_t handleKey, std::int32_t tag);
 
-    std::weak_ptr<clsPortway> Parent;
-    std::unique_ptr<KeyedCollection<clsSocket>> sockets_;
     std::int16_t currentHandleKey_ = 0;
 };
 

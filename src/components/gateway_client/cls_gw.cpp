@@ -18,32 +18,38 @@ namespace {
 struct LoginReply {
     std::int32_t status;
     const char* text;
+    bool ends;  // a refusal: the login is over
 };
 
-// The tracing service's refusals; each ends the login.
-const LoginReply* refusal(std::uint8_t code) {
+// The replies of the tracing service that carry their meaning in their code.
+const LoginReply* loginReply(std::uint8_t code) {
     static const std::pair<std::uint8_t, LoginReply> table[] = {
-        {41, {en_Currupted_Block, "Illegal Or Corrupted Request Arrived"}},
-        {51, {en_NXG_DB_connection_failure, "Tracing Service Unable To Connect To Database"}},
-        {52, {en_NXG_no_IP_for_static_gateway, "Tracing Service:No IP Is Specified For A Static Gateway"}},
-        {53, {en_NXG_unknown_user_or_password, "Tracing Service:Unknown Username Or Password"}},
-        {54, {en_NXG_GW_phone_not_specified, "Tracing Service:Gateway Phone Number Not Specified"}},
-        {55, {en_NXG_owner_unavailable, "Tracing Service:Specified Owner Is Not Available"}},
-        {56, {en_NXG_static_ip_incorrent, "Tracing Service:Static IP Points To The Wrong Gateway"}},
-        {71, {en_NXG_GW_failed_to_connect_to_server, "Gateway Failed To Connect Back To Tracing Service"}},
-        {72, {en_NXG_failed_to_trace_static_GW, "Tracing Service Was Unable To Locate Static Gateway On The Web"}},
-        {73, {en_NXG_failed_to_trace_dynamic_GW, "Tracing Service Was Unable To Locate Dynamic Gateway On The Web"}},
+        {1, {en_NXG_Tracing_GW, "Tracing Service Is Checking If The Gateway Is On-Line", false}},
+        {2, {en_NXG_IssueWakeUp, "Tracing Service Is Issuing A Wakeup Call To Gateway", false}},
+        {3, {en_NXG_Dialing_GW, "Modem Server Is Dialing To Gateway", false}},
+        {4, {en_NXG_Waiting_For_Gateway_Callback, "Waiting For Gateway To Come Online", false}},
+        {5, {en_NXG_authorizing_GW, "Waiting For Gateway To Authorize Access", false}},
+        {41, {en_Currupted_Block, "Illegal Or Corrupted Request Arrived", true}},
+        {51, {en_NXG_DB_connection_failure, "Tracing Service Unable To Connect To Database", true}},
+        {52, {en_NXG_no_IP_for_static_gateway, "Tracing Service:No IP Is Specified For A Static Gateway", true}},
+        {53, {en_NXG_unknown_user_or_password, "Tracing Service:Unknown Username Or Password", true}},
+        {54, {en_NXG_GW_phone_not_specified, "Tracing Service:Gateway Phone Number Not Specified", true}},
+        {55, {en_NXG_owner_unavailable, "Tracing Service:Specified Owner Is Not Available", true}},
+        {56, {en_NXG_static_ip_incorrent, "Tracing Service:Static IP Points To The Wrong Gateway", true}},
+        {71, {en_NXG_GW_failed_to_connect_to_server, "Gateway Failed To Connect Back To Tracing Service", true}},
+        {72, {en_NXG_failed_to_trace_static_GW, "Tracing Service Was Unable To Locate Static Gateway On The Web", true}},
+        {73, {en_NXG_failed_to_trace_dynamic_GW, "Tracing Service Was Unable To Locate Dynamic Gateway On The Web", true}},
         {42, {en_NXG_Second_Ping_To_Online_Gateway_Failed,
-              "Tracing Service Was Unable To Ping Online Gateway, Second Ping Failed"}},
-        {91, {en_NXG_GW_line_is_busy, "Modem Server Is Unable To Dial To Gateway Since The Gateway's Line is Busy"}},
-        {92, {en_NXG_GW_phone_number_invalid, "Tracing Service:Specified Gateway Phone Number Is Invalid"}},
-        {93, {en_NXG_no_modem_available_on_server, "No Modem Server Is Available To Perform A Wakeup Call"}},
-        {94, {en_NXG_wakeup_modem_synchronize_failed, "Modem Server:Wakeup Target Attempted To Synchronize Modems"}},
-        {95, {en_NXG_unspecified_error, "Unspecified Error Occurred While Attempting To Call Gateway"}},
-        {111, {en_NXG_wakeup_service_unavailable, "Gateway Tracer: Unable To Connect To Message Router"}},
+              "Tracing Service Was Unable To Ping Online Gateway, Second Ping Failed", true}},
+        {91, {en_NXG_GW_line_is_busy, "Modem Server Is Unable To Dial To Gateway Since The Gateway's Line is Busy", true}},
+        {92, {en_NXG_GW_phone_number_invalid, "Tracing Service:Specified Gateway Phone Number Is Invalid", true}},
+        {93, {en_NXG_no_modem_available_on_server, "No Modem Server Is Available To Perform A Wakeup Call", true}},
+        {94, {en_NXG_wakeup_modem_synchronize_failed, "Modem Server:Wakeup Target Attempted To Synchronize Modems", true}},
+        {95, {en_NXG_unspecified_error, "Unspecified Error Occurred While Attempting To Call Gateway", true}},
+        {111, {en_NXG_wakeup_service_unavailable, "Gateway Tracer: Unable To Connect To Message Router", true}},
         {112, {en_NXG_wakeup_service_does_not_acknowledge_request,
-               "Modem Server (Wake up Service) Doesn't Acknowledge Request"}},
-        {113, {en_NXG_GW_failed_to_log_into_system, "Gateway Failed To Log Into The System"}},
+               "Modem Server (Wake up Service) Doesn't Acknowledge Request", true}},
+        {113, {en_NXG_GW_failed_to_log_into_system, "Gateway Failed To Log Into The System", true}},
     };
     for (const auto& [code_in_table, reply] : table)
         if (code_in_table == code) return &reply;
@@ -67,41 +73,27 @@ void ReadISPFields(const ByteArray& data, std::string& username, std::string& pa
 }
 
 clsGW::clsGW(const std::shared_ptr<clsPortway>& parent)
-    : Parent(parent),
+    : clsEndpoint(parent),
       spInUse_(std::make_shared<clsSP>()),
-      sockets_(std::make_unique<KeyedCollection<clsSocket>>()),
       downloads_(std::make_unique<KeyedCollection<clsDownload>>()) {}
 
 clsGW::~clsGW() = default;
 
-std::shared_ptr<clsPortway> clsGW::client() const { return Parent.lock(); }
-
 void clsGW::reportStatus(bool callback, std::int32_t code, const std::string& text, std::int16_t handleKey,
                          std::int32_t tag) {
-    if (auto parent = client())
-        parent->Notify(callback, [&](IPortway& c) { c.GWConnectionStatus(code, text, handleKey, tag); });
+    notify(callback, [&](IPortway& c) { c.GWConnectionStatus(code, text, handleKey, tag); });
 }
 
 void clsGW::reportISP(bool callback, std::int32_t code, const std::string& text, std::int16_t handleKey,
                       std::int32_t tag, const std::string& username, const std::string& password,
                       const std::string& phone) {
-    if (auto parent = client())
-        parent->Notify(callback, [&](IPortway& c) {
-            c.GatewayISPParameters(code, text, handleKey, tag, username, password, phone);
-        });
+    notify(callback, [&](IPortway& c) { c.GatewayISPParameters(code, text, handleKey, tag, username, password, phone); });
 }
 
 std::shared_ptr<clsSocket> clsGW::findUsable(std::int16_t handleKey) const {
     if (!sockets_) return nullptr;
     for (const auto& connection : sockets_->Items())
         if (connection->HandleKey == handleKey && !connection->InDownload) return connection;
-    return nullptr;
-}
-
-std::shared_ptr<clsSocket> clsGW::findAny(std::int16_t handleKey) const {
-    if (!sockets_) return nullptr;
-    for (const auto& connection : sockets_->Items())
-        if (connection->HandleKey == handleKey) return connection;
     return nullptr;
 }
 
@@ -129,10 +121,7 @@ std::int32_t clsGW::Connect(const std::string& Username, const std::string& Pass
     };
     // Two logins in a row (tracing service, then gateway), each with its own deadline.
     const std::int64_t deadline_ms = 2 * (std::max<std::int64_t>(Timeout, 0) * 1000 + kSweepInterval_ms) + 1000;
-    if (!parent->WaitForConnection(finished, deadline_ms)) {
-        connection->Terminate();
-        return en_Timeout;
-    }
+    if (!waitForLogin(*connection, finished, deadline_ms)) return en_Timeout;
     return connection->ConnectStatus == en_Connected ? connection->HandleKey : connection->SocketStatus;
 }
 
@@ -144,28 +133,7 @@ void clsGW::HandleDataBlock(const ByteArray& DataBlock, clsSocket& SocketPointer
         return;
     }
     const std::uint8_t code = DataBlock[0];
-    switch (code) {
-    case 1:
-        SocketPointer.SocketStatus = en_NXG_Tracing_GW;
-        SocketPointer.StatusText = "Tracing Service Is Checking If The Gateway Is On-Line";
-        break;
-    case 2:
-        SocketPointer.SocketStatus = en_NXG_IssueWakeUp;
-        SocketPointer.StatusText = "Tracing Service Is Issuing A Wakeup Call To Gateway";
-        break;
-    case 3:
-        SocketPointer.SocketStatus = en_NXG_Dialing_GW;
-        SocketPointer.StatusText = "Modem Server Is Dialing To Gateway";
-        break;
-    case 4:
-        SocketPointer.SocketStatus = en_NXG_Waiting_For_Gateway_Callback;
-        SocketPointer.StatusText = "Waiting For Gateway To Come Online";
-        break;
-    case 5:
-        SocketPointer.SocketStatus = en_NXG_authorizing_GW;
-        SocketPointer.StatusText = "Waiting For Gateway To Authorize Access";
-        break;
-    case 6: {
+    if (code == 6) {
         SocketPointer.SocketStatus = en_NXG_GW_IP_Ready;
         SocketPointer.ConnectStatus = en_HandleResponse;
         SocketPointer.StatusText = "Tracing Service Located Gateway";
@@ -177,20 +145,14 @@ void clsGW::HandleDataBlock(const ByteArray& DataBlock, clsSocket& SocketPointer
             SocketPointer.ConnectStatus = en_failed;
             SocketPointer.StatusText = "Illegal Or Corrupted Request Arrived";
         }
-        break;
-    }
-    case 128:
+    } else if (code == 128) {
         SocketPointer.SocketStatus = SocketPointer.Target == kTargetGateway ? en_HandleResponseGW : en_HandleResponse;
         SocketPointer.ConnectStatus = en_HandleResponse;
         SocketPointer.StatusText = "Gateway Access Authorization Granted";
-        break;
-    default:
-        if (const LoginReply* reply = refusal(code)) {
-            SocketPointer.SocketStatus = reply->status;
-            SocketPointer.ConnectStatus = en_failed;
-            SocketPointer.StatusText = reply->text;
-        }
-        break;
+    } else if (const LoginReply* reply = loginReply(code)) {
+        SocketPointer.SocketStatus = reply->status;
+        SocketPointer.StatusText = reply->text;
+        if (reply->ends) SocketPointer.ConnectStatus = en_failed;
     }
     if (SocketPointer.Notify && SocketPointer.SocketStatus != 0)
         reportStatus(true, SocketPointer.SocketStatus, SocketPointer.StatusText, SocketPointer.HandleKey,
@@ -280,77 +242,28 @@ std::int16_t clsGW::TerminateProcess(std::int16_t HandleKey) {
 }
 
 void clsGW::Disconnect(std::int16_t HandleKey) {
-    auto connection = findAny(HandleKey);
+    auto connection = findConnection(HandleKey);
     if (connection && connection->SocketStatus == en_Connected) connection->Terminate();
 }
 
 void clsGW::Terminate() {
     auto self = shared_from_this();
     spInUse_.reset();
-    if (sockets_) {
-        for (const auto& connection : sockets_->Items()) {
-            connection->Terminate();
-            connection->PointerToSocket.reset();
-        }
-        sockets_->Clear();
-        sockets_.reset();
-    }
+    endAll();
     if (downloads_) {
         downloads_->Clear();
         downloads_.reset();
     }
-    Parent.reset();
 }
 
 void clsGW::Sweep() {
-    if (!sockets_) return;
     auto self = shared_from_this();
-    for (const auto& connection : sockets_->Items()) {
-        if (connection->ConnectStatus == en_failed) continue;  // ended during this sweep
-        if (connection->ConnectStatus == en_Connected) {
-            connection->TimeOutEvent();
-        } else if (connection->loop().now() >= connection->SocketTimeOut_ms) {
-            connection->Terminate();
-            connection->SocketStatus = en_Timeout;
-            connection->ConnectStatus = en_failed;
-            if (connection->Notify)
-                reportStatus(true, en_Timeout, "Connection Timeout", connection->HandleKey, connection->ClientTagKey);
-        }
-    }
-}
-
-std::shared_ptr<clsGroupSP> clsGW::GetNXGGroup() {
-    auto parent = client();
-    return parent ? parent->NXGGroup() : nullptr;
-}
-
-std::shared_ptr<clsGroupSP> clsGW::GetNXDXGroup() {
-    auto parent = client();
-    return parent ? parent->NXDXGroup() : nullptr;
-}
-
-std::shared_ptr<clsGroupSP> clsGW::GetDBSPGroup() {
-    auto parent = client();
-    return parent ? parent->DBSPGroup() : nullptr;
+    sweepConnections(en_Connected, [&](clsSocket& connection) {
+        reportStatus(true, en_Timeout, "Connection Timeout", connection.HandleKey, connection.ClientTagKey);
+    });
 }
 
 std::shared_ptr<clsSP> clsGW::GetSPInUse() { return spInUse_; }
-
-KeyedCollection<clsSocket>* clsGW::SocketCollection() { return sockets_.get(); }
-
-void clsGW::SendComplete(std::int32_t StatusCode, const std::string& StatusDescription, std::int16_t HandleKey,
-                         std::int32_t ClientTagKey, bool Callback) {
-    if (auto parent = client())
-        parent->Notify(Callback,
-                       [&](IPortway& c) { c.SendComplete(StatusCode, StatusDescription, HandleKey, ClientTagKey); });
-}
-
-void clsGW::ReceiveProgress(std::int32_t StatusCode, const std::string& StatusDescription, std::int16_t HandleKey,
-                            std::int32_t ClientTagKey, bool Callback) {
-    if (auto parent = client())
-        parent->Notify(Callback,
-                       [&](IPortway& c) { c.ReceiveProgress(StatusCode, StatusDescription, HandleKey, ClientTagKey); });
-}
 
 void clsGW::DataReceivedDone(std::int16_t QueryType, std::int32_t StatusCode, const std::string& StatusDescription,
                              std::int16_t HandleKey, std::int32_t ClientTagKey, const ByteArray& DataBlock,
@@ -362,10 +275,7 @@ void clsGW::DataReceivedDone(std::int16_t QueryType, std::int32_t StatusCode, co
         reportISP(Callback, StatusCode, StatusDescription, HandleKey, ClientTagKey);
         return;
     }
-    if (auto parent = client())
-        parent->Notify(Callback, [&](IPortway& c) {
-            c.GWDataReceived(StatusCode, StatusDescription, data, HandleKey, bus, ClientTagKey);
-        });
+    notify(Callback, [&](IPortway& c) { c.GWDataReceived(StatusCode, StatusDescription, data, HandleKey, bus, ClientTagKey); });
 }
 
 void clsGW::Parameters(std::int16_t QueryType, std::int16_t HandleKey, std::int32_t StatusCode,
@@ -380,8 +290,7 @@ void clsGW::Parameters(std::int16_t QueryType, std::int16_t HandleKey, std::int3
 }
 
 void clsGW::SocketTerminated(std::int16_t HandleKey, bool Callback, std::int32_t ClientTagKey) {
-    if (auto parent = client())
-        parent->Notify(Callback, [&](IPortway& c) { c.GWConnectionTerminated(HandleKey, ClientTagKey); });
+    notify(Callback, [&](IPortway& c) { c.GWConnectionTerminated(HandleKey, ClientTagKey); });
 }
 
 void clsGW::QueryDownloadStatus(std::int16_t HandleKey, std::int32_t StatusCode, std::int32_t ClientTagKey,
@@ -399,8 +308,7 @@ void clsGW::QueryDownloadStatus(std::int16_t HandleKey, std::int32_t StatusCode,
     default: break;
     }
     // Always told, whatever the connection's Callback flag.
-    if (auto parent = client())
-        parent->Notify(true, [&](IPortway& c) { c.QueryDownloadStatus(code, text, HandleKey, ClientTagKey, FileNumber); });
+    notify(true, [&](IPortway& c) { c.QueryDownloadStatus(code, text, HandleKey, ClientTagKey, FileNumber); });
 }
 
 }  // namespace Portway

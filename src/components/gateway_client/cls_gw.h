@@ -8,8 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "components/gateway_client/i_socket.h"
-#include "components/gateway_client/keyed_collection.h"
+#include "components/gateway_client/cls_endpoint.h"
 #include "components/gateway_client/portway_api.h"
 
 namespace Portway {
@@ -21,7 +20,7 @@ class clsDownload;
 class clsQuery;
 class IPortway;
 
-class PORTWAY_API clsGW : public ISocket, public std::enable_shared_from_this<clsGW> {
+class PORTWAY_API clsGW : public clsEndpoint, public std::enable_shared_from_this<clsGW> {
 public:
     explicit clsGW(const std::shared_ptr<clsPortway>& parent);
     ~clsGW() override;
@@ -75,20 +74,12 @@ public:
 
     void Sweep();
 
-    std::shared_ptr<clsGroupSP> GetNXGGroup() override;
-    std::shared_ptr<clsGroupSP> GetNXDXGroup() override;
-    std::shared_ptr<clsGroupSP> GetDBSPGroup() override;
     std::shared_ptr<clsSP> GetSPInUse() override;
-    KeyedCollection<clsSocket>* SocketCollection() override;
     void ConnectionStatus(std::int32_t& StatusCode, std::string& StatusDescription, std::int16_t HandleKey,
                           std::int32_t ClientTagKey, bool Callback) override;
     void DataReceivedDone(std::int16_t QueryType, std::int32_t StatusCode, const std::string& StatusDescription,
                           std::int16_t HandleKey, std::int32_t ClientTagKey, const ByteArray& DataBlock,
                           bool Callback) override;
-    void SendComplete(std::int32_t StatusCode, const std::string& StatusDescription, std::int16_t HandleKey,
-                      std::int32_t ClientTagKey, bool Callback) override;
-    void ReceiveProgress(std::int32_t StatusCode, const std::string& StatusDescription, std::int16_t HandleKey,
-                         std::int32_t ClientTagKey, bool Callback) override;
     void SocketTerminated(std::int16_t HandleKey, bool Callback, std::int32_t ClientTagKey) override;
     void HandleDataBlock(const ByteArray& DataBlock, clsSocket& SocketPointer) override;
     void QueryDownloadStatus(std::int16_t HandleKey, std::int32_t StatusCode, std::int32_t ClientTagKey,
@@ -102,7 +93,6 @@ private:
 
     // The first connection with the key that no download has taken over.
     std::shared_ptr<clsSocket> findUsable(std::int16_t handleKey) const;
-    std::shared_ptr<clsSocket> findAny(std::int16_t handleKey) const;
     // By key and, when not 0, file number.
     std::shared_ptr<clsDownload> findTransfer(std::int16_t handleKey, std::int32_t fileNumber) const;
     std::shared_ptr<clsDownload> transferFor(std::int16_t handleKey);
@@ -114,11 +104,8 @@ private:
     void reportISP(bool callback, std::int32_t code, const std::string& text, std::int16_t handleKey,
                    std::int32_t tag, const std::string& username = "", const std::string& password = "",
                    const std::string& phone = "");
-    std::shared_ptr<clsPortway> client() const;
 
-    std::weak_ptr<clsPortway> Parent;
     std::shared_ptr<clsSP> spInUse_;
-    std::unique_ptr<KeyedCollection<clsSocket>> sockets_;
     std::unique_ptr<KeyedCollection<clsDownload>> downloads_;
     std::int16_t downloadBlockTimeout_ = 30;
 };

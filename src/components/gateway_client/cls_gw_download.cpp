@@ -38,6 +38,28 @@ std::shared_ptr<clsDownload> clsGW::findTransfer(std::int16_t handleKey, std::in
     return nullptr;
 }
 
+namespace {
+
+DownloadAnnouncement announce(std::int16_t handleKey, std::int32_t clientKey, std::int32_t fileNumber,
+                              std::int32_t fileSize, std::int16_t fileCheckSum, std::uint8_t busNumber,
+                              std::int16_t deviceAddress, std::int16_t manufacturerID, std::int16_t deviceID,
+                              std::shared_ptr<IPortway> alternative) {
+    DownloadAnnouncement announcement;
+    announcement.HandleKey = handleKey;
+    announcement.ClientKey = clientKey;
+    announcement.FileNumber = fileNumber;
+    announcement.FileSize = fileSize;
+    announcement.FileCheckSum = fileCheckSum;
+    announcement.BusNumber = busNumber;
+    announcement.DeviceAddress = deviceAddress;
+    announcement.ManufacturerID = manufacturerID;
+    announcement.DeviceID = deviceID;
+    announcement.AltNotificationObject = std::move(alternative);
+    return announcement;
+}
+
+}  // namespace
+
 std::shared_ptr<clsDownload> clsGW::transferFor(std::int16_t handleKey) {
     if (auto transfer = findTransfer(handleKey, 0)) return transfer;
     if (!downloads_) return nullptr;
@@ -56,17 +78,9 @@ std::int16_t clsGW::DownloadFile(std::int16_t HandleKey, std::int32_t ClientKey,
     auto self = shared_from_this();
     auto transfer = transferFor(HandleKey);
     if (!transfer) return -1;
-    DownloadAnnouncement announcement;
-    announcement.HandleKey = HandleKey;
-    announcement.ClientKey = ClientKey;
-    announcement.FileNumber = FileNumber;
-    announcement.FileSize = FileSize;
-    announcement.FileCheckSum = CalculateCheckSum(RowData);
-    announcement.BusNumber = BusNumber;
-    announcement.DeviceAddress = DeviceAddress;
-    announcement.ManufacturerID = ManufacturerID;
-    announcement.DeviceID = DeviceID;
-    announcement.AltNotificationObject = std::move(AltNotificationObject);
+    DownloadAnnouncement announcement = announce(HandleKey, ClientKey, FileNumber, FileSize, CalculateCheckSum(RowData),
+                                                 BusNumber, DeviceAddress, ManufacturerID, DeviceID,
+                                                 std::move(AltNotificationObject));
     announcement.WholeFile = true;
     announcement.Priority = Flag;
     announcement.MaxRetries = NumberOfRetries;
@@ -81,17 +95,9 @@ std::int16_t clsGW::InitDownload(std::int16_t HandleKey, std::int32_t ClientKey,
     auto self = shared_from_this();
     auto transfer = transferFor(HandleKey);
     if (!transfer) return -1;
-    DownloadAnnouncement announcement;
-    announcement.HandleKey = HandleKey;
-    announcement.ClientKey = ClientKey;
-    announcement.FileNumber = FileNumber;
-    announcement.FileSize = FileSize;
-    announcement.FileCheckSum = FileCheckSum;
-    announcement.BusNumber = BusNumber;
-    announcement.DeviceAddress = DeviceAddress;
-    announcement.ManufacturerID = ManufacturerID;
-    announcement.DeviceID = DeviceID;
-    announcement.AltNotificationObject = std::move(AltNotificationObject);
+    const DownloadAnnouncement announcement = announce(HandleKey, ClientKey, FileNumber, FileSize, FileCheckSum, BusNumber,
+                                                       DeviceAddress, ManufacturerID, DeviceID,
+                                                       std::move(AltNotificationObject));
     return transfer->AnnouncementStep(announcement) == 0 ? 0 : -1;
 }
 

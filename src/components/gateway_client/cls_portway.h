@@ -79,6 +79,7 @@ public:
     std::int32_t GetInstanceKey();
 
 private:
+    friend class clsEndpoint;
     friend class clsEP;
     friend class clsDB;
     friend class clsGW;

@@ -40,4 +40,24 @@ bool peerAddressOf(int fd, sockaddr_in& out) {
     return fd >= 0 && ::getpeername(fd, reinterpret_cast<sockaddr*>(&out), &length) == 0 && out.sin_family == AF_INET;
 }
 
+std::string localAddressText(int fd) {
+    sockaddr_in address{};
+    return localAddressOf(fd, address) ? ipv4Text(address) : std::string();
+}
+
+int localPortNumber(int fd) {
+    sockaddr_in address{};
+    return localAddressOf(fd, address) ? ipv4Port(address) : -1;
+}
+
+std::string peerAddressText(int fd) {
+    sockaddr_in address{};
+    return peerAddressOf(fd, address) ? ipv4Text(address) : std::string();
+}
+
+int peerPortNumber(int fd) {
+    sockaddr_in address{};
+    return peerAddressOf(fd, address) ? ipv4Port(address) : -1;
+}
+
 }  // namespace platform

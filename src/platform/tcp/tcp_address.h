@@ -20,4 +20,10 @@ int ipv4Port(const sockaddr_in& address);
 bool localAddressOf(int fd, sockaddr_in& out);
 bool peerAddressOf(int fd, sockaddr_in& out);
 
+// The same as text and port number: empty and -1 when there is none.
+std::string localAddressText(int fd);
+int localPortNumber(int fd);
+std::string peerAddressText(int fd);
+int peerPortNumber(int fd);
+
 }  // namespace platform

@@ -241,24 +241,9 @@ bool TcpConnection::send(const std::uint8_t* first, std::size_t first_size, cons
     return true;
 }
 
-std::string TcpConnection::localAddress() const {
-    sockaddr_in address{};
-    return localAddressOf(fd_.get(), address) ? ipv4Text(address) : std::string();
-}
-
-int TcpConnection::localPort() const {
-    sockaddr_in address{};
-    return localAddressOf(fd_.get(), address) ? ipv4Port(address) : -1;
-}
-
-std::string TcpConnection::peerAddress() const {
-    sockaddr_in address{};
-    return peerAddressOf(fd_.get(), address) ? ipv4Text(address) : std::string();
-}
-
-int TcpConnection::peerPort() const {
-    sockaddr_in address{};
-    return peerAddressOf(fd_.get(), address) ? ipv4Port(address) : -1;
-}
+std::string TcpConnection::localAddress() const { return localAddressText(fd_.get()); }
+int TcpConnection::localPort() const { return localPortNumber(fd_.get()); }
+std::string TcpConnection::peerAddress() const { return peerAddressText(fd_.get()); }
+int TcpConnection::peerPort() const { return peerPortNumber(fd_.get()); }
 
 }  // namespace platform

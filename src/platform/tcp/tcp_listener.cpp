@@ -53,14 +53,7 @@ void TcpListener::onReadable() {
     if (callback) callback(std::move(accepted));
 }
 
-std::string TcpListener::localAddress() const {
-    sockaddr_in address{};
-    return localAddressOf(fd_.get(), address) ? ipv4Text(address) : std::string();
-}
-
-int TcpListener::localPort() const {
-    sockaddr_in address{};
-    return localAddressOf(fd_.get(), address) ? ipv4Port(address) : -1;
-}
+std::string TcpListener::localAddress() const { return localAddressText(fd_.get()); }
+int TcpListener::localPort() const { return localPortNumber(fd_.get()); }
 
 }  // namespace platform
