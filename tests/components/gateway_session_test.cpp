@@ -253,3 +253,22 @@ TEST_F(GatewaySessionTest, ClosingAndLosingTheConnection) {
     ASSERT_TRUE(loop.runUntil([&] { return !events->of("GWEnd").empty(); }, 1000));
     EXPECT_EQ(client->ActiveConnections(Portway::en_GW), 0);
 }
+
+TEST_F(GatewaySessionTest, ClientMayLetGoOfTheObjectInsideAnEvent) {
+    struct Dropper : RecordingClient {
+        std::shared_ptr<Portway::clsPortway>* owner = nullptr;
+        void GWConnectionStatus(std::int32_t code, const std::string& text, std::int16_t handle,
+                                std::int32_t tag) override {
+            RecordingClient::GWConnectionStatus(code, text, handle, tag);
+            if (code == 83) owner->reset();
+        }
+    };
+    auto dropper = std::make_shared<Dropper>();
+    dropper->owner = &client;
+    client->SetEventSink(dropper);
+    connect(17, true);
+    ASSERT_TRUE(loop.runUntil([&] { return client == nullptr; }, 30'000));
+    loop.runFor(10'000);
+    EXPECT_EQ(dropper->codes("GW").back(), 83);
+    EXPECT_EQ(net.gateway(17)->openConnections(), 0u);
+}

@@ -238,6 +238,20 @@ TEST(QSocketConnect, AsynchronousConnectReportsItsOutcomeWithTheUserKey) {
     EXPECT_EQ(client.InUseKeysList(), "101");
 }
 
+TEST(QSocketConnect, ConnectThatCannotStartIsReportedAndCanBeDisconnected) {
+    platform::VirtualLoop loop;
+    auto notify = std::make_shared<RecordingNotify>();
+    QSocket client(loop);
+    client.EnableMultithread(true);
+    client.NotificationObject(notify);
+    const Handle handle = client.Connect("999.1.1.1", 80, 5);
+    EXPECT_EQ(handle, 101);
+    EXPECT_EQ(notify->events, (std::vector<std::string>{"error " + std::to_string(EINVAL) + " Connect"}));
+    EXPECT_TRUE(client.Disconnect(handle));
+    client.Cleanup();
+    EXPECT_EQ(client.ActiveConnections(), 0);
+}
+
 TEST(QSocketConnect, OverlongAddressIsRefusedQuietly) {
     platform::VirtualLoop loop;
     auto notify = std::make_shared<RecordingNotify>();

@@ -58,6 +58,7 @@ platform::TcpConnection::Callbacks QSubSocket::connectionCallbacks() {
 bool QSubSocket::Listen(const std::string& IPAddress, int Port, QSocket& Parent,
                         std::shared_ptr<iQSocketNotify> AltNotificationObj) {
     selectReceiver(Parent, std::move(AltNotificationObj));
+    componentCreated_ = true;
     int error = 0;
     std::weak_ptr<QSubSocket> weak = weak_from_this();
     listener_ = platform::TcpListener::listen(loop_, IPAddress, Port, [weak](platform::UniqueFd accepted) {
@@ -78,6 +79,7 @@ int QSubSocket::Connect(const std::string& IPAddress, int Port, int Timeout, QSo
     selectReceiver(Parent, std::move(AltNotificationObj));
     killConnectTimer();
     listener_.reset();
+    componentCreated_ = true;
     int error = 0;
     connection_ = platform::TcpConnection::connect(loop_, IPAddress, Port, connectionCallbacks(), &error);
     const bool asynchronous = Parent.EnableMultithread();
@@ -107,6 +109,7 @@ int QSubSocket::Connect(const std::string& IPAddress, int Port, int Timeout, QSo
     WaitingCallback = false;
     if (connection_ && connection_->state() == platform::TcpConnection::State::Connected) return 1;
     connection_.reset();
+    componentCreated_ = false;
     return 0;
 }
 
@@ -155,13 +158,14 @@ void QSubSocket::EncapsulateSocket(platform::UniqueFd SocketHandle, Handle NewKe
     Key = NewKey;
     selectReceiver(Parent, std::move(AltNotificationObj));
     accepted_ = std::move(SocketHandle);
+    componentCreated_ = true;
     if (MessageClient) {
         std::shared_ptr<iQSocketNotify> redirect;
         auto receiver = MessageClient;
         receiver->ConnectionCreated(ListenerKey, Key, redirect, false, "");
         if (redirect) MessageClient = std::move(redirect);
     }
-    if (!accepted_.valid()) return;  // closed from inside the callback
+    if (!componentCreated_) return;  // closed from inside the callback
     connection_ = platform::TcpConnection::adopt(loop_, std::move(accepted_), connectionCallbacks());
     if (!connection_) {
         reportError(EBADF, std::strerror(EBADF), "EncapsulateSocket");
@@ -262,6 +266,7 @@ void QSubSocket::onClose() {
     }
     CleanMe = true;
     connection_.reset();
+    componentCreated_ = false;
 }
 
 bool QSubSocket::CloseSocket() {
@@ -270,6 +275,7 @@ bool QSubSocket::CloseSocket() {
     connection_.reset();
     listener_.reset();
     accepted_.reset();
+    componentCreated_ = false;
     CleanMe = true;
     return true;
 }

@@ -53,7 +53,9 @@ public:
     int Connect(const std::string& IPAddress, int Port, int Timeout, QSocket& Parent, const std::string& UserKey,
                 std::shared_ptr<iQSocketNotify> AltNotificationObj);
 
-    bool hasComponent() const { return connection_ || listener_ || accepted_.valid(); }
+    // From the start of a listen, connect or take-over until CloseSocket,
+    // even when the socket underneath could not be made.
+    bool hasComponent() const { return componentCreated_; }
     std::string peerAddress() const;
     int peerPort() const;
     int listeningPort() const;
@@ -78,6 +80,7 @@ private:
     std::unique_ptr<platform::TcpConnection> connection_;
     std::unique_ptr<platform::TcpListener> listener_;
     platform::UniqueFd accepted_;  // an accepted socket not yet taken over
+    bool componentCreated_ = false;
     platform::TimerId connectTimer_ = 0;
     std::string SavedUserKey;
     ByteArray ReceiveBuffer;
