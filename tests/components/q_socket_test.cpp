@@ -273,12 +273,20 @@ TEST(QSocketConnect, SynchronousConnectWaitsForItsOutcome) {
     client.NotificationObject(notify);
     EXPECT_EQ(client.Connect("127.0.0.1", server.ListeningPort(listener), 5), 101);
     EXPECT_EQ(client.Connect("127.0.0.1", closedPort(), 5), 0);
-    // An address nothing answers on: the wait ends at its time-out (or at
-    // once where the network is unreachable), on virtual time.
+    // Nothing answers: the wait ends at its time-out, on virtual time.
+    FullListener silent;
     const std::int64_t start = loop.now();
-    EXPECT_EQ(client.Connect("10.255.255.1", 9, 3), 0);
-    EXPECT_LE(loop.now() - start, 3000);
+    EXPECT_EQ(client.Connect("127.0.0.1", silent.port(), 3), 0);
+    EXPECT_EQ(loop.now() - start, 3000);
     EXPECT_TRUE(notify->events.empty());
+    EXPECT_EQ(client.ActiveConnections(), 1);
+
+    // Asynchronous, the time-out ends the connect with a failure.
+    client.EnableMultithread(true);
+    const Handle pending = client.Connect("127.0.0.1", silent.port(), 3, nullptr, "late");
+    ASSERT_TRUE(loop.runUntil([&] { return !notify->events.empty(); }, 10'000));
+    EXPECT_EQ(notify->events, (std::vector<std::string>{"created -1 " + std::to_string(pending) + " failed late"}));
+    EXPECT_EQ(loop.now() - start, 6000);
 }
 
 TEST(QSocketConnect, GivenKeyIsUsedAsItIs) {

@@ -48,6 +48,19 @@ private:
 // A TCP port on loopback that nothing listens on.
 int closedPort();
 
+// A listener whose queue is full and never taken from: a connect to it stays
+// under way until the caller gives up, like one to a host that does not answer.
+class FullListener {
+public:
+    FullListener();
+    int port() const { return port_; }
+
+private:
+    platform::UniqueFd listener_;
+    platform::UniqueFd filler_;
+    int port_ = 0;
+};
+
 std::vector<std::uint8_t> bytesOf(std::initializer_list<int> values);
 // A byte-text: one char per value.
 std::string charsOf(std::initializer_list<int> values);
