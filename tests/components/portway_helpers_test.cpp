@@ -84,6 +84,11 @@ TEST(PortwayConversions, WireTextsUseTheSingleByteCodePage) {
     EXPECT_EQ(TextToWire("Caf\xC3\xA9"), charsOf({'C', 'a', 'f', 0xE9}));
     EXPECT_EQ(WireToText(charsOf({'C', 'a', 'f', 0xE9})), "Caf\xC3\xA9");
     EXPECT_EQ(TextToWire("\xE2\x98\x83"), "");  // a snowman has no byte in the code page
+    SetWireCodePage(1255);
+    EXPECT_EQ(WireToText(charsOf({0xE0})), "\xD7\x90");  // alef
+    SetWireCodePage(9999);
+    EXPECT_EQ(WireToText(charsOf({0xE0})), "\xD7\x90");
+    SetWireCodePage(1252);
 }
 
 TEST(ServicePoints, ListsOfTheGrantAreRead) {

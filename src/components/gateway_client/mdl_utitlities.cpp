@@ -114,4 +114,8 @@ std::string TextToWire(const std::string& utf8) {
 
 std::string WireToText(const std::string& wire) { return platform::decodeCodePage(wire, Library().codePage); }
 
+void SetWireCodePage(int code_page) {
+    if (platform::isSupportedCodePage(code_page)) Library().codePage = code_page;
+}
+
 }  // namespace Portway::mdlUtitlities

@@ -41,5 +41,8 @@ PORTWAY_API void ParseField(Variant& result, std::int32_t type, std::string& tex
 // library's code page; empty when a character cannot be carried.
 PORTWAY_API std::string TextToWire(const std::string& utf8);
 PORTWAY_API std::string WireToText(const std::string& wire);
+// The code page of the wire texts, for every client object (1252 unless set;
+// one the platform does not know is ignored).
+PORTWAY_API void SetWireCodePage(int code_page);
 
 }  // namespace Portway::mdlUtitlities
