@@ -32,6 +32,11 @@ public:
     virtual void watch(int fd, std::function<void()> on_readable) = 0;
     virtual void unwatch(int fd) = 0;
 
+    // Calls back whenever the descriptor is writable (a connect finished, or
+    // room for queued output), until unwatched. Independent of watch().
+    virtual void watchWritable(int fd, std::function<void()> on_writable) = 0;
+    virtual void unwatchWritable(int fd) = 0;
+
     // Dispatches events until the predicate holds (true) or the time-out
     // passes (false). The predicate is checked before the first event and
     // after every event.

@@ -26,6 +26,43 @@ void LoopCore::watch(int fd, std::function<void()> on_readable) {
 
 void LoopCore::unwatch(int fd) { watches_.erase(fd); }
 
+void LoopCore::watchWritable(int fd, std::function<void()> on_writable) {
+    writeWatches_[fd] = std::make_shared<std::function<void()>>(std::move(on_writable));
+}
+
+void LoopCore::unwatchWritable(int fd) { writeWatches_.erase(fd); }
+
+std::vector<pollfd> LoopCore::pollSet() const {
+    std::vector<pollfd> fds;
+    fds.reserve(watches_.size() + writeWatches_.size());
+    for (const auto& entry : watches_) fds.push_back(pollfd{entry.first, POLLIN, 0});
+    for (const auto& entry : writeWatches_) {
+        auto it = std::find_if(fds.begin(), fds.end(), [&](const pollfd& p) { return p.fd == entry.first; });
+        if (it != fds.end()) it->events |= POLLOUT;
+        else fds.push_back(pollfd{entry.first, POLLOUT, 0});
+    }
+    return fds;
+}
+
+LoopCore::ReadyDescriptor LoopCore::firstReady(const std::vector<pollfd>& polled) {
+    for (const pollfd& p : polled) {
+        if (p.revents == 0) continue;
+        // A hang-up or error wakes a reader, which then sees end of file;
+        // a writer (a connect under way) learns the error the same way.
+        if ((p.events & POLLIN) && (p.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) return {p.fd, false};
+        if ((p.events & POLLOUT) && (p.revents & (POLLOUT | POLLHUP | POLLERR | POLLNVAL))) return {p.fd, true};
+    }
+    return {};
+}
+
+void LoopCore::dispatchDescriptor(const ReadyDescriptor& ready) {
+    auto& watches = ready.writable ? writeWatches_ : watches_;
+    auto it = watches.find(ready.fd);
+    if (it == watches.end()) return;
+    auto callback = it->second;  // survives an unwatch inside the call
+    (*callback)();
+}
+
 std::int64_t LoopCore::nextTimerDue() const {
     std::int64_t due = std::numeric_limits<std::int64_t>::max();
     for (const auto& [id, timer] : timers_) due = std::min(due, timer->due);
@@ -41,14 +78,10 @@ bool LoopCore::dispatchOne() {
         if (callback) callback();
         return true;
     }
-    if (!watches_.empty()) {
-        int fd = waitForDescriptor(0);
-        if (fd >= 0) {
-            auto it = watches_.find(fd);
-            if (it != watches_.end()) {
-                auto callback = it->second;  // survives an unwatch inside the call
-                (*callback)();
-            }
+    if (hasDescriptors()) {
+        const ReadyDescriptor ready = waitForDescriptor(0);
+        if (ready.fd >= 0) {
+            dispatchDescriptor(ready);
             return true;
         }
     }
@@ -80,17 +113,10 @@ bool LoopCore::runUntil(const std::function<bool()>& predicate, int timeout_ms) 
         if (t >= deadline) return false;
         const std::int64_t wake = std::min(deadline, nextTimerDue());
         const std::int64_t wait = std::max<std::int64_t>(wake - t, 0);
-        if (!watches_.empty()) {
-            int fd = waitForDescriptor(wait);
-            if (fd >= 0) {
-                auto it = watches_.find(fd);
-                if (it != watches_.end()) {
-                    auto callback = it->second;
-                    (*callback)();
-                }
-                continue;
-            }
-            continue;  // the wait moved the clock; look again
+        if (hasDescriptors()) {
+            const ReadyDescriptor ready = waitForDescriptor(wait);
+            if (ready.fd >= 0) dispatchDescriptor(ready);
+            continue;  // else the wait moved the clock; look again
         }
         idleUntil(wait);
     }

@@ -8,6 +8,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
+
+#include <poll.h>
 
 #include "platform/loop.h"
 
@@ -20,21 +23,28 @@ public:
     void post(std::function<void()> callback) override;
     void watch(int fd, std::function<void()> on_readable) override;
     void unwatch(int fd) override;
+    void watchWritable(int fd, std::function<void()> on_writable) override;
+    void unwatchWritable(int fd) override;
     bool runUntil(const std::function<bool()>& predicate, int timeout_ms) override;
 
     std::size_t activeTimerCount() const { return timers_.size(); }
 
 protected:
+    struct ReadyDescriptor {
+        int fd = -1;
+        bool writable = false;  // else readable (or hung up)
+    };
     // Waits at most wait_ms (0: only looks) for a watched descriptor and
-    // returns one that is readable, or -1. May move the clock.
-    virtual int waitForDescriptor(std::int64_t wait_ms) = 0;
+    // returns one that is ready (fd -1: none). May move the clock.
+    virtual ReadyDescriptor waitForDescriptor(std::int64_t wait_ms) = 0;
     // Called when nothing is ready and the next event lies wait_ms ahead.
     virtual void idleUntil(std::int64_t wait_ms) = 0;
 
-    bool hasDescriptors() const { return !watches_.empty(); }
-    template <typename F> void forEachDescriptor(F f) const {
-        for (const auto& entry : watches_) f(entry.first);
-    }
+    bool hasDescriptors() const { return !watches_.empty() || !writeWatches_.empty(); }
+    // The poll(2) set of every watched descriptor, and the first ready one in
+    // it after a poll.
+    std::vector<pollfd> pollSet() const;
+    static ReadyDescriptor firstReady(const std::vector<pollfd>& polled);
 
 private:
     struct Timer {
@@ -45,12 +55,14 @@ private:
 
     // Runs one ready event; false when none was ready.
     bool dispatchOne();
+    void dispatchDescriptor(const ReadyDescriptor& ready);
     std::int64_t nextTimerDue() const;
 
     TimerId nextId_ = 1;
     std::map<TimerId, std::shared_ptr<Timer>> timers_;
     std::deque<std::function<void()>> posted_;
     std::map<int, std::shared_ptr<std::function<void()>>> watches_;
+    std::map<int, std::shared_ptr<std::function<void()>>> writeWatches_;
 };
 
 }  // namespace platform

@@ -18,17 +18,12 @@ void PollLoop::sleep(int duration_ms) {
     if (duration_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(duration_ms));
 }
 
-int PollLoop::waitForDescriptor(std::int64_t wait_ms) {
-    std::vector<pollfd> fds;
-    forEachDescriptor([&fds](int fd) { fds.push_back(pollfd{fd, POLLIN, 0}); });
+LoopCore::ReadyDescriptor PollLoop::waitForDescriptor(std::int64_t wait_ms) {
+    std::vector<pollfd> fds = pollSet();
     const int timeout = wait_ms > INT_MAX ? INT_MAX : static_cast<int>(wait_ms);
     int ready = ::poll(fds.data(), fds.size(), timeout);
-    if (ready <= 0) return -1;
-    for (const pollfd& p : fds) {
-        // A hang-up or error also wakes the reader, which then sees end of file.
-        if (p.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) return p.fd;
-    }
-    return -1;
+    if (ready <= 0) return {};
+    return firstReady(fds);
 }
 
 void PollLoop::idleUntil(std::int64_t wait_ms) { sleep(static_cast<int>(wait_ms > INT_MAX ? INT_MAX : wait_ms)); }

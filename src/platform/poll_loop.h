@@ -11,7 +11,7 @@ public:
     void sleep(int duration_ms) override;
 
 protected:
-    int waitForDescriptor(std::int64_t wait_ms) override;
+    ReadyDescriptor waitForDescriptor(std::int64_t wait_ms) override;
     void idleUntil(std::int64_t wait_ms) override;
 };
 

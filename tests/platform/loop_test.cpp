@@ -112,3 +112,25 @@ TEST(PollLoop, WatchedPipeWakesTheWait) {
     ::close(fds[0]);
     ::close(fds[1]);
 }
+
+TEST(VirtualLoop, WritableAndReadableWatchesOfOneDescriptorAreSeparate) {
+    VirtualLoop loop;
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    int writable = 0;
+    int readable = 0;
+    loop.watchWritable(fds[1], [&] {
+        ++writable;
+        loop.unwatchWritable(fds[1]);
+        ASSERT_EQ(::write(fds[1], "x", 1), 1);
+    });
+    loop.watch(fds[0], [&] {
+        char c = 0;
+        if (::read(fds[0], &c, 1) == 1) ++readable;
+    });
+    EXPECT_TRUE(loop.runUntil([&] { return readable == 1; }, 1000));
+    EXPECT_EQ(writable, 1);
+    loop.unwatch(fds[0]);
+    ::close(fds[0]);
+    ::close(fds[1]);
+}

@@ -56,3 +56,19 @@ TEST(QtLoop, WatchedDescriptorIsDelivered) {
     ::close(fds[0]);
     ::close(fds[1]);
 }
+
+TEST(QtLoop, WritableDescriptorIsDeliveredUntilUnwatched) {
+    testApplication();
+    platform::QtLoop loop;
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    int calls = 0;
+    loop.watchWritable(fds[1], [&] {
+        if (++calls == 2) loop.unwatchWritable(fds[1]);
+    });
+    EXPECT_TRUE(loop.runUntil([&] { return calls == 2; }, 5000));
+    loop.runFor(20);
+    EXPECT_EQ(calls, 2);
+    ::close(fds[0]);
+    ::close(fds[1]);
+}

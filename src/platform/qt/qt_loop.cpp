@@ -50,25 +50,38 @@ void QtLoop::post(std::function<void()> callback) {
     QMetaObject::invokeMethod(&context_, std::move(callback), Qt::QueuedConnection);
 }
 
-void QtLoop::watch(int fd, std::function<void()> on_readable) {
-    unwatch(fd);
+void QtLoop::addWatch(std::map<int, WatchEntry>& watches, int fd, bool writable, QObject* context,
+                      std::function<void()> callback) {
+    removeWatch(watches, fd);
     WatchEntry entry;
-    entry.notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-    entry.callback = std::make_shared<std::function<void()>>(std::move(on_readable));
+    entry.notifier = std::make_unique<QSocketNotifier>(fd, writable ? QSocketNotifier::Write : QSocketNotifier::Read);
+    entry.callback = std::make_shared<std::function<void()>>(std::move(callback));
     std::weak_ptr<std::function<void()>> weak = entry.callback;
-    QObject::connect(entry.notifier.get(), &QSocketNotifier::activated, &context_, [weak]() {
+    QObject::connect(entry.notifier.get(), &QSocketNotifier::activated, context, [weak]() {
         if (auto callback = weak.lock()) (*callback)();
     });
-    watches_.emplace(fd, std::move(entry));
+    watches.emplace(fd, std::move(entry));
 }
 
-void QtLoop::unwatch(int fd) {
-    auto it = watches_.find(fd);
-    if (it == watches_.end()) return;
+void QtLoop::removeWatch(std::map<int, WatchEntry>& watches, int fd) {
+    auto it = watches.find(fd);
+    if (it == watches.end()) return;
     it->second.notifier->setEnabled(false);
     it->second.notifier.release()->deleteLater();
-    watches_.erase(it);
+    watches.erase(it);
 }
+
+void QtLoop::watch(int fd, std::function<void()> on_readable) {
+    addWatch(watches_, fd, false, &context_, std::move(on_readable));
+}
+
+void QtLoop::unwatch(int fd) { removeWatch(watches_, fd); }
+
+void QtLoop::watchWritable(int fd, std::function<void()> on_writable) {
+    addWatch(writeWatches_, fd, true, &context_, std::move(on_writable));
+}
+
+void QtLoop::unwatchWritable(int fd) { removeWatch(writeWatches_, fd); }
 
 bool QtLoop::runUntil(const std::function<bool()>& predicate, int timeout_ms) {
     QElapsedTimer elapsed;

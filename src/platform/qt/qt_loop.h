@@ -26,6 +26,8 @@ public:
     void post(std::function<void()> callback) override;
     void watch(int fd, std::function<void()> on_readable) override;
     void unwatch(int fd) override;
+    void watchWritable(int fd, std::function<void()> on_writable) override;
+    void unwatchWritable(int fd) override;
     bool runUntil(const std::function<bool()>& predicate, int timeout_ms) override;
     void sleep(int duration_ms) override;
 
@@ -40,8 +42,13 @@ private:
     };
     QObject context_;  // receiver of posted calls; they die with the loop
     TimerId nextId_ = 1;
+    static void addWatch(std::map<int, WatchEntry>& watches, int fd, bool writable, QObject* context,
+                         std::function<void()> callback);
+    static void removeWatch(std::map<int, WatchEntry>& watches, int fd);
+
     std::map<TimerId, TimerEntry> timers_;
     std::map<int, WatchEntry> watches_;
+    std::map<int, WatchEntry> writeWatches_;
 };
 
 }  // namespace platform

@@ -18,7 +18,7 @@ public:
     void advance(int duration_ms) { runFor(duration_ms); }
 
 protected:
-    int waitForDescriptor(std::int64_t wait_ms) override;
+    ReadyDescriptor waitForDescriptor(std::int64_t wait_ms) override;
     void idleUntil(std::int64_t wait_ms) override;
 
 private:

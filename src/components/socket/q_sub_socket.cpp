@@ -1,0 +1,298 @@
+#include "components/socket/q_sub_socket.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "components/socket/automation_error.h"
+#include "components/socket/q_socket.h"
+
+namespace QorvSocket {
+
+namespace {
+
+// Output held back beyond this refuses further blocks until it drained, so
+// a peer that stops reading cannot make the queue grow without bound.
+constexpr std::size_t kSendHighWater = 4u << 20;
+
+}  // namespace
+
+QSubSocket::QSubSocket(platform::Loop& loop) : LastConnectionTime_ms(loop.now()), loop_(loop) {}
+
+QSubSocket::~QSubSocket() { killConnectTimer(); }
+
+QSocket* QSubSocket::parent() const { return parentToken_.expired() ? nullptr : parent_; }
+
+void QSubSocket::reportError(long number, const std::string& description, const char* procedure) {
+    if (MessageClient) {
+        auto receiver = MessageClient;
+        receiver->ErrorOccurred(description, number, procedure);
+        return;
+    }
+    if (QSocket* manager = parent()) manager->lastError_ = AutomationError{number, description, procedure};
+}
+
+void QSubSocket::selectReceiver(QSocket& Parent, std::shared_ptr<iQSocketNotify> AltNotificationObj) {
+    parent_ = &Parent;
+    parentToken_ = Parent.lifeToken_;
+    MessageClient = AltNotificationObj ? std::move(AltNotificationObj) : Parent.NotificationObject();
+}
+
+platform::TcpConnection::Callbacks QSubSocket::connectionCallbacks() {
+    std::weak_ptr<QSubSocket> weak = weak_from_this();
+    platform::TcpConnection::Callbacks callbacks;
+    callbacks.onConnected = [weak](int error) {
+        if (auto self = weak.lock()) self->onConnect(error);
+    };
+    callbacks.onData = [weak](const std::uint8_t* data, std::size_t size) {
+        if (auto self = weak.lock()) self->onReceive(data, size);
+    };
+    callbacks.onClosed = [weak](int) {
+        if (auto self = weak.lock()) self->onClose();
+    };
+    callbacks.onSendQueueDrained = [weak] {
+        if (auto self = weak.lock()) self->onSendReady();
+    };
+    return callbacks;
+}
+
+bool QSubSocket::Listen(const std::string& IPAddress, int Port, QSocket& Parent,
+                        std::shared_ptr<iQSocketNotify> AltNotificationObj) {
+    selectReceiver(Parent, std::move(AltNotificationObj));
+    componentCreated_ = true;
+    int error = 0;
+    std::weak_ptr<QSubSocket> weak = weak_from_this();
+    listener_ = platform::TcpListener::listen(loop_, IPAddress, Port, [weak](platform::UniqueFd accepted) {
+        if (auto self = weak.lock()) self->onAccept(std::move(accepted));
+    }, &error);
+    if (!listener_) {
+        reportError(error, std::strerror(error), "Listen");
+        return false;
+    }
+    return true;
+}
+
+int QSubSocket::Connect(const std::string& IPAddress, int Port, int Timeout, QSocket& Parent,
+                        const std::string& UserKey, std::shared_ptr<iQSocketNotify> AltNotificationObj) {
+    LastConnectionTime_ms = loop_.now();
+    WaitingCallback = true;
+    SavedUserKey = UserKey;
+    selectReceiver(Parent, std::move(AltNotificationObj));
+    killConnectTimer();
+    listener_.reset();
+    componentCreated_ = true;
+    int error = 0;
+    connection_ = platform::TcpConnection::connect(loop_, IPAddress, Port, connectionCallbacks(), &error);
+    const bool asynchronous = Parent.EnableMultithread();
+    if (!connection_) {
+        reportError(error, std::strerror(error), "Connect");
+        return asynchronous ? -2 : 0;
+    }
+    if (asynchronous) {
+        if (Timeout > 0) {
+            std::weak_ptr<QSubSocket> weak = weak_from_this();
+            connectTimer_ = loop_.singleShot(Timeout * 1000, [weak] {
+                auto self = weak.lock();
+                if (!self) return;
+                self->connectTimer_ = 0;
+                if (self->connection_ && self->connection_->state() == platform::TcpConnection::State::Connecting) {
+                    self->connection_->close();
+                    self->onConnect(ETIMEDOUT);
+                }
+            });
+        }
+        return -2;
+    }
+    // The wait ends when the connect finished either way, not only at the deadline.
+    auto self = shared_from_this();
+    loop_.runUntil([this] { return !connection_ || connection_->state() != platform::TcpConnection::State::Connecting; },
+                   Timeout > 0 ? Timeout * 1000 : 0);
+    WaitingCallback = false;
+    if (connection_ && connection_->state() == platform::TcpConnection::State::Connected) return 1;
+    connection_.reset();
+    componentCreated_ = false;
+    return 0;
+}
+
+void QSubSocket::killConnectTimer() {
+    if (connectTimer_ != 0) loop_.killTimer(connectTimer_);
+    connectTimer_ = 0;
+}
+
+void QSubSocket::onConnect(int error) {
+    auto self = shared_from_this();
+    killConnectTimer();
+    WaitingCallback = false;
+    QSocket* manager = parent();
+    if (manager == nullptr || !manager->EnableMultithread()) return;
+    std::shared_ptr<iQSocketNotify> none;
+    if (error != 0) {
+        if (MessageClient) {
+            auto receiver = MessageClient;
+            receiver->ConnectionCreated(-1, Key, none, true, SavedUserKey);
+        }
+        CleanMe = true;
+        return;
+    }
+    if (MessageClient) {
+        auto receiver = MessageClient;
+        receiver->ConnectionCreated(-1, Key, none, false, SavedUserKey);
+    }
+    LastConnectionTime_ms = loop_.now();
+}
+
+void QSubSocket::onAccept(platform::UniqueFd accepted) {
+    auto self = shared_from_this();
+    QSocket* manager = parent();
+    if (manager == nullptr) return;
+    auto entry = manager->newEntry();
+    const Handle key = manager->FindAvailableKey();
+    // No handle free, or not added: the socket closes as it leaves this scope.
+    if (key == -1 || !manager->addEntry(key, entry)) return;
+    entry->EncapsulateSocket(std::move(accepted), key, *manager, MessageClient, Key);
+}
+
+void QSubSocket::EncapsulateSocket(platform::UniqueFd SocketHandle, Handle NewKey, QSocket& Parent,
+                                   std::shared_ptr<iQSocketNotify> AltNotificationObj, Handle ListenerKey) {
+    auto self = shared_from_this();
+    Parent.Cleanup();
+    Key = NewKey;
+    selectReceiver(Parent, std::move(AltNotificationObj));
+    accepted_ = std::move(SocketHandle);
+    componentCreated_ = true;
+    if (MessageClient) {
+        std::shared_ptr<iQSocketNotify> redirect;
+        auto receiver = MessageClient;
+        receiver->ConnectionCreated(ListenerKey, Key, redirect, false, "");
+        if (redirect) MessageClient = std::move(redirect);
+    }
+    if (!componentCreated_) return;  // closed from inside the callback
+    connection_ = platform::TcpConnection::adopt(loop_, std::move(accepted_), connectionCallbacks());
+    if (!connection_) {
+        reportError(EBADF, std::strerror(EBADF), "EncapsulateSocket");
+        CleanMe = true;
+        return;
+    }
+    if (MessageClient) {
+        auto receiver = MessageClient;
+        receiver->PostConnectionCreated(Key, connection_->peerAddress(), connection_->peerPort());
+    }
+    LastConnectionTime_ms = loop_.now();
+}
+
+bool QSubSocket::Send(const ByteArray& DataBlock) {
+    if (SendBlocked) return false;
+    if (DataBlock.size() > kMaxBlock) return false;
+    if (!connection_) {
+        reportError(ENOTCONN, std::strerror(ENOTCONN), "Send");
+        return false;
+    }
+    const std::size_t n = DataBlock.size();
+    const std::uint8_t length[2] = {static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n & 0xFF)};
+    // One frame in one call; the block is not copied to put the length in front.
+    if (!connection_->send(length, 2, DataBlock.data(), n)) {
+        const int error = connection_->lastSendError();
+        reportError(error, std::strerror(error), "Send");
+        return false;
+    }
+    LastConnectionTime_ms = loop_.now();
+    if (connection_->queuedBytes() > kSendHighWater) SendBlocked = true;
+    return true;
+}
+
+void QSubSocket::onSendReady() { SendBlocked = false; }
+
+void QSubSocket::onReceive(const std::uint8_t* data, std::size_t size) {
+    auto self = shared_from_this();
+    // Exactly one whole frame and nothing held: deliver it straight away.
+    // Nothing is left behind it, so the order stays right even when the
+    // receiver waits on the loop.
+    if (ReceiveBuffer.empty() && size >= 2 && ((static_cast<std::size_t>(data[0]) << 8) | data[1]) == size - 2 &&
+        size - 2 <= kMaxBlock) {
+        ByteArray body(data + 2, data + size);
+        if (MessageClient && !CleanMe) {
+            auto receiver = MessageClient;
+            receiver->DataBlockReceived(Key, body);
+        }
+        return;
+    }
+    ReceiveBuffer.insert(ReceiveBuffer.end(), data, data + size);
+    deliverFrames();
+}
+
+void QSubSocket::deliverFrames() {
+    // Each frame leaves the buffer before its callback, so a receiver that
+    // waits on the loop (and so receives again, re-entering here) finds the
+    // buffer in order.
+    while (!CleanMe) {
+        const std::size_t available = ReceiveBuffer.size() - receiveOffset_;
+        if (available < 2) break;
+        const std::size_t n = (static_cast<std::size_t>(ReceiveBuffer[receiveOffset_]) << 8) |
+                              ReceiveBuffer[receiveOffset_ + 1];
+        if (n > kMaxBlock) {
+            // The length does not fit its field: the stream cannot be
+            // followed any further, so the connection ends here.
+            ReceiveBuffer.clear();
+            receiveOffset_ = 0;
+            reportError(ErrorNumber::Overflow, "Overflow", "ISocketXObjNotify_Receive");
+            if (!CleanMe) onClose();
+            return;
+        }
+        if (available - 2 < n) break;
+        const auto first = ReceiveBuffer.begin() + static_cast<std::ptrdiff_t>(receiveOffset_ + 2);
+        ByteArray body(first, first + static_cast<std::ptrdiff_t>(n));
+        receiveOffset_ += n + 2;
+        if (receiveOffset_ == ReceiveBuffer.size()) {
+            ReceiveBuffer.clear();
+            receiveOffset_ = 0;
+        }
+        if (MessageClient) {
+            auto receiver = MessageClient;
+            receiver->DataBlockReceived(Key, body);
+        }
+        if (parent() == nullptr) return;
+    }
+    if (receiveOffset_ > 0 && receiveOffset_ * 2 >= ReceiveBuffer.size()) {
+        ReceiveBuffer.erase(ReceiveBuffer.begin(), ReceiveBuffer.begin() + static_cast<std::ptrdiff_t>(receiveOffset_));
+        receiveOffset_ = 0;
+    }
+}
+
+void QSubSocket::onClose() {
+    auto self = shared_from_this();
+    if (QSocket* manager = parent()) manager->Cleanup();
+    if (MessageClient) {
+        auto receiver = MessageClient;
+        receiver->SocketDisconnected(Key, false);
+    }
+    CleanMe = true;
+    connection_.reset();
+    componentCreated_ = false;
+}
+
+bool QSubSocket::CloseSocket() {
+    if (!hasComponent()) return false;
+    killConnectTimer();
+    connection_.reset();
+    listener_.reset();
+    accepted_.reset();
+    componentCreated_ = false;
+    CleanMe = true;
+    return true;
+}
+
+std::string QSubSocket::GetLocalIP() const {
+    if (!connection_ || connection_->state() != platform::TcpConnection::State::Connected) return {};
+    return connection_->localAddress();
+}
+
+std::string QSubSocket::peerAddress() const { return connection_ ? connection_->peerAddress() : std::string(); }
+
+int QSubSocket::peerPort() const {
+    if (!connection_) return 0;
+    const int port = connection_->peerPort();
+    return port < 0 ? 0 : port;
+}
+
+int QSubSocket::listeningPort() const { return listener_ ? listener_->localPort() : -1; }
+
+}  // namespace QorvSocket
