@@ -7,6 +7,15 @@
 
 namespace platform {
 
+namespace {
+
+bool hungUp(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+}  // namespace
+
 FdChannel::FdChannel(Loop& loop) : loop_(loop) {}
 
 FdChannel::~FdChannel() { detach(); }
@@ -15,6 +24,7 @@ void FdChannel::attach(int fd) {
     detach();
     if (fd < 0) return;
     fd_ = fd;
+    isTerminal_ = ::isatty(fd) == 1;
     loop_.watch(fd_, [this] { onReadable(); });
     watching_ = true;
 }
@@ -37,8 +47,11 @@ void FdChannel::onReadable() {
         }
         if (n < 0 && errno == EINTR) continue;
         // End of file, or an error other than "nothing more for now": the
-        // far side is gone. Stop listening, or the loop would spin on it.
-        gone = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+        // far side is gone. Stop listening, or the loop would spin on it. A
+        // terminal in raw mode reads 0 bytes when it merely has nothing
+        // more; only a hang-up ends it.
+        if (n == 0) gone = !isTerminal_ || hungUp(fd_);
+        else gone = errno != EAGAIN && errno != EWOULDBLOCK;
         break;
     }
     if (gone) {

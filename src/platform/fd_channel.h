@@ -41,6 +41,7 @@ private:
 
     Loop& loop_;
     int fd_ = -1;
+    bool isTerminal_ = false;
     bool watching_ = false;
     std::function<void()> closed_;
 };
