@@ -78,9 +78,18 @@ TEST(SimOptions, OptionsBuildThePanel) {
     EXPECT_TRUE(o->trace);
     EXPECT_FALSE(o->tcp);
 
+    o = SimOptions::parse({"--model", "harbour64", "--code-address", "0x300"}, &error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->config.identity.type, 7);
+    EXPECT_TRUE(o->config.variableBlocks);
+    EXPECT_EQ(o->config.eventLog.base, 0x8008u);
+    EXPECT_EQ(o->config.downloadCodeAddress, 0x300u);
+    EXPECT_EQ(o->config.installerCodeAddress, 0x302u);
+
     for (const std::vector<std::string>& bad :
          std::vector<std::vector<std::string>>{{"--type"}, {"--type", "256"}, {"--code", "55"}, {"--tcp", "0"},
-                                              {"--event-ring", "300"}, {"--clock", "today"}, {"--frobnicate"}}) {
+                                              {"--event-ring", "300"}, {"--clock", "today"}, {"--model", "x"},
+                                              {"--frobnicate"}}) {
         EXPECT_FALSE(SimOptions::parse(bad, &error)) << bad[0];
         EXPECT_FALSE(error.empty());
     }

@@ -171,3 +171,30 @@ TEST_F(PanelSession, ThePanelSpeaksOfItsOwnAccord) {
     EXPECT_EQ(program->frames[3], buildFrame(op::ExitProgramming));
     EXPECT_FALSE(panel->loggedIn());
 }
+
+TEST_F(PanelSession, TheCodesLiveInMemoryWhereTheProgramCanChangeThem) {
+    PanelConfig config;
+    config.installerDownloadCode = "9A0B";
+    start(config);
+    EXPECT_EQ(panel->memory().read(526, 4), (Bytes{0x55, 0x55, 0x9A, 0x0B}));
+    program->login(0x9A, 0x0B);  // the installer's code lets in too
+    ASSERT_FALSE(program->waitFor(op::Identification).empty());
+    program->ack();
+    program->sendLong(0x42, {0x0E, 0x02, 0x12, 0x34});  // a new download code
+    ASSERT_FALSE(program->waitFor(op::Ack, 5000, 1).empty());
+    program->send(op::ExitProgramming);
+    program->settle(100);
+
+    program->frames.clear();
+    program->login(0x55, 0x55);
+    EXPECT_FALSE(program->waitFor(op::Denied).empty());
+    program->login(0x12, 0x34);
+    EXPECT_FALSE(program->waitFor(op::Identification).empty());
+
+    // A code of 0000 in memory lets nobody in, not even with 0000.
+    panel->setDownloadCode("0000");
+    panel->memory().poke(528, Bytes{0, 0});
+    program->frames.clear();
+    program->login(0, 0);
+    EXPECT_FALSE(program->waitFor(op::Denied).empty());
+}

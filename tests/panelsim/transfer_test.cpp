@@ -134,6 +134,7 @@ TEST_F(PanelTransfer, AWholeUploadStreamsTheMemoryAndEnds) {
     for (const Case& c : cases) {
         start(c.config);
         fillPattern(*panel, 0, c.bytes);
+        panel->setDownloadCode("5555");  // the pattern covered it
         logIn();
         program->autoAck = true;
         program->send(c.request);

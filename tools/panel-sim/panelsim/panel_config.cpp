@@ -2,6 +2,27 @@
 
 namespace panelsim {
 
+std::optional<PanelConfig> PanelConfig::preset(std::string_view model) {
+    PanelConfig config;
+    if (model == "classic30") {
+        config.identity.type = 0;
+        config.identity.subtype = 21;
+        config.uploadBytes8 = 2744;
+        config.eventLog = EventLogLayout::forModelFlags(0x81);
+        return config;
+    }
+    if (model == "harbour64") {
+        config.identity.type = 7;
+        config.identity.subtype = 3;
+        config.variableBlocks = true;
+        config.uploadBytes8 = 2744;
+        config.uploadBytesVariable = 0x12000;
+        config.eventLog = EventLogLayout::forModelFlags(0x45);
+        return config;
+    }
+    return std::nullopt;
+}
+
 std::uint32_t PanelConfig::memorySizeFor(std::uint8_t type, int protocol_generation) {
     const std::uint32_t size = protocol_generation >= 3 ? 0x1FFFF : 0xFFFF;
     return type >= 7 ? size * 2 : size;

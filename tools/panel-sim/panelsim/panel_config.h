@@ -41,7 +41,12 @@ struct PanelIdentity {
 struct PanelConfig {
     PanelIdentity identity;
     // Four hexadecimal digits; the login frame carries them as two bytes.
+    // The panel keeps its codes in its memory (high digits first), where the
+    // program can change them; "0000" there lets nobody in.
     std::string downloadCode = "5555";
+    std::string installerDownloadCode;  // empty: left as the memory holds it
+    std::uint32_t downloadCodeAddress = 526;   // 0: the code lives outside the memory
+    std::uint32_t installerCodeAddress = 528;  // 0: no installer download code
     // Generation 3 and above address memory beyond 64 KiB (the FF FF
     // address marker) and have twice the memory.
     int protocolGeneration = 2;
@@ -75,6 +80,9 @@ struct PanelConfig {
     EventLogLayout eventLog;
     CivilTime clockStart;
 
+    // The sample models the program ships: "classic30" (older family,
+    // 8-byte blocks) and "harbour64" (newer family, larger blocks).
+    static std::optional<PanelConfig> preset(std::string_view model);
     // The memory a panel of this type and generation has.
     static std::uint32_t memorySizeFor(std::uint8_t type, int protocol_generation);
     std::uint32_t effectiveMemorySize() const;

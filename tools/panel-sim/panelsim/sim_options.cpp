@@ -21,12 +21,15 @@ std::string SimOptions::usage() {
     return "usage: panel-sim [options]\n"
            "  --pty                serve on a new pseudo-terminal and print its device (default)\n"
            "  --tcp PORT           serve TCP on 127.0.0.1:PORT\n"
+           "  --model NAME         start from a sample model: classic30 or harbour64 (give it first)\n"
            "  --type N             panel type byte (default 0)\n"
            "  --subtype N          panel subtype byte (default 21)\n"
            "  --family N           family byte (default 0)\n"
            "  --generation N       protocol generation (default 2; 3 and above: 32-bit addresses)\n"
            "  --variable-blocks    identify as a panel of 176-byte blocks\n"
            "  --code XXXX          download code (default 5555)\n"
+           "  --installer-code XXXX  installer download code\n"
+           "  --code-address N     where the codes lie in memory (default 526; 0: outside it)\n"
            "  --state N            panel state at login, 0-8 (default 0, disarmed)\n"
            "  --memory-size N      memory bytes (default by type and generation)\n"
            "  --upload-bytes N     bytes a whole-memory upload streams\n"
@@ -58,6 +61,11 @@ std::optional<SimOptions> SimOptions::parse(const std::vector<std::string>& args
         };
         if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--model") {
+            auto preset = has_value ? PanelConfig::preset(value) : std::nullopt;
+            if (!preset) return fail("--model needs classic30 or harbour64");
+            o.config = *preset;
+            ++i;
         } else if (a == "--pty") {
             o.tcp = false;
         } else if (a == "--tcp") {
@@ -75,10 +83,14 @@ std::optional<SimOptions> SimOptions::parse(const std::vector<std::string>& args
             o.config.protocolGeneration = static_cast<int>(n);
         } else if (a == "--variable-blocks") {
             o.config.variableBlocks = true;
-        } else if (a == "--code") {
-            if (!has_value || !PanelConfig::codeBytes(value)) return fail("--code needs four hexadecimal digits");
-            o.config.downloadCode = platform::asciiUpper(value);
+        } else if (a == "--code" || a == "--installer-code") {
+            if (!has_value || !PanelConfig::codeBytes(value)) return fail(a + " needs four hexadecimal digits");
+            (a == "--code" ? o.config.downloadCode : o.config.installerDownloadCode) = platform::asciiUpper(value);
             ++i;
+        } else if (a == "--code-address") {
+            if (!numeric(0, 0x3FFFC)) return fail("--code-address needs a memory address");
+            o.config.downloadCodeAddress = static_cast<std::uint32_t>(n);
+            o.config.installerCodeAddress = n == 0 ? 0 : static_cast<std::uint32_t>(n + 2);
         } else if (a == "--state") {
             if (!numeric(0, 8)) return fail("--state needs a number from 0 to 8");
             o.config.state = static_cast<PanelState>(n);

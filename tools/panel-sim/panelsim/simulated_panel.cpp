@@ -34,6 +34,31 @@ SimulatedPanel::SimulatedPanel(platform::Loop& loop, PanelConfig config)
       assembler_(config_.protocolGeneration >= 3),
       sender_(loop, [this](const Bytes& frame) { emit(frame); }) {
     sender_.setPatience(config_.ackTimeout_ms, config_.maxResends);
+    storeCode(config_.downloadCodeAddress, config_.downloadCode);
+    storeCode(config_.installerCodeAddress, config_.installerDownloadCode);
+}
+
+void SimulatedPanel::storeCode(std::uint32_t address, const std::string& code) {
+    const auto bytes = PanelConfig::codeBytes(code);
+    if (address != 0 && bytes) memory_.poke(address, *bytes);
+}
+
+void SimulatedPanel::setDownloadCode(const std::string& code) {
+    config_.downloadCode = code;
+    storeCode(config_.downloadCodeAddress, code);
+}
+
+bool SimulatedPanel::codeMatches(const Bytes& login) {
+    // A code of 0000 is no code: it disables every login.
+    if (login.size() != 2 || (login[0] == 0 && login[1] == 0)) return false;
+    if (config_.downloadCodeAddress == 0) {
+        const auto code = PanelConfig::codeBytes(config_.downloadCode);
+        return code && login[0] == (*code)[0] && login[1] == (*code)[1];
+    }
+    for (std::uint32_t address : {config_.downloadCodeAddress, config_.installerCodeAddress}) {
+        if (address != 0 && memory_.contains(address, 2) && memory_.read(address, 2) == login) return true;
+    }
+    return false;
 }
 
 SimulatedPanel::~SimulatedPanel() { detach(); }
@@ -168,10 +193,7 @@ void SimulatedPanel::handleLogin(const PcRequest& request) {
         sendSessionStatus(kStatusBlocked, state, kReasonLockedOut);
         return;
     }
-    const auto code = PanelConfig::codeBytes(config_.downloadCode);
-    const bool right_code = code && request.data.size() == 2 && request.data[0] == (*code)[0] &&
-                            request.data[1] == (*code)[1];
-    if (!right_code || faults_.refuseLogin()) {
+    if (!codeMatches(request.data) || faults_.refuseLogin()) {
         endSession();
         ++counters_.loginsRefused;
         if (config_.lockoutAttempts > 0 && ++failedLogins_ >= config_.lockoutAttempts) {

@@ -45,7 +45,8 @@ public:
     bool loggedIn() const;
     PanelState state() const { return config_.state; }
     void setState(PanelState state) { config_.state = state; }
-    void setDownloadCode(const std::string& code) { config_.downloadCode = code; }
+    // Also stores the code in the memory where the panel keeps it.
+    void setDownloadCode(const std::string& code);
     void setInstallerMenuActive(bool on) { config_.installerMenuActive = on; }
     void setRefuseLoginWhenArmed(bool on) { config_.refuseLoginWhenArmed = on; }
 
@@ -72,6 +73,8 @@ public:
 
 private:
     bool extendedAddressing() const { return config_.protocolGeneration >= 3; }
+    void storeCode(std::uint32_t address, const std::string& code);
+    bool codeMatches(const Bytes& login);
     void onBytes(const Bytes& chunk);
     void onFrame(const Bytes& frame);
     void handle(const PcRequest& request);
