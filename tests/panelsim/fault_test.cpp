@@ -90,10 +90,15 @@ TEST_F(PanelFaults, LateAnswersKeepTheirOrder) {
     EXPECT_EQ(loop.now() - t0, 250);
     ASSERT_EQ(program->frames.size(), 2u);
     EXPECT_EQ(program->frames[0][1], op::Ack);
+    // The panel waits for the acknowledge as long again as its answers are late.
+    loop.advance(1000);
+    EXPECT_EQ(program->frames.size(), 2u);
+    loop.advance(250);
+    EXPECT_EQ(program->frames.size(), 3u);
     panel->faults().setDelay(0);
     program->ack();
     program->send(op::ExitProgramming);
-    EXPECT_FALSE(program->waitFor(op::Ack, 100, 2).empty());
+    EXPECT_FALSE(program->waitFor(op::Ack, 100, 3).empty());
 }
 
 TEST_F(PanelFaults, TheLineGoesDeadMidTransferAndComesBack) {

@@ -45,7 +45,8 @@ void AckedSender::cancel() {
 
 void AckedSender::sendCurrent() {
     stopTimer();
-    timer_ = loop_.singleShot(timeout_ms_, [this] {
+    const int wait_ms = timeout_ms_ + (extraWait_ ? extraWait_() : 0);
+    timer_ = loop_.singleShot(wait_ms, [this] {
         timer_ = 0;
         onTimeout();
     });

@@ -23,6 +23,9 @@ public:
     AckedSender& operator=(const AckedSender&) = delete;
 
     void setPatience(int timeout_ms, int max_resends);
+    // Time the frames spend before they reach the line (a delayed line),
+    // added to the patience so that a late frame is not sent twice.
+    void setExtraWait(std::function<int()> extra_ms) { extraWait_ = std::move(extra_ms); }
 
     // Replaces whatever was under way and sends the first frame; on_done
     // runs once the last frame was acknowledged.
@@ -44,6 +47,7 @@ private:
     SendFunction send_;
     int timeout_ms_ = 1000;
     int maxResends_ = 3;
+    std::function<int()> extraWait_;
     std::deque<Bytes> queue_;
     std::function<void()> onDone_;
     int triesOfCurrent_ = 0;

@@ -34,6 +34,7 @@ SimulatedPanel::SimulatedPanel(platform::Loop& loop, PanelConfig config)
       assembler_(config_.protocolGeneration >= 3),
       sender_(loop, [this](const Bytes& frame) { emit(frame); }) {
     sender_.setPatience(config_.ackTimeout_ms, config_.maxResends);
+    sender_.setExtraWait([this] { return faults_.delay_ms(); });
     storeCode(config_.downloadCodeAddress, config_.downloadCode);
     storeCode(config_.installerCodeAddress, config_.installerDownloadCode);
 }
