@@ -14,6 +14,8 @@
 class PanelFixture : public ::testing::Test {
 protected:
     void start(panelsim::PanelConfig config = {}) {
+        program.reset();
+        panel.reset();
         panel = std::make_unique<panelsim::SimulatedPanel>(loop, std::move(config));
         panel->attach(pipe.b());
         program = std::make_unique<ProgramSide>(loop, pipe.a());

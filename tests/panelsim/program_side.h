@@ -14,6 +14,9 @@
 class ProgramSide {
 public:
     ProgramSide(platform::Loop& loop, platform::ByteChannel& line);
+    ~ProgramSide() { line_.setReceiveHandler(nullptr); }
+    ProgramSide(const ProgramSide&) = delete;
+    ProgramSide& operator=(const ProgramSide&) = delete;
 
     void send(const platform::Bytes& frame);
     void send(std::uint8_t opcode, const platform::Bytes& payload = {});

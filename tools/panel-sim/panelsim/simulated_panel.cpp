@@ -39,6 +39,28 @@ SimulatedPanel::SimulatedPanel(platform::Loop& loop, PanelConfig config)
     storeCode(config_.installerCodeAddress, config_.installerDownloadCode);
 }
 
+SimulatedPanel::~SimulatedPanel() { detach(); }
+
+void SimulatedPanel::attach(platform::ByteChannel& line) {
+    detach();
+    line_ = &line;
+    line_->setReceiveHandler([this](const Bytes& chunk) { onBytes(chunk); });
+}
+
+void SimulatedPanel::detach() {
+    lineClosed();
+    if (line_) line_->setReceiveHandler(nullptr);
+    line_ = nullptr;
+}
+
+void SimulatedPanel::lineClosed() {
+    endSession();
+    assembler_.clear();
+    delayed_.clear();
+    if (delayTimer_ != 0) loop_.killTimer(delayTimer_);
+    delayTimer_ = 0;
+}
+
 void SimulatedPanel::storeCode(std::uint32_t address, const std::string& code) {
     const auto bytes = PanelConfig::codeBytes(code);
     if (address != 0 && bytes) memory_.poke(address, *bytes);
@@ -60,28 +82,6 @@ bool SimulatedPanel::codeMatches(const Bytes& login) {
         if (address != 0 && memory_.contains(address, 2) && memory_.read(address, 2) == login) return true;
     }
     return false;
-}
-
-SimulatedPanel::~SimulatedPanel() { detach(); }
-
-void SimulatedPanel::attach(platform::ByteChannel& line) {
-    detach();
-    line_ = &line;
-    line_->setReceiveHandler([this](const Bytes& chunk) { onBytes(chunk); });
-}
-
-void SimulatedPanel::detach() {
-    lineClosed();
-    if (line_) line_->setReceiveHandler(nullptr);
-    line_ = nullptr;
-}
-
-void SimulatedPanel::lineClosed() {
-    endSession();
-    assembler_.clear();
-    delayed_.clear();
-    if (delayTimer_ != 0) loop_.killTimer(delayTimer_);
-    delayTimer_ = 0;
 }
 
 bool SimulatedPanel::loggedIn() const {
@@ -111,18 +111,18 @@ void SimulatedPanel::sendFrame(std::uint8_t opcode, const Bytes& payload) { emit
 
 PanelCounters SimulatedPanel::counters() const {
     PanelCounters c = counters_;
-    c.bytesDiscarded = assembler_.discardedBytes() - counters_.bytesDiscarded;
-    c.resends = sender_.resends() - counters_.resends;
-    c.givenUp = sender_.givenUp() - counters_.givenUp;
+    c.bytesDiscarded = assembler_.discardedBytes() - discardedBase_;
+    c.resends = sender_.resends() - resendsBase_;
+    c.givenUp = sender_.givenUp() - givenUpBase_;
     return c;
 }
 
 void SimulatedPanel::resetCounters() {
-    // The assembler and the sender keep running totals: remember where they stand.
     counters_ = PanelCounters{};
-    counters_.bytesDiscarded = assembler_.discardedBytes();
-    counters_.resends = sender_.resends();
-    counters_.givenUp = sender_.givenUp();
+    // The assembler and the sender keep running totals: count from where they stand.
+    discardedBase_ = assembler_.discardedBytes();
+    resendsBase_ = sender_.resends();
+    givenUpBase_ = sender_.givenUp();
 }
 
 void SimulatedPanel::onBytes(const Bytes& chunk) {

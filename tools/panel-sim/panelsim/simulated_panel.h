@@ -36,7 +36,8 @@ public:
     SimulatedPanel& operator=(const SimulatedPanel&) = delete;
 
     // The line the panel listens on, one at a time; a new line, detaching,
-    // or the line closing ends the programming session.
+    // or the line closing ends the programming session. The line must stay
+    // until it is detached or the panel is gone.
     void attach(platform::ByteChannel& line);
     void detach();
     void lineClosed();
@@ -106,6 +107,9 @@ private:
     platform::ByteChannel* line_ = nullptr;
     Trace trace_;
     PanelCounters counters_;
+    std::uint64_t discardedBase_ = 0;
+    std::uint64_t resendsBase_ = 0;
+    std::uint64_t givenUpBase_ = 0;
 
     bool loggedIn_ = false;
     std::int64_t lastActivityMs_ = 0;
