@@ -65,17 +65,19 @@ TEST_F(PanelFaults, DamagedFramesFailTheirChecksum) {
     panel->faults().corruptNext(1);
     program->login(0x55, 0x55);
     program->settle(100);
-    ASSERT_EQ(program->frames.size(), 1u);
-    EXPECT_FALSE(hasValidChecksum(program->frames[0]));
+    EXPECT_TRUE(program->frames.empty());
+    ASSERT_EQ(program->bytes.size(), 14u);
+    EXPECT_FALSE(hasValidChecksum(program->bytes));
 
     panel->faults().corruptNext(1, Corruption{false, 7, 0x01});  // the type byte
-    program->frames.clear();
+    program->bytes.clear();
     loop.advance(1000);  // the resend
-    ASSERT_EQ(program->frames.size(), 1u);
-    EXPECT_EQ(program->frames[0][7], 0x01);
-    EXPECT_FALSE(hasValidChecksum(program->frames[0]));
+    ASSERT_EQ(program->bytes.size(), 14u);
+    EXPECT_EQ(program->bytes[7], 0x01);
+    EXPECT_FALSE(hasValidChecksum(program->bytes));
     loop.advance(1000);
-    EXPECT_TRUE(hasValidChecksum(program->frames.back()));
+    ASSERT_EQ(program->frames.size(), 1u);  // the third try is whole
+    EXPECT_EQ(program->frames[0][7], 0x00);
     EXPECT_EQ(panel->counters().framesDamaged, 2u);
 }
 

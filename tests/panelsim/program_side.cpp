@@ -4,13 +4,15 @@ using platform::Bytes;
 
 ProgramSide::ProgramSide(platform::Loop& loop, platform::ByteChannel& line) : loop_(loop), line_(line) {
     line_.setReceiveHandler([this](const Bytes& chunk) {
-        frames.push_back(chunk);
-        if (!autoAck || chunk.size() < 4) return;
-        const std::uint8_t opcode = chunk[1];
-        namespace op = panelsim::op;
-        if (opcode == op::Identification || opcode == op::VariableIdentification || opcode == op::BlockData ||
-            opcode == op::VariableData || opcode == op::UploadEnd)
-            ack();
+        bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+        for (Bytes& frame : assembler_.push(chunk)) {
+            const std::uint8_t opcode = frame[1];
+            frames.push_back(std::move(frame));
+            namespace op = panelsim::op;
+            if (autoAck && (opcode == op::Identification || opcode == op::VariableIdentification ||
+                            opcode == op::BlockData || opcode == op::VariableData || opcode == op::UploadEnd))
+                ack();
+        }
     });
 }
 

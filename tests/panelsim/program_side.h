@@ -1,13 +1,14 @@
 #pragma once
-// The program's end of an in-memory line to a simulated panel, for tests:
-// sends hand-built frames and keeps what the panel answers. The line
-// carries each frame the panel writes as one chunk, so a chunk is a frame.
+// The program's end of a line to a simulated panel, for tests: sends
+// hand-built frames and keeps what the panel answers, cut into frames by
+// the same length rules.
 
 #include <cstdint>
 #include <functional>
 #include <vector>
 
 #include "panelsim/frame.h"
+#include "panelsim/frame_assembler.h"
 #include "platform/byte_channel.h"
 #include "platform/loop.h"
 
@@ -29,7 +30,8 @@ public:
     // memory data, end of upload).
     bool autoAck = false;
 
-    std::vector<platform::Bytes> frames;  // everything received, in order
+    std::vector<platform::Bytes> frames;  // every frame received, in order
+    platform::Bytes bytes;                // every byte received
     // Frames received with that opcode.
     std::vector<platform::Bytes> withOpcode(std::uint8_t opcode) const;
     // Runs the loop until a frame with the opcode arrived (counting from the
@@ -41,4 +43,5 @@ public:
 private:
     platform::Loop& loop_;
     platform::ByteChannel& line_;
+    panelsim::FrameAssembler assembler_;
 };

@@ -123,8 +123,7 @@ TEST_F(PanelSession, OtherSessionStartsAreAnswered) {
     // A gateway session start is acknowledged with the 5-byte acknowledge.
     program->send(op::GatewayStart, Bytes{0, 0, 1, 0x64, 0, 0, 0, 0, 0, 0, 0x43});
     program->settle(100);
-    ASSERT_EQ(program->frames.size(), 1u);
-    EXPECT_EQ(program->frames[0], (Bytes{0x0D, 0x02, 0x00, 0xFD, 0x0A}));
+    EXPECT_EQ(program->bytes, (Bytes{0x0D, 0x02, 0x00, 0xFD, 0x0A}));
     EXPECT_FALSE(panel->loggedIn());
 }
 

@@ -241,3 +241,31 @@ TEST_F(PanelTransfer, TheClockAndTheEventLogAreReadLikeAnyMemory) {
     EXPECT_EQ(bytes.at(0x4E0 + 6), 12);  // source
     EXPECT_EQ(bytes.at(0x4E0 + 7), 'k');
 }
+
+// On a line paced at 9600 baud and cut into small pieces the panel adds no
+// time of its own: a whole upload takes what its bytes need on the wire.
+TEST(PanelOnAPacedLine, AWholeUploadTakesItsWireTime) {
+    platform::VirtualLoop loop;
+    platform::MemoryPipe pipe(loop, 9600, 5);
+    PanelConfig config;
+    config.uploadBytes8 = 2744;
+    SimulatedPanel panel(loop, config);
+    panel.attach(pipe.b());
+    ProgramSide program(loop, pipe.a());
+    program.autoAck = true;
+    program.login(0x55, 0x55);
+    ASSERT_FALSE(program.waitFor(op::Identification).empty());
+    loop.runFor(100);
+    const std::uint64_t before = pipe.bytesCarried();
+    const std::int64_t start = loop.now();
+    program.send(op::FullUpload);
+    ASSERT_FALSE(program.waitFor(op::UploadEnd, 60'000).empty());
+    loop.runFor(20);  // the last acknowledge
+    const std::int64_t elapsed_ms = loop.now() - 20 - start;
+    const std::uint64_t bytes = pipe.bytesCarried() - before;
+    EXPECT_EQ(bytes, 4u + 343u * (14 + 4) + 4 + 4);
+    const double wire_ms = static_cast<double>(bytes) * 10 * 1000 / 9600;
+    EXPECT_LE(elapsed_ms, wire_ms);
+    EXPECT_EQ(collect(program.frames).size(), 2744u);
+    EXPECT_EQ(panel.counters().resends, 0u);
+}
