@@ -242,7 +242,7 @@ TEST_F(PanelTransfer, TheClockAndTheEventLogAreReadLikeAnyMemory) {
     EXPECT_EQ(bytes.at(0x4E0 + 7), 'k');
 }
 
-// On a line paced at 9600 baud and cut into small pieces the panel adds no
+// On a line paced at 9600 baud and cut into small chunks the panel adds no
 // time of its own: a whole upload takes what its bytes need on the wire.
 TEST(PanelOnAPacedLine, AWholeUploadTakesItsWireTime) {
     platform::VirtualLoop loop;
