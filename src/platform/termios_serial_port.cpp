@@ -1,7 +1,6 @@
 #include "platform/termios_serial_port.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -75,7 +74,9 @@ bool applySettings(int fd, const SerialSettings& settings, std::string* error) {
 
 }  // namespace
 
-TermiosSerialPort::TermiosSerialPort(Loop& loop) : loop_(loop) {}
+TermiosSerialPort::TermiosSerialPort(Loop& loop) : channel_(loop) {
+    channel_.setReceiveHandler([this](const Bytes& chunk) { deliver(chunk); });
+}
 
 TermiosSerialPort::~TermiosSerialPort() { close(); }
 
@@ -103,62 +104,18 @@ bool TermiosSerialPort::open(const std::string& device, const SerialSettings& se
     ::tcflush(fd, TCIOFLUSH);
     fd_ = fd;
     settings_ = settings;
-    loop_.watch(fd_, [this] { onReadable(); });
-    watching_ = true;
+    channel_.attach(fd_);
     return true;
 }
 
 void TermiosSerialPort::close() {
     if (fd_ < 0) return;
-    if (watching_) loop_.unwatch(fd_);
-    watching_ = false;
+    channel_.detach();
     ::close(fd_);
     fd_ = -1;
 }
 
-void TermiosSerialPort::onReadable() {
-    Bytes chunk;
-    std::uint8_t buffer[4096];
-    for (;;) {
-        ssize_t n = ::read(fd_, buffer, sizeof buffer);
-        if (n > 0) {
-            chunk.insert(chunk.end(), buffer, buffer + n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
-            // The far side is gone (a pseudo-terminal whose other end
-            // closed): stop listening, or the loop would spin on it.
-            loop_.unwatch(fd_);
-            watching_ = false;
-        }
-        break;
-    }
-    deliver(chunk);
-}
-
-bool TermiosSerialPort::write(std::span<const std::uint8_t> bytes) {
-    if (fd_ < 0) return false;
-    std::size_t done = 0;
-    const std::int64_t deadline = loop_.now() + write_timeout_ms;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-        if (n > 0) {
-            done += static_cast<std::size_t>(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            // The driver's buffer is full: wait for room, but not forever.
-            std::int64_t left = deadline - loop_.now();
-            pollfd p{fd_, POLLOUT, 0};
-            if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0) return false;
-            continue;
-        }
-        return false;
-    }
-    return true;
-}
+bool TermiosSerialPort::write(std::span<const std::uint8_t> bytes) { return fd_ >= 0 && channel_.write(bytes); }
 
 void TermiosSerialPort::setModemLine(int line, bool on) {
     if (fd_ < 0) return;

@@ -2,6 +2,7 @@
 // A serial device (or one side of a pseudo-terminal) through termios, read
 // when the loop reports it readable.
 
+#include "platform/fd_channel.h"
 #include "platform/loop.h"
 #include "platform/serial_port.h"
 
@@ -24,15 +25,13 @@ public:
     void setDtr(bool on) override;
     void setRts(bool on) override;
 
-    static constexpr int write_timeout_ms = 2000;
+    static constexpr int write_timeout_ms = FdChannel::write_timeout_ms;
 
 private:
-    void onReadable();
     void setModemLine(int line, bool on);
 
-    Loop& loop_;
     int fd_ = -1;
-    bool watching_ = false;
+    FdChannel channel_;
     SerialSettings settings_;
 };
 

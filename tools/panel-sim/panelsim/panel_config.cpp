@@ -1,0 +1,50 @@
+#include "panelsim/panel_config.h"
+
+namespace panelsim {
+
+std::optional<PanelConfig> PanelConfig::preset(std::string_view model) {
+    PanelConfig config;
+    if (model == "classic30") {
+        config.identity.type = 0;
+        config.identity.subtype = 21;
+        config.uploadBytes8 = 2744;
+        config.eventLog = EventLogLayout::forModelFlags(0x81);
+        return config;
+    }
+    if (model == "harbour64") {
+        config.identity.type = 7;
+        config.identity.subtype = 3;
+        config.variableBlocks = true;
+        config.uploadBytes8 = 2744;
+        config.uploadBytesVariable = 0x12000;
+        config.eventLog = EventLogLayout::forModelFlags(0x45);
+        return config;
+    }
+    return std::nullopt;
+}
+
+std::uint32_t PanelConfig::memorySizeFor(std::uint8_t type, int protocol_generation) {
+    const std::uint32_t size = protocol_generation >= 3 ? 0x1FFFF : 0xFFFF;
+    return type >= 7 ? size * 2 : size;
+}
+
+std::uint32_t PanelConfig::effectiveMemorySize() const {
+    return memorySize != 0 ? memorySize : memorySizeFor(identity.type, protocolGeneration);
+}
+
+std::optional<std::array<std::uint8_t, 2>> PanelConfig::codeBytes(std::string_view code) {
+    if (code.size() != 4) return std::nullopt;
+    std::array<std::uint8_t, 2> bytes{};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const char c = code[i];
+        int nibble = -1;
+        if (c >= '0' && c <= '9') nibble = c - '0';
+        if (c >= 'A' && c <= 'F') nibble = c - 'A' + 10;
+        if (c >= 'a' && c <= 'f') nibble = c - 'a' + 10;
+        if (nibble < 0) return std::nullopt;
+        bytes[i / 2] = static_cast<std::uint8_t>((bytes[i / 2] << 4) | nibble);
+    }
+    return bytes;
+}
+
+}  // namespace panelsim

@@ -1,0 +1,26 @@
+#pragma once
+// The command line of the panel-sim program.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "panelsim/panel_config.h"
+
+namespace panelsim {
+
+struct SimOptions {
+    PanelConfig config;
+    bool tcp = false;  // else a pseudo-terminal
+    int tcpPort = 0;
+    std::string imageFile;        // memory contents to start from
+    int events = 0;               // sample event log records to start with
+    bool clockGiven = false;      // else the host's local time
+    bool trace = false;
+    bool help = false;
+
+    static std::optional<SimOptions> parse(const std::vector<std::string>& args, std::string* error);
+    static std::string usage();
+};
+
+}  // namespace panelsim
