@@ -26,6 +26,8 @@ public:
     std::string ReadArchiveText();
 
     bool Failed() const { return m_failed; }
+    // The input turned out unusable: every later read fails.
+    void MarkFailed() { m_failed = true; }
     std::size_t Position() const { return m_position; }
     std::size_t Remaining() const { return m_failed ? 0 : m_bytes.size() - m_position; }
     bool AtEnd() const { return Remaining() == 0; }

@@ -47,6 +47,10 @@ void CRestrictedAreasBase::Write(ByteWriter& out) const {
 bool CRestrictedAreasBase::Read(ByteReader& in) {
     Clear();
     std::uint32_t count = in.ReadU32();
+    if (count > kMaxAreas) {
+        in.MarkFailed();
+        return false;
+    }
     // A count beyond what the input can hold stops at the input's end.
     for (std::uint32_t i = 0; i < count && in.Remaining() >= kStoredAreaBytes; ++i) {
         CRestrictedArea area;

@@ -52,6 +52,9 @@ public:
 // Holds the areas; answers every address free.
 class CRestrictedAreasBase : public CRestrictedAreasInterface {
 public:
+    // More areas than any model needs mean a damaged file; the lookups scan them all.
+    static constexpr std::uint32_t kMaxAreas = 4096;
+
     void Clear() override { m_areas.clear(); }
     void Add(std::uint32_t start, std::uint32_t end, std::uint32_t flag) override;
     void Write(ByteWriter& out) const override;

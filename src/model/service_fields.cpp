@@ -7,6 +7,7 @@
 #include "model/service.h"
 #include "model/tbl_heading.h"
 #include "panel/panel.h"
+#include "platform/calendar.h"
 #include "platform/text.h"
 #include "shell/app_context.h"
 
@@ -49,13 +50,6 @@ std::string BlankNonDigits(std::string text) {
     return text;
 }
 
-int DaysInMonth(long year, long month) {
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month < 1 || month > 12) return 0;
-    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : days[month - 1];
-}
-
 std::string ConvertDate(const std::string& v) {
     if (v.empty()) return {};
     bool day_first = false;
@@ -71,7 +65,7 @@ std::string ConvertDate(const std::string& v) {
     long year = numbers[2];
     if (year < 100) year += (year >= 90 ? 1900 : 2000);
     // The calendar's range of years, and a day the month has.
-    if (year < 100 || year > 9999 || day < 1 || day > DaysInMonth(year, month)) return {};
+    if (year < 100 || year > 9999 || day < 1 || day > platform::DaysInMonth(year, month)) return {};
     switch (PanelFormat(1)) {
     case 0: return platform::format("%02ld-%02ld-%04ld", month, day, year);
     case 1: return platform::format("%02ld/%02ld/%04ld", day, month, year);

@@ -197,13 +197,16 @@ void CTarvDoc::SetupModel(bool start_fresh) {
 }
 
 bool CTarvDoc::NewFromTemplate() {
-    const std::string file_name = m_model ? m_model->templateFileName : std::string("defaults.tvx");
+    std::string file_name = m_model ? m_model->templateFileName : std::string("defaults.tvx");
+    // The name comes from a model file: it may only name a file of the
+    // template folder.
+    if (!platform::isPlainFileName(file_name)) file_name.clear();
     const std::filesystem::path home = theApp().m_strHomeDir;
     // The folder and the file are matched ignoring case, as the models name them.
     std::filesystem::path template_path = home / "template" / file_name;
     if (auto folder = platform::findEntryIgnoringCase(home, "template"))
         if (auto file = platform::findEntryIgnoringCase(*folder, file_name)) template_path = *file;
-    if (CService::FileExists(template_path.string())) {
+    if (!file_name.empty() && CService::FileExists(template_path.string())) {
         OnOpenDocument(template_path.string());
     } else {
         if (!SaveModified()) return false;
@@ -336,6 +339,8 @@ bool CTarvDoc::OnSaveDocument(const std::string& path) {
         theService().ShowClassifiedMessage(CService::FillPlaceholders(CService::MessageText(36104), {path, error}), 36104);
         return false;
     }
+    // Saved under another name: this instance no longer holds the old site.
+    if (!m_pathName.empty() && m_pathName != path) DeleteLockFile(m_pathName);
     WriteLockFile(path);
     SetPathName(path);
     m_title = std::filesystem::path(path).filename().string();

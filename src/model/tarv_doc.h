@@ -117,7 +117,6 @@ private:
     void StepTable(int step);
     void ResetDisplayOrder();
     bool ReadTables(ByteReader& in, const std::string& model_file_name);
-    bool ReadSiteValues(ByteReader& in);
     bool ReportDamagedSite(const std::string& path);
     void BecomeUntitled();
     bool CanSaveUntitled() const;

@@ -7,6 +7,8 @@
 #include "model/byte_stream.h"
 #include "model/service.h"
 #include "model/tarv_doc.h"
+
+#include <filesystem>
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -64,7 +66,11 @@ bool CTarvDoc::CheckLockFile(const std::string& site_path) {
 void CTarvDoc::RefreshLockFile() {
     ++m_lockRefreshCounter;
     if (m_lockRefreshCounter % kRefreshTicks != 0) return;
-    const std::string upper = platform::asciiUpper(m_pathName);
-    if (m_pathName.empty() || upper.find("UNTITLED") != std::string::npos || IsInTemplateFolder(m_pathName)) return;
+    // An untitled site holds no lock; a real site whose folder happens to
+    // carry the word keeps its lock fresh.
+    const std::string stem = std::filesystem::path(m_pathName).stem().string();
+    if (m_pathName.empty() || m_title == kUntitled || platform::equalsIgnoringCase(stem, kUntitled) ||
+        IsInTemplateFolder(m_pathName))
+        return;
     WriteLockFile(m_pathName);
 }

@@ -51,7 +51,7 @@ std::string CTarvDoc::StoreSiteFile() const {
 
     std::uint32_t limit = theApp().panelProtocolVersion <= 2 ? 0xFFFF : 0x1FFFF;
     if (m_model && m_model->type >= 7) limit *= 2;
-    const std::uint32_t length = std::min(m_tablesEnd + 1, limit);
+    const auto length = static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{m_tablesEnd} + 1, limit));
     std::string image(reinterpret_cast<const char*>(panel.panelImage.data()),
                       std::min<std::size_t>(length, panel.panelImage.size()));
     image.resize(length, '\0');
@@ -123,6 +123,13 @@ bool CTarvDoc::LoadSiteFile(std::string_view bytes, const std::string& path) {
             SetupModel(false);
         }
     }
+    if (m_tables.empty()) {
+        // The model's definition file could not be read: without its tables
+        // the site would be saved back as almost nothing.
+        theService().ShowClassifiedMessage(CService::FillPlaceholders(CService::MessageText(36107), {path}), 36107);
+        panel.siteChanged = false;
+        return false;
+    }
 
     for (int id : kStoredTables) {
         if (CTableDef* table = GetTableById(id)) table->ReadValues(in, m_siteFileVersion, code_page);
@@ -150,6 +157,7 @@ bool CTarvDoc::LoadSiteFile(std::string_view bytes, const std::string& path) {
             const std::uint32_t zone = in.ReadU32();
             std::string name = platform::decodeCodePage(in.ReadArchiveText(), code_page);
             if (in.Failed()) return ReportDamagedSite(path);
+            if (zone == 0xFFFFFFFFu) continue;  // an entry that names no zone
             m_zoneNames.SetName(static_cast<int>(zone & 0xFF), name);
         }
         panel.ApplyZoneNamesToTables();

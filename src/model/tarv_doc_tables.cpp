@@ -7,6 +7,7 @@
 #include "model/tarv_doc.h"
 #include "model/tarv_model.h"
 #include "model/tdf_records.h"
+#include "panel/panel.h"
 #include "platform/files.h"
 #include "shell/app_context.h"
 #include "shell/tarv_app.h"
@@ -21,7 +22,21 @@ constexpr std::size_t kMinColumnRecordBytes = 38;
 // panel memory can describe.
 constexpr std::uint32_t kMaxRowsPerTable = 0x10000;
 constexpr std::size_t kMaxCellsPerSite = 2'000'000;
-constexpr std::size_t kMaxModelFileBytes = 16u << 20;
+// Every row costs memory of its own, with or without cells.
+constexpr std::size_t kMaxRowsPerSite = 200'000;
+// No panel field is larger than this; a larger one means a damaged file (and
+// would cost time and memory out of all proportion in every cell).
+constexpr std::uint32_t kMaxCellBits = 8 * 1024;
+
+// Whether every cell of a column lies inside the panel memory image.
+bool ColumnFitsImage(const TdfColumnRecord& column, std::uint32_t row_count) {
+    if (column.bitWidth > kMaxCellBits) return false;
+    if (column.address == 0) return true;  // cells kept only in the site file
+    const std::uint64_t cell_bytes = std::max<std::uint64_t>(1, (column.bitWidth + 7) / 8);
+    const std::uint64_t rows_after_first = row_count > 0 ? row_count - 1 : 0;
+    const std::uint64_t end = std::uint64_t{column.address} + std::uint64_t{column.rowStep} * rows_after_first + cell_bytes;
+    return end <= CPanel::kImageSize;
+}
 
 }  // namespace
 
@@ -77,6 +92,7 @@ bool CTarvDoc::ReadTables(ByteReader& in, const std::string& model_file_name) {
     m_lastNavigable = 0;
 
     std::size_t cells = 0;
+    std::size_t rows = 0;
     for (int i = 0; i < table_count; ++i) {
         CTableDef& table = m_tables[static_cast<std::size_t>(i)];
         TdfTableRecord record;
@@ -84,12 +100,13 @@ bool CTarvDoc::ReadTables(ByteReader& in, const std::string& model_file_name) {
         if (in.Failed() || record.columnCount > in.Remaining() / kMinColumnRecordBytes || record.rowCount > kMaxRowsPerTable)
             return damaged();
         cells += static_cast<std::size_t>(record.columnCount) * record.rowCount;
-        if (cells > kMaxCellsPerSite) return damaged();
+        rows += record.rowCount;
+        if (cells > kMaxCellsPerSite || rows > kMaxRowsPerSite) return damaged();
         table.InitFromRecord(record);
         for (std::uint32_t c = 0; c < record.columnCount; ++c) {
             TdfColumnRecord column;
             ReadTdfColumnRecord(in, m_modelFileVersion, code_page, column);
-            if (in.Failed()) return damaged();
+            if (in.Failed() || !ColumnFitsImage(column, record.rowCount)) return damaged();
             table.AddHeading(column);
         }
         for (std::uint32_t r = 0; r < record.rowCount; ++r) table.AddRow(static_cast<int>(record.columnCount));
@@ -103,14 +120,14 @@ bool CTarvDoc::ReadTables(ByteReader& in, const std::string& model_file_name) {
     m_restrictedAreas.Clear();
     if (TdfVersion::HasAreaPairs(m_modelFileVersion)) {
         const std::uint32_t count = in.ReadU32();
-        if (in.Failed() || count > in.Remaining() / 8) return damaged();
+        if (in.Failed() || count > in.Remaining() / 8 || count > CRestrictedAreasBase::kMaxAreas) return damaged();
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::uint32_t start = in.ReadU32();
             const std::uint32_t end = in.ReadU32();
             m_restrictedAreas.Add(start, end, 0);
         }
-    } else {
-        m_restrictedAreas.Read(in);
+    } else if (!m_restrictedAreas.Read(in)) {
+        return damaged();
     }
     if (in.Failed()) return damaged();
     m_restrictedEnd = m_restrictedAreas.GetHighestEnd();

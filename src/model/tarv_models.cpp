@@ -1,13 +1,13 @@
 #include "model/tarv_models.h"
 
 #include "model/byte_stream.h"
+#include "model/tdf_records.h"
 #include "model/service.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
 namespace {
 // Model files are small; anything larger is not one.
-constexpr std::size_t kMaxModelFileBytes = 16u << 20;
 }  // namespace
 
 void CTarvModels::LoadAll(const std::filesystem::path& folder) {

@@ -3,6 +3,7 @@
 // and one column record hold, and their reading for a file version. Texts
 // arrive as UTF-8, decoded from the legacy code page.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -19,6 +20,9 @@ struct TdfTableRecord {
     std::uint32_t nameTextId = 0;
     std::uint32_t displayWords[2] = {0, 0};  // version 6 and later
 };
+
+// Model definition files larger than this are not read.
+constexpr std::size_t kMaxModelFileBytes = 16u << 20;
 
 struct TdfColumnRecord {
     std::string name;

@@ -170,7 +170,7 @@ bool CPanel::SetCellValue(CTableDef* table, int record, int column, bool send) {
     }
     if (k & FK_HEX_DISPLAY) {
         if (k & FK_BYTE_VALUE) {
-            while (bytes.size() < 3) bytes.insert(bytes.begin(), 0);
+            if (bytes.size() < 3) bytes.insert(bytes.begin(), 3 - bytes.size(), 0);
             if (bytes.size() > 1 && bytes.size() % 3 == 0) {
                 std::vector<std::uint8_t> packed;
                 for (std::size_t i = 0; i + 2 < bytes.size(); i += 3)
@@ -178,8 +178,7 @@ bool CPanel::SetCellValue(CTableDef* table, int record, int column, bool send) {
                 bytes = std::move(packed);
             }
         } else {
-            if (!variable)
-                while (bytes.size() < width * 2) bytes.insert(bytes.begin(), 0);
+            if (!variable && bytes.size() < width * 2) bytes.insert(bytes.begin(), width * 2 - bytes.size(), 0);
             if (bytes.size() > 1) {
                 std::vector<std::uint8_t> packed;
                 for (std::size_t i = 0; i < bytes.size(); i += 2) {

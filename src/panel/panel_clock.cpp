@@ -10,6 +10,7 @@
 #include "model/tarv_model.h"
 #include "panel/panel.h"
 #include "panel/panel_lookups.h"
+#include "platform/calendar.h"
 #include "platform/text.h"
 
 namespace {
@@ -30,11 +31,8 @@ long StandardBiasMinutes() {
 }
 
 bool ValidDateTime(int year, int month, int day, int hour, int minute, int second) {
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month < 1 || month > 12 || hour > 23 || minute > 59 || second > 59) return false;
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    const int month_days = month == 2 && leap ? 29 : days[month - 1];
-    return day >= 1 && day <= month_days;
+    if (hour > 23 || minute > 59 || second > 59) return false;
+    return day >= 1 && day <= platform::DaysInMonth(year, month);
 }
 
 // Models whose clock values come from the image's start.

@@ -59,8 +59,9 @@ int GetZoneCount() {
 std::uint32_t GetMemoryMapSize() {
     CTarvDoc* document = GetOpenDocument();
     if (!document) return 3072;
-    // The operator's login class 1 sees up to the restricted end; until the
-    // operator store tells, every operator sees the tables' extent.
+    // Operators of login class 1 see up to the restricted end.
+    AppContext* context = AppContext::currentOrNull();
+    if (context && context->app().m_user.GetLoginClass() == 1) return document->GetRestrictedEndAddress();
     return document->GetTablesEndAddress();
 }
 

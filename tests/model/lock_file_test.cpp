@@ -109,3 +109,20 @@ TEST(LockFile, OpenSitesAreLockedRefreshedAndReleased) {
     EXPECT_FALSE(std::filesystem::exists(lock));
     EXPECT_GT(document.GetTableCount(), 0);  // no rebuild while closing
 }
+
+TEST(LockFile, SaveAsMovesTheLockAndAFolderNamedUntitledKeepsIt) {
+    SiteFixture site;
+    site.WriteModel("tiny", TinyModel());
+    CTarvDoc& document = site.Open("tiny");
+    const auto folder = site.test.folder / "Untitled Shop";
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(document.OnSaveDocument((folder / "acme.tvx").string()));
+    ASSERT_TRUE(std::filesystem::exists(folder / "acme.lck"));
+    ASSERT_TRUE(document.OnSaveDocument((folder / "copy.tvx").string()));
+    EXPECT_FALSE(std::filesystem::exists(folder / "acme.lck"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "copy.lck"));
+    // A real site in a folder whose name holds the word keeps its lock fresh.
+    std::filesystem::remove(folder / "copy.lck");
+    for (int tick = 0; tick < 60; ++tick) document.RefreshLockFile();
+    EXPECT_TRUE(std::filesystem::exists(folder / "copy.lck"));
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "model/byte_stream.h"
 #include "model/service.h"
 #include "model/tarv_model.h"
@@ -168,17 +170,55 @@ TEST(ModelCatalogue, ShortOrDamagedFilesGiveDefaultsOrAClearError) {
     EXPECT_FALSE(document.LoadTables("missing.tdf"));
 }
 
-TEST(ModelCatalogue, HugeCountsAreRefusedBeforeAnythingIsMade) {
-    SiteFixture site;
-    ModelDescription model = SiteFixture::Parse(TinyModel(0, 42));
-    model.tables[0].record.rowCount = 0x7FFFFFFF;
-    site.test.folder.write("home/rows.tdf", WriteModelFile(model, 8));
-    std::string bytes = WriteModelFile(SiteFixture::Parse(TinyModel(0, 43)), 8);
-    site.test.folder.write("home/tables.tdf", bytes);
-    site.LoadCatalogue();
-    CTarvDoc& document = site.Document();
-    EXPECT_FALSE(document.LoadTables("rows.tdf"));
-    EXPECT_EQ(document.GetTableCount(), 0);
+TEST(ModelCatalogue, DamagedLayoutsAreRefusedBeforeAnythingIsMade) {
+    // Each file is well formed byte by byte but describes what no panel
+    // has; each would cost time or memory out of all proportion, or put
+    // cells outside the image.
+    struct Case {
+        const char* name;
+        std::function<void(ModelDescription&)> damage;
+        std::int32_t version;
+    } cases[] = {
+        {"rows", [](ModelDescription& m) { m.tables[0].record.rowCount = 0x7FFFFFFF; }, 8},
+        {"columnless rows",
+         [](ModelDescription& m) {
+             for (int i = 0; i < 40; ++i) {
+                 TableDescription table;
+                 table.record.id = 20 + i;
+                 table.record.name = "Empty";
+                 table.record.rowCount = 0xFFFF;
+                 m.tables.push_back(table);
+             }
+         },
+         8},
+        {"huge cell", [](ModelDescription& m) { m.tables[1].columns[1].bitWidth = 1u << 30; }, 8},
+        {"cell past the image", [](ModelDescription& m) { m.tables[2].columns[0].address = 0xFFFFFFF0u; }, 8},
+        {"rows past the image", [](ModelDescription& m) { m.tables[1].columns[1].rowStep = 255; m.tables[1].record.rowCount = 0x1000; }, 8},
+        {"too many areas (pairs)",
+         [](ModelDescription& m) {
+             for (std::uint32_t i = 0; i <= CRestrictedAreasBase::kMaxAreas; ++i) m.areas.push_back({i * 4, i * 4 + 2, 0});
+         },
+         3},
+        {"too many areas",
+         [](ModelDescription& m) {
+             for (std::uint32_t i = 0; i <= CRestrictedAreasBase::kMaxAreas; ++i) m.areas.push_back({i * 4, i * 4 + 2, 0});
+         },
+         8},
+    };
+    for (const auto& c : cases) {
+        SiteFixture site;
+        ModelDescription model = SiteFixture::Parse(TinyModel(0, 42));
+        c.damage(model);
+        site.test.folder.write("home/bad.tdf", WriteModelFile(model, c.version));
+        site.LoadCatalogue();
+        CTarvDoc& document = site.Document();
+        EXPECT_FALSE(document.LoadTables("bad.tdf")) << c.name;
+        EXPECT_EQ(document.GetTableCount(), 0) << c.name;
+        ASSERT_FALSE(site.test.presenter.shown.empty()) << c.name;
+        EXPECT_EQ(site.test.presenter.shown.back().caption.substr(site.test.presenter.shown.back().caption.size() - 7),
+                  "[36103]")
+            << c.name;
+    }
 }
 
 TEST(ModelKeys, EqualityAndCompatibility) {

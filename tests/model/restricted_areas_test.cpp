@@ -70,14 +70,21 @@ TEST(RestrictedAreas, AddKeepsAddressOrderReadKeepsFileOrder) {
 }
 
 TEST(RestrictedAreas, StoredCountBeyondTheInputStopsAtItsEnd) {
-    ByteWriter out;
-    out.WriteU32(0x7FFFFFFF);
-    for (std::uint32_t v : {1u, 2u, 0u}) out.WriteU32(v);
-    ByteReader in(out.Bytes());
-    CRestrictedAreas areas;
-    areas.Read(in);
-    EXPECT_EQ(areas.Count(), 1);
-    EXPECT_TRUE(in.Failed());
+    struct Case {
+        std::uint32_t count;
+        int kept;
+        bool accepted;
+    } cases[] = {{3, 1, true}, {CRestrictedAreasBase::kMaxAreas + 1, 0, false}, {0x7FFFFFFF, 0, false}};
+    for (const auto& c : cases) {
+        ByteWriter out;
+        out.WriteU32(c.count);
+        for (std::uint32_t v : {1u, 2u, 0u}) out.WriteU32(v);
+        ByteReader in(out.Bytes());
+        CRestrictedAreas areas;
+        EXPECT_EQ(areas.Read(in), c.accepted) << c.count;
+        EXPECT_EQ(areas.Count(), c.kept) << c.count;
+        EXPECT_TRUE(in.Failed()) << c.count;
+    }
 }
 
 TEST(RestrictedAreas, AnAreaEndingAtZeroNeverLiesBefore) {

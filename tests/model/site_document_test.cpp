@@ -220,3 +220,23 @@ TEST(SiteDocument, ServiceAnswersAboutTheOpenSite) {
     EXPECT_EQ(names, (std::vector<std::string>{"Account data", "Users", "Keyfobs", "Communication"}));
     EXPECT_EQ(ids, (std::vector<std::uint8_t>{0, 2, 6, 4}));
 }
+
+TEST(SiteDocument, ATemplateNameThatIsAPathIsNotFollowed) {
+    SiteFixture site;
+    // Another site, somewhere else, that a hostile model file names.
+    site.WriteModel("nav", NavModel(1));
+    CTarvDoc& document = site.Open("nav");
+    site.Table(0).SetValue(0, 1, "elsewhere");
+    const auto victim = site.test.folder / "sites" / "victim.tvx";
+    std::filesystem::create_directories(victim.parent_path());
+    ASSERT_TRUE(document.OnSaveDocument(victim.string()));
+    document.OnCloseSite();
+    ASSERT_NE(document.GetModel(), nullptr);
+    for (const std::string& name : {victim.string(), std::string("../../sites/victim.tvx")}) {
+        document.GetModel()->templateFileName = name;
+        document.SetModifiedFlag(false);
+        ASSERT_TRUE(document.NewFromTemplate());
+        EXPECT_NE(site.Table(0).GetValue(0, 1), "elsewhere") << name;
+        EXPECT_FALSE(std::filesystem::exists(victim.parent_path() / "victim.lck")) << name;
+    }
+}

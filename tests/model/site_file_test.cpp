@@ -340,3 +340,38 @@ TEST(SiteFileWriting, AFailedSaveKeepsTheDocumentAsItWas) {
     EXPECT_EQ(document.GetPathName(), before);
     EXPECT_NE(site.test.presenter.shown.back().text.find("could not be saved"), std::string::npos);
 }
+
+TEST(SiteFileReading, ASiteOfAModelWhoseFileIsDamagedIsRefusedAndKeptWhole) {
+    // A model without any of the tables whose texts the site file keeps:
+    // the image follows the header directly.
+    SiteFixture site;
+    site.WriteModel("bare", "model: name = Bare; type = 0; subtype = 6; template = Bare.tvx\n"
+                            "table: id = 20; name = Zones; flags = multi; kind = 20; rows = 1\n"
+                            "column: name = Byte; type = panel-value; kind = hex-display; address = 0x800; bits = 8\n");
+    CTarvDoc& document = site.Open("bare");
+    const auto target = site.test.folder / "sites" / "acme.tvx";
+    std::filesystem::create_directories(target.parent_path());
+    ASSERT_TRUE(document.OnSaveDocument(target.string()));
+    const std::string saved = platform::readFile(target).value_or("");
+    // The model file loses its tail; the catalogue still knows the model.
+    const auto model_file = site.test.home() / "bare.tdf";
+    const std::string model = platform::readFile(model_file).value_or("");
+    ASSERT_TRUE(platform::writeFileAtomic(model_file, model.substr(0, model.size() - 10)));
+    document.OnCloseSite();
+    document.SetModel(nullptr);
+    EXPECT_FALSE(document.OnOpenDocument(target.string()));
+    EXPECT_NE(document.GetPathName(), target.string());
+    document.SetModifiedFlag(true);
+    document.SaveModified();
+    EXPECT_EQ(platform::readFile(target).value_or(""), saved);
+}
+
+TEST_F(SiteFileTest, ZoneNameEntriesThatNameNoZoneAreSkipped) {
+    SiteBytes file;
+    file.texts = Texts(6);
+    file.image = Image(0x500);
+    file.zones = {{0xFFFFFFFFu, "Ghost"}, {2, "Garage"}};
+    ASSERT_TRUE(OpenBytes(file.Build()));
+    ASSERT_EQ(site.Document().GetZoneNames().GetCount(), 1);
+    EXPECT_EQ(site.Document().GetZoneNames().GetNameAt(0), "Garage");
+}
