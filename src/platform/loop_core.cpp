@@ -24,13 +24,27 @@ void LoopCore::watch(int fd, std::function<void()> on_readable) {
     watches_[fd] = std::make_shared<std::function<void()>>(std::move(on_readable));
 }
 
-void LoopCore::unwatch(int fd) { watches_.erase(fd); }
+void LoopCore::unwatch(int fd) {
+    watches_.erase(fd);
+    forget(fd, false);
+}
 
 void LoopCore::watchWritable(int fd, std::function<void()> on_writable) {
     writeWatches_[fd] = std::make_shared<std::function<void()>>(std::move(on_writable));
 }
 
-void LoopCore::unwatchWritable(int fd) { writeWatches_.erase(fd); }
+void LoopCore::unwatchWritable(int fd) {
+    writeWatches_.erase(fd);
+    forget(fd, true);
+}
+
+void LoopCore::forget(int fd, bool writable) {
+    // A descriptor number may be reused at once: a readiness seen for the old
+    // one must not reach the new one.
+    ready_.erase(std::remove_if(ready_.begin(), ready_.end(),
+                                [&](const ReadyDescriptor& r) { return r.fd == fd && r.writable == writable; }),
+                 ready_.end());
+}
 
 std::vector<pollfd> LoopCore::pollSet() const {
     std::vector<pollfd> fds;
@@ -44,15 +58,17 @@ std::vector<pollfd> LoopCore::pollSet() const {
     return fds;
 }
 
-LoopCore::ReadyDescriptor LoopCore::firstReady(const std::vector<pollfd>& polled) {
+std::vector<LoopCore::ReadyDescriptor> LoopCore::allReady(const std::vector<pollfd>& polled) {
+    std::vector<ReadyDescriptor> ready;
     for (const pollfd& p : polled) {
         if (p.revents == 0) continue;
         // A hang-up or error wakes a reader, which then sees end of file;
         // a writer (a connect under way) learns the error the same way.
-        if ((p.events & POLLIN) && (p.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) return {p.fd, false};
-        if ((p.events & POLLOUT) && (p.revents & (POLLOUT | POLLHUP | POLLERR | POLLNVAL))) return {p.fd, true};
+        const short trouble = POLLHUP | POLLERR | POLLNVAL;
+        if ((p.events & POLLIN) && (p.revents & (POLLIN | trouble))) ready.push_back({p.fd, false});
+        if ((p.events & POLLOUT) && (p.revents & (POLLOUT | trouble))) ready.push_back({p.fd, true});
     }
-    return {};
+    return ready;
 }
 
 void LoopCore::dispatchDescriptor(const ReadyDescriptor& ready) {
@@ -69,22 +85,7 @@ std::int64_t LoopCore::nextTimerDue() const {
     return due;
 }
 
-bool LoopCore::dispatchOne() {
-    // Posted callbacks first, then input, then timers: timers are the
-    // lowest-priority events, as window timers were.
-    if (!posted_.empty()) {
-        auto callback = std::move(posted_.front());
-        posted_.pop_front();
-        if (callback) callback();
-        return true;
-    }
-    if (hasDescriptors()) {
-        const ReadyDescriptor ready = waitForDescriptor(0);
-        if (ready.fd >= 0) {
-            dispatchDescriptor(ready);
-            return true;
-        }
-    }
+TimerId LoopCore::dueTimer() const {
     const std::int64_t t = now();
     // Earliest due first; equal due times in the order the timers were started.
     TimerId chosen = 0;
@@ -95,27 +96,61 @@ bool LoopCore::dispatchOne() {
             chosen_due = timer->due;
         }
     }
-    if (chosen == 0) return false;
-    auto timer = timers_[chosen];  // survives a killTimer inside the call
+    return chosen;
+}
+
+void LoopCore::runTimer(TimerId id) {
+    auto timer = timers_[id];  // survives a killTimer inside the call
     // The next tick counts from now: ticks missed during a long handler do
     // not pile up.
-    timer->due = t + std::max(timer->period_ms, 1);
+    timer->due = now() + std::max(timer->period_ms, 1);
     timer->callback();
-    return true;
+}
+
+bool LoopCore::dispatchOne() {
+    // Posted callbacks first: they continue work already under way.
+    if (!posted_.empty()) {
+        auto callback = std::move(posted_.front());
+        posted_.pop_front();
+        if (callback) callback();
+        return true;
+    }
+    if (ready_.empty() && hasDescriptors()) {
+        std::vector<ReadyDescriptor> found = waitForDescriptors(0);
+        ready_.assign(found.begin(), found.end());
+    }
+    const TimerId timer = dueTimer();
+    if (timer != 0 && (timerTurn_ || ready_.empty())) {
+        timerTurn_ = false;
+        runTimer(timer);
+        return true;
+    }
+    if (!ready_.empty()) {
+        const ReadyDescriptor next = ready_.front();
+        ready_.pop_front();
+        timerTurn_ = true;
+        dispatchDescriptor(next);
+        return true;
+    }
+    return false;
 }
 
 bool LoopCore::runUntil(const std::function<bool()>& predicate, int timeout_ms) {
     const std::int64_t deadline = now() + std::max(timeout_ms, 0);
     for (;;) {
         if (predicate()) return true;
-        if (dispatchOne()) continue;
+        if (dispatchOne()) {
+            // Events that keep coming never hold a wait past its deadline.
+            if (now() > deadline) return predicate();
+            continue;
+        }
         const std::int64_t t = now();
         if (t >= deadline) return false;
         const std::int64_t wake = std::min(deadline, nextTimerDue());
         const std::int64_t wait = std::max<std::int64_t>(wake - t, 0);
         if (hasDescriptors()) {
-            const ReadyDescriptor ready = waitForDescriptor(wait);
-            if (ready.fd >= 0) dispatchDescriptor(ready);
+            std::vector<ReadyDescriptor> found = waitForDescriptors(wait);
+            ready_.assign(found.begin(), found.end());
             continue;  // else the wait moved the clock; look again
         }
         idleUntil(wait);

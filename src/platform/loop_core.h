@@ -34,17 +34,17 @@ protected:
         int fd = -1;
         bool writable = false;  // else readable (or hung up)
     };
-    // Waits at most wait_ms (0: only looks) for a watched descriptor and
-    // returns one that is ready (fd -1: none). May move the clock.
-    virtual ReadyDescriptor waitForDescriptor(std::int64_t wait_ms) = 0;
+    // Waits at most wait_ms (0: only looks) for watched descriptors and
+    // returns every one that is ready (none: empty). May move the clock.
+    virtual std::vector<ReadyDescriptor> waitForDescriptors(std::int64_t wait_ms) = 0;
     // Called when nothing is ready and the next event lies wait_ms ahead.
     virtual void idleUntil(std::int64_t wait_ms) = 0;
 
     bool hasDescriptors() const { return !watches_.empty() || !writeWatches_.empty(); }
-    // The poll(2) set of every watched descriptor, and the first ready one in
-    // it after a poll.
+    // The poll(2) set of every watched descriptor, and the ready ones in it
+    // after a poll.
     std::vector<pollfd> pollSet() const;
-    static ReadyDescriptor firstReady(const std::vector<pollfd>& polled);
+    static std::vector<ReadyDescriptor> allReady(const std::vector<pollfd>& polled);
 
 private:
     struct Timer {
@@ -53,9 +53,15 @@ private:
         std::function<void()> callback;
     };
 
-    // Runs one ready event; false when none was ready.
+    // Runs one ready event; false when none was ready. Due timers and ready
+    // descriptors take turns, so neither a flood of input nor a busy timer
+    // starves the other; descriptors found ready by one poll are all served
+    // before the next poll.
     bool dispatchOne();
+    TimerId dueTimer() const;
+    void runTimer(TimerId id);
     void dispatchDescriptor(const ReadyDescriptor& ready);
+    void forget(int fd, bool writable);
     std::int64_t nextTimerDue() const;
 
     TimerId nextId_ = 1;
@@ -63,6 +69,8 @@ private:
     std::deque<std::function<void()>> posted_;
     std::map<int, std::shared_ptr<std::function<void()>>> watches_;
     std::map<int, std::shared_ptr<std::function<void()>>> writeWatches_;
+    std::deque<ReadyDescriptor> ready_;
+    bool timerTurn_ = false;
 };
 
 }  // namespace platform

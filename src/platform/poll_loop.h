@@ -11,7 +11,7 @@ public:
     void sleep(int duration_ms) override;
 
 protected:
-    ReadyDescriptor waitForDescriptor(std::int64_t wait_ms) override;
+    std::vector<ReadyDescriptor> waitForDescriptors(std::int64_t wait_ms) override;
     void idleUntil(std::int64_t wait_ms) override;
 };
 

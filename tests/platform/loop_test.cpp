@@ -134,3 +134,28 @@ TEST(VirtualLoop, WritableAndReadableWatchesOfOneDescriptorAreSeparate) {
     ::close(fds[0]);
     ::close(fds[1]);
 }
+
+TEST(PollLoop, InputThatNeverStopsNeitherHoldsAWaitNorStarvesTimersOrOtherInput) {
+    platform::PollLoop loop;
+    int first[2], second[2];
+    ASSERT_EQ(::pipe(first), 0);
+    ASSERT_EQ(::pipe(second), 0);
+    ASSERT_EQ(::write(first[1], "x", 1), 1);
+    ASSERT_EQ(::write(second[1], "y", 1), 1);
+    // Neither reader drains its pipe, so both stay readable for ever.
+    int first_calls = 0, second_calls = 0, ticks = 0;
+    loop.watch(first[0], [&] { ++first_calls; });
+    loop.watch(second[0], [&] { ++second_calls; });
+    loop.startTimer(5, [&] { ++ticks; });
+    const std::int64_t start = loop.now();
+    EXPECT_FALSE(loop.runUntil([] { return false; }, 50));
+    const std::int64_t took = loop.now() - start;
+    EXPECT_GE(took, 50);
+    EXPECT_LT(took, 1000);
+    EXPECT_GE(ticks, 2);
+    EXPECT_GT(first_calls, 10);
+    EXPECT_GT(second_calls, 10);
+    loop.unwatch(first[0]);
+    loop.unwatch(second[0]);
+    for (int fd : {first[0], first[1], second[0], second[1]}) ::close(fd);
+}

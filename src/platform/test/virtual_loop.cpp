@@ -10,11 +10,11 @@ void VirtualLoop::sleep(int duration_ms) {
     if (duration_ms > 0) now_ += duration_ms;
 }
 
-LoopCore::ReadyDescriptor VirtualLoop::waitForDescriptor(std::int64_t wait_ms) {
+std::vector<LoopCore::ReadyDescriptor> VirtualLoop::waitForDescriptors(std::int64_t wait_ms) {
     std::vector<pollfd> fds = pollSet();
     if (::poll(fds.data(), fds.size(), 0) > 0) {
-        const ReadyDescriptor ready = firstReady(fds);
-        if (ready.fd >= 0) return ready;
+        std::vector<ReadyDescriptor> ready = allReady(fds);
+        if (!ready.empty()) return ready;
     }
     now_ += wait_ms;
     return {};

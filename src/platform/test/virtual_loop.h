@@ -18,7 +18,7 @@ public:
     void advance(int duration_ms) { runFor(duration_ms); }
 
 protected:
-    ReadyDescriptor waitForDescriptor(std::int64_t wait_ms) override;
+    std::vector<ReadyDescriptor> waitForDescriptors(std::int64_t wait_ms) override;
     void idleUntil(std::int64_t wait_ms) override;
 
 private:
