@@ -10,6 +10,7 @@
 #include "panel/panel.h"
 #include "panel/session_keypilot.h"
 #include "protocol/protocol2.h"
+#include "protocol/update_factory.h"
 #include "platform/secret_store.h"
 #include "shell/tarv_app.h"
 
@@ -54,9 +55,11 @@ AppContext::AppContext(ContextOptions options) : m_options(std::move(options)), 
     m_protocol = std::make_unique<CProtocol2>();
     m_protocol->currentKeypilotInterface = m_sessionKeypilot.get();
     m_app->m_siteHooks.zoneTexts = m_protocol.get();
+    m_updateFactory = std::make_unique<CUpdateFactory>(m_panel.get(), m_protocol.get());
 }
 
 AppContext::~AppContext() {
+    m_updateFactory.reset();
     if (m_app->m_siteHooks.zoneTexts == m_protocol.get()) m_app->m_siteHooks.zoneTexts = nullptr;
     m_protocol.reset();
     m_sessionKeypilot.reset();

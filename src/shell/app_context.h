@@ -13,6 +13,7 @@ class CService;
 class CPanel;
 class CProtocol2;
 class CTarvApp;
+class CUpdateFactory;
 class CKeypilotInterface;
 class SessionKeypilot;
 
@@ -53,6 +54,7 @@ public:
     CPanel& panel() { return *m_panel; }
     CTarvApp& app() { return *m_app; }
     CProtocol2& protocol() { return *m_protocol; }
+    CUpdateFactory& updateFactory() { return *m_updateFactory; }
     // The panel session's own keypad interface.
     CKeypilotInterface& sessionKeypilot();
 
@@ -69,4 +71,5 @@ private:
     std::unique_ptr<platform::SecretStore> m_secrets;
     std::unique_ptr<SessionKeypilot> m_sessionKeypilot;
     std::unique_ptr<CProtocol2> m_protocol;
+    std::unique_ptr<CUpdateFactory> m_updateFactory;
 };
