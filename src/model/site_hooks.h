@@ -26,6 +26,8 @@ public:
     virtual void FillTableTabs() = 0;
     virtual void UpdateAllViews(int hint) = 0;
     virtual void SetStatusText(const std::string& text) = 0;
+    // The status bar's message pane (pane 0): errors the panel reports.
+    virtual void SetMessagePaneText(const std::string& /*text*/) {}
     virtual void ShowPanelState(int state) = 0;
 };
 

@@ -84,6 +84,45 @@ public:
     // column and the name of its sub type; 0 when none.
     int GetDeviceTypeEntry(const CTableDef* table, int row_number, int* column, std::string* name) const;
 
+    // ---- Device types, device rows and diagnostics --------------------------
+    // (panel_device_types.cpp, panel_device_rows.cpp, panel_diagnostics.cpp,
+    // panel_rssi_upload.cpp)
+    // The sub type of a device number in the zones, sirens, keyfobs or
+    // keypads table; 0 on older panels and when none.
+    int GetSubTypeOfDeviceNumber(const CTableDef* table, int device_number) const;
+    // Newer panels: the device data; older panels: the table shown in the grid.
+    bool IsDeviceEnrolled(std::uint16_t type, std::uint16_t index) const;
+    bool IsDevicePreEnrolled(std::uint16_t type, std::uint16_t index) const;
+    // The device type and the 1-based numbers of the enrolled devices an
+    // operation applies to, in the table shown in the grid: every one when
+    // the whole table is meant, else the selected rows (or, by sub-type
+    // table, the zones whose settings table is shown). False when the grid
+    // shows no device table.
+    bool CollectSelectedDevices(int& type, std::vector<std::uint8_t>& numbers, bool& whole_table, bool collect,
+                                bool by_sub_type_table) const;
+    // The "Enrolled" column test of a row (the zones table when null).
+    bool IsRowEnrolledByColumn(int row, int* column, const CTableDef* table) const;
+    bool CurrentTableHasEnrolledDevice() const;
+    void RefreshEnrolledColumn(int table_id);
+    void RefreshEnrolledMarks(int table_id);
+    // Texts of a time stamp (seconds since 1970, UTC); false for -1.
+    static bool FormatLogTime(std::int64_t time_stamp, std::string& text);
+    static bool FormatLogDate(std::int64_t time_stamp, std::string& text);
+    // The session's status slot of the keypad interface: the panel status
+    // table (49) or a device status row. Always 0.
+    int UpdateStatus(int table_id, int row, const std::string& value, const std::string& field_name);
+    // Writers of query results into the site's tables, by field name.
+    void ShowDiagnosticResult(int table_id, int row, const std::string& value, int result_index,
+                              const std::string& field_name);
+    void ShowDeviceMode(int table_id, int row, std::string& value, int mode, const std::string& field_name);
+    void ShowChannelLastMessage(int table_id, int row, const std::string& value, const std::string& field_name);
+    void UpdateDeviceStatus(int table_id, int row, const std::string& value, const std::string& field_name);
+    void ShowPanelStatus(int table_id, const std::string& value, const std::string& field_name);
+    // Prepares a table before an RSSI or event-log upload and adds the
+    // panel addresses to read (a sorted list); 1 when any were added.
+    int PrepareRssiUpload(CTableDef* table, std::vector<std::uint32_t>& addresses);
+    // ---- end of device types, device rows and diagnostics -------------------
+
     std::vector<std::uint8_t> panelImage;
     bool siteChanged = false;
     bool changedNotDownloaded = false;

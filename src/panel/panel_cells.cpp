@@ -36,13 +36,6 @@ std::uint32_t LittleEndian32(const std::vector<std::uint8_t>& bytes) {
            (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
 }
 
-std::tm UtcOf(std::uint32_t seconds) {
-    std::time_t moment = static_cast<std::time_t>(seconds);
-    std::tm utc{};
-    gmtime_r(&moment, &utc);
-    return utc;
-}
-
 // Panel bytes to text, each through the panel character set. Our own
 // writes pad with zeros, so a text ends at its first zero byte, before any
 // mapping: the padding must not read back as a letter.
@@ -369,10 +362,7 @@ bool CPanel::SetCellFromImage(CTableDef* table, std::uint32_t address, int recor
             if (bytes.size() < 4) return false;
             const std::uint32_t seconds = LittleEndian32(bytes);
             if (seconds == 0xFFFFFFFFu) return false;
-            const std::tm utc = UtcOf(seconds);
-            t = service.ConvertFieldValue(platform::format("%02d-%02d", utc.tm_hour, utc.tm_min), FieldType::Time, 0, 0);
-            if (t.size() <= 6) t += platform::format(":%02d", utc.tm_sec);
-            else if (t[6] == 'A' || t[6] == 'P') t.insert(5, platform::format(":%02d", utc.tm_sec));
+            FormatLogTime(seconds, t);
         } else {
             const bool minute_first = table->GetId() == 7 || table->GetId() == 26;
             const int hour = minute_first ? bytes[1] : bytes[0];
@@ -384,15 +374,14 @@ bool CPanel::SetCellFromImage(CTableDef* table, std::uint32_t address, int recor
     }
     case FieldType::Date: {
         if (bytes.size() < 3 || !model) return false;
-        std::string raw;
         if (model->type >= 7 && heading->subKind == FieldSubKind::EpochDate) {
             if (bytes.size() < 4) return false;
-            const std::tm utc = UtcOf(LittleEndian32(bytes));
-            raw = platform::format("%02d-%02d-%02d", utc.tm_mon + 1, utc.tm_mday, utc.tm_year + 1900);
+            FormatLogDate(LittleEndian32(bytes), t);
         } else {
-            raw = platform::format("%02d-%02d-%02d", bytes[1], bytes[0], bytes[2]);
+            t = theService().ConvertFieldValue(platform::format("%02d-%02d-%02d", bytes[1], bytes[0], bytes[2]),
+                                               FieldType::Date, 0, 0);
         }
-        table->SetValue(record, column, theService().ConvertFieldValue(raw, FieldType::Date, 0, 0));
+        table->SetValue(record, column, t);
         break;
     }
     case FieldType::ZoneReference: {

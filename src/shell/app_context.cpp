@@ -8,6 +8,9 @@
 #include "model/multi_lang.h"
 #include "model/service.h"
 #include "panel/panel.h"
+#include "panel/session_keypilot.h"
+#include "protocol/protocol2.h"
+#include "protocol/update_factory.h"
 #include "platform/secret_store.h"
 #include "shell/tarv_app.h"
 
@@ -45,9 +48,21 @@ AppContext::AppContext(ContextOptions options) : m_options(std::move(options)), 
     m_multiLang->SetCatalogueFolder(m_app->m_strHomeDir);
     // The operator store's key: random per installation, the same every run.
     if (auto key = m_secrets->namedKey("operator-store")) m_service->SetOperatorStoreKey(*key);
+
+    // The message layer starts with the session's own keypad interface, and
+    // gives the device data the names of zone locations and types.
+    m_sessionKeypilot = std::make_unique<SessionKeypilot>(*m_panel);
+    m_protocol = std::make_unique<CProtocol2>();
+    m_protocol->currentKeypilotInterface = m_sessionKeypilot.get();
+    m_app->m_siteHooks.zoneTexts = m_protocol.get();
+    m_updateFactory = std::make_unique<CUpdateFactory>(m_panel.get(), m_protocol.get());
 }
 
 AppContext::~AppContext() {
+    m_updateFactory.reset();
+    if (m_app->m_siteHooks.zoneTexts == m_protocol.get()) m_app->m_siteHooks.zoneTexts = nullptr;
+    m_protocol.reset();
+    m_sessionKeypilot.reset();
     m_secrets.reset();
     m_app.reset();
     m_panel.reset();
@@ -65,6 +80,8 @@ AppContext& AppContext::current() {
 }
 
 AppContext* AppContext::currentOrNull() { return g_current; }
+
+CKeypilotInterface& AppContext::sessionKeypilot() { return *m_sessionKeypilot; }
 
 CMultiLang& theMultiLang() { return AppContext::current().multiLang(); }
 CService& theService() { return AppContext::current().service(); }

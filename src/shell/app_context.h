@@ -11,7 +11,11 @@
 class CMultiLang;
 class CService;
 class CPanel;
+class CProtocol2;
 class CTarvApp;
+class CUpdateFactory;
+class CKeypilotInterface;
+class SessionKeypilot;
 
 namespace platform {
 class Loop;
@@ -49,6 +53,10 @@ public:
     CService& service() { return *m_service; }
     CPanel& panel() { return *m_panel; }
     CTarvApp& app() { return *m_app; }
+    CProtocol2& protocol() { return *m_protocol; }
+    CUpdateFactory& updateFactory() { return *m_updateFactory; }
+    // The panel session's own keypad interface.
+    CKeypilotInterface& sessionKeypilot();
 
     static std::filesystem::path DefaultConfigRoot();
 
@@ -61,4 +69,7 @@ private:
     std::unique_ptr<CPanel> m_panel;
     std::unique_ptr<CTarvApp> m_app;
     std::unique_ptr<platform::SecretStore> m_secrets;
+    std::unique_ptr<SessionKeypilot> m_sessionKeypilot;
+    std::unique_ptr<CProtocol2> m_protocol;
+    std::unique_ptr<CUpdateFactory> m_updateFactory;
 };

@@ -1,0 +1,72 @@
+// Which devices the device tables hold and which of them an operation
+// applies to.
+
+#include <algorithm>
+
+#include "model/table_def.h"
+#include "panel/device_type_tables.h"
+#include "panel/panel.h"
+#include "panel/panel_lookups.h"
+#include "shell/app_context.h"
+#include "shell/tarv_app.h"
+
+namespace {
+
+bool NewerProtocol() { return theApp().panelProtocolVersion >= 3; }
+
+// The device type of the table shown in the grid, for the operations on its devices.
+bool ShownTableDeviceType(const CTableDef& table, int& type) {
+    const int id = table.GetId();
+    if (table.GetKind() == 29 || id == 13 || id == 48) type = 3;
+    else if (id == 17 || id == 38) type = 2;
+    else if (id == 6 || id == 39) type = 5;
+    else if (id == 41) type = 0;
+    else if (id == 19 || id == 34) type = 4;
+    else if (id == 25 || id == 62) type = 10;
+    else return false;
+    return true;
+}
+
+}  // namespace
+
+int CPanel::GetSubTypeOfDeviceNumber(const CTableDef* table, int device_number) const {
+    if (!table || !NewerProtocol()) return 0;
+    int type = 3;
+    if (!GetTableDeviceType(type, table)) return 0;
+    const int id = table->GetId();
+    if (id != 13 && id != 17 && id != 6 && id != 19) return 0;
+    const DeviceTypeEntry* entry = FindDeviceTypeByNumber(DeviceTypeEntriesOfTable(id), device_number);
+    return entry ? entry->subType : 0;
+}
+
+bool CPanel::IsDevicePreEnrolled(std::uint16_t type, std::uint16_t index) const {
+    return NewerProtocol() && m_deviceData.IsPreEnrolled(type, index);
+}
+
+bool CPanel::CollectSelectedDevices(int& type, std::vector<std::uint8_t>& numbers, bool& whole_table, bool collect,
+                                    bool by_sub_type_table) const {
+    type = 3;
+    numbers.clear();
+    const CTableDef* shown = GetCurrentTable();
+    if (!shown) return false;
+    whole_table = shown->GetKind() != 28 && shown->GetKind() != 29;
+    if (!ShownTableDeviceType(*shown, type)) return false;
+    if (!collect) return true;
+
+    int table_type = 3;
+    if (!GetTableDeviceType(table_type, shown)) return true;
+    if (table_type != 0 && table_type != 2 && table_type != 3 && table_type != 4 && table_type != 5 && table_type != 10)
+        return true;
+    // Device numbers are bytes: rows beyond 255 have none.
+    const int rows = std::min(shown->GetRowCount(), 255);
+    for (int i = 0; i < rows; ++i) {
+        const auto index = static_cast<std::uint16_t>(i);
+        if (table_type == 3 && by_sub_type_table &&
+            GetConfigTableOfSubType(m_deviceData.GetSubType(3, index)) != shown->GetId())
+            continue;
+        if (!IsDeviceEnrolled(static_cast<std::uint16_t>(table_type), index)) continue;
+        if (whole_table || shown->GetRowState(i) != 0 || by_sub_type_table)
+            numbers.push_back(static_cast<std::uint8_t>(i + 1));
+    }
+    return true;
+}

@@ -1,0 +1,97 @@
+#include "protocol/protocol2.h"
+
+#include "panel/panel.h"
+#include "panel/panel_lookups.h"
+#include "shell/app_context.h"
+#include "shell/tarv_app.h"
+
+namespace {
+
+// Zone arguments are bytes.
+int ZoneByte(int zone) { return zone & 0xFF; }
+
+bool NewerProtocol() {
+    AppContext* context = AppContext::currentOrNull();
+    return context && context->app().panelProtocolVersion >= 3;
+}
+
+const CDeviceData* DeviceData() {
+    AppContext* context = AppContext::currentOrNull();
+    return context ? &context->panel().GetDeviceData() : nullptr;
+}
+
+// A state allows bypassing while disarmed or downloading.
+bool StateAllowsBypass(int state) { return (state & 0x0F) == 0 || (state & 0x0F) == 7; }
+
+}  // namespace
+
+CProtocol2::CProtocol2() { BuildTextTables(); }
+
+CProtocol2::~CProtocol2() = default;
+
+void CProtocol2::ClearStatusBytes() {
+    m_armState = 0;
+    m_systemStatus = 0;
+    m_canBypass = 0;
+    for (std::uint8_t& byte : m_enrolledZones) byte = 0;
+}
+
+int CProtocol2::SetBypassByArmState(int state) {
+    m_canBypass = StateAllowsBypass(state) ? 1 : 0;
+    return state & 0x0F;
+}
+
+void CProtocol2::SetBypassByPartitions(const std::vector<std::uint8_t>& states) {
+    for (std::size_t i = 0; i < states.size() && i < 3; ++i)
+        if (StateAllowsBypass(states[i])) m_canBypass = 1;
+}
+
+bool CProtocol2::IsZoneEnrolled(int zone) const {
+    zone = ZoneByte(zone);
+    if (zone >= GetZoneCount()) return false;
+    if (NewerProtocol()) {
+        const CDeviceData* devices = DeviceData();
+        return devices && devices->IsEnrolled(3, static_cast<std::uint16_t>(zone));
+    }
+    const std::size_t byte = static_cast<std::size_t>(zone / 8);
+    return byte < sizeof m_enrolledZones && (m_enrolledZones[byte] >> (zone % 8)) & 1;
+}
+
+bool CProtocol2::IsZoneBypassed(int zone) const {
+    zone = ZoneByte(zone);
+    if (!NewerProtocol() || zone >= GetZoneCount()) return false;
+    const CDeviceData* devices = DeviceData();
+    return devices && devices->IsZoneBypassed(static_cast<std::uint16_t>(zone));
+}
+
+int CProtocol2::GetZoneType(int zone) const {
+    zone = ZoneByte(zone);
+    if (zone >= GetZoneCount() || static_cast<std::size_t>(zone) >= m_zoneTypeIndex.size()) return 0xFF;
+    return m_zoneTypeIndex[static_cast<std::size_t>(zone)];
+}
+
+std::string CProtocol2::GetZoneName(int zone) const {
+    zone = ZoneByte(zone);
+    if (static_cast<std::size_t>(zone) >= m_zoneLocationIndex.size()) return {};
+    return GetLocationName(m_zoneLocationIndex[static_cast<std::size_t>(zone)]);
+}
+
+void CProtocol2::SetZoneLocationIndex(int zone, int index) {
+    if (zone == 0) m_zoneLocationIndex.clear();
+    m_zoneLocationIndex.push_back(static_cast<std::uint8_t>(index));
+}
+
+void CProtocol2::SetZoneTypeIndex(int zone, int index) {
+    if (zone == 0) m_zoneTypeIndex.clear();
+    m_zoneTypeIndex.push_back(static_cast<std::uint8_t>(index));
+}
+
+void CProtocol2::SetEnrolledZones(const std::uint8_t (&bits)[4]) {
+    for (std::size_t i = 0; i < 4; ++i) m_enrolledZones[i] = bits[i];
+}
+
+void CProtocol2::SetProtocolVersion(int version) {
+    if (AppContext* context = AppContext::currentOrNull()) context->app().panelProtocolVersion = version;
+}
+
+CProtocol2& theProtocol() { return AppContext::current().protocol(); }
