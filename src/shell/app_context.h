@@ -12,11 +12,14 @@ class CMultiLang;
 class CService;
 class CPanel;
 class CTarvApp;
+class CComDlg;
+class CProgressDlg;
 
 namespace platform {
 class Loop;
 class Presenter;
 class SecretStore;
+class SerialPort;
 }  // namespace platform
 
 struct ContextOptions {
@@ -29,6 +32,9 @@ struct ContextOptions {
     std::filesystem::path workingDirectory;
     // Open the profile at once (the first start-up step).
     bool openProfile = true;
+    // The serial port of the communications window (default: a termios
+    // port on the loop, owned by the context).
+    platform::SerialPort* serialPort = nullptr;
 };
 
 class AppContext {
@@ -49,6 +55,8 @@ public:
     CService& service() { return *m_service; }
     CPanel& panel() { return *m_panel; }
     CTarvApp& app() { return *m_app; }
+    CComDlg& comDlg() { return *m_comDlg; }
+    CProgressDlg& progressDlg() { return *m_progressDlg; }
 
     static std::filesystem::path DefaultConfigRoot();
 
@@ -61,4 +69,7 @@ private:
     std::unique_ptr<CPanel> m_panel;
     std::unique_ptr<CTarvApp> m_app;
     std::unique_ptr<platform::SecretStore> m_secrets;
+    std::unique_ptr<platform::SerialPort> m_ownSerialPort;
+    std::unique_ptr<CComDlg> m_comDlg;
+    std::unique_ptr<CProgressDlg> m_progressDlg;
 };
