@@ -38,8 +38,21 @@ void RemoveAll(std::string& text, const std::string& what) {
 
 }  // namespace
 
-CComDlg::CComDlg(platform::Loop& loop, platform::SerialPort& serial) : m_loop(loop), m_serial(&serial) {
-    SetSerialPort(serial);
+namespace {
+
+// Log time stamps follow the loop's clock (virtual time in tests), from the
+// wall clock at the start.
+CMessagesLog::Clock LoopWallClock(platform::Loop& loop) {
+    const auto wall_start = std::chrono::system_clock::now();
+    const std::int64_t loop_start = loop.now();
+    return [&loop, wall_start, loop_start] { return wall_start + std::chrono::milliseconds(loop.now() - loop_start); };
+}
+
+}  // namespace
+
+CComDlg::CComDlg(platform::Loop& loop, platform::SerialPort& serial)
+    : m_loop(loop), m_builtWithSerial(&serial), m_serial(&serial), m_log(LoopWallClock(loop)) {
+    SetSerialPort(&serial);
 }
 
 CComDlg::~CComDlg() {
@@ -49,9 +62,13 @@ CComDlg::~CComDlg() {
     if (m_serial->isOpen()) m_serial->close();
 }
 
-void CComDlg::SetSerialPort(platform::SerialPort& serial) {
-    if (m_serial != &serial) m_serial->setReceiveHandler(nullptr);
-    m_serial = &serial;
+void CComDlg::SetSerialPort(platform::SerialPort* serial) {
+    if (!serial) serial = m_builtWithSerial;
+    if (m_serial != serial) {
+        if (m_serial->isOpen()) m_serial->close();
+        m_serial->setReceiveHandler(nullptr);
+    }
+    m_serial = serial;
     m_serial->setReceiveHandler([this](const platform::Bytes& chunk) { OnCommSerial(chunk); });
 }
 

@@ -41,8 +41,9 @@ public:
     // Frames are listed only while the window is shown.
     void SetVisible(bool visible) { m_visible = visible; }
     bool IsVisible() const { return m_visible; }
-    // The serial port the window drives (tests give an in-memory one).
-    void SetSerialPort(platform::SerialPort& serial);
+    // The serial port the window drives (tests give an in-memory one);
+    // null goes back to the port it was built with.
+    void SetSerialPort(platform::SerialPort* serial);
     platform::SerialPort& SerialPort() { return *m_serial; }
 
     // Opens the link of the current mode; with login_after_connect the
@@ -129,11 +130,12 @@ private:
     int Channel() const;
 
     platform::Loop& m_loop;
+    platform::SerialPort* m_builtWithSerial;
     platform::SerialPort* m_serial;
+    CMessagesLog m_log;
     std::unique_ptr<platform::TcpConnection> m_socket;
     bool m_socketConnected = false;
     bool m_socketFailed = false;
-    CMessagesLog m_log;
     bool m_created = false;
     bool m_visible = false;
     bool m_saveToLog = false;
