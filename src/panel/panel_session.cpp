@@ -174,7 +174,8 @@ void CPanel::DispatchFrame(const std::uint8_t* f, std::size_t length, int kind) 
         case panel_op::UploadEnd: OnUploadEnd(); return;
         case panel_op::ExitProgramming: {
             Acknowledge();
-            const bool login_pending = m_sessionFlags == kLoginPending;
+            // The login frame's own waiting bit does not count.
+            const bool login_pending = (m_sessionFlags & ~kWaitingReply) == kLoginPending;
             Logout(false);
             ClearExtendedReply();
             theService().ShowMessageById(login_pending ? 35370 : 35371);
