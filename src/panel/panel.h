@@ -272,6 +272,7 @@ private:
     // The panel addresses of codes in the open site, kept while the site's
     // tables stay the same.
     struct SecretCache {
+        bool built = false;
         const void* document = nullptr;
         const void* model = nullptr;
         const void* firstTable = nullptr;

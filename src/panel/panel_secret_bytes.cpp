@@ -51,9 +51,9 @@ bool CPanel::IsSecretAddress(std::uint32_t address) const {
     const void* model = document ? document->GetModel() : nullptr;
     const int table_count = document ? document->GetTableCount() : -1;
     SecretCache& cache = m_secretCache;
-    if (cache.document != document || cache.model != model || cache.firstTable != first_table ||
+    if (!cache.built || cache.document != document || cache.model != model || cache.firstTable != first_table ||
         cache.tableCount != table_count) {
-        cache = SecretCache{document, model, first_table, table_count, {}};
+        cache = SecretCache{true, document, model, first_table, table_count, {}};
         cache.ranges.emplace_back(kAccessCodesFirst, kAccessCodesEnd);
         for (int t = 0; document && t < table_count; ++t) {
             const CTableDef& table = *document->GetTable(t);
