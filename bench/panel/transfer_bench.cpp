@@ -85,19 +85,22 @@ public:
     bool LoggedIn() { return (context->panel().GetSessionFlags() & CPanel::kLoggedIn) != 0; }
     bool IsNewerModel() { return GetOpenModelType() >= 7; }
 
-    // Runs one transfer and reports it against the goal.
+    // Runs the transfer (which gives the bytes of memory it moved, or a
+    // negative number when it failed) and reports it against the goal.
     template <typename Transfer>
-    void Measure(benchmark::State& state, Transfer transfer, double memory_bytes) {
-        double virtual_ms = 0, wire_ms = 0, waits_ms = 0, cpu_s = 0;
+    void Measure(benchmark::State& state, Transfer transfer) {
+        double virtual_ms = 0, wire_ms = 0, waits_ms = 0, cpu_s = 0, memory_bytes = 0;
         for (auto _ : state) {
             const std::uint64_t carried = pipe.bytesCarried();
             const std::uint32_t reads = panel->counters().seenByOpcode[0x3E];
             const std::int64_t start = loop.now();
             const double cpu_start = ProcessCpuSeconds();
-            if (!transfer()) {
+            const double moved = transfer();
+            if (moved < 0) {
                 state.SkipWithError("the transfer failed");
                 return;
             }
+            memory_bytes = moved;
             cpu_s += ProcessCpuSeconds() - cpu_start;
             virtual_ms += static_cast<double>(loop.now() - start);
             wire_ms += static_cast<double>(pipe.bytesCarried() - carried) * 10.0 * 1000.0 / kBaud;
@@ -109,7 +112,7 @@ public:
         state.counters["wire_ms"] = wire_ms / runs;
         state.counters["waits_ms"] = waits_ms / runs;
         state.counters["ratio"] = ratio;
-        state.counters["cpu_us_per_KiB"] = cpu_s * 1e6 / runs / (memory_bytes / 1024.0);
+        state.counters["cpu_us_per_KiB"] = memory_bytes > 0 ? cpu_s * 1e6 / runs / (memory_bytes / 1024.0) : 0;
         state.counters["KiB"] = memory_bytes / 1024.0;
         if (ratio > kGoal) state.SkipWithError("slower than 1.05 times the wire and the prescribed waits");
     }
@@ -152,15 +155,13 @@ void BM_FullUpload(benchmark::State& state, const char* preset) {
         return;
     }
     CPanel& panel = session.context->panel();
-    session.Measure(
-        state,
-        [&] {
-            session.context->app().GetDocument()->SetModifiedFlag(false);
-            if (!panel.CustomizedFullUpload(2)) return false;
-            session.loop.runUntil([&] { return !(panel.GetSessionFlags() & CPanel::kWholeUpload); }, 3600000);
-            return panel.m_bUploaded && (panel.GetSessionFlags() & CPanel::kLoggedIn);
-        },
-        UploadBytes(session));
+    const double bytes = UploadBytes(session);
+    session.Measure(state, [&] {
+        session.context->app().GetDocument()->SetModifiedFlag(false);
+        if (!panel.CustomizedFullUpload(2)) return -1.0;
+        session.loop.runUntil([&] { return !(panel.GetSessionFlags() & CPanel::kWholeUpload); }, 3600000);
+        return panel.m_bUploaded && (panel.GetSessionFlags() & CPanel::kLoggedIn) ? bytes : -1.0;
+    });
 }
 
 void BM_FullDownload(benchmark::State& state, const char* preset) {
@@ -171,20 +172,14 @@ void BM_FullDownload(benchmark::State& state, const char* preset) {
     }
     CPanel& panel = session.context->panel();
     panel.m_bUploaded = true;
-    double bytes = 0;
-    session.Measure(
-        state,
-        [&] {
-            session.panel->memory().clearWrites();
-            if (!panel.FullDownload()) return false;
-            session.loop.runUntil([&] { return !(panel.GetSessionFlags() & CPanel::kBlockDownload); }, 3600000);
-            bytes = DownloadBytes(session);
-            return (panel.GetSessionFlags() & CPanel::kLoggedIn) != 0 &&
-                   (session.IsNewerModel() || panel.BlockDownloadFinished());
-        },
-        2816);
-    // The counter divided by the bytes the last run really wrote.
-    if (bytes > 0) state.counters["KiB"] = bytes / 1024.0;
+    session.Measure(state, [&] {
+        session.panel->memory().clearWrites();
+        if (!panel.FullDownload()) return -1.0;
+        session.loop.runUntil([&] { return !(panel.GetSessionFlags() & CPanel::kBlockDownload); }, 3600000);
+        const bool done = (panel.GetSessionFlags() & CPanel::kLoggedIn) != 0 &&
+                          (session.IsNewerModel() || panel.BlockDownloadFinished());
+        return done ? DownloadBytes(session) : -1.0;
+    });
 }
 
 BENCHMARK_CAPTURE(BM_FullUpload, classic30, "classic30")->Unit(benchmark::kMillisecond);
