@@ -90,17 +90,23 @@ void CProgressDlg::Close() {
     OnCancel();
 }
 
+void CProgressDlg::RaiseTransferFlags(AppContext& context) {
+    // A download stops at once; an upload answers its next block with the cancel.
+    CPanel& panel = context.panel();
+    const std::uint32_t flags = panel.GetSessionFlags();
+    if (flags & (CPanel::kBlockDownload | CPanel::kListDownload)) {
+        panel.SetSessionFlags(flags & ~CPanel::kBlockDownload);
+        context.app().SetStatusIcon(3);
+    } else if (flags & (CPanel::kWholeUpload | CPanel::kListUpload)) {
+        panel.m_bAbortUpload = true;
+    }
+}
+
 void CProgressDlg::RequestAbort() {
     AppContext* context = AppContext::currentOrNull();
     if (!context) return;
     CPanel& panel = context->panel();
-    const std::uint32_t flags = panel.GetSessionFlags();
-    if (flags & (CPanel::kBlockDownload | CPanel::kListDownload)) {
-        panel.SetSessionFlags(flags & ~CPanel::kBlockDownload);
-        context->app().SetStatusIcon(3);
-    } else if (flags & (CPanel::kWholeUpload | CPanel::kListUpload)) {
-        panel.m_bAbortUpload = true;
-    }
+    RaiseTransferFlags(*context);
     panel.m_bAbortDownload = true;
     std::uint32_t& busy = context->app().commandBusyMask;
     if (busy >= 32) busy = 0;
@@ -116,13 +122,7 @@ void CProgressDlg::OnCancel() {
     if (!model) return;
     CPanel& panel = context->panel();
     const CTableDef* current = model->type >= 7 ? document->GetTable(document->GetCurrentTableIndex()) : nullptr;
-    const std::uint32_t flags = panel.GetSessionFlags();
-    if (flags & (CPanel::kBlockDownload | CPanel::kListDownload)) {
-        panel.SetSessionFlags(flags & ~CPanel::kBlockDownload);
-        context->app().SetStatusIcon(3);
-    } else if (flags & (CPanel::kWholeUpload | CPanel::kListUpload)) {
-        panel.m_bAbortUpload = true;
-    }
+    RaiseTransferFlags(*context);
     const bool stoppable = QueryCanBeStopped(panel);
     bool stopped_query = false;
     if (current && m_operationCode == kRssiOperation) {

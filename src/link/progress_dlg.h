@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+class AppContext;
+
 namespace platform {
 class Loop;
 }
@@ -48,6 +50,7 @@ public:
     void SetChangedHandler(std::function<void()> handler) { m_changed = std::move(handler); }
 
 private:
+    void RaiseTransferFlags(AppContext& context);
     void Changed() {
         if (m_changed) m_changed();
     }

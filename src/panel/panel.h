@@ -232,6 +232,8 @@ private:
     bool StartBlockDownload();
     void SendNextDownloadBlock();
     bool DownloadAllTables();
+    // The tables chosen in the transfer map (or all of a newer panel's).
+    bool DownloadCollectedTables(bool use_map);
     bool UploadAllTables(int kind);
     bool ReadAddressRuns(const std::vector<std::uint32_t>& addresses);
     void StartTransferProgress(int direction);

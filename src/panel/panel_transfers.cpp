@@ -140,15 +140,7 @@ bool CPanel::FullDownload() {
         StartBlockDownload();
         return true;
     }
-    std::vector<std::uint32_t> bytes, bit_addresses;
-    std::vector<std::uint8_t> bit_masks;
-    if (!CollectTransferLists(true, bytes, bit_addresses, bit_masks)) return false;
-    const bool ok = DownloadAddressLists(bytes, bit_addresses, bit_masks, "Customize");
-    SetStatusIcon(3);
-    if (!ok) return false;
-    Beep(256, 100);
-    theService().ShowMessageById(32842);
-    return true;
+    return DownloadCollectedTables(true);
 }
 
 bool CPanel::CollectTransferLists(bool use_map, std::vector<std::uint32_t>& bytes,
@@ -183,10 +175,12 @@ bool CPanel::CollectTransferLists(bool use_map, std::vector<std::uint32_t>& byte
     return !bytes.empty() || !bit_addresses.empty();
 }
 
-bool CPanel::DownloadAllTables() {
+bool CPanel::DownloadAllTables() { return DownloadCollectedTables(false); }
+
+bool CPanel::DownloadCollectedTables(bool use_map) {
     std::vector<std::uint32_t> bytes, bit_addresses;
     std::vector<std::uint8_t> bit_masks;
-    if (!CollectTransferLists(false, bytes, bit_addresses, bit_masks)) return false;
+    if (!CollectTransferLists(use_map, bytes, bit_addresses, bit_masks)) return false;
     const bool ok = DownloadAddressLists(bytes, bit_addresses, bit_masks, "Customize");
     SetStatusIcon(3);
     if (!ok) return false;
