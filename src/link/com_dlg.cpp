@@ -164,7 +164,7 @@ int CComDlg::Connect(int login_after_connect) {
             if (CPanel* panel = Panel()) panel->Login();
         }
         break;
-    default: return connectionState;
+    default: break;  // modes without a link open nothing
     }
     if (connectionState == kClosed) theService().ShowMessageById(32816);
     return connectionState;
