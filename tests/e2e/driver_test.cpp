@@ -70,6 +70,26 @@ TEST_F(Driver, UploadsReadsTheEventLogAndWritesBackOverTcp) {
     EXPECT_EQ(result.line, "error: login refused: wrong download code");
 }
 
+TEST_F(Driver, NeverDownloadsASiteIntoAPanelOfAnotherModel) {
+    panelsim::SimulatedPanel older(loop, *panelsim::PanelConfig::preset("classic30"));
+    panelsim::TcpPanelServer older_server(loop, older);
+    std::string error;
+    ASSERT_TRUE(older_server.listen("127.0.0.1", 0, &error)) << error;
+    const std::string site = (folder / "older.tvx").string();
+    ASSERT_EQ(Run({"--tcp", "127.0.0.1:" + std::to_string(older_server.port()), "--code-file",
+                   (folder / "code").string(), "upload", site})
+                  .exitCode,
+              0);
+    panelsim::SimulatedPanel newer(loop, *panelsim::PanelConfig::preset("harbour64"));
+    panelsim::TcpPanelServer newer_server(loop, newer);
+    ASSERT_TRUE(newer_server.listen("127.0.0.1", 0, &error)) << error;
+    const panel_driver::Result result = Run({"--tcp", "127.0.0.1:" + std::to_string(newer_server.port()),
+                                             "--code-file", (folder / "code").string(), "download", site});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.line, "error: the panel's model is not the site's");
+    EXPECT_TRUE(newer.memory().writes().empty());
+}
+
 TEST_F(Driver, SetsTheClockOverASerialDevice) {
     platform::PseudoTerminal pty;
     std::string error;

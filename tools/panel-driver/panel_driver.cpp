@@ -206,10 +206,12 @@ Result Session::Run() {
     // A site to download is opened first (and checked against the panel);
     // otherwise the panel's model makes a new site.
     panel.m_nSiteBinding = 0;
+    const CTarvModel* site_model = nullptr;
     for (const Command& command : m_options.commands) {
         if (command.verb != "download") continue;
         if (!app.GetDocument()->OnOpenDocument(FullPath(command.site))) return Fail("cannot open " + command.site);
         panel.m_nSiteBinding = 1;
+        site_model = app.GetDocument()->GetModel();
         break;
     }
     CComDlg& com = m_context.comDlg();
@@ -218,6 +220,11 @@ Result Session::Run() {
     if (m_options.log) com.OnSaveToLog(true);
     Result login = LogIn();
     if (login.exitCode != 0) return login;
+    // A script never writes a site into a panel of another model.
+    if (site_model && app.GetDocument()->GetModel() != site_model) {
+        panel.Logout(false);
+        return Fail("the panel's model is not the site's");
+    }
 
     Result result{0, "ok", {}};
     std::vector<std::string> done;
