@@ -26,9 +26,14 @@ public:
     virtual void FillTableTabs() = 0;
     virtual void UpdateAllViews(int hint) = 0;
     virtual void SetStatusText(const std::string& text) = 0;
-    // The status bar's message pane (pane 0): errors the panel reports.
-    virtual void SetMessagePaneText(const std::string& /*text*/) {}
     virtual void ShowPanelState(int state) = 0;
+    // The status bar's session icon (0 idle, 1 received, 2 sent, 3 logged
+    // in, 5 resending) and its first pane (resend and error texts).
+    virtual void SetStatusIcon(int /*icon*/) {}
+    virtual void SetMessagePaneText(const std::string& /*text*/) {}
+    // The main window closes once the session ended after an automatic run.
+    virtual void RequestMainWindowClose() {}
+    virtual void Beep(int /*frequency_hz*/, int /*duration_ms*/) {}
 };
 
 // The memory map window.
@@ -68,10 +73,19 @@ public:
     virtual std::string GetZoneTypeName(int type) const = 0;
 };
 
+// The scheduler dialog of a schedule table's row.
+class CTableDef;
+class SchedulerEditor {
+public:
+    virtual ~SchedulerEditor() = default;
+    virtual void EditSchedule(CTableDef* table, int row, const std::string& title, bool clock_12_hour) = 0;
+};
+
 struct SiteHooks {
     SiteViews* views = nullptr;
     MemoryMapView* memoryMap = nullptr;
     BatchChangeRecorder* batchRecorder = nullptr;
     SitesStore* sitesStore = nullptr;
     ZoneTextSource* zoneTexts = nullptr;
+    SchedulerEditor* scheduler = nullptr;
 };

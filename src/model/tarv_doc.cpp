@@ -260,6 +260,7 @@ bool CTarvDoc::OnNewDocument() {
     SetModifiedFlag(false);
     SetTitle(kUntitled);
     panel.SetPanelState(-1);
+    panel.m_bUploaded = false;
     if (SiteViews* views = Views()) views->ShowPanelState(-1);
     return true;
 }
@@ -306,6 +307,7 @@ bool CTarvDoc::OnOpenDocument(const std::string& requested_path) {
     SetModifiedFlag(false);
     if (!in_template) WriteLockFile(path);
     panel.SetPanelState(-1);
+    panel.m_bUploaded = false;
     if (SiteViews* views = Views()) views->ShowPanelState(-1);
     return true;
 }

@@ -3,6 +3,7 @@
 #include "model/tarv_doc.h"
 #include "model/tarv_model.h"
 #include "panel/panel_memory_access.h"
+#include "panel/upload_snapshot.h"
 #include "shell/app_context.h"
 #include "shell/tarv_app.h"
 
@@ -20,18 +21,6 @@ std::uint32_t CPanel::GetImageBound() const {
 
 std::uint8_t CPanel::ImageByte(std::uint32_t address) const {
     return address < GetImageBound() && address < panelImage.size() ? panelImage[address] : 0;
-}
-
-bool CPanel::SendMemoryMessage(std::uint8_t command, std::uint32_t address, const std::vector<std::uint8_t>& data) {
-    return m_memoryAccess && m_memoryAccess->SendMemoryMessage(command, address, data);
-}
-
-bool CPanel::WriteMemoryBlock(std::uint32_t address, const std::vector<std::uint8_t>& data) {
-    return m_memoryAccess && m_memoryAccess->WriteMemoryBlock(address, data);
-}
-
-bool CPanel::ReadMemory(std::uint8_t command, std::uint32_t address, int block_count) {
-    return m_memoryAccess && m_memoryAccess->ReadMemory(command, address, block_count);
 }
 
 CPanel& thePanel() { return AppContext::current().panel(); }

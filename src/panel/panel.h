@@ -1,25 +1,39 @@
 #pragma once
 // The panel session, thePanel: owner of the panel memory image (one byte
-// per panel address) and of the device data. This part holds the image and
-// the conversion of table cells to and from it, the panel clock and its
-// time and date formats, and the custom zone names; the session proper
-// (login, frames, transfers) joins the same class in files of its own.
+// per panel address), of the device data and of the session with the panel
+// (frames, login, time-outs, memory messages, transfers). Its topic files:
+// panel_image/cells/cell_edit (cells and the image), panel_clock,
+// panel_zone_names, panel_devices, panel_session (frames, login, received
+// frames, waits), panel_timer (ticks, resends, logout), panel_memory
+// (memory messages), panel_transfers (full and list transfers),
+// panel_code_cells, panel_scheduler, panel_event_log.
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "panel/device_data.h"
 
 class CTableDef;
+class CTarvDoc;
+class CTarvModel;
 class PanelMemoryAccess;
 class ActionOnNewDevice;
 
 class CPanel {
 public:
     static constexpr std::size_t kImageSize = 0x3FFFE;
-    // SessionFlags bit: logged in.
+    // SessionFlags bits.
     static constexpr std::uint32_t kLoggedIn = 0x01;
+    static constexpr std::uint32_t kWaitingReply = 0x02;
+    static constexpr std::uint32_t kLoginPending = 0x04;
+    static constexpr std::uint32_t kBlockDownload = 0x10;
+    static constexpr std::uint32_t kWholeUpload = 0x20;
+    static constexpr std::uint32_t kListDownload = 0x40;
+    static constexpr std::uint32_t kListUpload = 0x80;
+    static constexpr std::uint32_t kTransferBits = 0xF0;
 
     CPanel();
     ~CPanel();
@@ -42,10 +56,95 @@ public:
     ActionOnNewDevice* GetActionDialog() const { return m_actionDialog; }
     void SetMemoryAccess(PanelMemoryAccess* access) { m_memoryAccess = access; }
 
-    // Memory messages through the session (false without one).
+    // ---- Frames (panel_session.cpp) ----
+    // Every chunk received on a serial, gateway or TCP link: cuts, checks,
+    // logs and dispatches the frames in it.
+    void OnBytesReceived(const std::vector<std::uint8_t>& chunk);
+    // -1 wait for more bytes, 0 no frame starts here, else the length of
+    // the complete frame at the start of the buffer.
+    int GetFrameLength(const std::uint8_t* buffer, std::size_t available) const;
+    // One whole received frame: acceptance check, then dispatch.
+    void OnFrameReceived(const std::uint8_t* bytes, std::size_t length);
+    // The gate every session frame goes out through; false when nothing
+    // was sent.
+    bool TransmitFrame(const std::vector<std::uint8_t>& frame);
+    // The bytes of a frame that hold codes (never logged in the clear).
+    std::vector<bool> SecretBytesOf(const std::vector<std::uint8_t>& frame) const;
+
+    // ---- Session start and end ----
+    void Login();
+    void SendSessionStart();
+    void SendStartFrame();
+    // Ends the session (with send_time: the PC time, if asked for, and the
+    // end-of-session frame first); false on a closed link.
+    bool Logout(bool send_time);
+    // One tick of the link's session timer (panel_timer.cpp).
+    void OnTimerTick();
+    // One tick of the device poll timer of newer panels (device polling
+    // comes with the device subsystem).
+    void PollTick() {}
+    // Stops a running device query (comes with the device subsystem).
+    void StopDeviceCommand(int /*device_kind*/) {}
+    // A frame of the enrollment library, as an 0xB0 message; false for
+    // more than 172 bytes or without the message layer.
+    bool SendPacketB0(const std::vector<std::uint8_t>& packet);
+
+    // ---- Waits: re-entrant, on the loop, each with a deadline ----
+    // Waits while the waiting bit is set (ms 0 or -1: no limit of its own);
+    // true when answered and logged in, else the session is cleared.
+    bool WaitForReply(int ms);
+    int PumpMessagesFor(int ms);
+    void PumpPendingMessages();
+    bool WaitForModemAnswer(int ms, const std::vector<std::string>& texts, std::string& answer);
+    void AbortModemWait() { m_bAbortModemWait = true; }
+    int GetRetryCount() const { return m_nRetryCount; }
+    void SetRetryCount(int count) { m_nRetryCount = count; }
+    void GetCodeBytes(std::uint8_t& first, std::uint8_t& second) const;
+    void SetSessionWaitFlag(bool on);
+    void CloseProgress();
+
+    // ---- Memory messages (panel_memory.cpp) ----
+    // Builds and sends one memory frame (through the installed memory
+    // access when a test replaced the session's own); does not wait.
     bool SendMemoryMessage(std::uint8_t command, std::uint32_t address, const std::vector<std::uint8_t>& data);
+    bool SendShortMessage(std::uint8_t opcode, std::vector<std::uint8_t> data);
+    // One write of up to 8 bytes, sent and waited for.
     bool WriteMemoryBlock(std::uint32_t address, const std::vector<std::uint8_t>& data);
+    // Reads block_count 8-byte blocks from the address into the image.
     bool ReadMemory(std::uint8_t command, std::uint32_t address, int block_count);
+    // Reads count bytes from the address into the image, in the session's
+    // block size.
+    bool ReadMemory(std::uint32_t address, std::uint32_t count);
+    bool ReadCell(CTableDef* table, int column, int record);
+
+    // ---- Transfers (panel_transfers.cpp) ----
+    bool FullDownload();
+    bool CustomizedFullUpload(int kind);
+    bool StartFullUpload();
+    bool DownloadTable(CTableDef* table);
+    bool UploadDiagnosticTables(const std::vector<std::uint32_t>& addresses, const std::string& caption);
+    // Adds a table's memory ranges to read to the list; 1 when some were added.
+    int PrepareRssiUpload(CTableDef* table, std::vector<std::uint32_t>& addresses);
+    bool DownloadAddressLists(const std::vector<std::uint32_t>& bytes, const std::vector<std::uint32_t>& bit_addresses,
+                              const std::vector<std::uint8_t>& bit_masks, const std::string& caption);
+    int GetCustomizeFullTransfer(int kind) const;
+    // Whether the last block download of an older panel reached its end.
+    bool BlockDownloadFinished() const { return m_bBlockDownloadDone; }
+    // Writes the PC's time, moved by the correction, into the panel clock
+    // (and the image); sends the write and does not wait.
+    bool SetPanelDateTime(int correction_minutes);
+    bool NextAddressRun(const std::vector<std::uint32_t>& addresses, std::size_t start, std::uint32_t& length,
+                        std::size_t& next) const;
+    bool NextDownloadBlock(std::uint32_t& cursor, std::vector<std::uint8_t>& bytes, std::uint8_t& opcode) const;
+
+    // ---- Code cells, scheduler cells, event log ----
+    bool ValidateCodeCell(CTableDef* table, int column, int record, const std::string& text, bool show_messages);
+    std::string GetSchedulerCellText(CTableDef* table, int record, int day, int slot) const;
+    void SetSchedulerCell(CTableDef* table, int record, int day, int slot, const std::string& text);
+    void EditSchedulerCell(CTableDef* table, int row);
+    int DecodeEventLog(std::vector<std::string>& texts) const;
+    void AddEventLogEntry(int entry, std::uint32_t time_stamp, int device_type, int device_number, int description,
+                          int extra);
 
     // Table cells and the image.
     bool SetCellValue(CTableDef* table, int record, int column, bool send);
@@ -118,9 +217,6 @@ public:
     void ShowChannelLastMessage(int table_id, int row, const std::string& value, const std::string& field_name);
     void UpdateDeviceStatus(int table_id, int row, const std::string& value, const std::string& field_name);
     void ShowPanelStatus(int table_id, const std::string& value, const std::string& field_name);
-    // Prepares a table before an RSSI or event-log upload and adds the
-    // panel addresses to read (a sorted list); 1 when any were added.
-    int PrepareRssiUpload(CTableDef* table, std::vector<std::uint32_t>& addresses);
     // ---- end of device types, device rows and diagnostics -------------------
 
     std::vector<std::uint8_t> panelImage;
@@ -128,12 +224,104 @@ public:
     bool changedNotDownloaded = false;
     std::vector<std::string> knownSiteNames;
 
+    // Session members the other subsystems read and write.
+    std::string m_strDownloadCode;  // four hex digits, sent at login
+    // How an identified model binds to the open site: 0 a new site from the
+    // panel's model, 1 or 2 check the open site's model, else leave it.
+    int m_nSiteBinding = 1;
+    bool m_bDenied = false;
+    bool m_bModelUnknown = false;
+    bool m_bEventLogUploaded = false;
+    bool m_bFullUploadRequested = false;
+    bool m_bAbortUpload = false;
+    bool m_bAbortDownload = false;
+    bool m_bUploaded = false;
+    bool m_bCloseWhenIdle = false;
+    bool m_bInWait = false;
+    int m_nBlockSize = 8;
+    int m_nDenyCount = 0;
+    // Device-query members the progress window's Cancel reads (the device
+    // queries come with the device subsystem).
+    int m_nQueryCode = 66;
+    int m_nStatusRefreshState = 0;
+    int m_nDeviceClassBits = 0;
+
 private:
+    // Session internals (panel_session.cpp and the other topic files).
+    void DispatchFrame(const std::uint8_t* bytes, std::size_t length, int kind);
+    void OnIdentification(const std::uint8_t* frame, std::size_t length);
+    void OnLoginResult(const std::uint8_t* frame, std::size_t length);
+    void OnReady();
+    void OnMemoryData(const std::uint8_t* frame, std::size_t length);
+    void OnUploadEnd();
+    void Acknowledge();
+    bool ConnectionOpen() const;
+    int LinkMode() const;
+    void SetStatusIcon(int icon) const;
+    void ShowPanelStateInStatusBar(int state);
+    void ClearExtendedReply() const;
+    // The frame builder of memory messages; session frames go straight
+    // through it, never through a replaced memory access.
+    bool SendSessionMessage(std::uint8_t opcode, std::uint32_t address, std::vector<std::uint8_t> data);
+    bool IsSecretAddress(std::uint32_t address) const;
+    bool IsExtendedReplyExpected() const;
+    bool StartBlockDownload();
+    void SendNextDownloadBlock();
+    bool DownloadAllTables();
+    // The tables chosen in the transfer map (or all of a newer panel's).
+    bool DownloadCollectedTables(bool use_map);
+    bool UploadAllTables(int kind);
+    bool ReadAddressRuns(const std::vector<std::uint32_t>& addresses);
+    void StartTransferProgress(int direction);
+    void ShowNotTransferredTables(bool upload);
+    bool CollectTransferLists(bool use_map, std::vector<std::uint32_t>& bytes, std::vector<std::uint32_t>& bit_addresses,
+                              std::vector<std::uint8_t>& bit_masks);
+    void FinishSuccessfulUpload();
+    bool SaveUploadSnapshot();
+    void RestoreUploadSnapshot();
+    void DropUploadSnapshot();
+    int WaitDeadline_ms() const;
+
     std::uint32_t m_sessionFlags = 0;
     int m_panelState = -1;
     ActionOnNewDevice* m_actionDialog = nullptr;
     PanelMemoryAccess* m_memoryAccess = nullptr;
     CDeviceData m_deviceData;
+
+    std::vector<std::uint8_t> m_receiveBuffer;
+    std::vector<std::uint8_t> m_lastFrame;
+    std::uint8_t m_loginCode[2] = {0, 0};
+    int m_nSilenceLimit = 3;
+    int m_nRetryCount = 0;
+    std::uint32_t m_nDownloadCursor = 0;
+    std::uint32_t m_nBlockStart = 0;
+    // The address of the last stored memory reply; -1 when none yet, so a
+    // block at address 0 is stored too.
+    std::int64_t m_nLastReplyAddress = -1;
+    std::int64_t m_nLastReplyExtAddress = -1;
+    int m_nDataFrames = 0;
+    bool m_bAbortModemWait = false;
+    bool m_bResendingBlock = false;  // the timer sends a download block again
+    bool m_bBlockDownloadDone = false;
+    bool m_bReadIconToggle = false;
+    bool m_bEventLogFollowUp = false;
+    std::uint8_t m_partitionFlags[2] = {1, 0};
+
+    // The panel addresses of codes in the open site, kept while the site's
+    // tables stay the same.
+    struct SecretCache {
+        bool built = false;
+        const void* document = nullptr;
+        const void* model = nullptr;
+        const void* firstTable = nullptr;
+        int tableCount = -1;
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges;  // [start, end), sorted
+    };
+    mutable SecretCache m_secretCache;
+
+    // What a running upload replaces, put back when it fails.
+    struct UploadSnapshot;
+    std::unique_ptr<UploadSnapshot> m_uploadSnapshot;
 };
 
 // The one panel session of the running application context.

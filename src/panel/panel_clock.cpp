@@ -141,3 +141,16 @@ bool CPanel::PrepareClockUpdate() {
     LoadTablesFromImage();
     return true;
 }
+
+bool CPanel::SetPanelDateTime(int correction_minutes) {
+    const std::time_t moment = theService().Now() + static_cast<std::time_t>(correction_minutes) * 60;
+    const DateTimeFields now = CService::LocalFields(moment);
+    const std::vector<std::uint8_t> block = {0,
+                                             static_cast<std::uint8_t>(now.minute),
+                                             static_cast<std::uint8_t>(now.hour),
+                                             static_cast<std::uint8_t>(now.day),
+                                             static_cast<std::uint8_t>(now.month),
+                                             static_cast<std::uint8_t>((now.year - 2000) & 0xFF)};
+    for (std::size_t i = 0; i < block.size(); ++i) panelImage[kClockAddress + i] = block[i];
+    return SendMemoryMessage(static_cast<std::uint8_t>(0x40 + block.size()), kClockAddress, block);
+}

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "link/com_dlg.h"
+#include "link/progress_dlg.h"
 #include "model/multi_lang.h"
 #include "model/service.h"
 #include "panel/panel.h"
@@ -12,6 +14,7 @@
 #include "protocol/protocol2.h"
 #include "protocol/update_factory.h"
 #include "platform/secret_store.h"
+#include "platform/termios_serial_port.h"
 #include "shell/tarv_app.h"
 
 namespace {
@@ -56,9 +59,25 @@ AppContext::AppContext(ContextOptions options) : m_options(std::move(options)), 
     m_protocol->currentKeypilotInterface = m_sessionKeypilot.get();
     m_app->m_siteHooks.zoneTexts = m_protocol.get();
     m_updateFactory = std::make_unique<CUpdateFactory>(m_panel.get(), m_protocol.get());
+    // The link's windows: created hidden, without their windows until
+    // start-up (or a tool) creates them.
+    platform::SerialPort* serial = m_options.serialPort;
+    if (!serial) {
+        m_ownSerialPort = std::make_unique<platform::TermiosSerialPort>(*m_options.loop);
+        serial = m_ownSerialPort.get();
+    }
+    m_comDlg = std::make_unique<CComDlg>(*m_options.loop, *serial);
+    m_progressDlg = std::make_unique<CProgressDlg>(*m_options.loop);
+    m_app->theComDlg = m_comDlg.get();
+    m_app->theProgressDlg = m_progressDlg.get();
 }
 
 AppContext::~AppContext() {
+    m_app->theComDlg = nullptr;
+    m_app->theProgressDlg = nullptr;
+    m_progressDlg.reset();
+    m_comDlg.reset();
+    m_ownSerialPort.reset();
     m_updateFactory.reset();
     if (m_app->m_siteHooks.zoneTexts == m_protocol.get()) m_app->m_siteHooks.zoneTexts = nullptr;
     m_protocol.reset();

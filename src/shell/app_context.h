@@ -16,11 +16,14 @@ class CTarvApp;
 class CUpdateFactory;
 class CKeypilotInterface;
 class SessionKeypilot;
+class CComDlg;
+class CProgressDlg;
 
 namespace platform {
 class Loop;
 class Presenter;
 class SecretStore;
+class SerialPort;
 }  // namespace platform
 
 struct ContextOptions {
@@ -33,6 +36,9 @@ struct ContextOptions {
     std::filesystem::path workingDirectory;
     // Open the profile at once (the first start-up step).
     bool openProfile = true;
+    // The serial port of the communications window (default: a termios
+    // port on the loop, owned by the context).
+    platform::SerialPort* serialPort = nullptr;
 };
 
 class AppContext {
@@ -57,6 +63,8 @@ public:
     CUpdateFactory& updateFactory() { return *m_updateFactory; }
     // The panel session's own keypad interface.
     CKeypilotInterface& sessionKeypilot();
+    CComDlg& comDlg() { return *m_comDlg; }
+    CProgressDlg& progressDlg() { return *m_progressDlg; }
 
     static std::filesystem::path DefaultConfigRoot();
 
@@ -72,4 +80,7 @@ private:
     std::unique_ptr<SessionKeypilot> m_sessionKeypilot;
     std::unique_ptr<CProtocol2> m_protocol;
     std::unique_ptr<CUpdateFactory> m_updateFactory;
+    std::unique_ptr<platform::SerialPort> m_ownSerialPort;
+    std::unique_ptr<CComDlg> m_comDlg;
+    std::unique_ptr<CProgressDlg> m_progressDlg;
 };

@@ -4,6 +4,7 @@
 #include "model/file_ex.h"
 #include "model/service.h"
 #include "model/tarv_doc.h"
+#include "panel/panel.h"
 #include "platform/debug_output.h"
 #include "platform/files.h"
 #include "platform/settings_store.h"
@@ -43,4 +44,21 @@ bool CTarvApp::WinHelp(unsigned long /*data*/, unsigned command) {
     if (command != 3 && command != 11) return false;
     platform::debugOutput("Help was asked for; this build has no help file\n");
     return true;
+}
+
+void CTarvApp::SetStatusIcon(int icon) {
+    if (icon == m_statusIcon) return;
+    m_statusIcon = icon;
+    if (m_siteHooks.views) m_siteHooks.views->SetStatusIcon(icon);
+}
+
+void CTarvApp::ShowPanelState(int state) {
+    thePanel().SetPanelState(state);
+    if (m_siteHooks.views) m_siteHooks.views->ShowPanelState(state);
+}
+
+std::string CTarvApp::GetPanelStateName(int state) {
+    static const char* const kNames[] = {"Disarm", "Exit Delay Home", "Exit Delay Away", "Entry Delay", "Home",
+                                         "Away",   "User Test",       "Download",        "Programming"};
+    return state >= 0 && state <= 8 ? kNames[state] : "Unknown";
 }

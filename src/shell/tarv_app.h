@@ -28,6 +28,7 @@ class CServerMode;
 class CBatchManagerDlg;
 class CSQLConnection;
 class CTarvDoc;
+class PanelMessageLayer;
 
 struct LoginOptions {
     bool troubleRefresh = false;           // "TroubleRefreshTime"
@@ -63,6 +64,14 @@ public:
 
     // "%s(%d)": the computer name and the instance number.
     std::string GetInstanceTag() const;
+
+    // The status bar: the session icon (nothing when it is shown already)
+    // and the panel state ("State: " and its name; recorded in the panel
+    // session).
+    void SetStatusIcon(int icon);
+    int GetStatusIcon() const { return m_statusIcon; }
+    void ShowPanelState(int state);
+    static std::string GetPanelStateName(int state);
 
     // Help requests: only contents (3) and finder (11) are served.
     bool WinHelp(unsigned long data, unsigned command);
@@ -101,6 +110,8 @@ public:
     CBatchManagerDlg* m_pBatchManager = nullptr;
     CSQLConnection* m_pSQLConnection = nullptr;
     void* m_pCellEdit = nullptr;
+    // The message layer, as the panel session and the link reach it.
+    PanelMessageLayer* m_pMessageLayer = nullptr;
 
 private:
     std::filesystem::path m_configRoot;
@@ -108,6 +119,7 @@ private:
     std::unique_ptr<platform::SettingsStore> m_profile;
     std::string m_appTitle;
     std::unique_ptr<CTarvDoc> m_document;
+    int m_statusIcon = 0;
 };
 
 // The one application object of the running application context.

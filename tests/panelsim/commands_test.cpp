@@ -85,9 +85,14 @@ TEST(SimOptions, OptionsBuildThePanel) {
     EXPECT_EQ(o->config.eventLog.base, 0x8008u);
     EXPECT_EQ(o->config.downloadCodeAddress, 0x300u);
     EXPECT_EQ(o->config.installerCodeAddress, 0x302u);
+    // Port 0: the system picks a free one (the program prints it).
+    o = SimOptions::parse({"--tcp", "0"}, &error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_TRUE(o->tcp);
+    EXPECT_EQ(o->tcpPort, 0);
 
     for (const std::vector<std::string>& bad :
-         std::vector<std::vector<std::string>>{{"--type"}, {"--type", "256"}, {"--code", "55"}, {"--tcp", "0"},
+         std::vector<std::vector<std::string>>{{"--type"}, {"--type", "256"}, {"--code", "55"}, {"--tcp", "70000"},
                                               {"--event-ring", "300"}, {"--clock", "today"}, {"--model", "x"},
                                               {"--frobnicate"}}) {
         EXPECT_FALSE(SimOptions::parse(bad, &error)) << bad[0];

@@ -1,4 +1,4 @@
-// panel-sim: a simulated panel on a pseudo-terminal (or TCP), changed at run
+// panel-sim: a simulated panel on a pseudo-terminal or on TCP, changed at run
 // time by commands on standard input.
 
 #include <signal.h>
@@ -11,6 +11,7 @@
 
 #include "panelsim/command_interpreter.h"
 #include "panelsim/simulated_panel.h"
+#include "panelsim/tcp_panel_server.h"
 #include "panelsim/sim_options.h"
 #include "platform/fd_channel.h"
 #include "platform/files.h"
@@ -85,13 +86,6 @@ private:
     bool watching_ = true;
 };
 
-// The TCP transport comes with the platform's TCP layer: a listener on
-// loopback that attaches each accepted connection to the panel (one at a
-// time) and calls lineClosed() when the program disconnects.
-bool serveTcp(platform::PollLoop&, panelsim::SimulatedPanel&, int port) {
-    std::fprintf(stderr, "panel-sim: TCP (port %d) is not available in this build yet; use --pty\n", port);
-    return false;
-}
 
 }  // namespace
 
@@ -133,8 +127,14 @@ int main(int argc, char** argv) {
 
     platform::PseudoTerminal pty;
     platform::FdChannel channel(loop);
+    panelsim::TcpPanelServer server(loop, panel);
     if (options->tcp) {
-        if (!serveTcp(loop, panel, options->tcpPort)) return 1;
+        if (!server.listen("127.0.0.1", options->tcpPort, &error)) {
+            std::fprintf(stderr, "panel-sim: cannot listen on 127.0.0.1:%d: %s\n", options->tcpPort, error.c_str());
+            return 1;
+        }
+        std::printf("panel-sim: tcp 127.0.0.1:%d\n", server.port());
+        std::fflush(stdout);
     } else {
         if (!pty.open(&error)) {
             std::fprintf(stderr, "panel-sim: %s\n", error.c_str());
@@ -148,6 +148,7 @@ int main(int argc, char** argv) {
     // Waits of a day at a time; the stop signals interrupt them.
     while (!stopRequested && !commands.quitRequested())
         loop.runUntil([&] { return stopRequested || commands.quitRequested(); }, 24 * 3600 * 1000);
+    server.disconnect();
     panel.detach();
     return 0;
 }

@@ -20,7 +20,7 @@ bool toNumber(const std::string& text, long low, long high, long& out) {
 std::string SimOptions::usage() {
     return "usage: panel-sim [options]\n"
            "  --pty                serve on a new pseudo-terminal and print its device (default)\n"
-           "  --tcp PORT           serve TCP on 127.0.0.1:PORT\n"
+           "  --tcp PORT           serve TCP on 127.0.0.1:PORT (0: a free port, printed)\n"
            "  --model NAME         start from a sample model: classic30 or harbour64 (give it first)\n"
            "  --type N             panel type byte (default 0)\n"
            "  --subtype N          panel subtype byte (default 21)\n"
@@ -69,7 +69,7 @@ std::optional<SimOptions> SimOptions::parse(const std::vector<std::string>& args
         } else if (a == "--pty") {
             o.tcp = false;
         } else if (a == "--tcp") {
-            if (!numeric(1, 65535)) return fail("--tcp needs a port number");
+            if (!numeric(0, 65535)) return fail("--tcp needs a port number (0: any free one)");
             o.tcp = true;
             o.tcpPort = static_cast<int>(n);
         } else if (a == "--type" || a == "--subtype" || a == "--family") {

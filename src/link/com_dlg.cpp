@@ -1,0 +1,530 @@
+#include "link/com_dlg.h"
+
+#include <algorithm>
+
+#include "link/communication_settings.h"
+#include "link/link_types.h"
+#include "link/serial_device_path.h"
+#include "model/multi_lang.h"
+#include "model/service.h"
+#include "model/tarv_doc.h"
+#include "model/tarv_model.h"
+#include "panel/panel.h"
+#include "panel/panel_message_layer.h"
+#include "platform/presenter.h"
+#include "platform/serial_port.h"
+#include "platform/tcp/tcp_connection.h"
+#include "platform/text.h"
+#include "shell/app_context.h"
+#include "shell/tarv_app.h"
+
+namespace {
+
+// The modem's answer words, in the order they are looked for.
+const char* const kModemAnswers[] = {"NO CARRIER", "NO DIALTONE", "NO DIAL TONE", "BUSY", "ERROR",
+                                     "NO ANSWER",  "OK",          "RING",         "CONNECT", "ECAV"};
+constexpr std::size_t kLongestModemLine = 100;
+
+CPanel* Panel() {
+    AppContext* context = AppContext::currentOrNull();
+    return context ? &context->panel() : nullptr;
+}
+
+bool NewerModelOpen() { return GetOpenModelType() >= 7; }
+
+void RemoveAll(std::string& text, const std::string& what) {
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what)) text.erase(at, what.size());
+}
+
+}  // namespace
+
+namespace {
+
+// Log time stamps follow the loop's clock (virtual time in tests), from the
+// wall clock at the start.
+CMessagesLog::Clock LoopWallClock(platform::Loop& loop) {
+    const auto wall_start = std::chrono::system_clock::now();
+    const std::int64_t loop_start = loop.now();
+    return [&loop, wall_start, loop_start] { return wall_start + std::chrono::milliseconds(loop.now() - loop_start); };
+}
+
+}  // namespace
+
+CComDlg::CComDlg(platform::Loop& loop, platform::SerialPort& serial)
+    : m_loop(loop), m_builtWithSerial(&serial), m_serial(&serial), m_log(LoopWallClock(loop)) {
+    SetSerialPort(&serial);
+}
+
+CComDlg::~CComDlg() {
+    Destroy();
+    CloseSocket();
+    m_serial->setReceiveHandler(nullptr);
+    if (m_serial->isOpen()) m_serial->close();
+}
+
+void CComDlg::SetSerialPort(platform::SerialPort* serial) {
+    if (!serial) serial = m_builtWithSerial;
+    if (m_serial != serial) {
+        if (m_serial->isOpen()) m_serial->close();
+        m_serial->setReceiveHandler(nullptr);
+    }
+    m_serial = serial;
+    m_serial->setReceiveHandler([this](const platform::Bytes& chunk) { OnCommSerial(chunk); });
+}
+
+void CComDlg::Create() {
+    if (m_created) return;
+    m_created = true;
+    m_log.Clear();
+    tickCount = 0;
+    m_sessionTimer = m_loop.startTimer(kSessionTick_ms, [this] { OnTimer(kSessionTimerId); });
+}
+
+void CComDlg::Destroy() {
+    if (m_sessionTimer != 0) m_loop.killTimer(m_sessionTimer);
+    if (m_pollTimer != 0) m_loop.killTimer(m_pollTimer);
+    m_sessionTimer = m_pollTimer = 0;
+    m_created = false;
+    m_log.SetSaveToLog(false, "");
+}
+
+int CComDlg::Channel() const {
+    AppContext* context = AppContext::currentOrNull();
+    return context ? context->app().m_nInstance : 0;
+}
+
+// ---------------------------------------------------------------- settings
+
+int CComDlg::GetWorkingMode(const std::string& fallback) {
+    communicationMode = static_cast<int>(
+        platform::parseLeadingInt(theService().GetSetting(comm_settings::WorkingModeSection(Channel()), "Mode", fallback)));
+    return communicationMode;
+}
+
+void CComDlg::SetWorkingMode(int mode) {
+    theService().WriteSetting(comm_settings::WorkingModeSection(Channel()), "Mode", platform::format("%d", mode));
+    communicationMode = mode;
+}
+
+std::string CComDlg::GetModeRegistryKey(unsigned char mode) {
+    AppContext* context = AppContext::currentOrNull();
+    return comm_settings::ModeSection(mode, context ? context->app().m_nInstance : 0);
+}
+
+std::string CComDlg::GetDefaultBaudRate(unsigned char mode) { return comm_settings::DefaultBaudRate(mode); }
+
+std::string CComDlg::GetModemInitString(const std::string& section) {
+    AppContext* context = AppContext::currentOrNull();
+    return comm_settings::ModemInitString(section, context ? context->app().m_nInstance : 0);
+}
+
+bool CComDlg::IsModemMode(unsigned char mode) { return comm_settings::IsModemMode(mode); }
+bool CComDlg::IsCallbackMode(unsigned char mode) { return comm_settings::IsCallbackMode(mode); }
+bool CComDlg::IsPstnMode(int mode) { return comm_settings::IsPstnMode(mode); }
+bool CComDlg::IsGsmMode(int mode) { return comm_settings::IsGsmMode(mode); }
+
+// ---------------------------------------------------------------- connect
+
+int CComDlg::Connect(int login_after_connect) {
+    modemLine.clear();
+    lastModemAnswer.clear();
+    callerNumber.clear();
+    const int mode = GetWorkingMode("0");
+    switch (mode) {
+    case Serial:
+        if (ConnectSerial(login_after_connect) < 0) return 0;
+        break;
+    case PSTN_Direct:
+    case PSTN_Callback:
+    case GSM_DigitalDirect:
+    case GSM_DTMF_Callback:
+    case GSM_DigitalCallback:
+    case Server:
+        // The dial dialog logs in itself once the line is up.
+        lastFailureAnswer.clear();
+        if (!m_modemDialer || m_modemDialer(login_after_connect) == 0) {
+            connectionState = kClosed;
+            if (m_serial->isOpen()) m_serial->close();
+            return 0;
+        }
+        break;
+    case Gateway:
+        // The gateway session starts on the gateway's own "connected" status.
+        if (!m_gatewayConnector || m_gatewayConnector(login_after_connect) == 0) {
+            if (connectionState == kGatewayConnecting) connectionState = kClosed;
+            return 0;
+        }
+        break;
+    case TcpIp:
+        if (!socketsReady) {
+            theService().ShowMessageById(32854);
+            return 0;
+        }
+        if (ConnectTcp() != kClosed && login_after_connect) {
+            if (CPanel* panel = Panel()) panel->Login();
+        }
+        break;
+    default: break;  // modes without a link open nothing
+    }
+    if (connectionState == kClosed) theService().ShowMessageById(32816);
+    return connectionState;
+}
+
+// -1 when the operator declined; the state otherwise.
+int CComDlg::ConnectSerial(int login_after_connect) {
+    const std::string section = GetModeRegistryKey(Serial);
+    CService& service = theService();
+    int port = comm_settings::ComPortNumber(service.GetSetting(section, "CommPort", "COM 1"));
+    if (port < 1 || port > 255) {
+        if (service.ShowMessageById(32852) != platform::mb::IdOk) return -1;
+        if (!m_autoDetection || !m_autoDetection()) return -1;
+        port = comm_settings::ComPortNumber(service.GetSetting(section, "CommPort", "COM 1"));
+    }
+    const std::string settings_text = comm_settings::SerialSettingsText(section, "9600");
+    std::optional<platform::SerialSettings> settings = platform::SerialSettings::parse(settings_text);
+    std::string error;
+    if (!settings) {
+        error = "Invalid port settings: " + settings_text;
+    } else {
+        settings->handshaking = 0;
+        if (m_serial->isOpen()) m_serial->close();
+        const std::string device = comm_settings::SerialDevicePath(port);
+        if (m_serial->open(device, *settings, &error)) {
+            m_portNumber = port;
+            connectionState = kSerialOpen;
+            if (login_after_connect)
+                if (CPanel* panel = Panel()) panel->Login();
+            return connectionState;
+        }
+    }
+    ShowLinkError(error);
+    if (!m_serial->isOpen()) connectionState = kClosed;
+    return connectionState;
+}
+
+int CComDlg::ConnectTcp() {
+    if (connectionState == kTcpIpConnected && m_socket && m_socketConnected) return connectionState;
+    CloseSocket();
+    connectionState = kClosed;
+    const std::string section = GetModeRegistryKey(TcpIp);
+    CService& service = theService();
+    const std::string address = platform::trim(service.GetSetting(section, "Remote IP", "0.0.0.0"));
+    const int port = static_cast<int>(platform::parseLeadingInt(service.GetSetting(section, "Remote Port", "80")));
+    m_socketConnected = false;
+    m_socketFailed = false;
+    int error = 0;
+    platform::TcpConnection::Callbacks callbacks;
+    callbacks.onConnected = [this](int result) {
+        if (result == 0) m_socketConnected = true;
+        else m_socketFailed = true;
+    };
+    callbacks.onData = [this](const std::uint8_t* data, std::size_t size) {
+        OnDataArrivalSocket(std::vector<std::uint8_t>(data, data + size));
+    };
+    callbacks.onClosed = [this](int result) { OnSocketClosed(result); };
+    if (port > 0 && port < 65536) m_socket = platform::TcpConnection::connect(m_loop, address, port, callbacks, &error);
+    if (m_socket) {
+        m_loop.runUntil([this] { return m_socketConnected || m_socketFailed || !m_socket; }, kTcpConnectTimeout_ms);
+    }
+    if (!m_socket || !m_socketConnected) {
+        CloseSocket();
+        AddLogLine(platform::format("TCP/IP connect to %s:%d failed", address.c_str(), port));
+        return kClosed;
+    }
+    connectionState = kTcpIpConnected;
+    AddLogLine(platform::format("TCP/IP connected to %s:%d", address.c_str(), port));
+    return connectionState;
+}
+
+void CComDlg::CloseSocket() {
+    if (m_socket) m_socket->close();
+    m_socket.reset();
+    m_socketConnected = false;
+}
+
+void CComDlg::OnSocketClosed(int error) {
+    m_socketFailed = true;
+    m_socketConnected = false;
+    if (connectionState != kTcpIpConnected) return;
+    AddLogLine(error == 0 ? "TCP/IP connection closed by the panel" : "TCP/IP connection lost");
+    // The session cannot go on without its link: it ends here, not after
+    // its resends run out.
+    CPanel* panel = Panel();
+    if (panel && panel->GetSessionFlags() != 0) panel->Logout(false);
+    CloseSocket();
+    connectionState = kClosed;
+}
+
+void CComDlg::ShowLinkError(const std::string& text) const {
+    // Shown even while message boxes are off, as the port's own errors are.
+    AppContext* context = AppContext::currentOrNull();
+    if (!context) return;
+    platform::MessageRequest request;
+    request.text = text;
+    request.caption = context->app().GetAppTitle();
+    request.style = platform::mb::Ok | platform::mb::IconError;
+    context->presenter().showMessage(request);
+}
+
+void CComDlg::HangUp() {
+    switch (connectionState) {
+    case kModemCommandLine:
+    case kModemDataLine: {
+        connectionState = kHangingUp;
+        SendText("+++");
+        m_loop.sleep(1000);
+        SendModemCommand("ATH\r");
+        AppContext* context = AppContext::currentOrNull();
+        if (context && (context->app().commandBusyMask & 0x1)) {
+            m_loop.sleep(1000);
+        } else if (CPanel* panel = Panel()) {
+            std::string answer;
+            panel->WaitForModemAnswer(2000, {"OK"}, answer);
+        }
+        if (m_serial->isOpen()) m_serial->close();
+        connectionState = kClosed;
+        break;
+    }
+    case kSerialOpen:
+        if (m_serial->isOpen()) m_serial->close();
+        connectionState = kClosed;
+        break;
+    case kTcpIpConnected:
+        // Logout ends a TCP/IP session as it ends a serial one.
+        CloseSocket();
+        connectionState = kClosed;
+        break;
+    case kGatewayConnected:
+        connectionState = kGatewayClosing;
+        if (m_gatewayDisconnect) m_gatewayDisconnect();
+        break;
+    default: break;
+    }
+    callerNumber.clear();
+    tickCount = 0;
+}
+
+// ---------------------------------------------------------------- output
+
+int CComDlg::SendBytes(const std::vector<std::uint8_t>& frame) {
+    if (frame.empty()) return 0;
+    switch (connectionState) {
+    case kSerialOpen:
+    case kModemCommandLine:
+    case kModemDataLine:
+    case kAutoDetectPort:
+        if (m_serial->isOpen()) m_serial->write(frame);
+        break;
+    case kTcpIpConnected:
+        if (m_socket && m_socketConnected) m_socket->send(frame.data(), frame.size());
+        break;
+    case kGatewayConnected:
+        if (m_gatewayOutput) m_gatewayOutput(frame);
+        break;
+    default: break;
+    }
+    LogFrame(frame, kSent);
+    tickCount = 0;
+    return 1;
+}
+
+void CComDlg::SendText(const std::string& text) { SendBytes(std::vector<std::uint8_t>(text.begin(), text.end())); }
+
+void CComDlg::SendModemCommand(std::string text) {
+    lastModemAnswer.clear();
+    if (text.find('\r') == std::string::npos) text += '\r';
+    SendText(text);
+}
+
+bool CComDlg::OpenModemPort() {
+    if (connectionState != kClosed) return true;
+    const int mode = GetWorkingMode("0");
+    const std::string section = GetModeRegistryKey(static_cast<unsigned char>(mode));
+    CService& service = theService();
+    const int port = comm_settings::ComPortNumber(service.GetSetting(section, "CommPort", "COM 1"));
+    if (port < 1 || port > 255) {
+        service.ShowMessageById(32853);
+        return false;
+    }
+    const std::string settings_text =
+        comm_settings::SerialSettingsText(section, GetDefaultBaudRate(static_cast<unsigned char>(mode)));
+    std::optional<platform::SerialSettings> settings = platform::SerialSettings::parse(settings_text);
+    std::string error = "Invalid port settings: " + settings_text;
+    if (settings) {
+        settings->handshaking = 2;
+        AddLogLine(platform::format("OpenModemPort(%d):%s", port, settings_text.c_str()));
+        if (m_serial->open(comm_settings::SerialDevicePath(port), *settings, &error)) {
+            m_serial->setRts(false);
+            m_serial->setDtr(true);
+            m_portNumber = port;
+            connectionState = kModemCommandLine;
+            return true;
+        }
+    }
+    ShowLinkError(error);
+    if (!m_serial->isOpen()) connectionState = kClosed;
+    return false;
+}
+
+void CComDlg::ChangeBaudRate(int baud) {
+    const int mode = GetWorkingMode("0");
+    const std::string section = GetModeRegistryKey(static_cast<unsigned char>(mode));
+    const std::string current = m_serial->settings().text();
+    if (baud == -1) baud = current.find("9600") != std::string::npos ? 300 : 9600;
+    if (current.find(platform::format("%d", baud)) != std::string::npos) return;
+    CService& service = theService();
+    const std::string text = platform::format("%d,%s,8,%s", baud, service.GetSetting(section, "Parity", "None").substr(0, 1).c_str(),
+                                              service.GetSetting(section, "Stop Bits", "1").c_str());
+    std::optional<platform::SerialSettings> settings = platform::SerialSettings::parse(text);
+    if (!settings) return;
+    settings->handshaking = m_serial->settings().handshaking;
+    AddLogLine(platform::format("Change port baudrate to:%d", baud));
+    m_serial->close();
+    std::string error;
+    if (!m_serial->open(comm_settings::SerialDevicePath(m_portNumber), *settings, &error)) ShowLinkError(error);
+}
+
+// ---------------------------------------------------------------- timers
+
+void CComDlg::StartKeepAliveTimer(int period_ms) {
+    if (!NewerModelOpen()) return;
+    if (m_pollTimer != 0) m_loop.killTimer(m_pollTimer);
+    m_pollTimer = m_loop.startTimer(std::max(period_ms, 1), [this] { OnTimer(kPollTimerId); });
+}
+
+void CComDlg::StopKeepAliveTimer() {
+    if (!NewerModelOpen()) return;
+    if (m_pollTimer != 0) m_loop.killTimer(m_pollTimer);
+    m_pollTimer = 0;
+}
+
+void CComDlg::OnTimer(int timer_id) {
+    CPanel* panel = Panel();
+    if (!panel) return;
+    if (timer_id == kPollTimerId && NewerModelOpen()) {
+        panel->PollTick();
+        return;
+    }
+    panel->OnTimerTick();
+    ++tickCount;
+}
+
+// ---------------------------------------------------------------- input
+
+void CComDlg::HandToSession(const std::vector<std::uint8_t>& chunk) {
+    if (CPanel* panel = Panel()) panel->OnBytesReceived(chunk);
+    AppContext* context = AppContext::currentOrNull();
+    PanelMessageLayer* layer = context ? context->app().m_pMessageLayer : nullptr;
+    if (layer && (layer->IsListening() || (NewerModelOpen() && layer->IsExtendedReplyExpected())))
+        layer->OnBytesReceived(chunk);
+}
+
+void CComDlg::OnCommSerial(const std::vector<std::uint8_t>& chunk) {
+    if (!m_serial->isOpen() || chunk.empty()) return;
+    if (connectionState == kModemCommandLine) {
+        ParseModemText(chunk);
+        return;
+    }
+    HandToSession(chunk);
+}
+
+void CComDlg::ParseModemText(const std::vector<std::uint8_t>& chunk) {
+    for (std::uint8_t byte : chunk) {
+        if (byte >= 0x20) {
+            if (modemLine.size() > kLongestModemLine) modemLine.erase(0, 1);
+            modemLine += static_cast<char>(byte);
+            continue;
+        }
+        if (modemLine.size() > 1) {
+            std::string text;
+            bool answer = false;
+            for (const char* word : kModemAnswers) {
+                if (modemLine.find(word) != std::string::npos) {
+                    answer = true;
+                    break;
+                }
+            }
+            if (answer) {
+                text = "MODEM->" + modemLine;
+                lastModemAnswer = modemLine;
+            } else if (modemLine.find("NMBR") != std::string::npos) {
+                std::string number = modemLine;
+                RemoveAll(number, "NMBR");
+                RemoveAll(number, "=");
+                callerNumber = platform::trim(number);
+                text = "MODEM->" + modemLine + "(" + callerNumber + ")";
+            } else {
+                text = "MODEM..." + modemLine;
+            }
+            AddLogLine(text);
+        }
+        modemLine.clear();
+    }
+}
+
+void CComDlg::OnDataArrivalSocket(const std::vector<std::uint8_t>& chunk) {
+    if (!m_socket || chunk.empty()) return;
+    // TCP/IP is a byte stream: frames are cut from it as from a serial line,
+    // whatever the pieces it arrives in.
+    HandToSession(chunk);
+}
+
+void CComDlg::OnDataReceivedGateway(const std::vector<std::uint8_t>& block) {
+    if (block.empty()) return;
+    if (CPanel* panel = Panel()) panel->OnBytesReceived(block);
+}
+
+void CComDlg::OnConnectionStatusGateway(int code, const std::string& text) {
+    gatewayStatusText = text;
+    gatewayStatusCode = code;
+    if (code == 83) {
+        connectionState = kGatewayConnected;
+        if (CPanel* panel = Panel()) panel->SendStartFrame();
+    } else if (code < 0) {
+        if (connectionState == kGatewayConnected) HangUp();
+        else connectionState = kClosed;
+    }
+}
+
+void CComDlg::OnConnectionTerminatedGateway() {
+    if (connectionState == kGatewayConnected)
+        if (CPanel* panel = Panel()) panel->Logout(false);
+    connectionState = kClosed;
+}
+
+void CComDlg::OnAutoDetectFrame(const std::vector<std::uint8_t>& frame) {
+    if (m_autoDetectReceiver) m_autoDetectReceiver(frame);
+}
+
+// ---------------------------------------------------------------- log
+
+void CComDlg::AddLogLine(const std::string& text) { m_log.AddLogLine(text); }
+
+void CComDlg::LogFrame(const std::vector<std::uint8_t>& frame, int direction) {
+    if (frame.empty() || !m_visible) return;
+    std::vector<bool> hidden;
+    if (CPanel* panel = Panel()) hidden = panel->SecretBytesOf(frame);
+    AddLogLine(CMessagesLog::FormatFrame(frame, direction, connectionState, m_portNumber, &hidden));
+}
+
+void CComDlg::LogBytes(const std::uint8_t* bytes, int count, int direction) {
+    if (!bytes || count < 1) return;
+    LogFrame(std::vector<std::uint8_t>(bytes, bytes + count), direction);
+}
+
+std::string CComDlg::LogFilePath() const {
+    AppContext* context = AppContext::currentOrNull();
+    const std::string home = context ? context->app().m_strHomeDir : std::string();
+    return home + platform::format("Messages_%d.log", Channel());
+}
+
+void CComDlg::OnSaveToLog(bool on) {
+    m_saveToLog = on;
+    m_log.SetSaveToLog(on, LogFilePath());
+}
+
+std::string CComDlg::WindowTitle() const {
+    const std::string title = theMultiLang().GetText(32880, "Messages window");
+    const int channel = Channel();
+    return channel > 1 ? platform::format("%s (%d)", title.c_str(), channel) : title;
+}

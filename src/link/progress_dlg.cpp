@@ -1,0 +1,162 @@
+#include "link/progress_dlg.h"
+
+#include <algorithm>
+
+#include "link/link_types.h"
+#include "model/multi_lang.h"
+#include "model/tarv_doc.h"
+#include "model/tarv_model.h"
+#include "panel/panel.h"
+#include "panel/panel_lookups.h"
+#include "panel/panel_message_layer.h"
+#include "platform/loop.h"
+#include "platform/text.h"
+#include "shell/app_context.h"
+#include "shell/tarv_app.h"
+
+namespace {
+
+// Every step counts this many bytes for the rate shown.
+constexpr int kBytesPerStep = 14;
+constexpr int kRssiOperation = 40;
+constexpr int kStatusTableKind = 47;
+
+bool QueryCanBeStopped(const CPanel& panel) { return panel.m_nQueryCode >= 0 && panel.m_nQueryCode <= 2; }
+
+// The index of a device-class bit; -1 without one.
+int DeviceClassIndexFromBit(int bits) {
+    for (int i = 0; i < 14; ++i)
+        if (bits == (1 << i)) return i;
+    return -1;
+}
+
+}  // namespace
+
+CProgressDlg::CProgressDlg(platform::Loop& loop) : m_loop(loop) {}
+
+int CProgressDlg::Start(const std::string& caption, const std::string& head, const std::string& step_text, int count) {
+    m_operationCode = 0;
+    if (const CTableDef* table = GetCurrentTable(); table && table->GetKind() == kRssiOperation)
+        m_operationCode = kRssiOperation;
+    m_caption = caption;
+    m_headText = head;
+    m_stepText = step_text;
+    m_upperBound = std::max(count, 0);
+    m_position = 0;
+    m_nextAnimationFrame = 0;
+    m_visible = true;
+    m_startClock_ms = m_loop.now();
+    m_animationFrame = -1;
+    if (AppContext* context = AppContext::currentOrNull()) context->panel().m_bAbortUpload = false;
+    Changed();
+    return 1;
+}
+
+void CProgressDlg::Step(int n) {
+    AppContext* context = AppContext::currentOrNull();
+    if (context && (context->panel().GetSessionFlags() & CPanel::kTransferBits)) m_visible = true;
+    m_cancelEnabled = n != kNotCancellable;
+    if (m_position >= m_upperBound) {
+        Changed();
+        return;
+    }
+    m_stepByteCount += kBytesPerStep;
+    const std::int64_t now = m_loop.now();
+    const std::int64_t elapsed_tenths = (now - m_startClock_ms) / 100;
+    m_animationFrame = m_nextAnimationFrame;
+    m_nextAnimationFrame = (m_nextAnimationFrame + 1) % kAnimationFrames;
+    ++m_position;
+    m_startClock_ms = now;
+    m_bitsPerSecond = elapsed_tenths > 0 ? static_cast<int>(m_stepByteCount * 80.0 / static_cast<double>(elapsed_tenths)) : 0;
+    m_stepByteCount = 0;
+    const int percent = m_upperBound > 0 ? m_position * 100 / m_upperBound : 100;
+    const std::string title = context ? context->multiLang().GetText(33038, "Progress") : std::string("Progress");
+    const bool class_one = context && context->app().m_user.GetLoginClass() == 1;
+    if (m_bitsPerSecond > 0 && class_one)
+        m_stepText = platform::format("%s: %d%%\n%d bytes at %d bps", title.c_str(), percent, m_position * 14 / 10, m_bitsPerSecond);
+    else
+        m_stepText = platform::format("%s: %d%%", title.c_str(), percent);
+    Changed();
+}
+
+void CProgressDlg::RestartBar() {
+    m_position = m_upperBound > 0 ? 1 : 0;
+    Changed();
+}
+
+void CProgressDlg::Close() {
+    m_animationFrame = -1;
+    m_cancelEnabled = true;
+    OnCancel();
+}
+
+void CProgressDlg::RaiseTransferFlags(AppContext& context) {
+    // A download stops at once; an upload answers its next block with the cancel.
+    CPanel& panel = context.panel();
+    const std::uint32_t flags = panel.GetSessionFlags();
+    if (flags & (CPanel::kBlockDownload | CPanel::kListDownload)) {
+        panel.SetSessionFlags(flags & ~CPanel::kBlockDownload);
+        context.app().SetStatusIcon(3);
+    } else if (flags & (CPanel::kWholeUpload | CPanel::kListUpload)) {
+        panel.m_bAbortUpload = true;
+    }
+}
+
+void CProgressDlg::RequestAbort() {
+    AppContext* context = AppContext::currentOrNull();
+    if (!context) return;
+    CPanel& panel = context->panel();
+    RaiseTransferFlags(*context);
+    panel.m_bAbortDownload = true;
+    std::uint32_t& busy = context->app().commandBusyMask;
+    if (busy >= 32) busy = 0;
+}
+
+void CProgressDlg::OnCancel() {
+    AppContext* context = AppContext::currentOrNull();
+    if (!context) return;
+    if (context->app().panelProtocolVersion >= 3)
+        if (PanelMessageLayer* layer = context->app().m_pMessageLayer) layer->SubmitStopCommand();
+    const CTarvDoc* document = GetOpenDocument();
+    const CTarvModel* model = document ? document->GetModel() : nullptr;
+    if (!model) return;
+    CPanel& panel = context->panel();
+    const CTableDef* current = model->type >= 7 ? document->GetTable(document->GetCurrentTableIndex()) : nullptr;
+    RaiseTransferFlags(*context);
+    const bool stoppable = QueryCanBeStopped(panel);
+    bool stopped_query = false;
+    if (current && m_operationCode == kRssiOperation) {
+        const int index = DeviceClassIndexFromBit(panel.m_nDeviceClassBits);
+        panel.StopDeviceCommand(index >= 0 ? index : 3);
+        if (panel.GetRetryCount() > 2) {
+            panel.SetRetryCount(20);
+            RequestAbort();
+        }
+        panel.m_bAbortDownload = true;
+        panel.m_bAbortUpload = true;
+        m_visible = false;
+        Changed();
+        return;
+    }
+    if (current && current->GetKind() == kStatusTableKind) {
+        if (stoppable) {
+            panel.StopDeviceCommand(3);
+            if (GetCurrentTableId() == current->GetId()) {
+                context->app().commandBusyMask &= ~0x800u;
+                panel.m_nStatusRefreshState = 2;
+            }
+            stopped_query = true;
+        }
+    } else if (stoppable) {
+        panel.StopDeviceCommand(3);
+        stopped_query = true;
+    }
+    if (stopped_query && panel.GetRetryCount() > 2) {
+        panel.SetRetryCount(20);
+        RequestAbort();
+    }
+    RequestAbort();
+    panel.m_bAbortDownload = true;
+    m_visible = false;
+    Changed();
+}

@@ -1,0 +1,228 @@
+// Memory messages: building and sending them, reading memory ranges and
+// cells, and storing the memory-data frames the panel sends back.
+
+#include <algorithm>
+
+#include "link/com_dlg.h"
+#include "link/link_types.h"
+#include "link/progress_dlg.h"
+#include "model/service.h"
+#include "model/table_def.h"
+#include "panel/panel.h"
+#include "panel/panel_frame.h"
+#include "panel/panel_memory_access.h"
+#include "panel/session_links.h"
+#include "panel/tarv_msg.h"
+#include "shell/app_context.h"
+#include "shell/tarv_app.h"
+
+using namespace session_links;
+
+namespace {
+
+constexpr std::size_t kEightByteForm = 8;
+
+void PutAddress16(std::vector<std::uint8_t>& frame, std::uint32_t address) {
+    frame.push_back(static_cast<std::uint8_t>(address & 0xFF));
+    frame.push_back(static_cast<std::uint8_t>((address >> 8) & 0xFF));
+}
+
+void PutAddress32(std::vector<std::uint8_t>& frame, std::uint32_t address) {
+    for (int shift = 0; shift < 32; shift += 8) frame.push_back(static_cast<std::uint8_t>(address >> shift));
+}
+
+std::uint32_t Read32(const std::uint8_t* at) {
+    return static_cast<std::uint32_t>(at[0]) | (static_cast<std::uint32_t>(at[1]) << 8) |
+           (static_cast<std::uint32_t>(at[2]) << 16) | (static_cast<std::uint32_t>(at[3]) << 24);
+}
+
+}  // namespace
+
+bool CPanel::SendSessionMessage(std::uint8_t opcode, std::uint32_t address, std::vector<std::uint8_t> data) {
+    if (!ConnectionOpen()) return false;
+    if (opcode == 0) {
+        theService().ShowMessageById(32825);
+        return false;
+    }
+    const bool extended_protocol = ProtocolVersion() >= 3;
+    std::vector<std::uint8_t> frame = {panel_op::kStart, opcode};
+    if (opcode < 0x20) {
+        // A short frame carries nothing but its opcode.
+    } else if (opcode == panel_op::VariableDownload) {
+        if (data.size() > 176) return false;
+        PutAddress16(frame, address);
+        frame.push_back(static_cast<std::uint8_t>(data.size()));
+        frame.insert(frame.end(), data.begin(), data.end());
+    } else if (opcode == panel_op::ExtendedWrite && address > 0xFFFF && extended_protocol) {
+        if (data.size() > 172) return false;
+        frame.push_back(0xFF);
+        frame.push_back(0xFF);
+        frame.push_back(static_cast<std::uint8_t>(data.size() + 4));
+        PutAddress32(frame, address);
+        frame.insert(frame.end(), data.begin(), data.end());
+    } else if (opcode == panel_op::ExtendedWrite) {
+        PutAddress16(frame, address);
+        frame.insert(frame.end(), data.begin(), data.end());
+    } else if (opcode == panel_op::VariableUploadRequest && address > 0xFFFF && extended_protocol) {
+        frame.push_back(0xFF);
+        frame.push_back(0xFF);
+        frame.insert(frame.end(), data.begin(), data.end());
+    } else {
+        // The 8-byte form: what the caller gives, then the image's bytes.
+        if (data.size() > kEightByteForm) return false;
+        const std::uint32_t limit = ProtocolAddressLimit();
+        for (std::size_t i = data.size(); i < kEightByteForm; ++i) {
+            const std::uint32_t at = address + static_cast<std::uint32_t>(i);
+            data.push_back(at < limit && at < panelImage.size() ? panelImage[at] : 0);
+        }
+        PutAddress16(frame, address);
+        frame.insert(frame.end(), data.begin(), data.end());
+    }
+    frame.push_back(0);
+    frame.push_back(panel_op::kEnd);
+    SealFrame(frame);
+    return TransmitFrame(frame);
+}
+
+bool CPanel::SendMemoryMessage(std::uint8_t command, std::uint32_t address, const std::vector<std::uint8_t>& data) {
+    if (m_memoryAccess) return m_memoryAccess->SendMemoryMessage(command, address, data);
+    return SendSessionMessage(command, address, data);
+}
+
+bool CPanel::SendShortMessage(std::uint8_t opcode, std::vector<std::uint8_t> data) {
+    if (opcode < 0x20) return SendSessionMessage(opcode, 0, {});
+    data.resize(10, 0);
+    std::vector<std::uint8_t> frame = {panel_op::kStart, opcode};
+    frame.insert(frame.end(), data.begin(), data.end());
+    frame.push_back(0);
+    frame.push_back(panel_op::kEnd);
+    SealFrame(frame);
+    if (!ConnectionOpen()) return false;
+    return TransmitFrame(frame);
+}
+
+bool CPanel::WriteMemoryBlock(std::uint32_t address, const std::vector<std::uint8_t>& data) {
+    if (m_memoryAccess) return m_memoryAccess->WriteMemoryBlock(address, data);
+    if (data.empty() || data.size() > kEightByteForm) return false;
+    if (!SendSessionMessage(static_cast<std::uint8_t>(panel_op::WriteBase + data.size()), address, data)) return false;
+    return WaitForReply(0);
+}
+
+bool CPanel::ReadMemory(std::uint8_t command, std::uint32_t address, int block_count) {
+    if (m_memoryAccess) return m_memoryAccess->ReadMemory(command, address, block_count);
+    if (block_count <= 0) return false;
+    // A new read: a reply at the address read last time is no repeat.
+    m_nLastReplyAddress = -1;
+    m_nLastReplyExtAddress = -1;
+    return ReadMemory(address, static_cast<std::uint32_t>(block_count) * 8u);
+}
+
+bool CPanel::ReadMemory(std::uint32_t address, std::uint32_t count) {
+    // Address 0 is never asked for through a message.
+    if (count == 0 || address == 0 || m_nBlockSize <= 0) return false;
+    const std::uint32_t block_size = static_cast<std::uint32_t>(m_nBlockSize);
+    const int blocks = static_cast<int>((count + block_size - 1) / block_size);
+    m_nDataFrames = 0;
+    if (block_size != 8) PumpMessagesFor(140);
+    CTarvMsg message;
+    int added = 0;
+    if (block_size == 8) {
+        message.SetCommand(panel_op::PartUploadRequest);
+        added = message.AddCountAndAddress(address, blocks);
+    } else {
+        message.SetCommand(panel_op::VariableUploadRequest);
+        message.AddCountAndAddress(address, static_cast<int>(count));
+        added = message.AddByte(address, static_cast<std::uint8_t>(block_size), true);
+    }
+    if (added != 1) return false;
+    if (!message.Send()) return false;
+    m_bReadIconToggle = !m_bReadIconToggle;
+    SetStatusIcon(m_bReadIconToggle ? 1 : 2);
+    AppContext::current().loop().runUntil(
+        [&] { return m_bAbortUpload || m_sessionFlags == 0 || m_nDataFrames >= blocks; }, WaitDeadline_ms());
+    if (m_bAbortUpload || m_sessionFlags == 0) return false;
+    return m_nDataFrames >= blocks;
+}
+
+bool CPanel::ReadCell(CTableDef* table, int column, int record) {
+    if (!table || column < 0 || column >= table->GetHeadingCount()) return false;
+    if (record != 0 && (record < 0 || record >= table->GetRowCount())) return false;
+    const std::uint32_t address = table->GetFieldAddress(record, column);
+    if (address == 0) return false;
+    m_bAbortUpload = false;
+    m_nLastReplyAddress = -1;
+    m_nLastReplyExtAddress = -1;
+    const int size = std::max(table->GetFieldSize(column, false), 1);
+    return ReadMemory(address, static_cast<std::uint32_t>(size));
+}
+
+void CPanel::OnMemoryData(const std::uint8_t* f, std::size_t length) {
+    const std::uint8_t opcode = f[1];
+    const std::uint32_t address16 = static_cast<std::uint32_t>(f[2] | (f[3] << 8));
+    const bool extended_protocol = ProtocolVersion() >= 3;
+    const bool extended = opcode == panel_op::VariableUpload && extended_protocol && address16 == 0xFFFF;
+    std::size_t data_at = 4;
+    std::size_t count = 8;
+    std::uint32_t address = address16;
+    if (opcode == panel_op::VariableUpload) {
+        data_at = extended ? 9 : 5;
+        count = f[4];
+        if (extended) {
+            // The length counts the 4 address bytes.
+            if (count < 4 || length < 11) return;
+            count -= 4;
+            address = Read32(f + 5);
+        }
+    }
+    // Only what lies inside the frame (before its checksum and end byte).
+    if (data_at + count + 2 > length) return;
+
+    CComDlg* link = ComDlg();
+    if ((m_sessionFlags & (kBlockDownload | kListDownload)) && link && link->connectionState == kModemDataLine) return;
+    ++m_nDataFrames;
+    if (m_bAbortUpload) {
+        // A cancelled whole upload leaves the site as it was; a list upload
+        // sees the cancel in its own read and does the same.
+        const bool whole_upload = (m_sessionFlags & kWholeUpload) != 0;
+        SendSessionMessage(panel_op::CancelUpload, 0, {});
+        m_sessionFlags &= ~(kWaitingReply | kWholeUpload | kListUpload);
+        SetStatusIcon(3);
+        if (whole_upload) RestoreUploadSnapshot();
+        return;
+    }
+    Acknowledge();
+    const std::int64_t last = extended ? m_nLastReplyExtAddress : m_nLastReplyAddress;
+    if (static_cast<std::int64_t>(extended ? address : address16) == last) {
+        SetStatusIcon(1);
+        return;
+    }
+
+    bool clear = true;
+    if (opcode == panel_op::DownloadData && m_lastFrame.size() == 14 && m_lastFrame[1] == panel_op::PartUploadRequest) {
+        const std::uint32_t request_address = static_cast<std::uint32_t>(m_lastFrame[2] | (m_lastFrame[3] << 8));
+        const std::uint32_t request_blocks = static_cast<std::uint32_t>(m_lastFrame[4] | (m_lastFrame[5] << 8));
+        clear = address16 + 7 == request_address + 8 * request_blocks - 1;
+    } else if (opcode == panel_op::VariableUpload && m_lastFrame.size() >= 14 &&
+               m_lastFrame[1] == panel_op::VariableUploadRequest) {
+        const std::uint32_t request_count = static_cast<std::uint32_t>(m_lastFrame[4] | (m_lastFrame[5] << 8));
+        if (!extended_protocol && address16 == 0xFFFF) {
+            clear = true;
+        } else {
+            const std::uint32_t request_address =
+                extended ? Read32(m_lastFrame.data() + 7) : static_cast<std::uint32_t>(m_lastFrame[2] | (m_lastFrame[3] << 8));
+            const std::int64_t request_end = static_cast<std::int64_t>(request_address) + request_count - 1;
+            const std::int64_t frame_end = static_cast<std::int64_t>(address) + static_cast<std::int64_t>(count) - 1;
+            clear = frame_end <= request_end;
+        }
+    }
+    if (clear) m_sessionFlags &= ~kWaitingReply;
+    if (CProgressDlg* progress = Progress()) progress->Step(1);
+    m_nLastReplyAddress = address16;
+    m_nLastReplyExtAddress = extended ? address : address16;
+    const std::uint32_t limit = ProtocolAddressLimit();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t at = address + static_cast<std::uint32_t>(i);
+        if (at < limit && at < panelImage.size()) panelImage[at] = f[data_at + i];
+    }
+    SetStatusIcon(1);
+}

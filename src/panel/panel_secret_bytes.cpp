@@ -1,0 +1,127 @@
+// Which bytes of a frame hold codes (the download code of a login, and
+// memory bytes at the addresses of code cells), so that the messages log
+// never shows them in the clear.
+
+#include <algorithm>
+
+#include "model/field_kind.h"
+#include "model/table_def.h"
+#include "model/tarv_doc.h"
+#include "model/tarv_model.h"
+#include "panel/panel.h"
+#include "panel/panel_frame.h"
+
+namespace {
+
+// The access codes every older panel keeps here, site or no site.
+constexpr std::uint32_t kAccessCodesFirst = 522;
+constexpr std::uint32_t kAccessCodesEnd = 530;
+
+bool IsCodeColumn(const CTableDef& table, int column, const CTarvModel* model) {
+    const CTblHeading* heading = table.GetHeading(column);
+    if (!heading || heading->address == 0) return false;
+    if (heading->kindFlags & FK_CODE) return true;
+    const int id = table.GetId();
+    if (id == 2) return column == 1;
+    if (!model) return false;
+    switch (id) {
+    case 0:
+        return column == model->GetMasterCodeField(&table) || column == model->GetInstallerCodeField(&table) ||
+               column == model->GetExtraCodeField(&table) || column == model->GetMasterDownloadCodeField(&table) ||
+               column == model->GetInstallerDownloadCodeField(&table);
+    case 3: return column == model->GetDuressCodeField();
+    case 4:
+        return column == model->GetPanelDownloadCodeField(&table) ||
+               column == model->GetPanelInstallerDownloadCodeField(&table) ||
+               column == model->GetMasterCodeField(&table) || column == model->GetInstallerCodeField(&table);
+    default: return false;
+    }
+}
+
+std::uint32_t Read32(const std::vector<std::uint8_t>& frame, std::size_t at) {
+    return static_cast<std::uint32_t>(frame[at]) | (static_cast<std::uint32_t>(frame[at + 1]) << 8) |
+           (static_cast<std::uint32_t>(frame[at + 2]) << 16) | (static_cast<std::uint32_t>(frame[at + 3]) << 24);
+}
+
+}  // namespace
+
+bool CPanel::IsSecretAddress(std::uint32_t address) const {
+    const CTarvDoc* document = GetOpenDocument();
+    const void* first_table = document && document->GetTableCount() > 0 ? document->GetTable(0) : nullptr;
+    const void* model = document ? document->GetModel() : nullptr;
+    const int table_count = document ? document->GetTableCount() : -1;
+    SecretCache& cache = m_secretCache;
+    if (!cache.built || cache.document != document || cache.model != model || cache.firstTable != first_table ||
+        cache.tableCount != table_count) {
+        cache = SecretCache{true, document, model, first_table, table_count, {}};
+        cache.ranges.emplace_back(kAccessCodesFirst, kAccessCodesEnd);
+        for (int t = 0; document && t < table_count; ++t) {
+            const CTableDef& table = *document->GetTable(t);
+            for (int c = 0; c < table.GetHeadingCount(); ++c) {
+                if (!IsCodeColumn(table, c, document->GetModel())) continue;
+                const std::uint32_t width = std::max<std::uint32_t>(table.GetHeading(c)->bitWidth / 8, 1);
+                for (int r = 0; r < std::max(table.GetRowCount(), 1); ++r) {
+                    const std::uint32_t at = table.GetFieldAddress(r, c);
+                    if (at != 0) cache.ranges.emplace_back(at, at + width);
+                }
+            }
+        }
+        std::sort(cache.ranges.begin(), cache.ranges.end());
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> merged;
+        for (const auto& range : cache.ranges) {
+            if (!merged.empty() && range.first <= merged.back().second)
+                merged.back().second = std::max(merged.back().second, range.second);
+            else
+                merged.push_back(range);
+        }
+        cache.ranges = std::move(merged);
+    }
+    auto after = std::upper_bound(cache.ranges.begin(), cache.ranges.end(), address,
+                                  [](std::uint32_t a, const auto& range) { return a < range.first; });
+    return after != cache.ranges.begin() && address < std::prev(after)->second;
+}
+
+std::vector<bool> CPanel::SecretBytesOf(const std::vector<std::uint8_t>& frame) const {
+    std::vector<bool> hidden(frame.size(), false);
+    const std::size_t n = frame.size();
+    if (n < 6 || frame[0] != panel_op::kStart) return hidden;
+    const std::uint8_t opcode = frame[1];
+    const std::uint32_t address16 = static_cast<std::uint32_t>(frame[2] | (frame[3] << 8));
+    // Byte `first` onwards hold memory from `address` on (to the checksum).
+    auto hide_from = [&](std::size_t first, std::uint32_t address) {
+        for (std::size_t i = first; i + 2 < n; ++i)
+            if (IsSecretAddress(address + static_cast<std::uint32_t>(i - first))) hidden[i] = true;
+    };
+    const bool extended_form = address16 == 0xFFFF && n >= 11;
+    switch (opcode) {
+    case panel_op::Login:
+        hidden[4] = hidden[5] = true;
+        hide_from(4, address16);
+        break;
+    case 0x50:  // the four bytes of the login code update
+        for (std::size_t i = 2; i + 2 < n; ++i) hidden[i] = true;
+        break;
+    case panel_op::VariableDownload: hide_from(5, address16); break;
+    case panel_op::VariableUpload:
+        if (extended_form && frame[4] >= 4) hide_from(9, Read32(frame, 5));
+        else hide_from(5, address16);
+        break;
+    case panel_op::ExtendedWrite:
+        if (extended_form) hide_from(9, Read32(frame, 5));
+        else hide_from(4, address16);
+        break;
+    case panel_op::VariableUploadRequest:
+        if (address16 != 0xFFFF) hide_from(4, address16);
+        break;
+    case panel_op::MaskedWrite:
+    case panel_op::CallbackNumber:
+    case panel_op::DownloadData:
+    case 0x51:
+    case 0x58:
+    case panel_op::PartUploadRequest: hide_from(4, address16); break;
+    default:
+        if (opcode > panel_op::WriteBase && opcode <= panel_op::WriteBase + 8) hide_from(4, address16);
+        break;
+    }
+    return hidden;
+}

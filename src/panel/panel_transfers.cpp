@@ -1,0 +1,674 @@
+// Full and partial transfers: the whole-memory upload and the block
+// download of older panels, the address-list uploads and downloads of
+// newer panels and of chosen tables, and their progress.
+
+#include <algorithm>
+
+#include "link/com_dlg.h"
+#include "link/communication_settings.h"
+#include "link/link_types.h"
+#include "link/progress_dlg.h"
+#include "model/field_kind.h"
+#include "model/multi_lang.h"
+#include "model/service.h"
+#include "model/site_hooks.h"
+#include "model/table_def.h"
+#include "model/tarv_doc.h"
+#include "model/tarv_model.h"
+#include "panel/panel.h"
+#include "panel/panel_frame.h"
+#include "panel/panel_lookups.h"
+#include "panel/session_links.h"
+#include "panel/tarv_msg.h"
+#include "panel/upload_snapshot.h"
+#include "platform/loop.h"
+#include "platform/presenter.h"
+#include "platform/text.h"
+#include "shell/app_context.h"
+#include "shell/tarv_app.h"
+
+using namespace session_links;
+
+namespace {
+
+constexpr std::uint32_t kBlockDownloadStart = 256;
+constexpr std::uint32_t kBlockDownloadEnd8 = 3072;
+constexpr int kEventLogTable = 7;
+constexpr int kEventLogTable26 = 26;
+// Table kinds: device settings (27), devices (40), status (47).
+constexpr int kKindNoPanelList = 27;
+constexpr int kKindDevices = 40;
+constexpr int kKindStatus = 47;
+
+const std::string& AppTitle() { return theApp().GetAppTitle(); }
+
+void Beep(int frequency_hz, int duration_ms) {
+    if (SiteViews* views = Views()) views->Beep(frequency_hz, duration_ms);
+}
+
+void StartProgress(const std::string& head, int steps) {
+    if (CProgressDlg* progress = Progress())
+        progress->Start(AppTitle(), head, "Progress: 0%", std::min(std::max(steps, 0), 0xFFFF));
+}
+
+void StepProgress() {
+    if (CProgressDlg* progress = Progress()) progress->Step(1);
+}
+
+// A plain message shown even while message boxes are off.
+void ShowAlways(const std::string& text) {
+    CService& service = theService();
+    const bool enabled = service.AreMessageBoxesEnabled();
+    service.EnableMessageBoxes(true);
+    service.ShowPlainMessage(text);
+    service.EnableMessageBoxes(enabled);
+}
+
+// The number of blocks of a byte list: a block ends at a gap or when it
+// holds block_size bytes.
+int CountBlocks(const std::vector<std::uint32_t>& bytes, int block_size) {
+    int blocks = 0;
+    int in_block = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const bool joins = i > 0 && bytes[i] == bytes[i - 1] + 1 && in_block < block_size;
+        if (!joins) {
+            ++blocks;
+            in_block = 0;
+        }
+        ++in_block;
+    }
+    return blocks;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- snapshots
+
+bool CPanel::SaveUploadSnapshot() {
+    if (m_uploadSnapshot) return false;
+    const CTarvDoc* document = GetOpenDocument();
+    if (!document) return false;
+    auto snapshot = std::make_unique<UploadSnapshot>();
+    snapshot->document = document;
+    snapshot->model = document->GetModel();
+    snapshot->image = panelImage;
+    for (int t = 0; t < document->GetTableCount(); ++t) snapshot->tables.push_back(*document->GetTable(t));
+    snapshot->modified = document->IsModified();
+    snapshot->siteChanged = siteChanged;
+    snapshot->changedNotDownloaded = changedNotDownloaded;
+    snapshot->uploaded = m_bUploaded;
+    m_uploadSnapshot = std::move(snapshot);
+    return true;
+}
+
+void CPanel::RestoreUploadSnapshot() {
+    std::unique_ptr<UploadSnapshot> snapshot = std::move(m_uploadSnapshot);
+    CTarvDoc* document = GetOpenDocument();
+    if (!snapshot || document != snapshot->document || document->GetModel() != snapshot->model ||
+        document->GetTableCount() != static_cast<int>(snapshot->tables.size()))
+        return;  // another site is open now: nothing of this one to put back
+    std::copy(snapshot->image.begin(), snapshot->image.end(), panelImage.begin());
+    for (int t = 0; t < document->GetTableCount(); ++t) {
+        CTableDef* table = document->GetTable(t);
+        const std::uintptr_t tree_item = table->GetTreeItem();
+        *table = snapshot->tables[static_cast<std::size_t>(t)];
+        table->SetTreeItem(tree_item);
+    }
+    document->SetModifiedFlag(snapshot->modified);
+    siteChanged = snapshot->siteChanged;
+    changedNotDownloaded = snapshot->changedNotDownloaded;
+    m_bUploaded = snapshot->uploaded;
+    document->RefreshViews();
+}
+
+void CPanel::DropUploadSnapshot() { m_uploadSnapshot.reset(); }
+
+// ---------------------------------------------------------------- downloads
+
+bool CPanel::FullDownload() {
+    CTarvDoc* document = GetOpenDocument();
+    if (!document) return false;
+    if (!m_bUploaded && theService().ShowMessageById(32846) == platform::mb::IdCancel) return false;
+    const CTarvModel* model = document->GetModel();
+    const bool chosen_tables =
+        model && model->type != 0 &&
+        platform::parseLeadingInt(theService().GetSetting("Settings", "CustomizeFullTransfer", "0")) == 1;
+    if (!chosen_tables) {
+        if (!model) return false;
+        ShowNotTransferredTables(false);
+        if (model->type >= 7) return DownloadAllTables();
+        StartBlockDownload();
+        return true;
+    }
+    return DownloadCollectedTables(true);
+}
+
+bool CPanel::CollectTransferLists(bool use_map, std::vector<std::uint32_t>& bytes,
+                                  std::vector<std::uint32_t>& bit_addresses, std::vector<std::uint8_t>& bit_masks) {
+    CTarvDoc* document = GetOpenDocument();
+    if (!document) return false;
+    const int generation = ProtocolVersion();
+    const std::string map =
+        use_map ? theService().GetSetting("Settings", "TableTransferMap", std::string(50, '0')) : std::string();
+    for (int t = use_map ? 0 : 1; t < document->GetTableCount(); ++t) {
+        const CTableDef* table = document->GetTable(t);
+        if (table->GetFlags() == 0) continue;
+        const int id = table->GetId();
+        const int parent = table->GetKind();
+        if (use_map) {
+            if (id < 0 || id >= static_cast<int>(map.size())) {
+                ShowAlways(platform::format("Customizing full download\nBad Table ID (%d)\nPlease notify your supplier", id));
+                return false;
+            }
+            if (map[static_cast<std::size_t>(id)] == '0') continue;
+            if (generation < 3 && (id == 13 || id == kEventLogTable || id == 17 || id == 19 ||
+                                   parent == kKindNoPanelList || parent == kKindDevices))
+                continue;
+        } else {
+            if (generation < 3 && (id == 13 || id == 17 || id == 19 || parent == kKindNoPanelList)) continue;
+            if (generation < 4 && parent == kKindDevices) continue;
+        }
+        if (generation >= 3 && parent == kKindNoPanelList) continue;
+        if (parent == kKindStatus) continue;
+        table->BuildTransferLists(bytes, bit_addresses, bit_masks, false);
+    }
+    return !bytes.empty() || !bit_addresses.empty();
+}
+
+bool CPanel::DownloadAllTables() { return DownloadCollectedTables(false); }
+
+bool CPanel::DownloadCollectedTables(bool use_map) {
+    std::vector<std::uint32_t> bytes, bit_addresses;
+    std::vector<std::uint8_t> bit_masks;
+    if (!CollectTransferLists(use_map, bytes, bit_addresses, bit_masks)) return false;
+    const bool ok = DownloadAddressLists(bytes, bit_addresses, bit_masks, "Customize");
+    SetStatusIcon(3);
+    if (!ok) return false;
+    Beep(256, 100);
+    theService().ShowMessageById(32842);
+    return true;
+}
+
+bool CPanel::DownloadTable(CTableDef* table) {
+    if (!table) return false;
+    std::vector<std::uint32_t> bytes, bit_addresses;
+    std::vector<std::uint8_t> bit_masks;
+    table->BuildTransferLists(bytes, bit_addresses, bit_masks, true);
+    if (bytes.empty() && bit_addresses.empty()) return false;
+    return DownloadAddressLists(bytes, bit_addresses, bit_masks, table->GetName());
+}
+
+bool CPanel::DownloadAddressLists(const std::vector<std::uint32_t>& bytes, const std::vector<std::uint32_t>& bit_addresses,
+                                  const std::vector<std::uint8_t>& bit_masks, const std::string& caption) {
+    m_sessionFlags |= kListDownload;
+    m_bAbortDownload = false;
+    m_nLastReplyAddress = -1;
+    const int block_size = std::max(m_nBlockSize, 1);
+    StartProgress(theMultiLang().GetText(33039, "Downloading data...") + caption,
+                  static_cast<int>(bit_addresses.size()) + CountBlocks(bytes, block_size));
+    const bool extended_protocol = ProtocolVersion() >= 3;
+    auto fail = [this] {
+        CloseProgress();
+        m_sessionFlags &= ~kListDownload;
+        return false;
+    };
+    // Addresses from 0xFFFF on reach the panel only in the extended write;
+    // its address travels in the frame, never among the data.
+    auto is_extended = [&](std::uint32_t address) { return extended_protocol && address >= 0xFFFF; };
+    {
+        CTarvMsg message;
+        message.SetAutoSend(true);
+        auto start_run = [&](std::uint32_t address) {
+            if (is_extended(address)) {
+                message.SetCommand(panel_op::ExtendedWrite);
+                message.SetMaxLength(std::min(block_size, 172));
+            } else {
+                message.SetCommand(block_size == 8 ? panel_op::DownloadData : panel_op::VariableDownload);
+                message.SetMaxLength(block_size);
+            }
+        };
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            const std::uint32_t address = bytes[i];
+            if (m_bAbortDownload) {
+                message.SetAutoSend(false);
+                return fail();
+            }
+            const bool starts_run = i == 0 || address != bytes[i - 1] + 1 || is_extended(address) != is_extended(bytes[i - 1]);
+            if (starts_run) {
+                if (i > 0 && !message.GetData().empty()) {
+                    if (!message.Send()) {
+                        message.SetAutoSend(false);
+                        return fail();
+                    }
+                    message.ClearData();
+                    StepProgress();
+                }
+                start_run(address);
+            }
+            const std::uint8_t value = address < panelImage.size() ? panelImage[address] : 0;
+            const int added = message.AddByte(address, value, false);
+            if (added == 3) {
+                message.SetAutoSend(false);
+                return fail();
+            }
+            if (added == 2) StepProgress();
+        }
+        message.SetAutoSend(false);
+        if (!message.Send()) return fail();
+        message.ClearData();
+        if (!m_bAbortDownload && !bytes.empty()) StepProgress();
+    }
+    CTarvMsg bits;
+    for (std::size_t i = 0; i < bit_addresses.size(); ++i) {
+        if (m_bAbortDownload) return fail();
+        const std::uint32_t address = bit_addresses[i];
+        const std::uint8_t value = address < panelImage.size() ? panelImage[address] : 0;
+        bits.ClearData();
+        if (is_extended(address)) {
+            // The masked write has a 16-bit address: up there the whole
+            // byte (its other bits as the image holds them) goes instead.
+            bits.SetCommand(panel_op::ExtendedWrite);
+            bits.AddByte(address, value, false);
+        } else {
+            bits.SetCommand(panel_op::MaskedWrite);
+            bits.AddByte(address, value, false);
+            bits.AddByte(address, i < bit_masks.size() ? bit_masks[i] : 0xFF, false);
+        }
+        if (m_bAbortDownload) return fail();
+        if (!bits.Send()) return fail();
+        bits.ClearData();
+        StepProgress();
+    }
+    CloseProgress();
+    m_sessionFlags &= ~kListDownload;
+    return true;
+}
+
+bool CPanel::NextDownloadBlock(std::uint32_t& cursor, std::vector<std::uint8_t>& bytes, std::uint8_t& opcode) const {
+    const CTarvDoc* document = GetOpenDocument();
+    if (!document) return false;
+    const std::uint32_t end = m_nBlockSize == 8 ? kBlockDownloadEnd8 : document->GetTablesEndAddress() + 1;
+    bytes.clear();
+    if (cursor >= end) return false;
+    const CRestrictedAreas& areas = document->GetRestrictedAreas();
+    const std::uint32_t block_end = cursor + static_cast<std::uint32_t>(std::max(m_nBlockSize, 1));
+    std::uint32_t address = cursor;
+    for (; address < block_end && address < end; ++address) {
+        std::uint32_t probe = address;
+        if (!areas.IsAddressFree(probe, false)) break;
+        bytes.push_back(address < panelImage.size() ? panelImage[address] : 0);
+    }
+    if (m_nBlockSize == 8) {
+        opcode = bytes.size() == 8 ? panel_op::DownloadData : static_cast<std::uint8_t>(panel_op::WriteBase + bytes.size());
+    } else {
+        opcode = panel_op::VariableDownload;
+    }
+    cursor = address;
+    for (;;) {
+        if (cursor >= end) break;
+        std::uint32_t probe = cursor;
+        if (areas.IsAddressFree(probe, true)) break;
+        cursor = std::max(probe + 1, cursor + 1);
+    }
+    return !bytes.empty();
+}
+
+bool CPanel::StartBlockDownload() {
+    m_nRetryCount = 0;
+    m_nDownloadCursor = kBlockDownloadStart;
+    m_bAbortDownload = false;
+    m_bBlockDownloadDone = false;
+    const CTarvDoc* document = GetOpenDocument();
+    if (!document || document->GetTableCount() == 0) {
+        m_sessionFlags &= ~kBlockDownload;
+        return false;
+    }
+    m_sessionFlags |= kBlockDownload;
+    StartTransferProgress(1);
+    SendNextDownloadBlock();
+    return true;
+}
+
+void CPanel::SendNextDownloadBlock() {
+    const int delay_ms =
+        static_cast<int>(platform::parseLeadingInt(theService().GetSetting("Settings", "Delay After Ack", "0")));
+    const CTarvDoc* document = GetOpenDocument();
+    const std::uint32_t end =
+        m_nBlockSize == 8 ? kBlockDownloadEnd8 : (document ? document->GetTablesEndAddress() + 1 : 0);
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t opcode = 0;
+    // A restricted area at the cursor gives no block: go on past it.
+    bool found = false;
+    do {
+        m_nBlockStart = m_nDownloadCursor;
+        found = NextDownloadBlock(m_nDownloadCursor, bytes, opcode);
+    } while (!found && m_nDownloadCursor < end && m_nDownloadCursor > m_nBlockStart);
+    if (found) {
+        if (delay_ms > 0) AppContext::current().loop().sleep(delay_ms);
+        SendSessionMessage(opcode, m_nBlockStart, bytes);
+        if (static_cast<std::int64_t>(m_nDownloadCursor) != m_nLastReplyAddress) {
+            StepProgress();
+            m_nLastReplyAddress = m_nDownloadCursor;
+        }
+        return;
+    }
+    if (m_nDownloadCursor >= end) {
+        m_sessionFlags &= ~kBlockDownload;
+        CloseProgress();
+        m_nLastReplyAddress = -1;
+        m_bBlockDownloadDone = true;
+        SetStatusIcon(3);
+        Beep(1, 1);
+        theService().ShowMessageById(32842);
+    }
+}
+
+// ---------------------------------------------------------------- uploads
+
+int CPanel::GetCustomizeFullTransfer(int kind) const {
+    std::string section;
+    CService::GetTableListKey(kind, section);
+    return static_cast<int>(
+        platform::parseLeadingInt(theService().GetSetting(section, "CustomizeFullTransfer", kind == 2 ? "0" : "3")));
+}
+
+bool CPanel::CustomizedFullUpload(int kind) {
+    m_bEventLogFollowUp = false;
+    m_bEventLogUploaded = false;
+    m_bFullUploadRequested = false;
+    CTarvDoc* document = GetOpenDocument();
+    if (!document) return false;
+    const int choice = GetCustomizeFullTransfer(kind);
+    if (choice == 3) return true;
+    const CTarvModel* model = document->GetModel();
+    if (!model || model->type == 0 || choice != 1) {
+        if (model && model->type >= 7 && choice == 0) return UploadAllTables(kind);
+        if (!(m_sessionFlags & kLoggedIn)) return false;
+        m_bFullUploadRequested = true;
+        if (!StartFullUpload()) return false;
+        StartTransferProgress(2);
+        if (m_nBlockSize == 8) {
+            SendSessionMessage(panel_op::FullUploadRequest, 0, {});
+        } else {
+            SendSessionMessage(panel_op::VariableUploadRequest, 0, {0, 0, static_cast<std::uint8_t>(m_nBlockSize)});
+        }
+        if (m_nBlockSize == 8 && choice == 2) m_bEventLogFollowUp = true;
+        return true;
+    }
+    std::string section, entry;
+    CService::GetTableListKey(kind, section, &entry);
+    const std::string map = theService().GetSetting(section, entry, std::string(60, '0'));
+    std::vector<std::uint32_t> addresses;
+    for (int t = 0; t < document->GetTableCount(); ++t) {
+        CTableDef* table = document->GetTable(t);
+        if (table->GetFlags() == 0) continue;
+        const int id = table->GetId();
+        if (id < 0 || id >= static_cast<int>(map.size())) {
+            ShowAlways(platform::format("Customizing full upload\nBad Table ID (%d)\nPlease notify your supplier", id));
+            return false;
+        }
+        const bool hidden = (table->GetFlags() & TF_HIDDEN) != 0;
+        if (hidden || (map[static_cast<std::size_t>(id)] != '0' && table->GetKind() != kKindStatus))
+            PrepareRssiUpload(table, addresses);
+    }
+    if (addresses.empty()) return true;
+    const bool ok = UploadDiagnosticTables(addresses, "Customize");
+    CloseProgress();
+    SetStatusIcon(3);
+    if (ok) FinishSuccessfulUpload();
+    return ok;
+}
+
+bool CPanel::UploadAllTables(int /*kind*/) {
+    m_bEventLogFollowUp = false;
+    m_bEventLogUploaded = false;
+    m_bFullUploadRequested = false;
+    CTarvDoc* document = GetOpenDocument();
+    if (!document) return false;
+    std::vector<std::uint32_t> addresses;
+    for (int t = 0; t < document->GetTableCount(); ++t) {
+        CTableDef* table = document->GetTable(t);
+        if (table->GetFlags() == 0 || table->GetKind() == kKindStatus || (table->GetFlags() & TF_HIDDEN)) continue;
+        PrepareRssiUpload(table, addresses);
+    }
+    if (addresses.empty()) return true;
+    const bool ok = UploadDiagnosticTables(addresses, "Full-Upload Tables");
+    CloseProgress();
+    SetStatusIcon(3);
+    // A failed upload is not taken for one: the site stays as it was.
+    if (ok) FinishSuccessfulUpload();
+    return ok;
+}
+
+void CPanel::FinishSuccessfulUpload() {
+    m_bUploaded = true;
+    LoadTablesFromImage();
+    if (CTarvDoc* document = GetOpenDocument()) document->SetModifiedFlag(true);
+    Beep(256, 100);
+    theService().ShowMessageById(32841);
+}
+
+bool CPanel::StartFullUpload() {
+    m_bAbortUpload = false;
+    m_nDataFrames = 0;
+    CTarvDoc* document = GetOpenDocument();
+    if (!document || document->GetTableCount() == 0) return false;
+    if (document->IsModified() && theService().ShowMessageById(32826) != platform::mb::IdOk) return false;
+    ShowNotTransferredTables(true);
+    const CTarvModel* model = document->GetModel();
+    if (!model) return false;
+    DropUploadSnapshot();
+    SaveUploadSnapshot();
+    if (model->type < 7) {
+        if (CTableDef* zones = document->GetTableById(13)) {
+            for (int r = 0; r < zones->GetRowCount(); ++r) {
+                zones->SetValue(r, 2, zones->GetValue(r, 3));
+                zones->SetValue(r, 3, " ");
+            }
+        }
+    }
+    for (int id : {kEventLogTable, kEventLogTable26}) {
+        if (CTableDef* log = document->GetTableById(id))
+            for (int r = 0; r < log->GetRowCount(); ++r)
+                for (int c = 0; c < log->GetHeadingCount(); ++c) log->SetValue(r, c, "");
+    }
+    m_sessionFlags |= kWholeUpload;
+    return true;
+}
+
+void CPanel::OnUploadEnd() {
+    Acknowledge();
+    const bool was_uploading = (m_sessionFlags & kWholeUpload) != 0;
+    // An end without an upload running (one that was cancelled or never
+    // asked for) finishes nothing.
+    if (!was_uploading) return;
+    StoreUploadTime();
+    m_sessionFlags &= ~(kWaitingReply | kWholeUpload);
+    // The memory is in: a failing event-log read after it takes back only
+    // its own part.
+    DropUploadSnapshot();
+    if (m_bEventLogFollowUp) {
+        m_bEventLogFollowUp = false;
+        std::vector<std::uint32_t> addresses;
+        CTableDef* log = FindTableById(kEventLogTable);
+        if (log && PrepareRssiUpload(log, addresses) == 1) UploadDiagnosticTables(addresses, log->GetName());
+        m_bEventLogUploaded = true;
+    }
+    CloseProgress();
+    LoadTablesFromImage();
+    m_nLastReplyAddress = -1;
+    changedNotDownloaded = false;
+    m_bUploaded = true;
+    if (CTarvDoc* document = GetOpenDocument()) document->SetModifiedFlag(true);
+    SetStatusIcon(3);
+    Beep(1, 1);
+    theService().ShowMessageById(32841);
+}
+
+bool CPanel::UploadDiagnosticTables(const std::vector<std::uint32_t>& addresses, const std::string& caption) {
+    m_sessionFlags |= kListUpload;
+    m_nDataFrames = 0;
+    m_bAbortUpload = false;
+    m_nLastReplyAddress = -1;
+    m_nLastReplyExtAddress = -1;
+    if (Progress()) {
+        int steps = 0;
+        std::uint32_t length = 0;
+        const std::uint32_t block_size = static_cast<std::uint32_t>(std::max(m_nBlockSize, 1));
+        for (std::size_t at = 0, next = 0; NextAddressRun(addresses, at, length, next); at = next)
+            steps += static_cast<int>((length + block_size - 1) / block_size);
+        StartProgress(theMultiLang().GetText(33040, "Uploading data...") + caption, steps);
+    }
+    if (!addresses.empty()) {
+        const bool own_snapshot = SaveUploadSnapshot();
+        const bool ok = ReadAddressRuns(addresses);
+        // The bit is cleared either way: a failed read must not leave an
+        // upload running for the timer to give up on later.
+        m_sessionFlags &= ~kListUpload;
+        if (ok) {
+            StoreUploadTime();
+            if (own_snapshot) DropUploadSnapshot();
+        } else if (own_snapshot) {
+            RestoreUploadSnapshot();
+        }
+        return ok;
+    }
+    m_sessionFlags &= ~kListUpload;
+    CTarvDoc* document = GetOpenDocument();
+    SiteViews* views = Views();
+    if (document && document->GetTableCount() > 0 && views && views->HasTableGrid()) {
+        const CTableDef* current = GetCurrentTable();
+        if (current && (current->GetKind() == 28 || current->GetKind() == 29 || current->GetId() == 48)) {
+            platform::MessageRequest request;
+            request.text = "Please upload first the correspond diagnostic table";
+            request.caption = AppTitle();
+            AppContext::current().presenter().showMessage(request);
+        }
+        return false;
+    }
+    return true;
+}
+
+bool CPanel::NextAddressRun(const std::vector<std::uint32_t>& addresses, std::size_t start, std::uint32_t& length,
+                            std::size_t& next) const {
+    if (start >= addresses.size()) return false;
+    std::size_t i = start + 1;
+    while (i < addresses.size() && addresses[i] == addresses[i - 1] + 1) ++i;
+    length = addresses[i - 1] - addresses[start] + 1;
+    next = i;
+    if (m_nBlockSize == 8) {
+        length = (length + 7) / 8 * 8;
+        const std::uint32_t run_end = addresses[start] + length;
+        while (next < addresses.size() && addresses[next] < run_end) ++next;
+    }
+    return true;
+}
+
+bool CPanel::ReadAddressRuns(const std::vector<std::uint32_t>& addresses) {
+    // A request counts its bytes in 16 bits: longer runs go in parts.
+    constexpr std::uint32_t kLongestRead = 0xF000;
+    std::uint32_t length = 0;
+    for (std::size_t at = 0, next = 0; NextAddressRun(addresses, at, length, next); at = next) {
+        for (std::uint32_t done = 0; done < length; done += kLongestRead)
+            if (!ReadMemory(addresses[at] + done, std::min(kLongestRead, length - done))) return false;
+    }
+    return true;
+}
+
+void CPanel::StartTransferProgress(int direction) {
+    if (!Progress()) return;
+    const CTarvDoc* document = GetOpenDocument();
+    const CTarvModel* model = document ? document->GetModel() : nullptr;
+    int steps = 0;
+    if (m_sessionFlags & kBlockDownload) {
+        std::uint32_t cursor = kBlockDownloadStart;
+        std::vector<std::uint8_t> bytes;
+        std::uint8_t opcode = 0;
+        const std::uint32_t end = m_nBlockSize == 8 ? kBlockDownloadEnd8 : (document ? document->GetTablesEndAddress() + 1 : 0);
+        while (cursor < end) {
+            const std::uint32_t before = cursor;
+            if (NextDownloadBlock(cursor, bytes, opcode)) ++steps;
+            if (cursor <= before) break;
+        }
+    } else if ((m_sessionFlags & kWholeUpload) && model) {
+        std::uint32_t size = model->valueB;
+        if (m_nBlockSize == 8) {
+            size = model->valueA;
+            if (model->type > 5 || (model->type == 5 && model->subtype > 61) || (model->type == 4 && model->subtype > 5))
+                size = 1632;
+        }
+        const std::uint32_t block_size = static_cast<std::uint32_t>(std::max(m_nBlockSize, 1));
+        steps = static_cast<int>((size + block_size - 1) / block_size);
+    } else {
+        return;
+    }
+    StartProgress(direction == 1 ? theMultiLang().GetText(33039, "Downloading data...")
+                                 : theMultiLang().GetText(33040, "Uploading data..."),
+                  steps);
+}
+
+void CPanel::ShowNotTransferredTables(bool upload) {
+    const CTarvDoc* document = GetOpenDocument();
+    const CTarvModel* model = document ? document->GetModel() : nullptr;
+    if (!model || model->type == 0 || m_nBlockSize != 8) return;
+    std::string list;
+    auto add = [&](int id, bool scheduler) {
+        const CTableDef* table = document->GetTableById(id);
+        if (!table) return;
+        list += "\n" + table->GetName();
+        if (scheduler) list += ":" + theMultiLang().GetText(43133, "Scheduler");
+    };
+    if (upload) add(kEventLogTable, false);
+    if (model->flags & 0x4) {
+        add(11, true);
+        add(9, true);
+    }
+    add(22, false);
+    if (list.empty()) return;
+    const int text_id = upload ? 43134 : 43166;
+    const std::string text = CService::FillPlaceholders(CService::MessageText(text_id), {list});
+    theService().ShowMessage(text, static_cast<int>(platform::mb::Ok | platform::mb::IconInformation));
+}
+
+int CPanel::PrepareRssiUpload(CTableDef* table, std::vector<std::uint32_t>& addresses) {
+    if (!table) return 0;
+    const std::size_t before = addresses.size();
+    if (table->GetId() == 13) {
+        int last = -1, current = -1;
+        if (FindColumnByName(table, last, theMultiLang().GetText(35338, "Last RF Level")) &&
+            FindColumnByName(table, current, theMultiLang().GetText(35339, "Current RF Level"))) {
+            for (int r = 0; r < table->GetRowCount(); ++r) {
+                table->SetValue(r, last, table->GetValue(r, current));
+                table->SetValue(r, current, " ");
+            }
+        }
+    }
+    const CTarvModel* model = GetOpenModel();
+    if (table->GetId() == kEventLogTable26) {
+        InsertAddressRun(addresses, 1247, 808);
+    } else if (table->GetId() != kEventLogTable) {
+        table->AddTransferAddresses(addresses);
+        if (model && model->GetTypeKey() == 260 && table->GetId() == 5) InsertAddressRun(addresses, 2696, 90);
+    } else {
+        CComDlg* link = ComDlg();
+        if (ProtocolVersion() >= 3 && link &&
+            comm_settings::IsModemMode(static_cast<unsigned char>(link->GetWorkingMode("0"))))
+            m_nBlockSize = 50;
+        int time_column = -1;
+        const bool has_time = FindColumnByName(table, time_column, theMultiLang().GetText(35308, "Time")) &&
+                              table->GetHeading(time_column)->valueType == FieldType::Time;
+        const std::uint32_t time_address = has_time ? table->GetHeading(time_column)->address : 0;
+        if (!model) {
+            InsertAddressRun(addresses, 1247, 1);
+        } else if ((model->flags & 0x20) || (model->flags & 0x1100)) {
+            if (time_address >= 3) InsertAddressRun(addresses, time_address - 3, 2002);
+        } else if (model->flags & 0x40) {
+            InsertAddressRun(addresses, 32773, 8002);
+        } else if (model->flags & 0x2000) {
+            InsertAddressRun(addresses, 83973, 8002);
+        } else {
+            InsertAddressRun(addresses, 1247, 808);
+        }
+    }
+    return addresses.size() > before ? 1 : 0;
+}

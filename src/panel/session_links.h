@@ -1,0 +1,24 @@
+#pragma once
+// The session's neighbours in the running application context, each null
+// when it does not exist (or, for the windows, has no window yet).
+
+#include <cstdint>
+
+class CComDlg;
+class CProgressDlg;
+class PanelMessageLayer;
+class SiteViews;
+
+namespace session_links {
+
+// The communications window, when it exists.
+CComDlg* ComDlg();
+// The same, only when it has its window (its session timer runs).
+CComDlg* LiveComDlg();
+CProgressDlg* Progress();  // with a window
+PanelMessageLayer* MessageLayer();
+SiteViews* Views();
+int ProtocolVersion();
+std::uint32_t& BusyMask();
+
+}  // namespace session_links

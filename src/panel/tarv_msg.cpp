@@ -1,0 +1,79 @@
+#include "panel/tarv_msg.h"
+
+#include <algorithm>
+
+#include "panel/panel.h"
+#include "panel/panel_frame.h"
+#include "shell/app_context.h"
+#include "shell/tarv_app.h"
+
+std::uint32_t ProtocolAddressLimit() {
+    AppContext* context = AppContext::currentOrNull();
+    return context && context->app().panelProtocolVersion >= 3 ? 0x1FFFF : 0xFFFF;
+}
+
+CTarvMsg::~CTarvMsg() {
+    if (m_autoSend && !m_data.empty() && AppContext::currentOrNull()) Send();
+}
+
+void CTarvMsg::Reset() {
+    m_command = 0;
+    m_startAddress = 0;
+    m_data.clear();
+}
+
+int CTarvMsg::AddByte(std::uint32_t address, std::uint8_t byte, bool extended) {
+    if (IsFull()) return 0;
+    if (m_data.empty()) m_startAddress = address;
+    m_data.push_back(byte);
+    if (extended && address >= 0xFFFF && address < ProtocolAddressLimit()) {
+        for (int shift = 0; shift < 32; shift += 8) m_data.push_back(static_cast<std::uint8_t>(address >> shift));
+    }
+    if (static_cast<int>(m_data.size()) == m_maxLength && m_autoSend) {
+        if (!Send()) return 3;
+        m_data.clear();
+        return 2;
+    }
+    return 1;
+}
+
+int CTarvMsg::AddCountAndAddress(std::uint32_t address, int count) {
+    if (IsFull()) return 0;
+    m_data.push_back(static_cast<std::uint8_t>(count & 0xFF));
+    m_data.push_back(static_cast<std::uint8_t>((count >> 8) & 0xFF));
+    if (address > ProtocolAddressLimit()) return 3;
+    m_startAddress = address;
+    return 1;
+}
+
+std::uint8_t CTarvMsg::Opcode() const {
+    switch (m_command) {
+    case panel_op::MaskedWrite:
+    case panel_op::ExtendedWrite:
+    case panel_op::VariableDownload:
+    case panel_op::VariableUploadRequest:
+    case panel_op::PartUploadRequest: return static_cast<std::uint8_t>(m_command);
+    case 'Q':
+    case 'X': return m_startAddress > 0xFFFF ? panel_op::ExtendedWrite : static_cast<std::uint8_t>(m_command);
+    default: return static_cast<std::uint8_t>(panel_op::WriteBase + m_data.size());
+    }
+}
+
+bool CTarvMsg::Send() {
+    if (m_data.empty() || m_startAddress == 0) return true;
+    CPanel& panel = thePanel();
+    std::uint32_t address = m_startAddress;
+    std::vector<std::uint8_t> data = m_data;
+    if (m_command == panel_op::VariableUploadRequest && address >= 0x10000 && address <= ProtocolAddressLimit()) {
+        // The extended read request: count, block size, then the 32-bit
+        // address, behind the FF FF marker.
+        std::vector<std::uint8_t> extended(data.begin(), data.begin() + std::min<std::size_t>(3, data.size()));
+        extended.resize(3, 0);
+        for (int shift = 0; shift < 32; shift += 8) extended.push_back(static_cast<std::uint8_t>(address >> shift));
+        extended.push_back(0);
+        data = std::move(extended);
+        address = 0xFFFF;
+    }
+    panel.SendMemoryMessage(Opcode(), address, data);
+    return panel.WaitForReply(0);
+}

@@ -1,0 +1,118 @@
+// The headless driver against the simulated panel, over TCP and over a
+// pseudo-terminal, on real time: the commands scripts run.
+
+#include <gtest/gtest.h>
+
+#include "panel_driver.h"
+#include "panelsim/simulated_panel.h"
+#include "panelsim/tcp_panel_server.h"
+#include "platform/fd_channel.h"
+#include "platform/files.h"
+#include "platform/poll_loop.h"
+#include "platform/termios_serial_port.h"
+#include "platform/test/recording_presenter.h"
+#include "support/temp_folder.h"
+#include "template_site.h"
+
+namespace {
+
+class Driver : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        for (const char* stem : {"classic30", "harbour64"})
+            ASSERT_TRUE(BuildModelIntoHome(std::string(TARV_MODELS_DIR) + "/" + stem + ".model", folder / "home", 0, error))
+                << error;
+        folder.write("code", "5555\n");
+        folder.write("wrong", "1234\n");
+    }
+    panel_driver::Result Run(std::vector<std::string> args) {
+        args.insert(args.begin(), {"--home", (folder / "home").string(), "--config", (folder / "config").string()});
+        std::string error;
+        auto options = panel_driver::Options::Parse(args, error);
+        if (!options) return {2, "error: " + error, {}};
+        return panel_driver::Run(*options, loop, presenter);
+    }
+
+    platform::PollLoop loop;
+    platform::RecordingPresenter presenter;
+    TempFolder folder;
+};
+
+TEST_F(Driver, UploadsReadsTheEventLogAndWritesBackOverTcp) {
+    panelsim::SimulatedPanel panel(loop, *panelsim::PanelConfig::preset("classic30"));
+    for (int i = 0; i < 4; ++i) panel.logEvent(static_cast<std::uint8_t>(i + 1), 'A');
+    panel.memory().poke(0x100, std::vector<std::uint8_t>{42});
+    panelsim::TcpPanelServer server(loop, panel);
+    std::string error;
+    ASSERT_TRUE(server.listen("127.0.0.1", 0, &error)) << error;
+    const std::string tcp = "127.0.0.1:" + std::to_string(server.port());
+    const std::string site = (folder / "site.tvx").string();
+
+    panel_driver::Result result =
+        Run({"--tcp", tcp, "--code-file", (folder / "code").string(), "upload", site, "eventlog", "clock"});
+    EXPECT_EQ(result.exitCode, 0) << result.line;
+    EXPECT_EQ(result.line, "ok: uploaded Tarvos Classic 30 into " + site + "; 4 event log records; clock read");
+    ASSERT_EQ(result.output.size(), 5u);
+    EXPECT_EQ(result.output[0].substr(0, 18), "1 | 001 | Attic | ");
+    EXPECT_TRUE(std::filesystem::exists(site));
+
+    // The site written back, after the panel forgot a setting.
+    panel.memory().poke(0x100, std::vector<std::uint8_t>{0});
+    loop.runUntil([&] { return !server.connected(); }, 2000);
+    result = Run({"--tcp", tcp, "--code-file", (folder / "code").string(), "download", site});
+    EXPECT_EQ(result.exitCode, 0) << result.line;
+    EXPECT_EQ(panel.memory().read(0x100, 1)[0], 42);
+
+    loop.runUntil([&] { return !server.connected(); }, 2000);
+    result = Run({"--tcp", tcp, "--code-file", (folder / "wrong").string(), "clock"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.line, "error: login refused: wrong download code");
+}
+
+TEST_F(Driver, NeverDownloadsASiteIntoAPanelOfAnotherModel) {
+    panelsim::SimulatedPanel older(loop, *panelsim::PanelConfig::preset("classic30"));
+    panelsim::TcpPanelServer older_server(loop, older);
+    std::string error;
+    ASSERT_TRUE(older_server.listen("127.0.0.1", 0, &error)) << error;
+    const std::string site = (folder / "older.tvx").string();
+    ASSERT_EQ(Run({"--tcp", "127.0.0.1:" + std::to_string(older_server.port()), "--code-file",
+                   (folder / "code").string(), "upload", site})
+                  .exitCode,
+              0);
+    panelsim::SimulatedPanel newer(loop, *panelsim::PanelConfig::preset("harbour64"));
+    panelsim::TcpPanelServer newer_server(loop, newer);
+    ASSERT_TRUE(newer_server.listen("127.0.0.1", 0, &error)) << error;
+    const panel_driver::Result result = Run({"--tcp", "127.0.0.1:" + std::to_string(newer_server.port()),
+                                             "--code-file", (folder / "code").string(), "download", site});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.line, "error: the panel's model is not the site's");
+    EXPECT_TRUE(newer.memory().writes().empty());
+}
+
+TEST_F(Driver, SetsTheClockOverASerialDevice) {
+    platform::PseudoTerminal pty;
+    std::string error;
+    ASSERT_TRUE(pty.open(&error)) << error;
+    platform::FdChannel line(loop);
+    line.attach(pty.controllerFd());
+    panelsim::SimulatedPanel panel(loop, *panelsim::PanelConfig::preset("harbour64"));
+    panel.attach(line);
+    const panel_driver::Result result =
+        Run({"--serial", pty.deviceName(), "--com", "4", "--code-file", (folder / "code").string(), "setclock"});
+    EXPECT_EQ(result.exitCode, 0) << result.line;
+    EXPECT_EQ(result.line, "ok: clock set");
+    panel.detach();
+}
+
+TEST_F(Driver, BadUseIsRefused) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{}, {"upload"}, {"--tcp", "nowhere", "clock"}, {"--com", "0", "clock"},
+                                               {"--serial", "/dev/x", "--tcp", "1.2.3.4:5", "clock"}, {"fly"}}) {
+        EXPECT_EQ(Run(args).exitCode, 2) << (args.empty() ? "" : args[0]);
+    }
+    // No code anywhere.
+    EXPECT_EQ(Run({"--tcp", "127.0.0.1:9", "--code-file", (folder / "missing").string(), "clock"}).exitCode, 2);
+}
+
+}  // namespace

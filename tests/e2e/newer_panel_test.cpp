@@ -1,0 +1,169 @@
+// The newer sample model (harbour64) end to end: identification with large
+// blocks, the address-list upload and download of all tables and of one
+// table, the 1000-record event log, and the extended addresses.
+
+#include <algorithm>
+
+#include "model/table_def.h"
+#include "model/tarv_doc.h"
+#include "panel/panel_lookups.h"
+#include "platform/text.h"
+#include "session_fixture.h"
+#include "shell/tarv_app.h"
+
+namespace {
+
+class NewerPanel : public SessionFixture {
+protected:
+    void SetUp() override { StartPanel("harbour64"); }
+
+    // Every cell address of a table, as the upload reads it.
+    std::vector<std::uint32_t> TableAddresses(int table_id) {
+        std::vector<std::uint32_t> addresses;
+        FindTableById(table_id)->AddTransferAddresses(addresses);
+        return addresses;
+    }
+
+    void FillPanelMemory() {
+        std::vector<std::uint8_t> bytes(0x8000);
+        for (std::uint32_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>((i * 13 + 5) & 0xFF);
+        for (std::uint32_t i = 240; i < 256; ++i) bytes[i] = PanelRange(i, 1)[0];
+        for (std::uint32_t i = 522; i < 530; ++i) bytes[i] = PanelRange(i, 1)[0];
+        panel->memory().poke(0, bytes);
+    }
+};
+
+TEST_F(NewerPanel, IdentifiesForLargeBlocks) {
+    ASSERT_TRUE(LogIn());
+    EXPECT_EQ(session.m_nBlockSize, 176);
+    EXPECT_EQ(site.Document().GetModel()->name, "Tarvos Harbour PS64");
+}
+
+TEST_F(NewerPanel, UploadReadsEveryTableAndTheEventLog) {
+    FillPanelMemory();
+    for (int i = 0; i < 30; ++i) panel->logEvent(static_cast<std::uint8_t>(65 + i % 3), static_cast<std::uint8_t>('A' + i % 4));
+    ASSERT_TRUE(LogIn());
+    ASSERT_TRUE(session.CustomizedFullUpload(2));
+    EXPECT_EQ(session.GetSessionFlags(), CPanel::kLoggedIn);
+    EXPECT_TRUE(session.m_bUploaded);
+    EXPECT_TRUE(Shown(32841));
+    for (int id : {1, 2, 4, 5, 13}) {
+        for (std::uint32_t a : TableAddresses(id)) ASSERT_EQ(session.panelImage[a], PanelRange(a, 1)[0]) << id << " @" << a;
+    }
+    EXPECT_EQ(ImageRange(0x8005, 3 + 30 * 8), PanelRange(0x8005, 3 + 30 * 8));
+    // Every read asked for whole runs in one request each.
+    EXPECT_GT(panel->counters().seenByOpcode[0x3E], 0u);
+    EXPECT_EQ(panel->counters().seenByOpcode[0x5A], 0u);
+
+    ShowTable(7);
+    std::vector<std::string> texts;
+    ASSERT_EQ(session.DecodeEventLog(texts), 30);
+    EXPECT_EQ(texts[1], "065");
+    EXPECT_EQ(texts[3], "Alarm");
+    EXPECT_EQ(texts[29 * 6], "30");
+}
+
+TEST_F(NewerPanel, DownloadWritesAllTablesThenOneTable) {
+    FillPanelMemory();
+    ASSERT_TRUE(LogIn());
+    ASSERT_TRUE(session.CustomizedFullUpload(2));
+    CTableDef& system = site.Table(1);
+    system.SetValue(0, 0, "077");
+    ASSERT_TRUE(session.SetCellValue(&system, 0, 0, false));
+    panel->memory().clearWrites();
+    ASSERT_TRUE(session.FullDownload());
+    EXPECT_TRUE(Shown(32842));
+    EXPECT_EQ(PanelRange(0x320, 1)[0], 77);
+    bool counted_write = false;
+    for (const auto& write : panel->memory().writes()) {
+        counted_write = counted_write || write.opcode == 0x3D;
+        EXPECT_LE(write.bytes.size(), 176u);
+    }
+    EXPECT_TRUE(counted_write);
+    EXPECT_EQ(session.GetSessionFlags(), CPanel::kLoggedIn);
+
+    CTableDef& comm = site.Table(4);
+    const int port_column = Column(4, "Receiver port");
+    comm.SetValue(0, port_column, "6002");
+    ASSERT_TRUE(session.SetCellValue(&comm, 0, port_column, false));
+    panel->memory().clearWrites();
+    ASSERT_TRUE(session.DownloadTable(&comm));
+    EXPECT_EQ(PanelRange(0x226, 3), ImageRange(0x226, 3));
+    for (const auto& write : panel->memory().writes()) {
+        const std::uint32_t end = write.address + static_cast<std::uint32_t>(write.bytes.size());
+        EXPECT_TRUE(write.address >= 0x118 && end <= 0x270) << write.address;
+    }
+}
+
+TEST_F(NewerPanel, AnUploadWithoutAnyPreviousAsksBeforeDownloading) {
+    ASSERT_TRUE(LogIn());
+    site.test.presenter.answers.push_back(platform::mb::IdCancel);
+    EXPECT_FALSE(session.FullDownload());
+    EXPECT_TRUE(Shown(32846));
+    EXPECT_EQ(panel->counters().seenByOpcode[0x3D], 0u);
+}
+
+TEST_F(NewerPanel, ALostReadRequestIsSentAgain) {
+    FillPanelMemory();
+    ASSERT_TRUE(LogIn());
+    loop.runFor(100);
+    panel->faults().dropNext(panelsim::Direction::FromPc, 1);
+    ASSERT_TRUE(session.CustomizedFullUpload(2));
+    EXPECT_TRUE(Shown(32841));
+    for (std::uint32_t a : TableAddresses(1)) ASSERT_EQ(session.panelImage[a], PanelRange(a, 1)[0]);
+}
+
+TEST_F(NewerPanel, ALineGoingDeadMidUploadLeavesTheSiteAsItWas) {
+    FillPanelMemory();
+    ASSERT_TRUE(LogIn());
+    site.Document().SetModifiedFlag(false);
+    const std::vector<std::uint8_t> image_before = session.panelImage;
+    const std::string value_before = site.Table(1).GetValue(0, 0);
+    panel->faults().goSilentAfter(6);
+    EXPECT_FALSE(session.CustomizedFullUpload(2));
+    EXPECT_FALSE(Shown(32841));
+    EXPECT_TRUE(Shown(32838) || Shown(32837));
+    EXPECT_EQ(session.GetSessionFlags(), 0u);
+    EXPECT_FALSE(session.m_bUploaded);
+    EXPECT_TRUE(session.panelImage == image_before);
+    EXPECT_EQ(site.Table(1).GetValue(0, 0), value_before);
+    EXPECT_FALSE(site.Document().IsModified());
+}
+
+class NewerPanelBeyond64K : public SessionFixture {
+protected:
+    void SetUp() override {
+        auto config = panelsim::PanelConfig::preset("harbour64");
+        ASSERT_TRUE(config);
+        StartPanel("harbour64");
+        config->protocolGeneration = 3;
+        panel = std::make_unique<panelsim::SimulatedPanel>(loop, *config);
+        panel->attach(pipe->b());
+        site.test.context().app().panelProtocolVersion = 3;
+    }
+};
+
+TEST_F(NewerPanelBeyond64K, ExtendedAddressesTravelInTheFrameNotInTheData) {
+    ASSERT_TRUE(LogIn());
+    session.m_bUploaded = true;
+    CTableDef& history = site.Table(60);
+    for (std::uint32_t i = 0; i < 40; ++i) session.panelImage[0x10000 + i] = static_cast<std::uint8_t>(0xA0 + i);
+    panel->memory().clearWrites();
+    ASSERT_TRUE(session.DownloadTable(&history));
+    ASSERT_FALSE(panel->memory().writes().empty());
+    for (const auto& write : panel->memory().writes()) {
+        EXPECT_EQ(write.opcode, 0x3B);
+        EXPECT_GE(write.address, 0x10000u);
+        EXPECT_EQ(write.bytes, ImageRange(write.address, write.bytes.size())) << write.address;
+    }
+    // Each record's cells (its eighth byte belongs to no cell).
+    for (std::uint32_t record = 0x10000; record < 0x10028; record += 8)
+        EXPECT_EQ(PanelRange(record, 7), ImageRange(record, 7)) << record;
+
+    // Reading back beyond 64 KiB uses the extended request.
+    for (std::uint32_t i = 0; i < 40; ++i) session.panelImage[0x10000 + i] = 0;
+    EXPECT_TRUE(session.ReadCell(&history, 1, 0));
+    EXPECT_EQ(ImageRange(0x10000, 4), PanelRange(0x10000, 4));
+}
+
+}  // namespace

@@ -1,0 +1,338 @@
+#include "panel_driver.h"
+
+#include <cstdlib>
+
+#include "link/com_dlg.h"
+#include "link/communication_settings.h"
+#include "link/link_types.h"
+#include "link/serial_device_path.h"
+#include "model/service.h"
+#include "model/site_hooks.h"
+#include "model/table_def.h"
+#include "model/tarv_doc.h"
+#include "model/tarv_model.h"
+#include "model/tarv_models.h"
+#include "panel/panel.h"
+#include "panel/panel_lookups.h"
+#include "platform/files.h"
+#include "platform/loop.h"
+#include "platform/text.h"
+#include "shell/app_context.h"
+#include "shell/tarv_app.h"
+
+namespace panel_driver {
+
+namespace {
+
+constexpr int kLoginWait_ms = 60000;
+// Longer than any give-up of the session timer: the session ends first.
+constexpr int kTransferWait_ms = 30 * 60 * 1000;
+
+// The main window's views as a program without windows has them: a grid
+// that shows the table the driver selects.
+class HeadlessViews : public SiteViews {
+public:
+    bool HasTableGrid() const override { return true; }
+    void OnTableValueChanged(int, std::uint32_t) override {}
+    void CommitTableEdit() override {}
+    void FillTree() override {}
+    void FillTableTabs() override {}
+    void UpdateAllViews(int) override {}
+    void SetStatusText(const std::string&) override {}
+    void ShowPanelState(int) override {}
+};
+
+Result Fail(const std::string& text, int code = 1) { return Result{code, "error: " + text, {}}; }
+
+bool ParseNumber(const std::string& text, long low, long high, long& out) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 6) return false;
+    out = platform::parseLeadingInt(text);
+    return out >= low && out <= high;
+}
+
+// The download code: a file, else the environment, else the stored one.
+std::string DownloadCode(const Options& options, CService& service) {
+    if (!options.codeFile.empty()) {
+        if (auto bytes = platform::readFile(options.codeFile, 64)) return platform::trim(std::string(bytes->begin(), bytes->end()));
+        return {};
+    }
+    if (const char* code = std::getenv("TARV_DOWNLOAD_CODE"); code && *code) return platform::trim(code);
+    return service.GetProtectedSetting("Settings", "DownloadCode", "");
+}
+
+class Session {
+public:
+    Session(const Options& options, AppContext& context) : m_options(options), m_context(context) {}
+
+    Result Run();
+
+private:
+    bool UseLinkOptions();
+    Result LogIn();
+    Result Upload(const Command& command);
+    Result Download(const Command& command);
+    Result EventLog(Result& result);
+    Result SetClock();
+    Result ReadClock(Result& result);
+    bool WaitWhile(std::uint32_t bits);
+    std::string FullPath(const std::string& site) const;
+
+    const Options& m_options;
+    AppContext& m_context;
+};
+
+bool Session::WaitWhile(std::uint32_t bits) {
+    CPanel& panel = m_context.panel();
+    m_context.loop().runUntil([&] { return (panel.GetSessionFlags() & bits) == 0; }, kTransferWait_ms);
+    return (panel.GetSessionFlags() & CPanel::kLoggedIn) != 0;
+}
+
+std::string Session::FullPath(const std::string& site) const {
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::absolute(site, error);
+    return error ? site : path.string();
+}
+
+bool Session::UseLinkOptions() {
+    CService& service = m_context.service();
+    const int channel = m_context.app().m_nInstance;
+    // Stored as the options page stores them, so the program uses them too.
+    if (!m_options.serialDevice.empty()) {
+        service.WriteSetting(comm_settings::WorkingModeSection(channel), "Mode", "0");
+        service.WriteSetting(comm_settings::ModeSection(Serial, channel), "CommPort",
+                             comm_settings::PortName(m_options.comPort));
+        service.WriteSetting(comm_settings::kPortsSection, comm_settings::PortName(m_options.comPort),
+                             m_options.serialDevice);
+    } else if (!m_options.tcpAddress.empty()) {
+        service.WriteSetting(comm_settings::WorkingModeSection(channel), "Mode", "10");
+        service.WriteSetting(comm_settings::ModeSection(TcpIp, channel), "Remote IP", m_options.tcpAddress);
+        service.WriteSetting(comm_settings::ModeSection(TcpIp, channel), "Remote Port",
+                             platform::format("%d", m_options.tcpPort));
+    }
+    const int mode = m_context.comDlg().GetWorkingMode("0");
+    return mode == Serial || mode == TcpIp;
+}
+
+Result Session::LogIn() {
+    CPanel& panel = m_context.panel();
+    panel.m_strDownloadCode = DownloadCode(m_options, m_context.service());
+    if (panel.m_strDownloadCode.size() != 4 || !CService::IsHexText(panel.m_strDownloadCode))
+        return Fail("no download code of four hex digits (give --code-file, TARV_DOWNLOAD_CODE or store one)", 2);
+    CComDlg& com = m_context.comDlg();
+    if (com.Connect(1) == kClosed) return Fail("the link could not be opened");
+    m_context.loop().runUntil(
+        [&] { return (panel.GetSessionFlags() & CPanel::kLoggedIn) || com.connectionState == kClosed; }, kLoginWait_ms);
+    if (panel.GetSessionFlags() & CPanel::kLoggedIn) return Result{0, "ok", {}};
+    const bool denied = panel.m_bDenied;
+    const bool unknown = panel.m_bModelUnknown;
+    panel.Logout(false);
+    if (denied) return Fail("login refused: wrong download code");
+    if (unknown) return Fail("the panel's model is not among the model files");
+    return Fail("the panel did not log in");
+}
+
+Result Session::Upload(const Command& command) {
+    CPanel& panel = m_context.panel();
+    CTarvDoc* document = m_context.app().GetDocument();
+    const CTarvModel* model = document->GetModel();
+    if (!model) return Fail("no site model after login");
+    if (!panel.CustomizedFullUpload(2)) return Fail("the upload failed");
+    if (!WaitWhile(CPanel::kWholeUpload) || !panel.m_bUploaded) return Fail("the upload failed");
+    const std::string path = FullPath(command.site);
+    if (!document->OnSaveDocument(path)) return Fail("the site could not be saved to " + path);
+    return Result{0, "ok: uploaded " + model->name + " into " + path, {}};
+}
+
+Result Session::Download(const Command& command) {
+    CPanel& panel = m_context.panel();
+    const CTarvModel* model = m_context.app().GetDocument()->GetModel();
+    if (!model) return Fail("no site model");
+    // The driver was asked to write: no question about a previous upload.
+    panel.m_bUploaded = true;
+    if (model->type < 7) {
+        if (!panel.FullDownload()) return Fail("the download failed");
+        if (!WaitWhile(CPanel::kBlockDownload) || !panel.BlockDownloadFinished()) return Fail("the download failed");
+    } else if (!panel.FullDownload()) {
+        return Fail("the download failed");
+    }
+    return Result{0, "ok: downloaded " + FullPath(command.site), {}};
+}
+
+Result Session::EventLog(Result& result) {
+    CPanel& panel = m_context.panel();
+    CTarvDoc* document = m_context.app().GetDocument();
+    CTableDef* log = FindTableById(7);
+    if (!log) return Fail("the site has no event log");
+    std::vector<std::uint32_t> addresses;
+    if (panel.PrepareRssiUpload(log, addresses) != 1 || !panel.UploadDiagnosticTables(addresses, log->GetName()))
+        return Fail("the event log could not be read");
+    panel.LoadTableFromImage(true, log, false);
+    document->SelectTable(document->GetTableIndexById(7));
+    std::vector<std::string> texts;
+    const int records = panel.DecodeEventLog(texts);
+    for (std::size_t i = 0; i + 5 < texts.size(); i += 6)
+        result.output.push_back(texts[i] + " | " + texts[i + 1] + " | " + texts[i + 2] + " | " + texts[i + 3] + " | " +
+                                texts[i + 4] + " | " + texts[i + 5]);
+    return Result{0, platform::format("ok: %d event log records", records), {}};
+}
+
+Result Session::SetClock() {
+    CPanel& panel = m_context.panel();
+    if (!panel.SetPanelDateTime(GetTimeZoneCorrection()) || !panel.WaitForReply(0)) return Fail("the clock was not set");
+    return Result{0, "ok: clock set", {}};
+}
+
+Result Session::ReadClock(Result& result) {
+    std::vector<std::uint8_t> date, time, flags;
+    if (!m_context.panel().ReadPanelClock(date, time, flags)) return Fail("the clock could not be read");
+    result.output.push_back(platform::format("%04d-%02d-%02d %02d:%02d:%02d", 2000 + date[2], date[1], date[0], time[2],
+                                             time[1], time[0]));
+    return Result{0, "ok: clock read", {}};
+}
+
+Result Session::Run() {
+    CTarvApp& app = m_context.app();
+    app.m_models.LoadAll(app.m_strHomeDir);
+    if (app.m_models.GetCount() == 0) return Fail("no panel model files in " + app.m_strHomeDir);
+    app.SetDocument(std::make_unique<CTarvDoc>());
+    HeadlessViews views;
+    app.m_siteHooks.views = &views;
+    struct ViewsRelease {
+        CTarvApp& app;
+        ~ViewsRelease() { app.m_siteHooks.views = nullptr; }
+    } release{app};
+    if (!UseLinkOptions()) return Fail("the communication mode is neither the serial cable nor TCP/IP", 2);
+    CPanel& panel = m_context.panel();
+    // A site to download is opened first (and checked against the panel);
+    // otherwise the panel's model makes a new site.
+    panel.m_nSiteBinding = 0;
+    const CTarvModel* site_model = nullptr;
+    for (const Command& command : m_options.commands) {
+        if (command.verb != "download") continue;
+        if (!app.GetDocument()->OnOpenDocument(FullPath(command.site))) return Fail("cannot open " + command.site);
+        panel.m_nSiteBinding = 1;
+        site_model = app.GetDocument()->GetModel();
+        break;
+    }
+    CComDlg& com = m_context.comDlg();
+    com.Create();
+    com.SetVisible(m_options.log);
+    if (m_options.log) com.OnSaveToLog(true);
+    Result login = LogIn();
+    if (login.exitCode != 0) return login;
+    // A script never writes a site into a panel of another model.
+    if (site_model && app.GetDocument()->GetModel() != site_model) {
+        panel.Logout(false);
+        return Fail("the panel's model is not the site's");
+    }
+
+    Result result{0, "ok", {}};
+    std::vector<std::string> done;
+    for (const Command& command : m_options.commands) {
+        Result step;
+        if (command.verb == "upload") step = Upload(command);
+        else if (command.verb == "download") step = Download(command);
+        else if (command.verb == "eventlog") step = EventLog(result);
+        else if (command.verb == "setclock") step = SetClock();
+        else step = ReadClock(result);
+        if (step.exitCode != 0) {
+            panel.Logout(false);
+            step.output = result.output;
+            return step;
+        }
+        done.push_back(step.line.substr(4));
+    }
+    panel.Logout(true);
+    com.Destroy();
+    std::string line = "ok";
+    for (std::size_t i = 0; i < done.size(); ++i) line += (i == 0 ? ": " : "; ") + done[i];
+    result.line = line;
+    return result;
+}
+
+}  // namespace
+
+std::optional<Options> Options::Parse(const std::vector<std::string>& args, std::string& error) {
+    Options options;
+    auto fail = [&](const std::string& text) {
+        error = text;
+        return std::optional<Options>();
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool has_value = i + 1 < args.size();
+        const std::string value = has_value ? args[i + 1] : std::string();
+        long number = 0;
+        if (a == "--help" || a == "-h") {
+            options.help = true;
+        } else if (a == "--home" || a == "--config" || a == "--code-file" || a == "--serial") {
+            if (!has_value) return fail(a + " needs a value");
+            if (a == "--home") options.home = value;
+            if (a == "--config") options.configRoot = value;
+            if (a == "--code-file") options.codeFile = value;
+            if (a == "--serial") options.serialDevice = value;
+            ++i;
+        } else if (a == "--com") {
+            if (!ParseNumber(value, 1, 255, number)) return fail("--com needs a port number from 1 to 255");
+            options.comPort = static_cast<int>(number);
+            ++i;
+        } else if (a == "--tcp") {
+            const std::size_t colon = value.rfind(':');
+            if (colon == std::string::npos || !ParseNumber(value.substr(colon + 1), 1, 65535, number))
+                return fail("--tcp needs ADDRESS:PORT");
+            options.tcpAddress = value.substr(0, colon);
+            options.tcpPort = static_cast<int>(number);
+            ++i;
+        } else if (a == "--log") {
+            options.log = true;
+        } else if (a == "--verbose") {
+            options.verbose = true;
+        } else if (a == "upload" || a == "download") {
+            if (!has_value) return fail(a + " needs a site file");
+            options.commands.push_back({a, value});
+            ++i;
+        } else if (a == "eventlog" || a == "setclock" || a == "clock") {
+            options.commands.push_back({a, ""});
+        } else {
+            return fail("unknown argument: " + a);
+        }
+    }
+    if (!options.serialDevice.empty() && !options.tcpAddress.empty()) return fail("give --serial or --tcp, not both");
+    if (!options.help && options.commands.empty()) return fail("no command given");
+    return options;
+}
+
+std::string Options::Usage() {
+    return "usage: panel-driver [options] command...\n"
+           "commands, run in order after the login:\n"
+           "  upload SITE      upload the panel into a new site file SITE\n"
+           "  download SITE    download the site file SITE to the panel (opened before the login)\n"
+           "  eventlog         read the event log and print its records\n"
+           "  setclock         set the panel's clock from this computer's\n"
+           "  clock            print the panel's clock\n"
+           "options:\n"
+           "  --home DIR       the program's home folder with the model files (default: here)\n"
+           "  --config DIR     the settings' root folder (default: the user's)\n"
+           "  --serial DEVICE  the serial cable on DEVICE, stored as the device of COM <n>\n"
+           "  --com N          that COM number (default 1)\n"
+           "  --tcp ADDR:PORT  TCP/IP to the panel at ADDR:PORT\n"
+           "                   (without either, the stored communication settings are used)\n"
+           "  --code-file F    read the download code from file F; else TARV_DOWNLOAD_CODE,\n"
+           "                   else the stored download code\n"
+           "  --log            save the messages log (codes masked) in the home folder\n"
+           "  --verbose        show the session's messages on standard error\n";
+}
+
+Result Run(const Options& options, platform::Loop& loop, platform::Presenter& presenter) {
+    ContextOptions context_options;
+    context_options.loop = &loop;
+    context_options.presenter = &presenter;
+    context_options.configRoot = options.configRoot;
+    context_options.workingDirectory = options.home;
+    AppContext context(std::move(context_options));
+    // Questions count as answered as the silent unattended modes answer them.
+    Session session(options, context);
+    return session.Run();
+}
+
+}  // namespace panel_driver
