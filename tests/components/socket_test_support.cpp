@@ -70,11 +70,37 @@ std::vector<std::uint8_t> RawPeer::readAvailable(std::size_t max) {
     return result;
 }
 
+bool RawPeer::closedByOtherEnd() {
+    pollfd p{fd_.get(), POLLIN, 0};
+    if (::poll(&p, 1, 1000) <= 0) return false;
+    std::uint8_t byte = 0;
+    return ::recv(fd_.get(), &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+}
+
 int RawPeer::localPort() const {
     sockaddr_in address{};
     socklen_t length = sizeof address;
     ::getsockname(fd_.get(), reinterpret_cast<sockaddr*>(&address), &length);
     return ntohs(address.sin_port);
+}
+
+RawListener::RawListener() : listener_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(listener_.get(), reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(listener_.get(), 8);
+    socklen_t length = sizeof address;
+    ::getsockname(listener_.get(), reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+}
+
+std::unique_ptr<RawPeer> RawListener::accept() {
+    pollfd p{listener_.get(), POLLIN, 0};
+    if (::poll(&p, 1, 1000) <= 0) return nullptr;
+    platform::UniqueFd connected(::accept(listener_.get(), nullptr, nullptr));
+    if (!connected.valid()) return nullptr;
+    return std::make_unique<RawPeer>(std::move(connected));
 }
 
 int closedPort() {
