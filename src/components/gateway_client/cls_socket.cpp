@@ -63,12 +63,12 @@ void clsSocket::InitConnect(const std::string& IP, int Port, const ByteArray& Fi
     if (ConnectStatus == en_failed) return;  // terminated from inside the report
     auto manager = PointerToSocket.lock();
     if (!manager) return;  // the sweep ends it at its deadline
-    // Kept at once, so that a connection terminated before its outcome
-    // closes the socket too.
     startingConnect_ = true;
     connectCannotStart_ = false;
     const QorvSocket::Handle handle = manager->Connect(IP, Port, ConnectionTimeout, self, "");
     startingConnect_ = false;
+    // Kept at once, so that a connection terminated before its outcome
+    // closes the socket too.
     if (handle > 0) SocketHandle = handle;
     // No handle free, or an address the socket cannot take: no outcome will
     // come, so the connect fails now rather than at the login deadline.
