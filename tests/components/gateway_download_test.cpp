@@ -18,6 +18,20 @@ protected:
         gateway = net.gateway(17);
         events->events.clear();
     }
+    // A gateway session whose login asked for events.
+    std::int16_t connectWithEvents() {
+        const auto key = static_cast<std::int16_t>(client->Gateway()->Connect(user, password, 17, kOwner, 15, true));
+        EXPECT_TRUE(loop.runUntil([&] { return !events->codes("GW").empty() && events->codes("GW").back() == 83; },
+                                  30'000));
+        events->events.clear();
+        return key;
+    }
+    // The kinds of the events in the order they came.
+    std::vector<std::string> kinds() const {
+        std::vector<std::string> result;
+        for (const auto& e : events->events) result.push_back(e.kind);
+        return result;
+    }
     std::int16_t download(const Portway::ByteArray& data, std::int32_t file = 5, std::int32_t flag = 1) {
         return client->Gateway()->DownloadFile(handle, 44, file, static_cast<std::int32_t>(data.size()), data, 3, 0x10,
                                                0x20, 0x30, nullptr, flag);
@@ -77,6 +91,22 @@ TEST_F(DownloadTest, WholeFileGoesInBlocksOfTheGatewaysBufferSize) {
     EXPECT_EQ(client->Gateway()->SendDataBlock(handle, bytes({1}), 3, 10), 0);
 }
 
+TEST_F(DownloadTest, BlocksFitOneFrameHoweverMuchTheGatewayTakes) {
+    handle = connectWithEvents();
+    gateway->bufferSize = 32760;
+    const Portway::ByteArray data = numbered(40'000);
+    const std::size_t before = gateway->received.size();
+    ASSERT_EQ(download(data), 0);
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(kinds(), (std::vector<std::string>{"Init", "Advance", "Advance", "Complete"}));
+    EXPECT_EQ(events->of("Init")[0].code, 40);
+    EXPECT_EQ(events->of("Advance")[0].downloaded, 32753);
+    EXPECT_EQ(events->of("Complete")[0].code, 41);
+    EXPECT_EQ(gateway->files.at(5).data, data);
+    EXPECT_EQ(gateway->received.at(before + 1).size(), 32766u);
+    EXPECT_TRUE(events->of("GWEnd").empty());
+}
+
 TEST_F(DownloadTest, RefusedBlocksAreSentAgainUpToTheLimit) {
     gateway->bufferSize = 8;
     gateway->checksumErrorsToReport = 3;
@@ -103,6 +133,25 @@ TEST_F(DownloadTest, UnacknowledgedBlocksEndTheTransferAfterTheRetries) {
     EXPECT_EQ(events->of("Complete")[0].text, "DB Proxy Query Acknowledge Timeout");
 }
 
+TEST_F(DownloadTest, UnansweredCompletionEndsTheTransferInsteadOfSendingBlocksAgain) {
+    gateway->acknowledgeRepeats = true;
+    gateway->silentCompletion = true;
+    const std::size_t before = gateway->received.size();
+    const std::int64_t start = loop.now();
+    ASSERT_EQ(download(numbered(10)), 0);
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(events->of("Complete")[0].code, Portway::en_BlockAckTimeout);
+    EXPECT_EQ(events->of("Complete")[0].text, "DB Proxy Query Acknowledge Timeout");
+    // The completion waits its 150 seconds, found by a sweep up to 5 seconds late.
+    EXPECT_GE(loop.now() - start, 150'000);
+    EXPECT_LE(loop.now() - start, 156'000);
+    // The announcement, the one block and the completion: nothing sent again.
+    EXPECT_EQ(gateway->received.size() - before, 3u);
+    loop.runFor(600'000);
+    EXPECT_EQ(gateway->received.size() - before, 3u);
+    EXPECT_EQ(events->of("Complete").size(), 1u);
+}
+
 TEST_F(DownloadTest, SizeThatDoesNotMatchTheDataIsRefused) {
     EXPECT_EQ(client->Gateway()->DownloadFile(handle, 1, 5, 11, numbered(10), 3, 0, 0, 0), Portway::en_DownloadFailed);
     loop.runFor(100);
@@ -115,6 +164,9 @@ TEST_F(DownloadTest, BufferSizeZeroFailsInsteadOfStalling) {
     ASSERT_EQ(download(numbered(10)), 0);
     ASSERT_TRUE(waitForEnd());
     EXPECT_EQ(events->of("Complete")[0].code, Portway::en_DownloadFailed);
+    // The start is told before the end.
+    EXPECT_EQ(kinds(), (std::vector<std::string>{"Init", "Complete"}));
+    EXPECT_EQ(events->of("Init")[0].code, 40);
 }
 
 TEST_F(DownloadTest, RefusedAnnouncementEndsWithoutCompletion) {
@@ -144,6 +196,9 @@ TEST_F(DownloadTest, CallerDrivenTransfer) {
     EXPECT_EQ(events->of("Advance")[0].code, -55);
     ASSERT_EQ(gw.DownloadBlock(handle, 9, 8, first, 0, 4, gw.CalculateCheckSum(first)), 0);
     const Portway::ByteArray rest(all.begin() + 4, all.end());
+    // A block no frame can carry is refused; the transfer and its connection go on.
+    EXPECT_EQ(gw.DownloadBlock(handle, 9, 8, Portway::ByteArray(32754, 1), 1, 0, 0),
+              Portway::en_Missing_Function_Parameters);
     ASSERT_EQ(gw.DownloadBlock(handle, 9, 8, rest, 1, 2, gw.CalculateCheckSum(rest)), 0);
     ASSERT_TRUE(loop.runUntil([&] { return events->of("Advance").size() == 3; }, 60'000));
     EXPECT_EQ(events->codes("Advance"), (std::vector<std::int32_t>{-55, 42, 42}));
@@ -193,6 +248,49 @@ TEST_F(DownloadTest, LostConnectionEndsAWholeFileTransfer) {
     EXPECT_EQ(events->of("Complete")[0].code, -57);
     EXPECT_EQ(events->of("Complete")[0].text, "Download Failure Due To Socket Termination");
     EXPECT_EQ(events->of("GWEnd").size(), 1u);  // the fixture's own session waited, so it tells nothing
+}
+
+TEST_F(DownloadTest, HeldBackTransferIsToldOfItsEndWhenTheConnectionGoes) {
+    // The fixture's session waited for its login, so the running transfer
+    // ends silently; the one held back behind it must not.
+    gateway->silentBlocks = true;
+    ASSERT_EQ(download(numbered(10), 1), 0);
+    ASSERT_TRUE(loop.runUntil([&] { return !events->of("Init").empty(); }, 60'000));
+    ASSERT_EQ(download(numbered(8), 2), 0);
+    gateway->closeAll();
+    ASSERT_TRUE(waitForEnd());
+    loop.runFor(1000);
+    ASSERT_EQ(events->of("Complete").size(), 1u);
+    EXPECT_EQ(events->of("Complete")[0].code, Portway::en_DownloadErrorSocketClosed);
+    EXPECT_EQ(events->of("Complete")[0].text, "Download Failure Due To Socket Termination");
+    EXPECT_EQ(events->of("Complete")[0].fileNumber, 2);
+    EXPECT_FALSE(client->Gateway()->TerminateDownload(handle, 0));
+
+    // A session that asked for events hears of both.
+    handle = connectWithEvents();
+    ASSERT_EQ(download(numbered(10), 3), 0);
+    ASSERT_TRUE(loop.runUntil([&] { return !events->of("Init").empty(); }, 60'000));
+    ASSERT_EQ(download(numbered(8), 4), 0);
+    gateway->closeAll();
+    ASSERT_TRUE(loop.runUntil([&] { return events->of("Complete").size() == 2; }, 60'000));
+    EXPECT_EQ(events->codes("Complete"), (std::vector<std::int32_t>{-57, -57}));
+    EXPECT_EQ(events->of("Complete")[0].fileNumber, 3);
+    EXPECT_EQ(events->of("Complete")[1].fileNumber, 4);
+}
+
+TEST_F(DownloadTest, ClientThatOwnsTheObjectAndReceivesItsReportsIsFreed) {
+    struct Owner : RecordingClient {
+        std::shared_ptr<Portway::clsPortway> portway;
+    };
+    auto owner = std::make_shared<Owner>();
+    owner->portway = client;
+    gateway->silentBlocks = true;  // the transfer stays under way
+    ASSERT_EQ(client->Gateway()->DownloadFile(handle, 1, 5, 10, numbered(10), 3, 0, 0, 0, owner), 0);
+    ASSERT_TRUE(loop.runUntil([&] { return !events->of("Init").empty(); }, 60'000));
+    std::weak_ptr<Owner> watch = owner;
+    client.reset();
+    owner.reset();
+    EXPECT_TRUE(watch.expired());
 }
 
 TEST_F(DownloadTest, NoConnectionGivesMinusOneAndTheTransferIsKept) {

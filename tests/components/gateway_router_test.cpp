@@ -106,6 +106,35 @@ TEST_F(RouterTest, EveryFaultOfTheRouterEndsTheWaitingLoginWithAFailure) {
     }
 }
 
+TEST_F(RouterTest, ConnectThatCannotStartFailsAtOnce) {
+    for (const char* address : {"0.0.0.0", "not an address", "127.000.000.0001"}) {
+        const std::int64_t start = loop.now();
+        EXPECT_EQ(client->EntryPoint()->GetSPAvailability(address, 2000, serviceUser, servicePassword, 15),
+                  Portway::en_Failed_To_Connect_To_NXR)
+            << address;
+        EXPECT_LT(loop.now() - start, 1000) << address;
+        EXPECT_EQ(client->ActiveConnections(Portway::en_EP), 0) << address;
+    }
+}
+
+TEST_F(RouterTest, AccountTheWireCannotCarryIsRefusedNotSentBlank) {
+    const std::string snowman = "\xE2\x98\x83";
+    EXPECT_EQ(login(snowman), Portway::en_Missing_Function_Parameters);
+    const std::string huge(40'000, 'u');
+    const auto port = static_cast<std::int16_t>(net.router.port());
+    EXPECT_EQ(client->EntryPoint()->GetSPAvailability(net.router.address(), port, huge, servicePassword),
+              Portway::en_Missing_Function_Parameters);
+    loop.runFor(100);
+    EXPECT_TRUE(net.router.received.empty());
+    EXPECT_EQ(client->ActiveConnections(Portway::en_EP), 0);
+
+    // On a session already logged in, the connection stays.
+    ASSERT_EQ(login(servicePassword), 0);
+    EXPECT_EQ(login(snowman), Portway::en_Missing_Function_Parameters);
+    EXPECT_EQ(client->ActiveConnections(Portway::en_EP), 1);
+    EXPECT_EQ(login(servicePassword), Portway::en_QueryAcknowledged);
+}
+
 TEST_F(RouterTest, UnreachableRouterFailsToConnect) {
     EXPECT_EQ(client->EntryPoint()->GetSPAvailability("127.0.0.1", static_cast<std::int16_t>(closedPort()), serviceUser,
                                                       servicePassword, 5),
@@ -173,6 +202,30 @@ TEST_F(ProxyTest, QueriesDecodeTheirTypedFields) {
     EXPECT_EQ(client->DatabaseSP()->GetGatewaysList(999, user, password).toLong(), Portway::en_Invalid_Socket_Handle);
     client->DatabaseSP()->Disconnect(handle);
     EXPECT_EQ(client->ActiveConnections(Portway::en_DB), 0);
+}
+
+TEST_F(ProxyTest, RequestsTheWireCannotCarryAreRefusedAndTheConnectionStays) {
+    start();
+    const std::string snowman = "\xE2\x98\x83";
+    EXPECT_EQ(client->DatabaseSP()->ConnectAuth(serviceUser, snowman, kOwner), Portway::en_Missing_Function_Parameters);
+    EXPECT_EQ(client->DatabaseSP()->Connect(snowman, servicePassword), Portway::en_Missing_Function_Parameters);
+    EXPECT_TRUE(net.proxy.received.empty());
+
+    const auto handle = static_cast<std::int16_t>(connectProxy());
+    const std::size_t sent = net.proxy.received.size();
+    const std::string huge(40'000, 'x');
+    EXPECT_EQ(client->DatabaseSP()->GetGatewaysList(handle, huge, password).toLong(),
+              Portway::en_Missing_Function_Parameters);
+    EXPECT_EQ(client->DatabaseSP()->GetDevicesList(handle, user, snowman, 17, 15, true).toLong(),
+              Portway::en_Missing_Function_Parameters);
+    EXPECT_EQ(client->DatabaseSP()->UpdateGWProperties(handle, user, password, "new", "pw", huge).toLong(),
+              Portway::en_Missing_Function_Parameters);
+    loop.runFor(100);
+    EXPECT_EQ(net.proxy.received.size(), sent);
+    EXPECT_TRUE(events->events.empty());
+    EXPECT_EQ(client->ActiveConnections(Portway::en_DB), 1);
+    EXPECT_EQ(fieldTexts(client->DatabaseSP()->GetGatewaysList(handle, user, password)),
+              (std::vector<std::string>{"17", "North office", "23", "Depot"}));
 }
 
 TEST_F(ProxyTest, FailedQueriesGiveTheirStatus) {

@@ -202,6 +202,37 @@ TEST_F(GatewaySessionTest, BusDataTravelsBothWays) {
     EXPECT_EQ(client->Gateway()->SendDataBlock(999, bytes({1}), 3, 0), Portway::en_Invalid_Socket_Handle);
 }
 
+TEST_F(GatewaySessionTest, RequestsTheWireCannotCarryAreRefusedAndTheConnectionStays) {
+    const std::int16_t handle = connectGateway();
+    events->events.clear();
+    const std::size_t sent = net.gateway(17)->received.size();
+    // With its four bytes in front, a block of 32763 bytes is one too many for a frame.
+    const Portway::ByteArray largest(32762, 0x5A);
+    const Portway::ByteArray tooLarge(32763, 0x5A);
+    EXPECT_EQ(client->Gateway()->SendDataBlock(handle, tooLarge, 3, 10), Portway::en_Missing_Function_Parameters);
+    EXPECT_EQ(client->Gateway()->SendDataBlock(handle, tooLarge, 3, 0), Portway::en_Missing_Function_Parameters);
+    EXPECT_EQ(client->Gateway()->SendDataBlock(handle, tooLarge, 3, 10, true), Portway::en_Missing_Function_Parameters);
+    const std::string snowman = "\xE2\x98\x83";
+    EXPECT_EQ(client->Gateway()->SendISPParams(handle, "isp-user", snowman, "0123456"),
+              Portway::en_Missing_Function_Parameters);
+    EXPECT_EQ(client->Gateway()->SendISPParams(handle, "isp-user", "isp-pass", std::string(40'000, '5')),
+              Portway::en_Missing_Function_Parameters);
+    loop.runFor(100);
+    EXPECT_EQ(net.gateway(17)->received.size(), sent);
+    EXPECT_TRUE(events->events.empty());
+    EXPECT_EQ(client->ActiveConnections(Portway::en_GW), 1);
+
+    EXPECT_EQ(client->Gateway()->SendDataBlock(handle, largest, 3, 10), 0);
+    EXPECT_EQ(net.gateway(17)->received.back().size(), 32766u);
+    EXPECT_EQ(client->Gateway()->SendISPParams(handle, "isp-user", "isp-pass", "0123456"), 3);
+
+    // An account the wire cannot carry never leaves for the tracing service.
+    const std::size_t asked = net.tracer.received.size();
+    EXPECT_EQ(client->Gateway()->Connect(snowman, password, 17, kOwner), Portway::en_Missing_Function_Parameters);
+    EXPECT_EQ(net.tracer.received.size(), asked);
+    EXPECT_EQ(client->ActiveConnections(Portway::en_GW), 1);
+}
+
 TEST_F(GatewaySessionTest, DialUpParametersAreWrittenAndReadBack) {
     const std::int16_t handle = connectGateway();
     EXPECT_EQ(client->Gateway()->SendISPParams(handle, "isp-user", "isp-pass", "0123456"), 3);

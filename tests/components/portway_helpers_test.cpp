@@ -83,7 +83,7 @@ TEST(PortwayConversions, AppendBytesAndParseField) {
 TEST(PortwayConversions, WireTextsUseTheSingleByteCodePage) {
     EXPECT_EQ(TextToWire("Caf\xC3\xA9"), charsOf({'C', 'a', 'f', 0xE9}));
     EXPECT_EQ(WireToText(charsOf({'C', 'a', 'f', 0xE9})), "Caf\xC3\xA9");
-    EXPECT_EQ(TextToWire("\xE2\x98\x83"), "");  // a snowman has no byte in the code page
+    EXPECT_FALSE(TextToWire("\xE2\x98\x83").has_value());  // a snowman has no byte in the code page
     SetWireCodePage(1255);
     EXPECT_EQ(WireToText(charsOf({0xE0})), "\xD7\x90");  // alef
     SetWireCodePage(9999);
@@ -215,6 +215,21 @@ TEST(ClientObject, NotificationGoesWhereTheTypeSays) {
     loop.runFor(100);
     EXPECT_EQ(implementation->codes("EP"), (std::vector<std::int32_t>{20, -20}));
     EXPECT_TRUE(sink->events.empty());
+}
+
+TEST(ClientObject, ClientThatOwnsTheObjectAndReceivesItsCallbacksIsFreed) {
+    platform::VirtualLoop loop;
+    struct Owner : RecordingClient {
+        std::shared_ptr<clsPortway> portway;
+    };
+    auto owner = std::make_shared<Owner>();
+    owner->portway = clsPortway::Create(loop);
+    owner->portway->SetEventSink(owner);
+    owner->portway->NotificationObject(owner);
+    EXPECT_EQ(owner->portway->NotificationObject(), owner);
+    std::weak_ptr<Owner> watch = owner;
+    owner.reset();
+    EXPECT_TRUE(watch.expired());
 }
 
 TEST(ClientObject, TerminateStopsTheSweepAndKeepsTheLists) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <random>
 
@@ -174,6 +175,23 @@ TEST_F(ListeningFixture, OutputThatWouldBlockIsQueuedInOrderAndBoundedUntilDrain
     ASSERT_TRUE(loop.runUntil([&] { return manager.SendDataBlock(accepted, bytesOf({1})); }, 1000));
 }
 
+TEST(QSocketListen, AcceptedSocketThatCannotBeTakenOverIsClosed) {
+    platform::VirtualLoop loop;
+    auto notify = std::make_shared<RecordingNotify>();
+    QSocket manager(loop);
+    manager.NotificationObject(notify);
+    // Room for one listener and no connection key at all.
+    manager.MaxListeningSockets(29999);
+    const Handle listener = manager.Listen("127.0.0.1", 0);
+    ASSERT_EQ(listener, 1);
+    RawPeer peer(manager.ListeningPort(listener));
+    ASSERT_TRUE(peer.valid());
+    loop.runFor(10);
+    EXPECT_TRUE(peer.closedByOtherEnd());
+    EXPECT_TRUE(notify->events.empty());
+    EXPECT_EQ(manager.InUseKeysList(), "1");
+}
+
 TEST(QSocketKeys, ConnectionKeysRunAboveTheListenersAndWrap) {
     platform::VirtualLoop loop;
     QSocket manager(loop);
@@ -287,6 +305,53 @@ TEST(QSocketConnect, SynchronousConnectWaitsForItsOutcome) {
     ASSERT_TRUE(loop.runUntil([&] { return !notify->events.empty(); }, 10'000));
     EXPECT_EQ(notify->events, (std::vector<std::string>{"created -1 " + std::to_string(pending) + " failed late"}));
     EXPECT_EQ(loop.now() - start, 6000);
+}
+
+TEST(QSocketConnect, KeyConnectedAgainKeepsNothingOfItsLastConnection) {
+    platform::VirtualLoop loop;
+    auto notify = std::make_shared<RecordingNotify>();
+    QSocket client(loop);
+    client.NotificationObject(notify);
+    RawListener first;
+    ASSERT_EQ(client.ConnectUsingAGivenKey("127.0.0.1", first.port(), 5, 7), 7);
+    auto firstEnd = first.accept();
+    ASSERT_TRUE(firstEnd);
+    // Half a frame received, and output held back because the far end reads nothing.
+    firstEnd->write(bytesOf({0, 5, 1}));
+    loop.runFor(10);
+    int blocks = 0;
+    while (client.SendDataBlock(7, ByteArray(32000, 1))) ASSERT_LT(++blocks, 100000);
+
+    RawListener second;
+    ASSERT_EQ(client.ConnectUsingAGivenKey("127.0.0.1", second.port(), 5, 7), 7);
+    auto secondEnd = second.accept();
+    ASSERT_TRUE(secondEnd);
+    EXPECT_TRUE(client.SendDataBlock(7, bytesOf({4})));
+    EXPECT_EQ(secondEnd->read(3), bytesOf({0, 1, 4}));
+    secondEnd->write(bytesOf({0, 1, 9}));
+    ASSERT_TRUE(loop.runUntil([&] { return !notify->blocks.empty(); }, 1000));
+    EXPECT_EQ(notify->blocks[0].data, bytesOf({9}));
+}
+
+TEST(QSocketConnect, TimeoutsTooLongForTheClockNeitherWrapNorFireAtOnce) {
+    platform::VirtualLoop loop;
+    auto notify = std::make_shared<RecordingNotify>();
+    QSocket client(loop);
+    client.EnableMultithread(true);
+    client.NotificationObject(notify);
+    FullListener silent;
+    const Handle pending = client.Connect("127.0.0.1", silent.port(), INT_MAX, nullptr, "patient");
+    EXPECT_GT(pending, 0);
+    loop.runFor(60'000);
+    EXPECT_TRUE(notify->events.empty());
+
+    // Idle time-outs of more hours than the clock can count close nothing.
+    client.SetDefaultIdleDisconnectionTimeouts(LONG_MAX, 1, 1);
+    loop.sleep(100'000'000);
+    client.RemoveIdleConnections();
+    client.SetHandleIdleDisconnectionTimeouts(pending, LONG_MAX, 59, 59);
+    client.RemoveIdleConnections();
+    EXPECT_TRUE(notify->events.empty());
 }
 
 TEST(QSocketConnect, GivenKeyIsUsedAsItIs) {

@@ -70,6 +70,13 @@ std::vector<std::uint8_t> RawPeer::readAvailable(std::size_t max) {
     return result;
 }
 
+bool RawPeer::closedByOtherEnd() {
+    pollfd p{fd_.get(), POLLIN, 0};
+    if (::poll(&p, 1, 1000) <= 0) return false;
+    std::uint8_t byte = 0;
+    return ::recv(fd_.get(), &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+}
+
 int RawPeer::localPort() const {
     sockaddr_in address{};
     socklen_t length = sizeof address;
@@ -77,29 +84,48 @@ int RawPeer::localPort() const {
     return ntohs(address.sin_port);
 }
 
-int closedPort() {
-    // Bound but not listening: connects to it are refused, and no other test takes it meanwhile.
-    static platform::UniqueFd holder(::socket(AF_INET, SOCK_STREAM, 0));
-    static int port = [] {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(holder.get(), reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        ::getsockname(holder.get(), reinterpret_cast<sockaddr*>(&address), &length);
-        return static_cast<int>(ntohs(address.sin_port));
-    }();
-    return port;
-}
+namespace {
 
-FullListener::FullListener() : listener_(::socket(AF_INET, SOCK_STREAM, 0)) {
-    sockaddr_in address{};
+// A socket bound to a free port on loopback, listening with that queue
+// length (a negative one: only bound); address receives where it is.
+platform::UniqueFd bindToLoopback(sockaddr_in& address, int backlog) {
+    platform::UniqueFd fd(::socket(AF_INET, SOCK_STREAM, 0));
+    address = sockaddr_in{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(listener_.get(), reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(listener_.get(), 0);
+    ::bind(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address);
+    if (backlog >= 0) ::listen(fd.get(), backlog);
     socklen_t length = sizeof address;
-    ::getsockname(listener_.get(), reinterpret_cast<sockaddr*>(&address), &length);
+    ::getsockname(fd.get(), reinterpret_cast<sockaddr*>(&address), &length);
+    return fd;
+}
+
+}  // namespace
+
+RawListener::RawListener() {
+    sockaddr_in address{};
+    listener_ = bindToLoopback(address, 8);
+    port_ = ntohs(address.sin_port);
+}
+
+std::unique_ptr<RawPeer> RawListener::accept() {
+    pollfd p{listener_.get(), POLLIN, 0};
+    if (::poll(&p, 1, 1000) <= 0) return nullptr;
+    platform::UniqueFd connected(::accept(listener_.get(), nullptr, nullptr));
+    if (!connected.valid()) return nullptr;
+    return std::make_unique<RawPeer>(std::move(connected));
+}
+
+int closedPort() {
+    // Bound but not listening: connects to it are refused, and no other test takes it meanwhile.
+    static sockaddr_in address{};
+    static platform::UniqueFd holder = bindToLoopback(address, -1);
+    return ntohs(address.sin_port);
+}
+
+FullListener::FullListener() {
+    sockaddr_in address{};
+    listener_ = bindToLoopback(address, 0);
     port_ = ntohs(address.sin_port);
     filler_.reset(::socket(AF_INET, SOCK_STREAM, 0));
     ::connect(filler_.get(), reinterpret_cast<sockaddr*>(&address), sizeof address);

@@ -32,6 +32,8 @@ struct RecordingNotify : QorvSocket::iQSocketNotify {
 class RawPeer {
 public:
     explicit RawPeer(int port);
+    // The far end of a connection a RawListener accepted.
+    explicit RawPeer(platform::UniqueFd connected) : fd_(std::move(connected)) {}
     bool valid() const { return fd_.valid(); }
     void write(const std::vector<std::uint8_t>& bytes);
     // Exactly count bytes, or fewer when nothing more comes within a second.
@@ -39,10 +41,26 @@ public:
     // What is there now, at most max bytes; empty when nothing is.
     std::vector<std::uint8_t> readAvailable(std::size_t max);
     int localPort() const;
+    // Whether the other end closed the connection (waits up to a second).
+    bool closedByOtherEnd();
     void close() { fd_.reset(); }
 
 private:
     platform::UniqueFd fd_;
+};
+
+// A plain listener on loopback: connects to it stand at once; accept()
+// gives the far end of the oldest one as a RawPeer.
+class RawListener {
+public:
+    RawListener();
+    int port() const { return port_; }
+    // Null when no connection came within a second.
+    std::unique_ptr<RawPeer> accept();
+
+private:
+    platform::UniqueFd listener_;
+    int port_ = 0;
 };
 
 // A TCP port on loopback that nothing listens on.

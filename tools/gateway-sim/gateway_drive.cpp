@@ -8,7 +8,10 @@
 //
 // Accounts come from TARV_GW_SERVICE_USER / TARV_GW_SERVICE_PASSWORD (the
 // main router and the proxy) and TARV_GW_USER / TARV_GW_PASSWORD (the user's
-// gateways). No password is ever printed. Exit 0 when the device answered.
+// gateways), the owner from --owner or TARV_GW_OWNER. Against a router they
+// must all be given; only --simulate falls back to the simulated network's
+// own accounts. No password is ever printed. Exit 0 when the device
+// answered, 2 for a wrong call.
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +31,11 @@ namespace {
 std::string envOr(const char* name, const std::string& fallback) {
     const char* value = std::getenv(name);
     return value && *value ? value : fallback;
+}
+
+bool envSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
 }
 
 std::string hex(const Portway::ByteArray& bytes) {
@@ -64,6 +72,7 @@ int fail(const char* step, std::int32_t status, Portway::clsPortway& client) {
 
 int main(int argc, char** argv) {
     std::string router;
+    bool owner_given = envSet("TARV_GW_OWNER");
     std::int32_t owner = static_cast<std::int32_t>(platform::parseLeadingInt(envOr("TARV_GW_OWNER", "77")));
     std::int32_t gateway_id = 0;
     std::uint8_t bus = 3;
@@ -79,7 +88,10 @@ int main(int argc, char** argv) {
         }
         ++i;
         if (option == "--router") router = value;
-        else if (option == "--owner") owner = static_cast<std::int32_t>(platform::parseLeadingInt(value));
+        else if (option == "--owner") {
+            owner = static_cast<std::int32_t>(platform::parseLeadingInt(value));
+            owner_given = true;
+        }
         else if (option == "--gateway") gateway_id = static_cast<std::int32_t>(platform::parseLeadingInt(value));
         else if (option == "--bus") bus = static_cast<std::uint8_t>(platform::parseLeadingInt(value));
         else if (option == "--data") data = value;
@@ -88,6 +100,21 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "unknown option %s\n", option.c_str());
             return 2;
         }
+    }
+    if (!simulate) {
+        // A real network gets the accounts it was given, never the simulator's.
+        bool missing = false;
+        for (const char* name :
+             {"TARV_GW_SERVICE_USER", "TARV_GW_SERVICE_PASSWORD", "TARV_GW_USER", "TARV_GW_PASSWORD"}) {
+            if (envSet(name)) continue;
+            std::fprintf(stderr, "set %s for the router's network\n", name);
+            missing = true;
+        }
+        if (!owner_given) {
+            std::fprintf(stderr, "give --owner or set TARV_GW_OWNER for the router's network\n");
+            missing = true;
+        }
+        if (missing) return 2;
     }
     const std::string service_user = envOr("TARV_GW_SERVICE_USER", "service");
     const std::string service_password = envOr("TARV_GW_SERVICE_PASSWORD", "s3rvice");

@@ -133,6 +133,7 @@ void GatewaySim::onDownload(SimPeer& peer, const Bytes& body, std::uint32_t key)
         const std::uint16_t block = static_cast<std::uint16_t>(get16(body, 7));
         if (files.empty()) return reply(152, block);
         if (file == files.end()) return reply(151, block);
+        if (acknowledgeRepeats && block + 1 == file->second.nextBlock) return reply(146, block);
         if (block != file->second.nextBlock) return reply(153, block);
         const bool intact = get16(body, 9) == body.size() - 13 && get16(body, 11) == checksumOf(body, 13) &&
                             body.size() - 13 <= bufferSize;
@@ -146,6 +147,7 @@ void GatewaySim::onDownload(SimPeer& peer, const Bytes& body, std::uint32_t key)
         return reply(146, block);
     }
     case 0xB2: {
+        if (silentCompletion) return;
         const bool whole = file != files.end() && static_cast<std::int32_t>(file->second.data.size()) == file->second.size &&
                            checksumOf(file->second.data) == file->second.checksum;
         if (file != files.end()) file->second.state = whole ? 1 : 4;

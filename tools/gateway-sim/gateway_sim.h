@@ -50,6 +50,9 @@ public:
     bool refuseAnnouncement = false;
     int checksumErrorsToReport = 0;  // refuses that many blocks as corrupted
     bool silentBlocks = false;       // never answers a block
+    // Acknowledges again a block it already has, instead of refusing its number.
+    bool acknowledgeRepeats = false;
+    bool silentCompletion = false;  // never answers the end of a transfer
 
 protected:
     void onFrame(SimPeer& peer, const Bytes& body) override;

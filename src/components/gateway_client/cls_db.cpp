@@ -52,18 +52,22 @@ void clsDB::reportStatus(bool callback, std::int32_t code, const std::string& te
 
 std::int32_t clsDB::ConnectAuth(const std::string& Username, const std::string& Password, std::int32_t OwnerID,
                                 std::int16_t Timeout, bool Callback, std::int32_t ClientTagKey) {
-    return login(std::string("\x41\x00\x00", 3) + LongTo4Chars(OwnerID) + TextToWire(Username) + std::string(1, '\0') +
-                     TextToWire(Password),
-                 Timeout, Callback, ClientTagKey);
+    const auto credentials = WireTexts({Username, Password});
+    if (!credentials) return en_Missing_Function_Parameters;
+    return login(std::string("\x41\x00\x00", 3) + LongTo4Chars(OwnerID) + *credentials, Timeout, Callback,
+                 ClientTagKey);
 }
 
 std::int32_t clsDB::Connect(const std::string& Username, const std::string& Password, std::int16_t Timeout,
                             bool Callback, std::int32_t ClientTagKey) {
-    return login(std::string("\x41\x00\x00", 3) + TextToWire(Username) + std::string(1, '\0') + TextToWire(Password),
-                 Timeout, Callback, ClientTagKey);
+    const auto credentials = WireTexts({Username, Password});
+    if (!credentials) return en_Missing_Function_Parameters;
+    return login(std::string("\x41\x00\x00", 3) + *credentials, Timeout, Callback, ClientTagKey);
 }
 
 std::int32_t clsDB::login(const std::string& request, std::int16_t timeout, bool callback, std::int32_t tag) {
+    const ByteArray block = StringToBytes(request);
+    if (!FitsInFrame(block)) return en_Missing_Function_Parameters;
     auto parent = client();
     if (!parent || !sockets_) return en_failed;
     auto self = shared_from_this();
@@ -72,7 +76,7 @@ std::int32_t clsDB::login(const std::string& request, std::int16_t timeout, bool
         if (!parent->DBSPGroup()->GetNextSP(spInUse_)) return en_DBSP_List_Is_Empty;
     }
     auto connection = parent->NewConnection(self, kTargetDatabaseProxy, timeout, callback, tag);
-    connection->InitConnect(spInUse_->SocketIP, spInUse_->ConnectPort(), StringToBytes(request));
+    connection->InitConnect(spInUse_->SocketIP, spInUse_->ConnectPort(), block);
     if (callback) return connection->HandleKey;
     auto finished = [&] {
         return connection->SocketStatus == en_ConnectedToDBSP || connection->ConnectStatus == en_failed ||
@@ -83,15 +87,19 @@ std::int32_t clsDB::login(const std::string& request, std::int16_t timeout, bool
     return connection->SocketStatus == en_ConnectedToDBSP ? connection->HandleKey : connection->SocketStatus;
 }
 
-Variant clsDB::query(std::int16_t queryType, std::uint8_t code, const std::string& fields, std::int16_t handleKey,
-                     std::int16_t timeout, bool callback, std::int32_t tag, bool decodeAnswer) {
+Variant clsDB::query(std::int16_t queryType, std::uint8_t code, const std::optional<std::string>& fields,
+                     std::int16_t handleKey, std::int16_t timeout, bool callback, std::int32_t tag, bool decodeAnswer) {
     auto connection = findConnection(handleKey);
     auto parent = client();
     if (!connection || !parent) return Variant(static_cast<std::int32_t>(en_Invalid_Socket_Handle));
+    // Texts the wire cannot carry, or a request no frame can hold, are
+    // refused here; the connection stays as it is.
+    if (!fields) return Variant(static_cast<std::int32_t>(en_Missing_Function_Parameters));
     auto self = shared_from_this();
     const std::int16_t key = parent->GetNextProcessKey();
-    const std::string request = std::string(1, static_cast<char>(code)) + IntTo2Chars(key) + fields;
-    auto pending = QueueQuery(queryType, StringToBytes(request), *connection, key, handleKey, callback, timeout, tag);
+    const ByteArray request = StringToBytes(std::string(1, static_cast<char>(code)) + IntTo2Chars(key) + *fields);
+    if (!FitsInFrame(request)) return Variant(static_cast<std::int32_t>(en_Missing_Function_Parameters));
+    auto pending = QueueQuery(queryType, request, *connection, key, handleKey, callback, timeout, tag);
     if (callback) return Variant();
     parent->WaitForQuery(*connection, *pending, timeout);
     if (pending->State != 3) return Variant(pending->QueryStatus);
@@ -101,13 +109,13 @@ Variant clsDB::query(std::int16_t queryType, std::uint8_t code, const std::strin
 
 Variant clsDB::GetGatewaysList(std::int16_t HandleKey, const std::string& Username, const std::string& Password,
                                std::int16_t Timeout, bool Callback, std::int32_t ClientTagKey) {
-    return query(10, 0x10, TextToWire(Username) + std::string(1, '\0') + TextToWire(Password), HandleKey, Timeout,
-                 Callback, ClientTagKey, true);
+    return query(10, 0x10, WireTexts({Username, Password}), HandleKey, Timeout, Callback, ClientTagKey, true);
 }
 
 Variant clsDB::GetDevicesList(std::int16_t HandleKey, const std::string& Username, const std::string& Password,
                               std::int32_t GatewayID, std::int16_t Timeout, bool Callback, std::int32_t ClientTagKey) {
-    return query(11, 0x11, LongTo4Chars(GatewayID) + TextToWire(Username) + std::string(1, '\0') + TextToWire(Password),
+    const auto credentials = WireTexts({Username, Password});
+    return query(11, 0x11, credentials ? std::optional(LongTo4Chars(GatewayID) + *credentials) : std::nullopt,
                  HandleKey, Timeout, Callback, ClientTagKey, true);
 }
 
@@ -115,11 +123,8 @@ Variant clsDB::UpdateGWProperties(std::int16_t HandleKey, const std::string& Use
                                   const std::string& NewUsername, const std::string& NewPassword,
                                   const std::string& PhoneNumber, std::int16_t Timeout, bool Callback,
                                   std::int32_t ClientTagKey) {
-    const std::string zero(1, '\0');
-    return query(11, 0x12,
-                 TextToWire(Username) + zero + TextToWire(Password) + zero + TextToWire(NewUsername) + zero +
-                     TextToWire(NewPassword) + zero + TextToWire(PhoneNumber),
-                 HandleKey, Timeout, Callback, ClientTagKey, false);
+    return query(11, 0x12, WireTexts({Username, Password, NewUsername, NewPassword, PhoneNumber}), HandleKey, Timeout,
+                 Callback, ClientTagKey, false);
 }
 
 void clsDB::Disconnect(std::int16_t HandleKey, std::int32_t) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "components/gateway_client/cls_endpoint.h"
@@ -60,8 +61,9 @@ public:
 
 private:
     std::int32_t login(const std::string& request, std::int16_t timeout, bool callback, std::int32_t tag);
-    Variant query(std::int16_t queryType, std::uint8_t code, const std::string& fields, std::int16_t handleKey,
-                  std::int16_t timeout, bool callback, std::int32_t tag, bool decodeAnswer);
+    // fields: none when a text could not be carried.
+    Variant query(std::int16_t queryType, std::uint8_t code, const std::optional<std::string>& fields,
+                  std::int16_t handleKey, std::int16_t timeout, bool callback, std::int32_t tag, bool decodeAnswer);
     void reportStatus(bool callback, std::int32_t code, const std::string& text, std::int16_t handleKey,
                       std::int32_t tag);
 

@@ -1,5 +1,7 @@
 #include "components/gateway_client/cls_download.h"
 
+#include <algorithm>
+
 #include "components/gateway_client/cls_gw.h"
 #include "components/gateway_client/cls_portway.h"
 #include "components/gateway_client/cls_socket.h"
@@ -13,6 +15,13 @@ using namespace mdlUtitlities;
 namespace {
 
 enum : std::int16_t { kAnnouncement = 2, kBlock = 3, kCompletion = 4 };
+
+// A data-block request carries 13 bytes before the data; with them a block
+// must still fit one frame.
+constexpr std::size_t kBlockHeaderSize = 13;
+constexpr std::size_t kLargestBlockData = QorvSocket::kMaxBlockSize - kBlockHeaderSize;
+
+const char* const kSocketClosed = "Download Failure Due To Socket Termination";
 
 }  // namespace
 
@@ -31,19 +40,34 @@ void clsDownload::report(const std::function<void(IPortway&)>& call) {
     auto client = gateway ? gateway->client() : nullptr;
     if (!client) return;
     if (client->ImplementationMode()) {
-        if (auto target = NotificationTarget) call(*target);
+        if (auto target = NotificationTarget.lock()) call(*target);
     } else {
         client->RaiseClientEvent(call);
     }
 }
 
-bool clsDownload::takeConnectionOver() {
+void clsDownload::reportComplete(std::int32_t status, const std::string& text) {
+    auto gateway = Parent.lock();
+    const std::int16_t handle = file_.HandleKey;
+    const std::int32_t tag = file_.ClientKey;
+    const std::int32_t number = file_.FileNumber;
+    const std::int32_t size = file_.FileSize;
+    const bool implementation = gateway && gateway->client() && gateway->client()->ImplementationMode();
+    report([&](IPortway& c) { c.DownloadComplete(status, text, handle, tag, number, implementation ? size : 0); });
+}
+
+std::shared_ptr<clsSocket> clsDownload::takeConnectionOver() {
     auto gateway = Parent.lock();
     auto connection = gateway ? gateway->findConnection(file_.HandleKey) : nullptr;
-    if (!connection) return false;
+    if (!connection) return nullptr;
     connection->ISocketPointer = shared_from_this();
     connection->InDownload = true;
-    return true;
+    return connection;
+}
+
+bool clsDownload::listed() const {
+    auto gateway = Parent.lock();
+    return gateway && gateway->downloads_ && gateway->downloads_->Contains(*this);
 }
 
 std::int16_t clsDownload::AnnouncementStep(const DownloadAnnouncement& announcement) {
@@ -61,18 +85,22 @@ std::int16_t clsDownload::AnnouncementStep(const DownloadAnnouncement& announcem
     LastBlock.clear();
     ResendBlock = false;
     RetryCount = 0;
-    if (!takeConnectionOver()) return -1;
     auto gateway = Parent.lock();
     auto client = gateway ? gateway->client() : nullptr;
     if (!client) return -1;
-    NotificationTarget = file_.AltNotificationObject ? file_.AltNotificationObject : client->NotificationObject();
+    if (auto alternative = file_.AltNotificationObject.lock()) NotificationTarget = alternative;
+    else NotificationTarget = client->NotificationObject();
+    auto connection = takeConnectionOver();
+    if (!connection) return -1;
     const std::int16_t key = client->GetNextProcessKey();
     const std::string request = std::string(1, '\xB0') + IntTo2Chars(key) + LongTo4Chars(file_.FileNumber) +
                                 std::string(1, static_cast<char>(file_.BusNumber)) + IntTo2Chars(file_.DeviceAddress) +
                                 IntTo2Chars(file_.ManufacturerID) + IntTo2Chars(file_.DeviceID) +
                                 LongTo4Chars(file_.FileSize) + IntTo2Chars(file_.FileCheckSum);
-    QueueQuery(kAnnouncement, StringToBytes(request), *gateway->findConnection(file_.HandleKey), key, file_.HandleKey, true,
-               DownloadBlockTimeout, file_.ClientKey);
+    auto query = QueueQuery(kAnnouncement, StringToBytes(request), *connection, key, file_.HandleKey, true,
+                            DownloadBlockTimeout, file_.ClientKey);
+    // A send that failed has ended the connection: the announcement never left.
+    if (query->State == 4) return -1;
     TransferState = 2;
     return 0;
 }
@@ -80,7 +108,10 @@ std::int16_t clsDownload::AnnouncementStep(const DownloadAnnouncement& announcem
 std::int16_t clsDownload::BlockStep(std::int32_t ClientKey, std::int32_t FileNumber, const ByteArray& RowData,
                                     std::int16_t Number, std::int16_t Size, std::int16_t CheckSum) {
     auto self = shared_from_this();
-    if (!takeConnectionOver()) return -1;
+    // A block no frame can hold is refused before it can cost the connection.
+    if (!ResendBlock && RowData.size() > kLargestBlockData) return en_Missing_Function_Parameters;
+    auto connection = takeConnectionOver();
+    if (!connection) return -1;
     auto gateway = Parent.lock();
     auto client = gateway ? gateway->client() : nullptr;
     if (!client) return -1;
@@ -99,15 +130,15 @@ std::int16_t clsDownload::BlockStep(std::int32_t ClientKey, std::int32_t FileNum
         LastBlock = request;
         if (file_.WholeFile) ++BlockNumber;
     }
-    QueueQuery(kBlock, request, *gateway->findConnection(file_.HandleKey), key, file_.HandleKey, true, DownloadBlockTimeout,
-               file_.ClientKey);
+    QueueQuery(kBlock, request, *connection, key, file_.HandleKey, true, DownloadBlockTimeout, file_.ClientKey);
     TransferState = 4;
     return 0;
 }
 
 std::int16_t clsDownload::CompletionStep(std::uint8_t Flag) {
     auto self = shared_from_this();
-    if (!takeConnectionOver()) return -1;
+    auto connection = takeConnectionOver();
+    if (!connection) return -1;
     auto gateway = Parent.lock();
     auto client = gateway ? gateway->client() : nullptr;
     if (!client) return -1;
@@ -115,7 +146,7 @@ std::int16_t clsDownload::CompletionStep(std::uint8_t Flag) {
     const std::string request = std::string(1, '\xB2') + IntTo2Chars(key) + LongTo4Chars(file_.FileNumber) +
                                 std::string(1, static_cast<char>(Flag));
     TransferState = 6;
-    QueueQuery(kCompletion, StringToBytes(request), *gateway->findConnection(file_.HandleKey), key, file_.HandleKey, true,
+    QueueQuery(kCompletion, StringToBytes(request), *connection, key, file_.HandleKey, true,
                static_cast<std::int16_t>(DownloadBlockTimeout + 120), file_.ClientKey);
     return 0;
 }
@@ -133,7 +164,9 @@ void clsDownload::sendNext() {
         Terminate(true, en_DownloadFailed, "Download Failed");
         return;
     }
-    const std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(BufferSize), file_.FileData.size() - offset);
+    // As large as the gateway takes, and as one frame can carry.
+    const std::size_t length =
+        std::min({static_cast<std::size_t>(BufferSize), kLargestBlockData, file_.FileData.size() - offset});
     const ByteArray block(file_.FileData.begin() + static_cast<std::ptrdiff_t>(offset),
                           file_.FileData.begin() + static_cast<std::ptrdiff_t>(offset + length));
     DownloadedBytes += static_cast<std::int32_t>(length);
@@ -174,12 +207,14 @@ void clsDownload::InitDownloadDone(std::int16_t HandleKey, std::int32_t StatusCo
     }
     TransferState = 3;
     BufferSize = ReplyBufferSize;
-    if (file_.WholeFile) sendNext();
     const std::int32_t tag = file_.ClientKey;
+    // Told before the first block goes, so that nothing the block brings
+    // about (a failure that ends the transfer) reaches the client first.
     report([&](IPortway& c) {
         c.InitDownloadDone(en_DownloadInitialized, "Download Initialization Done", HandleKey, tag, FileNumber,
                            ReplyBufferSize);
     });
+    if (file_.WholeFile && TransferState == 3) sendNext();
 }
 
 void clsDownload::DownloadProgress(std::int16_t HandleKey, std::int32_t StatusCode, std::int32_t,
@@ -233,8 +268,15 @@ void clsDownload::DownloadComplete(std::int16_t, std::int32_t StatusCode, std::i
     }
 }
 
-void clsDownload::requestFailed(std::int16_t, const std::string& description) {
+void clsDownload::requestFailed(std::int16_t queryType, std::int32_t status, const std::string& description) {
     auto self = shared_from_this();
+    if (file_.WholeFile && queryType == kCompletion) {
+        // Sending the last block again cannot bring the completion's answer;
+        // a gateway that acknowledges it would only start the round again.
+        if (status == en_QueryDBErrorAckTimeout) Terminate(true, en_BlockAckTimeout, description);
+        else Terminate(true, en_DownloadFailed, "Download Failed");
+        return;
+    }
     if (file_.WholeFile) {
         retry(en_BlockAckTimeout, description);
         return;
@@ -253,19 +295,21 @@ void clsDownload::requestFailed(std::int16_t, const std::string& description) {
 void clsDownload::DataReceivedDone(std::int16_t QueryType, std::int32_t StatusCode, const std::string& StatusDescription,
                                    std::int16_t, std::int32_t, const ByteArray&, bool) {
     if (StatusCode == en_QueryDBErrorFailed || StatusCode == en_QueryDBErrorAckTimeout)
-        requestFailed(QueryType, StatusDescription);
+        requestFailed(QueryType, StatusCode, StatusDescription);
 }
 
 void clsDownload::Parameters(std::int16_t QueryType, std::int16_t, std::int32_t StatusCode,
                              const std::string& StatusDescription, std::int32_t, const ByteArray&, bool) {
     // A refusal (130, 132) of a download request would otherwise leave the transfer waiting.
-    if (StatusCode == en_QueryDBErrorFailed) requestFailed(QueryType, StatusDescription);
+    if (StatusCode == en_QueryDBErrorFailed) requestFailed(QueryType, StatusCode, StatusDescription);
 }
 
 void clsDownload::SocketTerminated(std::int16_t HandleKey, bool Callback, std::int32_t ClientTagKey) {
     auto self = shared_from_this();
     if (HandleKey != file_.HandleKey) return;
-    Terminate(Callback, en_DownloadErrorSocketClosed, "Download Failure Due To Socket Termination");
+    // A held-back transfer that was just starting is told of whatever the
+    // flag: its caller has heard nothing of it yet.
+    Terminate(Callback || restarting_, en_DownloadErrorSocketClosed, kSocketClosed);
     // The gateway part learns of the end too, and so does its client.
     if (auto gateway = Parent.lock()) gateway->SocketTerminated(HandleKey, Callback, ClientTagKey);
 }
@@ -279,25 +323,21 @@ void clsDownload::Terminate(bool FireEvent, std::int32_t StatusCode, const std::
             connection->InDownload = false;
         }
     }
-    if (FireEvent) {
-        const std::int16_t handle = file_.HandleKey;
-        const std::int32_t tag = file_.ClientKey;
-        const std::int32_t number = file_.FileNumber;
-        const std::int32_t size = file_.FileSize;
-        const bool implementation = gateway && gateway->client() && gateway->client()->ImplementationMode();
-        report([&](IPortway& c) {
-            c.DownloadComplete(StatusCode, StatusDescription, handle, tag, number, implementation ? size : 0);
-        });
-    }
+    if (FireEvent) reportComplete(StatusCode, StatusDescription);
+    TransferState = 1;
     if (pending_) {
         DownloadAnnouncement next = std::move(*pending_);
         pending_.reset();
-        if (!next.AltNotificationObject) next.AltNotificationObject = NotificationTarget;
-        TransferState = 1;
-        AnnouncementStep(next);
-        return;
+        if (next.AltNotificationObject.expired()) next.AltNotificationObject = NotificationTarget;
+        restarting_ = true;
+        const bool started = AnnouncementStep(next) == 0;
+        restarting_ = false;
+        // Ended already when its connection went while it started.
+        if (started || !listed()) return;
+        // The connection is gone: the held-back transfer cannot start, and
+        // its caller must not be left waiting for it.
+        reportComplete(en_DownloadErrorSocketClosed, kSocketClosed);
     }
-    TransferState = 1;
     if (gateway && gateway->downloads_) gateway->downloads_->Remove(*this);
 }
 

@@ -18,6 +18,7 @@
 namespace Portway {
 
 class clsGW;
+class clsSocket;
 class IPortway;
 
 // What an announcement carries: the file and the device it is for, and for
@@ -32,7 +33,7 @@ struct DownloadAnnouncement {
     std::int16_t DeviceAddress = 0;
     std::int16_t ManufacturerID = 0;
     std::int16_t DeviceID = 0;
-    std::shared_ptr<IPortway> AltNotificationObject;
+    std::weak_ptr<IPortway> AltNotificationObject;
     bool WholeFile = false;
     std::int32_t Priority = 0;
     std::int16_t MaxRetries = 0;
@@ -47,8 +48,10 @@ public:
     std::int32_t FileNumber() const { return file_.FileNumber; }
 
     // 0 when announced (or held back behind the running transfer), -1 when
-    // the connection is not there.
+    // the connection is not there or could not take the announcement.
     std::int16_t AnnouncementStep(const DownloadAnnouncement& announcement);
+    // 0 when queued, -1 without a connection, -83 when the data would not
+    // fit one frame.
     std::int16_t BlockStep(std::int32_t ClientKey, std::int32_t FileNumber, const ByteArray& RowData,
                            std::int16_t BlockNumber, std::int16_t BlockSize, std::int16_t BlockCheckSum);
     std::int16_t CompletionStep(std::uint8_t Flag);
@@ -70,16 +73,21 @@ public:
     void SocketTerminated(std::int16_t HandleKey, bool Callback, std::int32_t ClientTagKey) override;
 
 private:
-    bool takeConnectionOver();
-    void requestFailed(std::int16_t queryType, const std::string& description);
+    // The connection with this transfer's key, now reporting here; null when there is none.
+    std::shared_ptr<clsSocket> takeConnectionOver();
+    // Whether the gateway part still lists this transfer.
+    bool listed() const;
+    void requestFailed(std::int16_t queryType, std::int32_t status, const std::string& description);
     // Whole-file mode: the next block, or the completion after the last one.
     void sendNext();
     void retry(std::int32_t status, const std::string& text);
     void report(const std::function<void(IPortway&)>& call);
+    void reportComplete(std::int32_t status, const std::string& text);
 
     std::weak_ptr<clsGW> Parent;
     DownloadAnnouncement file_;
-    std::shared_ptr<IPortway> NotificationTarget;
+    // Held weakly: the receiver is the client's, which may own the client object.
+    std::weak_ptr<IPortway> NotificationTarget;
     std::int32_t TransferState = 1;
     std::int16_t BufferSize = 0;
     std::int16_t BlockNumber = 0;
@@ -92,6 +100,8 @@ private:
     std::int16_t DownloadBlockTimeout = 30;
     // An announcement that came while this transfer ran; it starts when this one ends.
     std::optional<DownloadAnnouncement> pending_;
+    // Set while that announcement starts after the running transfer ended.
+    bool restarting_ = false;
 };
 
 // The check sum of files and blocks: the bytes' sum, its low 16 bits signed.

@@ -14,11 +14,8 @@ clsEP::clsEP(const std::shared_ptr<clsPortway>& parent) : clsEndpoint(parent) {}
 
 clsEP::~clsEP() = default;
 
-ByteArray clsEP::loginRequest(std::int16_t processKey, const std::string& username, const std::string& password) const {
-    const std::string request = std::string(1, '\x41') + mdlUtitlities::IntTo2Chars(processKey) +
-                                mdlUtitlities::TextToWire(username) + std::string(1, '\0') +
-                                mdlUtitlities::TextToWire(password);
-    return mdlUtitlities::StringToBytes(request);
+ByteArray clsEP::loginRequest(std::int16_t processKey, const std::string& credentials) const {
+    return mdlUtitlities::StringToBytes(std::string(1, '\x41') + mdlUtitlities::IntTo2Chars(processKey) + credentials);
 }
 
 void clsEP::report(bool callback, std::int32_t code, const std::string& text, std::int16_t handleKey,
@@ -30,6 +27,9 @@ std::int32_t clsEP::GetSPAvailability(const std::string& IP, std::int16_t Port, 
                                       const std::string& Password, std::int16_t Timeout, bool Callback,
                                       std::int32_t ClientTagKey) {
     if (IP.empty() || Port == 0) return en_Missing_Function_Parameters;
+    // An account the wire cannot carry is refused rather than sent blank.
+    const auto credentials = mdlUtitlities::WireTexts({Username, Password});
+    if (!credentials || !FitsInFrame(loginRequest(0, *credentials))) return en_Missing_Function_Parameters;
     auto parent = client();
     if (!parent || !sockets_) return en_failed;
     auto self = shared_from_this();
@@ -37,14 +37,14 @@ std::int32_t clsEP::GetSPAvailability(const std::string& IP, std::int16_t Port, 
     if (auto connection = findConnection(currentHandleKey_)) {
         if (connection->SocketStatus != en_ConnectedToNXR) return 0;
         const std::int16_t key = parent->GetNextProcessKey();
-        auto query = QueueQuery(9, loginRequest(key, Username, Password), *connection, key, currentHandleKey_, Callback,
+        auto query = QueueQuery(9, loginRequest(key, *credentials), *connection, key, currentHandleKey_, Callback,
                                 0, ClientTagKey);
         if (Callback) return 0;
         parent->WaitForQuery(*connection, *query, 0);
         return query->QueryStatus;
     }
     auto connection = parent->NewConnection(self, kTargetRouter, Timeout, Callback, ClientTagKey);
-    connection->InitConnect(IP, static_cast<std::uint16_t>(Port), loginRequest(0, Username, Password));
+    connection->InitConnect(IP, static_cast<std::uint16_t>(Port), loginRequest(0, *credentials));
     if (Callback) {
         currentHandleKey_ = connection->HandleKey;
         return 0;

@@ -42,7 +42,8 @@ public:
     void HandleDataBlock(const ByteArray& DataBlock, clsSocket& SocketPointer) override;
 
 private:
-    ByteArray loginRequest(std::int16_t processKey, const std::string& username, const std::string& password) const;
+    // credentials: user name, zero byte, password, as the wire carries them.
+    ByteArray loginRequest(std::int16_t processKey, const std::string& credentials) const;
     void report(bool callback, std::int32_t code, const std::string& text, std::int16_t handleKey, std::int32_t tag);
 
     std::int16_t currentHandleKey_ = 0;

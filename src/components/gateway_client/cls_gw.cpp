@@ -100,6 +100,12 @@ std::shared_ptr<clsSocket> clsGW::findUsable(std::int16_t handleKey) const {
 std::int32_t clsGW::Connect(const std::string& Username, const std::string& Password, std::int32_t GatewayID,
                             std::int32_t OwnerID, std::int16_t Timeout, bool Callback, std::int32_t ClientTagKey) {
     if (GatewayID == 0 || OwnerID == 0) return en_Missing_Function_Parameters;
+    // An account the wire cannot carry is refused rather than sent blank.
+    const auto credentials = WireTexts({Username, Password});
+    if (!credentials) return en_Missing_Function_Parameters;
+    const ByteArray request = StringToBytes(std::string(1, '\x20') + LongTo4Chars(GatewayID) + LongTo4Chars(OwnerID) +
+                                            LongTo4Chars(RandomLong()) + *credentials);
+    if (!FitsInFrame(request)) return en_Missing_Function_Parameters;
     auto parent = client();
     if (!parent || !sockets_) return en_failed;
     auto self = shared_from_this();
@@ -108,11 +114,8 @@ std::int32_t clsGW::Connect(const std::string& Username, const std::string& Pass
     if (spInUse_->SocketIP.empty() || spInUse_->Failed || spInUse_->SocketPort == 0 || group->NewContent()) {
         if (!group->GetNextSP(spInUse_)) return en_NXG_List_Is_Empty;
     }
-    const std::string request = std::string(1, '\x20') + LongTo4Chars(GatewayID) + LongTo4Chars(OwnerID) +
-                                LongTo4Chars(RandomLong()) + TextToWire(Username) + std::string(1, '\0') +
-                                TextToWire(Password);
     auto connection = parent->NewConnection(self, kTargetTracer, Timeout, Callback, ClientTagKey);
-    connection->InitConnect(spInUse_->SocketIP, spInUse_->ConnectPort(), StringToBytes(request));
+    connection->InitConnect(spInUse_->SocketIP, spInUse_->ConnectPort(), request);
     if (Callback) return connection->HandleKey;
     auto finished = [&] {
         return connection->ConnectStatus == en_Connected || connection->ConnectStatus == en_failed ||
@@ -190,9 +193,11 @@ std::int32_t clsGW::queueAndWait(const std::shared_ptr<clsSocket>& connection, s
     if (!parent) return en_Invalid_Socket_Handle;
     auto self = shared_from_this();
     const std::int16_t key = parent->GetNextProcessKey();
-    const std::string request = std::string(1, static_cast<char>(code)) + IntTo2Chars(key) + fields;
-    auto query =
-        QueueQuery(queryType, StringToBytes(request), *connection, key, connection->HandleKey, callback, timeout, tag);
+    const ByteArray request = StringToBytes(std::string(1, static_cast<char>(code)) + IntTo2Chars(key) + fields);
+    // Refused before it is queued: a request no frame can hold must not
+    // cost the connection.
+    if (!FitsInFrame(request)) return en_Missing_Function_Parameters;
+    auto query = QueueQuery(queryType, request, *connection, key, connection->HandleKey, callback, timeout, tag);
     if (sent) *sent = query;
     if (callback) return 0;
     parent->WaitForQuery(*connection, *query, timeout);
@@ -205,7 +210,9 @@ std::int32_t clsGW::SendDataBlock(std::int16_t HandleKey, const ByteArray& DataB
     if (!connection) return en_Invalid_Socket_Handle;
     const std::string fields = std::string(1, static_cast<char>(BusNumber)) + BytesToString(DataBlock);
     if (Timeout < 1) {
-        connection->SendBlock(StringToBytes(std::string("\xA4\x00\x00", 3) + fields));
+        const ByteArray request = StringToBytes(std::string("\xA4\x00\x00", 3) + fields);
+        if (!FitsInFrame(request)) return en_Missing_Function_Parameters;
+        connection->SendBlock(request);
         return 0;
     }
     const std::int32_t result = queueAndWait(connection, 1, 0xA4, fields, Timeout, Callback, ClientTagKey);
@@ -217,10 +224,9 @@ std::int32_t clsGW::SendISPParams(std::int16_t HandleKey, const std::string& Use
                                   std::int32_t ClientTagKey) {
     auto connection = findUsable(HandleKey);
     if (!connection) return en_Invalid_Socket_Handle;
-    const std::string zero(1, '\0');
-    return queueAndWait(connection, 6, 0xA1,
-                        TextToWire(Username) + zero + TextToWire(Password) + zero + TextToWire(PhoneNumber), Timeout,
-                        Callback, ClientTagKey);
+    const auto fields = WireTexts({Username, Password, PhoneNumber});
+    if (!fields) return en_Missing_Function_Parameters;
+    return queueAndWait(connection, 6, 0xA1, *fields, Timeout, Callback, ClientTagKey);
 }
 
 std::int32_t clsGW::GetISPParams(std::int16_t HandleKey, std::string& Username, std::string& Password,

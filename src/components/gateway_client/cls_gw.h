@@ -31,12 +31,16 @@ public:
 
     void Terminate();
     // The connection's HandleKey (started, or connected when waiting), or a
-    // negative status. Timeout in seconds.
+    // negative status: -83 also for an account the wire cannot carry.
+    // Timeout in seconds.
     std::int32_t Connect(const std::string& Username, const std::string& Password, std::int32_t GatewayID,
                          std::int32_t OwnerID, std::int16_t Timeout = 15, bool Callback = false,
                          std::int32_t ClientTagKey = 0);
     void Disconnect(std::int16_t HandleKey);
-    // Timeout below 1: sent at once, no acknowledgement awaited.
+    // Timeout below 1: sent at once, no acknowledgement awaited. A request
+    // that would not fit one frame (data over 32762 bytes), or texts the wire
+    // cannot carry, give -83 here and in the other requests; the connection
+    // stays as it was.
     std::int32_t SendDataBlock(std::int16_t HandleKey, const ByteArray& DataBlock, std::uint8_t BusNumber,
                                std::int16_t Timeout = 0, bool Callback = false, std::int32_t ClientTagKey = 0);
     std::int32_t SendISPParams(std::int16_t HandleKey, const std::string& Username, const std::string& Password,
@@ -63,6 +67,7 @@ public:
                               std::int32_t FileSize, std::int16_t FileCheckSum, std::uint8_t BusNumber,
                               std::int16_t DeviceAddress, std::int16_t ManufacturerID, std::int16_t DeviceID,
                               std::shared_ptr<IPortway> AltNotificationObject = nullptr);
+    // 0 queued, -1 no such transfer or no connection, -83 data over 32753 bytes.
     std::int16_t DownloadBlock(std::int16_t HandleKey, std::int32_t ClientKey, std::int32_t FileNumber,
                                const ByteArray& RowData, std::int16_t BlockNumber, std::int16_t BlockSize,
                                std::int16_t BlockCheckSum);

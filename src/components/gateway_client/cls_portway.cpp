@@ -124,7 +124,7 @@ bool clsPortway::ImplementationMode() const { return Library().notificationType 
 void clsPortway::Notify(bool callback, const std::function<void(IPortway&)>& call) {
     if (!callback) return;
     if (ImplementationMode()) {
-        if (auto target = notificationObject_) call(*target);
+        if (auto target = notificationObject_.lock()) call(*target);
         return;
     }
     RaiseClientEvent(call);

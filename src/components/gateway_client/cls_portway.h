@@ -55,8 +55,11 @@ public:
     std::shared_ptr<clsDB> DatabaseSP() const { return databaseSP_; }
     void DatabaseSP(std::shared_ptr<clsDB> value) { databaseSP_ = std::move(value); }
 
-    std::shared_ptr<IPortway> NotificationObject() const { return notificationObject_; }
-    void NotificationObject(std::shared_ptr<IPortway> value) { notificationObject_ = std::move(value); }
+    // The receiver of the callbacks in en_Implementation mode. Held weakly,
+    // as the event sink is: a client that owns this object and receives its
+    // callbacks makes no cycle, and keeps its receiver alive itself.
+    std::shared_ptr<IPortway> NotificationObject() const { return notificationObject_.lock(); }
+    void NotificationObject(const std::shared_ptr<IPortway>& value) { notificationObject_ = value; }
     // The receiver of the events (notification type en_WithEvents); held
     // weakly, so a sink that owns this object makes no cycle.
     void SetEventSink(std::weak_ptr<IPortway> sink) { eventSink_ = std::move(sink); }
@@ -116,7 +119,7 @@ private:
     std::shared_ptr<clsGW> gateway_;
     std::shared_ptr<clsEP> entryPoint_;
     std::shared_ptr<clsDB> databaseSP_;
-    std::shared_ptr<IPortway> notificationObject_;
+    std::weak_ptr<IPortway> notificationObject_;
     std::weak_ptr<IPortway> eventSink_;
     std::shared_ptr<QorvSocket::QSocket> socketManager_;
     std::shared_ptr<TimerObj> timer_;

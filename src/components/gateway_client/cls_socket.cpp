@@ -8,21 +8,16 @@
 
 namespace Portway {
 
+using mdlUtitlities::FourCharsToLong;
+using mdlUtitlities::TwoBytesToInt;
+
 namespace {
 
 const char* const kQueryAcknowledged = "Query Acknowledged";
 const char* const kSendFailed = "Socket Send Failed Due To Socket Termination";
 const char* const kTerminated = "Query Failure Due To Socket Termination";
 
-std::int32_t bigEndian32(const ByteArray& b, std::size_t at) {
-    return static_cast<std::int32_t>((static_cast<std::uint32_t>(b[at]) << 24) |
-                                     (static_cast<std::uint32_t>(b[at + 1]) << 16) |
-                                     (static_cast<std::uint32_t>(b[at + 2]) << 8) | b[at + 3]);
-}
-
-std::int16_t bigEndian16(const ByteArray& b, std::size_t at) {
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>((b[at] << 8) | b[at + 1]));
-}
+const char* const kTooLarge = "Request Too Large For One Block";
 
 // The failure a connection reports when its server hangs up before the login ended.
 std::int32_t hangUpStatus(std::int32_t target) {
@@ -68,10 +63,23 @@ void clsSocket::InitConnect(const std::string& IP, int Port, const ByteArray& Fi
     if (ConnectStatus == en_failed) return;  // terminated from inside the report
     auto manager = PointerToSocket.lock();
     if (!manager) return;  // the sweep ends it at its deadline
+    startingConnect_ = true;
+    connectCannotStart_ = false;
+    const QorvSocket::Handle handle = manager->Connect(IP, Port, ConnectionTimeout, self, "");
+    startingConnect_ = false;
     // Kept at once, so that a connection terminated before its outcome
     // closes the socket too.
-    const QorvSocket::Handle handle = manager->Connect(IP, Port, ConnectionTimeout, self, "");
     if (handle > 0) SocketHandle = handle;
+    // No handle free, or an address the socket cannot take: no outcome will
+    // come, so the connect fails now rather than at the login deadline.
+    if (handle <= 0 || connectCannotStart_) {
+        std::shared_ptr<QorvSocket::iQSocketNotify> none;
+        ConnectionCreated(-1, handle, none, true, "");
+    }
+}
+
+void clsSocket::ErrorOccurred(const std::string&, long, const std::string& FailedProcedureName) {
+    if (startingConnect_ && FailedProcedureName == "Connect") connectCannotStart_ = true;
 }
 
 void clsSocket::ConnectionCreated(QorvSocket::Handle, QorvSocket::Handle NewConnectionHandle,
@@ -178,7 +186,7 @@ void clsSocket::grantStep() {
 
 void clsSocket::dispatchReply(const ByteArray& block) {
     if (block.size() < 3) return;  // no key to match it by
-    const std::int16_t key = bigEndian16(block, 1);
+    const auto key = static_cast<std::int16_t>(TwoBytesToInt(block, 1));
     const ByteArray payload(block.begin() + 3, block.end());
     auto receiver = reportTo();
     std::shared_ptr<clsQuery> query;
@@ -199,8 +207,9 @@ void clsSocket::dispatchReply(const ByteArray& block) {
         PrivateQueryQ.Remove(*query);
     };
     const ByteArray zero(1, 0);
-    const std::int32_t fileNumber = block.size() >= 7 ? bigEndian32(block, 3) : 0;
-    const std::int16_t field78 = block.size() >= 9 ? bigEndian16(block, 7) : 0;
+    const std::int32_t fileNumber =
+        block.size() >= 7 ? FourCharsToLong(std::string(block.begin() + 3, block.begin() + 7)) : 0;
+    const auto field78 = static_cast<std::int16_t>(TwoBytesToInt(block, 7));  // 0 when the reply is shorter
     const std::uint8_t code = block[0];
     switch (code) {
     case 155:
@@ -306,13 +315,24 @@ std::int32_t clsSocket::SendBlock(const ByteArray& Block) {
 void clsSocket::SendNextQueryInQ(std::int16_t Timeout) {
     auto self = shared_from_this();
     std::shared_ptr<clsQuery> query;
-    for (const auto& q : PrivateQueryQ.Items()) {
-        if (q->State == 1) {
-            query = q;
-            break;
+    for (;;) {
+        query.reset();
+        for (const auto& q : PrivateQueryQ.Items()) {
+            if (q->State == 1) {
+                query = q;
+                break;
+            }
         }
+        if (!query) return;
+        if (FitsInFrame(query->GetQueryBlock())) break;
+        // Refused before it reaches the socket: the connection is not at
+        // fault and goes on with the next request.
+        query->State = 4;
+        query->QueryStatus = en_Missing_Function_Parameters;
+        PrivateQueryQ.Remove(*query);
+        if (auto receiver = reportTo())
+            receiver->SendComplete(en_Missing_Function_Parameters, kTooLarge, HandleKey, query->TagKey, query->Notify);
     }
-    if (!query) return;
     auto receiver = reportTo();
     if (SendBlock(query->GetQueryBlock()) != 0) {
         query->State = 4;

@@ -25,6 +25,9 @@ enum : std::int32_t { kTargetRouter = 1, kTargetDatabaseProxy = 2, kTargetTracer
 // Where gateways take their logins.
 constexpr int kGatewayPort = 1024;
 
+// Whether a request fits in one frame of the socket library.
+inline bool FitsInFrame(const ByteArray& request) { return request.size() <= QorvSocket::kMaxBlockSize; }
+
 class clsSocket : public QorvSocket::iQSocketNotify,
                   public ICollectionBoost,
                   public std::enable_shared_from_this<clsSocket> {
@@ -63,6 +66,9 @@ public:
                            const std::string& UserKey) override;
     void DataBlockReceived(QorvSocket::Handle handle, const ByteArray& DataBlock) override;
     void SocketDisconnected(QorvSocket::Handle handle, bool Idle) override;
+    // Tells a connect that could not start from one that is under way.
+    void ErrorOccurred(const std::string& ErrorDescription, long ErrorNumber,
+                       const std::string& FailedProcedureName) override;
 
     platform::Loop& loop() { return loop_; }
 
@@ -77,6 +83,8 @@ private:
 
     platform::Loop& loop_;
     ByteArray firstBlock_;
+    bool startingConnect_ = false;
+    bool connectCannotStart_ = false;
 };
 
 // Puts a request on the connection and sends the next waiting one.

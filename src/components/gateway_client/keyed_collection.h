@@ -34,6 +34,11 @@ public:
         keep->ObjectRemovedFromCollection();
     }
 
+    bool Contains(const Item& item) const {
+        auto* stored = items_.find(item.GetKey());
+        return stored != nullptr && stored->get() == &item;
+    }
+
     std::int32_t Count() const { return static_cast<std::int32_t>(items_.size()); }
     void Clear() { items_.clear(); }
     std::vector<std::shared_ptr<Item>> Items() const { return items_.values(); }

@@ -106,10 +106,22 @@ void ParseField(Variant& result, std::int32_t type, std::string& text, std::int1
     }
 }
 
-std::string TextToWire(const std::string& utf8) {
+std::optional<std::string> TextToWire(const std::string& utf8) {
     bool lossless = true;
     std::string wire = platform::encodeCodePage(utf8, Library().codePage, &lossless);
-    return lossless ? wire : std::string();
+    if (!lossless) return std::nullopt;
+    return wire;
+}
+
+std::optional<std::string> WireTexts(std::initializer_list<std::string> utf8_texts) {
+    std::string joined;
+    for (const std::string& text : utf8_texts) {
+        const auto wire = TextToWire(text);
+        if (!wire) return std::nullopt;
+        if (&text != utf8_texts.begin()) joined += '\0';
+        joined += *wire;
+    }
+    return joined;
 }
 
 std::string WireToText(const std::string& wire) { return platform::decodeCodePage(wire, Library().codePage); }

@@ -5,6 +5,8 @@
 // program's UTF-8 texts to and from the single-byte code page of the wire.
 
 #include <cstdint>
+#include <initializer_list>
+#include <optional>
 #include <string>
 
 #include "components/gateway_client/portway_api.h"
@@ -38,8 +40,11 @@ PORTWAY_API void AppendBytes(ByteArray& destination, const ByteArray& source, st
 PORTWAY_API void ParseField(Variant& result, std::int32_t type, std::string& text, std::int16_t position);
 
 // A text of the program (UTF-8) as the byte-text the wire carries, in the
-// library's code page; empty when a character cannot be carried.
-PORTWAY_API std::string TextToWire(const std::string& utf8);
+// library's code page; none when a character cannot be carried.
+PORTWAY_API std::optional<std::string> TextToWire(const std::string& utf8);
+// Texts as the wire carries them one after another, each ended by a zero
+// byte but the last; none when one of them cannot be carried.
+std::optional<std::string> WireTexts(std::initializer_list<std::string> utf8_texts);
 PORTWAY_API std::string WireToText(const std::string& wire);
 // The code page of the wire texts, for every client object (1252 unless set;
 // one the platform does not know is ignored).

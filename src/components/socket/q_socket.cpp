@@ -1,5 +1,7 @@
 #include "components/socket/q_socket.h"
 
+#include <algorithm>
+
 #include "components/socket/automation_date.h"
 #include "components/socket/q_sub_socket.h"
 
@@ -10,8 +12,13 @@ namespace {
 constexpr Handle kHighestConnectionKey = 30000;
 constexpr std::int64_t kMillisecondsPerDay = 86'400'000;
 
+// Hours beyond any useful time-out (over 100,000 years) count as that much,
+// so that the span and the threshold taken from the clock cannot overflow.
+constexpr long kLongestIdleHours = 1'000'000'000L;
+
 std::int64_t idleSpan_ms(long hours, std::uint8_t minutes, std::uint8_t seconds) {
-    return static_cast<std::int64_t>(hours) * 3'600'000 + minutes * 60'000LL + seconds * 1000LL;
+    const long bounded = std::clamp(hours, -kLongestIdleHours, kLongestIdleHours);
+    return static_cast<std::int64_t>(bounded) * 3'600'000 + minutes * 60'000LL + seconds * 1000LL;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "components/socket/q_sub_socket.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "components/socket/automation_error.h"
@@ -73,6 +75,13 @@ bool QSubSocket::Listen(const std::string& IPAddress, int Port, QSocket& Parent,
 
 int QSubSocket::Connect(const std::string& IPAddress, int Port, int Timeout, QSocket& Parent,
                         const std::string& UserKey, std::shared_ptr<iQSocketNotify> AltNotificationObj) {
+    // An entry connected again starts clean: nothing of the last
+    // connection's framing, output or end may carry over to the new one.
+    SendBlocked = false;
+    ReceiveBuffer.clear();
+    receiveOffset_ = 0;
+    CleanMe = false;
+    accepted_.reset();
     LastConnectionTime_ms = loop_.now();
     WaitingCallback = true;
     SavedUserKey = UserKey;
@@ -83,14 +92,15 @@ int QSubSocket::Connect(const std::string& IPAddress, int Port, int Timeout, QSo
     int error = 0;
     connection_ = platform::TcpConnection::connect(loop_, IPAddress, Port, connectionCallbacks(), &error);
     const bool asynchronous = Parent.EnableMultithread();
+    const int timeout_ms = Timeout > 0 ? static_cast<int>(std::min<std::int64_t>(Timeout * 1000LL, INT_MAX)) : 0;
     if (!connection_) {
         reportError(error, std::strerror(error), "Connect");
         return asynchronous ? -2 : 0;
     }
     if (asynchronous) {
-        if (Timeout > 0) {
+        if (timeout_ms > 0) {
             std::weak_ptr<QSubSocket> weak = weak_from_this();
-            connectTimer_ = loop_.singleShot(Timeout * 1000, [weak] {
+            connectTimer_ = loop_.singleShot(timeout_ms, [weak] {
                 auto self = weak.lock();
                 if (!self) return;
                 self->connectTimer_ = 0;
@@ -105,7 +115,7 @@ int QSubSocket::Connect(const std::string& IPAddress, int Port, int Timeout, QSo
     // The wait ends when the connect finished either way, not only at the deadline.
     auto self = shared_from_this();
     loop_.runUntil([this] { return !connection_ || connection_->state() != platform::TcpConnection::State::Connecting; },
-                   Timeout > 0 ? Timeout * 1000 : 0);
+                   timeout_ms);
     WaitingCallback = false;
     if (connection_ && connection_->state() == platform::TcpConnection::State::Connected) return 1;
     connection_.reset();
@@ -181,7 +191,7 @@ void QSubSocket::EncapsulateSocket(platform::UniqueFd SocketHandle, Handle NewKe
 
 bool QSubSocket::Send(const ByteArray& DataBlock) {
     if (SendBlocked) return false;
-    if (DataBlock.size() > kMaxBlock) return false;
+    if (DataBlock.size() > kMaxBlockSize) return false;
     if (!connection_) {
         reportError(ENOTCONN, std::strerror(ENOTCONN), "Send");
         return false;
@@ -207,7 +217,7 @@ void QSubSocket::onReceive(const std::uint8_t* data, std::size_t size) {
     // Nothing is left behind it, so the order stays right even when the
     // receiver waits on the loop.
     if (ReceiveBuffer.empty() && size >= 2 && ((static_cast<std::size_t>(data[0]) << 8) | data[1]) == size - 2 &&
-        size - 2 <= kMaxBlock) {
+        size - 2 <= kMaxBlockSize) {
         ByteArray body(data + 2, data + size);
         if (MessageClient && !CleanMe) {
             auto receiver = MessageClient;
@@ -228,7 +238,7 @@ void QSubSocket::deliverFrames() {
         if (available < 2) break;
         const std::size_t n = (static_cast<std::size_t>(ReceiveBuffer[receiveOffset_]) << 8) |
                               ReceiveBuffer[receiveOffset_ + 1];
-        if (n > kMaxBlock) {
+        if (n > kMaxBlockSize) {
             // The length does not fit its field: the stream cannot be
             // followed any further, so the connection ends here.
             ReceiveBuffer.clear();

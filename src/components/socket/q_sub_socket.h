@@ -20,9 +20,6 @@ class QSocket;
 
 class QSubSocket : public std::enable_shared_from_this<QSubSocket> {
 public:
-    // The largest body a frame can carry: its length is a signed 16-bit field.
-    static constexpr std::size_t kMaxBlock = 32766;
-
     explicit QSubSocket(platform::Loop& loop);
     ~QSubSocket();
     QSubSocket(const QSubSocket&) = delete;

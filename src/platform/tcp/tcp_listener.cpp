@@ -9,6 +9,13 @@
 
 namespace platform {
 
+namespace {
+
+// How long a listener that ran out of descriptors waits before it tries again.
+constexpr int kAcceptPause_ms = 100;
+
+}  // namespace
+
 std::unique_ptr<TcpListener> TcpListener::listen(Loop& loop, const std::string& address, int port,
                                                   AcceptCallback on_accept, int* error) {
     auto setError = [error](int value) {
@@ -33,7 +40,7 @@ std::unique_ptr<TcpListener> TcpListener::listen(Loop& loop, const std::string& 
     }
     setError(0);
     std::unique_ptr<TcpListener> listener(new TcpListener(loop, std::move(fd), std::move(on_accept)));
-    loop.watch(listener->fd_.get(), [raw = listener.get()] { raw->onReadable(); });
+    listener->watchForConnections();
     return listener;
 }
 
@@ -41,12 +48,31 @@ TcpListener::TcpListener(Loop& loop, UniqueFd fd, AcceptCallback on_accept)
     : loop_(loop), fd_(std::move(fd)), onAccept_(std::move(on_accept)) {}
 
 TcpListener::~TcpListener() {
+    if (resumeTimer_ != 0) loop_.killTimer(resumeTimer_);
     if (fd_.valid()) loop_.unwatch(fd_.get());
+}
+
+void TcpListener::watchForConnections() {
+    loop_.watch(fd_.get(), [this] { onReadable(); });
+}
+
+void TcpListener::pauseAccepting() {
+    loop_.unwatch(fd_.get());
+    resumeTimer_ = loop_.singleShot(kAcceptPause_ms, [this] {
+        resumeTimer_ = 0;
+        watchForConnections();
+    });
 }
 
 void TcpListener::onReadable() {
     UniqueFd accepted(::accept4(fd_.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
-    if (!accepted.valid()) return;  // gone again, or out of descriptors: the next round tries again
+    if (!accepted.valid()) {
+        const int error = errno;
+        // Out of descriptors or memory: wait until some are free again. Any
+        // other failure concerns that one connection; the next round goes on.
+        if (error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM) pauseAccepting();
+        return;
+    }
     // Whatever the receiver does not take closes here. The copy survives a
     // receiver that destroys this listener.
     AcceptCallback callback = onAccept_;

@@ -28,11 +28,16 @@ public:
 
 private:
     TcpListener(Loop& loop, UniqueFd fd, AcceptCallback on_accept);
+    void watchForConnections();
     void onReadable();
+    // Stops looking for a while: the connection stays queued and the socket
+    // readable, so looking again at once would only spin.
+    void pauseAccepting();
 
     Loop& loop_;
     UniqueFd fd_;
     AcceptCallback onAccept_;
+    TimerId resumeTimer_ = 0;
 };
 
 }  // namespace platform
