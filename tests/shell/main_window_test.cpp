@@ -8,6 +8,7 @@
 #include "shell/ui/operator_dialogs.h"
 #include "support/dialog_driver.h"
 #include "support/temp_folder.h"
+#include "link/com_dlg.h"
 #include "model/tarv_doc.h"
 #include "template_site.h"
 #include "support/qt_application.h"
@@ -100,4 +101,21 @@ TEST(MainWindow, StartsWithAnUntitledSiteAndEndsWithoutModelFiles) {
     ASSERT_NE(document, nullptr);
     EXPECT_NE(document->GetModel(), nullptr);
     EXPECT_GT(document->GetTableCount(), 0);
+}
+
+TEST(MainWindow, TheSessionTickRunsOnceTheProgramHasStarted) {
+    testApplication();
+    TempFolder folder;
+    BuildHome(folder);
+    ContextOptions options;
+    options.configRoot = folder / "config";
+    options.workingDirectory = folder.path();
+    auto program = StartTarv(options, {.askLogin = false});
+    ASSERT_NE(program, nullptr);
+    ASSERT_NE(theApp().theComDlg, nullptr);
+    EXPECT_TRUE(theApp().theComDlg->HasWindow());
+    // Every tick without a frame sent counts towards the session's time-outs.
+    const int before = theApp().theComDlg->tickCount;
+    program->loop.runFor(2100);
+    EXPECT_GE(theApp().theComDlg->tickCount, before + 2);
 }

@@ -2,6 +2,8 @@
 
 #include "model/multi_lang.h"
 #include "model/service.h"
+#include "link/com_dlg.h"
+#include "link/progress_dlg.h"
 #include "model/tarv_doc.h"
 #include "shell/first_start.h"
 #include "shell/tarv_app.h"
@@ -33,6 +35,10 @@ std::unique_ptr<TarvProgram> StartTarv(ContextOptions options, StartupOptions st
     app.GetDocument()->SetupModel(true);
     program->mainFrame = std::make_unique<CMainFrame>();
     program->presenter.setOwner(program->mainFrame.get());
+    // The modeless link windows exist from here on; the communications
+    // window's one-second session tick runs until the program ends.
+    program->context->comDlg().Create();
+    program->context->progressDlg().Create();
     app.m_bStarted = 1;
     return program;
 }
