@@ -29,6 +29,25 @@ std::optional<std::filesystem::path> findEntryIgnoringCase(const std::filesystem
 std::vector<std::filesystem::path> listMatching(const std::filesystem::path& folder, std::string_view pattern);
 bool matchesPattern(std::string_view name, std::string_view pattern);
 
+// An exclusive flock(2) on a lock file (created when missing), held until
+// the object goes; the kernel drops it when the process dies. Writers of a
+// shared file take it around their read-modify-write. Locks of one process
+// do not nest: a second lock on the same file waits for the first.
+class ExclusiveFileLock {
+public:
+    explicit ExclusiveFileLock(const std::filesystem::path& lock_file);
+    ~ExclusiveFileLock();
+    ExclusiveFileLock(ExclusiveFileLock&& other) noexcept;
+    ExclusiveFileLock& operator=(ExclusiveFileLock&& other) noexcept;
+    ExclusiveFileLock(const ExclusiveFileLock&) = delete;
+    ExclusiveFileLock& operator=(const ExclusiveFileLock&) = delete;
+    // False when the lock file could not be opened (a read-only folder).
+    bool held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
 // A file or folder name a user or a setting gave: one plain component, no
 // separators, not "." or "..", no control characters.
 bool isPlainFileName(std::string_view name);

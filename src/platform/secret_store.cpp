@@ -16,10 +16,10 @@ namespace {
 
 constexpr std::string_view kPrefix = "enc1:";
 
-// Reads a key file, or creates it with fresh random bytes. Creation is
-// atomic (a complete temporary file linked to the final name), so two
+// Reads a key file, or (when allowed) creates it with fresh random bytes.
+// Creation is atomic (a complete temporary file linked to the final name), so two
 // processes starting at once agree on one key.
-std::optional<SecretStore::Key> loadOrCreateKey(const std::filesystem::path& file) {
+std::optional<SecretStore::Key> loadOrCreateKey(const std::filesystem::path& file, bool create) {
     SecretStore::Key key{};
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (auto content = readFile(file, 1024)) {
@@ -27,6 +27,7 @@ std::optional<SecretStore::Key> loadOrCreateKey(const std::filesystem::path& fil
             std::copy(content->begin(), content->end(), key.begin());
             return key;
         }
+        if (!create) return std::nullopt;
         std::error_code ec;
         std::filesystem::create_directories(file.parent_path(), ec);
         ::chmod(file.parent_path().c_str(), 0700);
@@ -54,13 +55,13 @@ SecretStore::SecretStore(std::filesystem::path folder) : folder_(std::move(folde
 }
 
 std::optional<SecretStore::Key> SecretStore::userKey() {
-    if (!userKey_ && !folder_.empty()) userKey_ = loadOrCreateKey(folder_ / "user.key");
+    if (!userKey_ && !folder_.empty()) userKey_ = loadOrCreateKey(folder_ / "user.key", true);
     return userKey_;
 }
 
-std::optional<SecretStore::Key> SecretStore::namedKey(std::string_view name) {
+std::optional<SecretStore::Key> SecretStore::namedKey(std::string_view name, bool create) {
     if (folder_.empty() || !isPlainFileName(name)) return std::nullopt;
-    return loadOrCreateKey(folder_ / (std::string(name) + ".key"));
+    return loadOrCreateKey(folder_ / (std::string(name) + ".key"), create);
 }
 
 bool SecretStore::isProtected(std::string_view stored) { return stored.substr(0, kPrefix.size()) == kPrefix; }

@@ -27,8 +27,10 @@ public:
     static bool isProtected(std::string_view stored);
 
     // A random key of this installation kept under a name, the same in every
-    // run; created on first use.
-    std::optional<Key> namedKey(std::string_view name);
+    // run; created on first use when create is set, else nothing when its
+    // file is missing (files written under a lost key stay unreadable, and a
+    // new key must not pretend otherwise).
+    std::optional<Key> namedKey(std::string_view name, bool create = true);
 
     const std::filesystem::path& folder() const { return folder_; }
 

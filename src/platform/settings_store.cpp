@@ -1,11 +1,7 @@
 #include "platform/settings_store.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <cerrno>
 
 #include "platform/files.h"
 #include "platform/text.h"
@@ -87,29 +83,6 @@ long findSection(const std::vector<Line>& lines, std::string_view section) {
     return -1;
 }
 
-// RAII holder of the writers' lock file.
-class WriteLock {
-public:
-    explicit WriteLock(const std::filesystem::path& file) {
-        std::filesystem::path lock = file;
-        lock += ".lock";
-        fd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd_ >= 0) {
-            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-            }
-        }
-    }
-    ~WriteLock() {
-        if (fd_ >= 0) ::close(fd_);  // closing releases the lock
-    }
-    WriteLock(const WriteLock&) = delete;
-    WriteLock& operator=(const WriteLock&) = delete;
-    bool held() const { return fd_ >= 0; }
-
-private:
-    int fd_ = -1;
-};
-
 }  // namespace
 
 SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)) {}
@@ -179,7 +152,9 @@ template <typename Change>
 bool SettingsStore::modify(Change change) {
     std::error_code ec;
     std::filesystem::create_directories(file_.parent_path(), ec);
-    WriteLock lock(file_);
+    std::filesystem::path lock_file = file_;
+    lock_file += ".lock";
+    ExclusiveFileLock lock(lock_file);
     if (!lock.held()) return false;
     Snapshot snapshot = load(file_);  // fresh: another process may have written
     if (!snapshot.readable) return false;

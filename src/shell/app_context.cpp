@@ -15,6 +15,7 @@
 #include "protocol/update_factory.h"
 #include "platform/secret_store.h"
 #include "platform/termios_serial_port.h"
+#include "shell/first_start.h"
 #include "shell/tarv_app.h"
 
 namespace {
@@ -50,7 +51,10 @@ AppContext::AppContext(ContextOptions options) : m_options(std::move(options)), 
     m_app->SetHomeDir(m_options.workingDirectory.string());
     m_multiLang->SetCatalogueFolder(m_app->m_strHomeDir);
     // The operator store's key: random per installation, the same every run.
-    if (auto key = m_secrets->namedKey("operator-store")) m_service->SetOperatorStoreKey(*key);
+    // Operator files already there were written under a key now lost; a new
+    // one could not read them, so none is made and the login says so.
+    const bool may_create_key = !HasOperatorFiles(m_app->m_strHomeDir);
+    if (auto key = m_secrets->namedKey("operator-store", may_create_key)) m_service->SetOperatorStoreKey(*key);
 
     // The message layer starts with the session's own keypad interface, and
     // gives the device data the names of zone locations and types.

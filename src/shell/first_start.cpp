@@ -1,13 +1,30 @@
 #include "shell/first_start.h"
 
+#include <initializer_list>
+
 #include "platform/files.h"
 #include "shell/tarv_app.h"
 #include "shell/user.h"
 #include "shell/user_access_level.h"
 
+namespace {
+
+bool HasAnyOf(const std::filesystem::path& home, std::initializer_list<const char*> names) {
+    for (const char* name : names)
+        if (platform::findEntryIgnoringCase(home, name)) return true;
+    return false;
+}
+
+}  // namespace
+
 bool ProvideLevelsOnFirstStart(CUser& user) {
-    const std::string& home = theApp().m_strHomeDir;
-    for (const char* name : {CUserAccessLevel::kLevelsFileName, CUser::kStoreFileName, CUser::kBackupFileName})
-        if (platform::findEntryIgnoringCase(home, name)) return false;
+    const std::filesystem::path home = theApp().m_strHomeDir;
+    if (HasAnyOf(home, {CUserAccessLevel::kLevelsFileName, CUser::kStoreFileName, CUser::kBackupFileName}))
+        return false;
     return user.InstallLevels(DeliveredAccessLevels());
+}
+
+bool HasOperatorFiles(const std::filesystem::path& home) {
+    return HasAnyOf(home, {CUserAccessLevel::kLevelsFileName, CUser::kStoreFileName, CUser::kBackupFileName,
+                           CUserAccessLevel::kOlderStoreFileName, CUserAccessLevel::kOlderBackupFileName});
 }

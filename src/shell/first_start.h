@@ -1,12 +1,20 @@
 #pragma once
 // The first start of an installation: the access levels file is written
 // from the delivered levels under this installation's key. It is written
-// only while none of the operator files exist, so a levels file that goes
-// missing later is still reported as missing.
+// only while neither it nor the store nor its backup exists, so a levels
+// file that goes missing later is still reported as missing. An older store
+// found then is converted once the levels exist.
+
+#include <filesystem>
 
 class CUser;
 
 bool ProvideLevelsOnFirstStart(CUser& user);
+
+// Whether the home folder holds any file enciphered under the installation's
+// key: the levels, the store, its backup, or the older store and its backup.
+// A key made anew could read none of them.
+bool HasOperatorFiles(const std::filesystem::path& home);
 
 // The delivered levels in their readable form (access_levels.txt).
 const char* DeliveredAccessLevels();

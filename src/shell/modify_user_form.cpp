@@ -25,7 +25,7 @@ ModifyUserForm::ModifyUserForm(ModifyUserMode mode, CUser& user) : m_mode(mode) 
         return;
     }
     m_initialSelection = m_levelTexts.empty() ? -1 : 0;
-    if (!user.StoreExists()) {
+    if (!user.HasOperators()) {
         // No operator yet: the first one gets the top level, whatever the list.
         int top = user.GetAccessLevel().GetTopLevelIndex();
         m_fixedLevel = top;

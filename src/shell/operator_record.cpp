@@ -8,8 +8,8 @@
 
 SecretBlock::~SecretBlock() { WipeBytes(bytes.data(), bytes.size()); }
 
-SecretBlock MakeTextBlock(std::string_view utf8, int code_page) {
-    std::string encoded = platform::encodeCodePage(utf8, code_page);
+SecretBlock MakeTextBlock(std::string_view utf8, int code_page, bool* lossless) {
+    std::string encoded = platform::encodeCodePage(utf8, code_page, lossless);
     SecretBlock block;
     block.bytes.fill(' ');
     std::size_t length = std::min<std::size_t>(encoded.size(), SecretBlock::kSize - 1);
@@ -17,13 +17,6 @@ SecretBlock MakeTextBlock(std::string_view utf8, int code_page) {
     block.bytes[SecretBlock::kSize - 1] = 0;
     WipeString(encoded);
     return block;
-}
-
-std::string ReadTextBlock(const SecretBlock& block, int code_page) {
-    const auto* begin = reinterpret_cast<const char*>(block.bytes.data());
-    std::size_t length = 0;
-    while (length < block.bytes.size() && block.bytes[length] != 0) ++length;
-    return platform::decodeCodePage(std::string_view(begin, length), code_page);
 }
 
 bool IsWellFormedTextBlock(const SecretBlock& block) { return block.bytes[SecretBlock::kSize - 1] == 0; }

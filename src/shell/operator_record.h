@@ -25,10 +25,10 @@ struct SecretBlock {
 };
 
 // The block form of a name or password: the first 15 bytes of its encoded
-// form over 15 spaces, then a zero byte.
-SecretBlock MakeTextBlock(std::string_view utf8, int code_page);
-// A block's text up to its first zero byte.
-std::string ReadTextBlock(const SecretBlock& block, int code_page);
+// form over 15 spaces, then a zero byte. lossless (when given) tells whether
+// the code page holds every character; where it does not, two different
+// texts could give one block.
+SecretBlock MakeTextBlock(std::string_view utf8, int code_page, bool* lossless = nullptr);
 // A deciphered name or password block ends with a zero byte; anything else
 // is damage (or another installation's key).
 bool IsWellFormedTextBlock(const SecretBlock& block);

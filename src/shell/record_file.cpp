@@ -1,7 +1,5 @@
 #include "shell/record_file.h"
 
-#include "platform/files.h"
-
 namespace {
 // Far beyond any real store; a larger file is not one of ours.
 constexpr std::size_t kMaxStoreBytes = 4u << 20;
@@ -29,4 +27,10 @@ bool WriteRecordFile(const std::filesystem::path& path, const std::vector<std::s
 std::filesystem::path FindHomeFile(const std::filesystem::path& home, const std::string& name) {
     if (auto found = platform::findEntryIgnoringCase(home, name)) return *found;
     return home / name;
+}
+
+platform::ExclusiveFileLock LockRecordFile(const std::filesystem::path& file) {
+    std::filesystem::path lock_file = file;
+    lock_file += ".lock";
+    return platform::ExclusiveFileLock(lock_file);
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
+
 struct RecordFile {
     std::vector<std::string> records;  // each exactly the record size
     std::size_t tailBytes = 0;         // bytes of a partial record at the end
@@ -24,3 +26,7 @@ bool WriteRecordFile(const std::filesystem::path& path, const std::vector<std::s
 // A file of the home folder by name: its stored name when one matches
 // ignoring case (files copied from older installations), else the name.
 std::filesystem::path FindHomeFile(const std::filesystem::path& home, const std::string& name);
+
+// Two instances may share a home folder: each read-modify-write of the
+// operator files runs under this exclusive lock on "<file>.lock".
+platform::ExclusiveFileLock LockRecordFile(const std::filesystem::path& file);

@@ -1,12 +1,15 @@
 #include "shell/user.h"
 
+#include <algorithm>
 #include <system_error>
 
-#include "model/multi_lang.h"
 #include "model/service.h"
+#include "model/tarv_doc.h"
+#include "model/tarv_model.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/presenter.h"
+#include "platform/text.h"
 #include "shell/record_file.h"
 #include "shell/tarv_app.h"
 #include "shell/user_texts.h"
@@ -16,6 +19,7 @@ namespace {
 constexpr const char* kFirstUserName = "gablern";
 constexpr const char* kFirstUserPassword = "tindrelo";
 constexpr const char* kNoUsersNote = "Note:\nThere are no Users in the system.";
+constexpr int kFallbackCodePage = 1252;
 
 bool FileExists(const std::filesystem::path& path) {
     std::error_code error;
@@ -27,6 +31,15 @@ bool FileExists(const std::filesystem::path& path) {
 CUser::CUser() = default;
 CUser::~CUser() = default;
 
+CUser::FilesLockScope::FilesLockScope(CUser& user) : m_user(user) {
+    // A lock that cannot be had (a read-only folder) leaves the writes to fail.
+    if (m_user.m_lockDepth++ == 0) m_user.m_filesLock.emplace(LockRecordFile(m_user.m_home / kStoreFileName));
+}
+
+CUser::FilesLockScope::~FilesLockScope() {
+    if (--m_user.m_lockDepth == 0) m_user.m_filesLock.reset();
+}
+
 void CUser::Open() {
     m_opened = true;
     m_home = theApp().m_strHomeDir;
@@ -34,8 +47,7 @@ void CUser::Open() {
     m_backupPath = FindHomeFile(m_home, kBackupFileName);
     const CService::OperatorKey& key = theService().GetOperatorStoreKey();
     std::copy(key.begin(), key.end(), m_key.begin());
-    int code_page = theMultiLang().GetAnsiCodePage();
-    m_codePage = platform::isSupportedCodePage(code_page) ? code_page : 1252;
+    m_codePage = ReadStoreCodePage();
     m_userName.clear();
     m_level = CUserAccessLevel{};
     if (!IsUsableStoreKey(m_key)) {
@@ -43,11 +55,38 @@ void CUser::Open() {
         return;
     }
     m_level.LoadLevels(FindHomeFile(m_home, CUserAccessLevel::kLevelsFileName), m_key, m_codePage);
-    m_level.MigrateOldStore(m_home, m_storePath, m_key);
+    MigrateOlderStore();
 }
 
 void CUser::EnsureOpen() {
     if (!m_opened) Open();
+}
+
+int CUser::ReadStoreCodePage() const {
+    // The names and passwords were encoded in one code page; a later change
+    // of language or locale must not turn them into other bytes.
+    std::string stored = theService().GetSetting(kCodePageSection, kCodePageEntry, "");
+    if (platform::trim(stored).empty()) {
+        int code_page = theService().GetLegacyCodePage();
+        theService().WriteSetting(kCodePageSection, kCodePageEntry, std::to_string(code_page));
+        return code_page;
+    }
+    int code_page = static_cast<int>(platform::parseLeadingInt(stored));
+    return platform::isSupportedCodePage(code_page) ? code_page : kFallbackCodePage;
+}
+
+int CUser::GetCodePage() {
+    EnsureOpen();
+    return m_codePage;
+}
+
+void CUser::MigrateOlderStore() {
+    FilesLockScope lock(*this);
+    CUserAccessLevel::Migration result = m_level.MigrateOldStore(m_home, m_storePath, m_backupPath, m_key);
+    if (result == CUserAccessLevel::Migration::Unreadable && !m_olderStoreReported) {
+        m_olderStoreReported = true;
+        ShowMessage(user_text::kOlderStoreUnreadable);
+    }
 }
 
 std::string CUser::GetStorePath() {
@@ -55,14 +94,19 @@ std::string CUser::GetStorePath() {
     return m_storePath.string();
 }
 
-bool CUser::StoreExists() {
+bool CUser::HasOperators() {
     EnsureOpen();
-    return FileExists(m_storePath);
+    return FileExists(m_storePath) || FileExists(m_backupPath);
 }
 
 int CUser::ShowMessage(int text_id) const { return theService().ShowMessageById(text_id); }
 
-std::optional<OpenModelInfo> CUser::OpenModel() const { return m_openModel ? m_openModel() : std::nullopt; }
+std::optional<OpenModelInfo> CUser::OpenModel() {
+    const CTarvDoc* document = theApp().GetDocument();
+    const CTarvModel* model = document ? document->GetModel() : nullptr;
+    if (!model) return std::nullopt;
+    return OpenModelInfo{model->name, static_cast<int>(model->family)};
+}
 
 int CUser::GetModelPrivilege(int kind, int value) const {
     std::optional<OpenModelInfo> model = OpenModel();
@@ -78,9 +122,12 @@ bool CUser::IsFirstAccount(const SecretBlock& name, const SecretBlock& password)
     std::string first_name = theService().GetSetting(kFirstUserSection, kFirstUserNameEntry, kFirstUserName);
     std::string first_password =
         theService().GetProtectedSetting(kFirstUserSection, kFirstUserPasswordEntry, kFirstUserPassword);
-    bool match = MakeTextBlock(first_name, m_codePage) == name && MakeTextBlock(first_password, m_codePage) == password;
+    bool name_lossless = false;
+    bool password_lossless = false;
+    bool match = MakeTextBlock(first_name, m_codePage, &name_lossless) == name &&
+                 MakeTextBlock(first_password, m_codePage, &password_lossless) == password;
     WipeString(first_password);
-    return match;
+    return match && name_lossless && password_lossless;
 }
 
 bool CUser::RestoreStoreFromBackup() {
@@ -102,23 +149,34 @@ bool CUser::InstallLevels(std::string_view levels_source) {
     EnsureOpen();
     std::optional<std::vector<AccessLevel>> levels = CUserAccessLevel::ParseLevelsSource(levels_source);
     if (!levels || !IsUsableStoreKey(m_key)) return false;
+    FilesLockScope lock(*this);
     std::filesystem::path path = FindHomeFile(m_home, CUserAccessLevel::kLevelsFileName);
     if (!CUserAccessLevel::WriteLevelsFile(path, *levels, m_key, m_codePage)) return false;
     m_level.LoadLevels(path, m_key, m_codePage);
+    MigrateOlderStore();
     return true;
 }
 
 int CUser::CheckLogin(std::string_view name, std::string_view password, RightsBlock* rights, bool apply) {
     EnsureOpen();
+    m_restoreFailed = false;
     if (!IsUsableStoreKey(m_key)) return -1;
-    SecretBlock name_block = MakeTextBlock(name, m_codePage);
-    SecretBlock password_block = MakeTextBlock(password, m_codePage);
+    FilesLockScope lock(*this);
+    // A text the code page cannot hold matches nothing: its '?' stand-ins
+    // would let different texts meet.
+    bool name_lossless = false;
+    bool password_lossless = false;
+    SecretBlock name_block = MakeTextBlock(name, m_codePage, &name_lossless);
+    SecretBlock password_block = MakeTextBlock(password, m_codePage, &password_lossless);
     if (!FileExists(m_storePath)) {
         if (FileExists(m_backupPath)) {
             // The backup holds the operators: bring them back before anything.
-            if (!RestoreStoreFromBackup()) return -1;
+            if (!RestoreStoreFromBackup()) {
+                m_restoreFailed = true;
+                return -1;
+            }
         } else {
-            if (!IsFirstAccount(name_block, password_block)) return -1;
+            if (!name_lossless || !password_lossless || !IsFirstAccount(name_block, password_block)) return -1;
             if (apply) {
                 m_level.SelectLevel(static_cast<std::uint8_t>(std::max(m_level.GetTopLevelIndex(), 0)));
                 m_level.SetLoginKind(2);
@@ -128,12 +186,13 @@ int CUser::CheckLogin(std::string_view name, std::string_view password, RightsBl
     }
     std::optional<RecordFile> file = ReadRecordFile(m_storePath, OperatorRecord::kSize);
     if (!file) return -1;
+    if (!name_lossless) return -2;
     int result = -2;
     RightsBlock found;
     for (std::size_t index = 0; index < file->records.size(); ++index) {
         OperatorRecord record = DecipherOperatorRecord(file->records[index], m_key);
         if (!(record.name == name_block)) continue;
-        result = record.password == password_block ? static_cast<int>(index) : -5;
+        result = password_lossless && record.password == password_block ? static_cast<int>(index) : -5;
         found = record.rights;
         if (rights) *rights = found;
         break;
@@ -146,7 +205,7 @@ int CUser::Login() {
     EnsureOpen();
     if (!IsUsableStoreKey(m_key)) return kStoreKeyMissing;
     if (m_level.IsLevelFileMissing() || m_level.IsLevelFileDamaged()) return kLevelsUnusable;
-    bool damage_reported = false;
+    bool store_error_reported = false;
     for (;;) {
         LoginEntry entry;
         if (!m_prompts || !m_prompts->AskLogin(entry)) return -10;
@@ -157,9 +216,15 @@ int CUser::Login() {
             if (m_afterLogin) m_afterLogin();
             return 1;
         }
-        if (!damage_reported && IsStoreDamaged()) {
-            damage_reported = true;
-            ShowMessage(user_text::kStoreDamagedAtLogin);
+        // A store the program cannot use is said once, not as a wrong password.
+        if (!store_error_reported) {
+            int store_error = m_restoreFailed ? user_text::kStoreNotRestored
+                              : IsStoreDamaged() ? user_text::kStoreDamagedAtLogin
+                                                 : 0;
+            if (store_error) {
+                store_error_reported = true;
+                ShowMessage(store_error);
+            }
         }
         if (ShowMessage(user_text::kIllegalPasswordRetry) != platform::mb::IdOk) return -10;
     }
@@ -177,21 +242,32 @@ int CUser::StartUserCommand(ModifyUserMode mode, ModifyUserEntry& entry) {
     return 0;
 }
 
-int CUser::BeginRewrite(RecordFile& store, int read_failed_text, int read_failed_result, int write_failed_text) {
+int CUser::ReadForRewrite(RecordFile& store, int read_failed_text, int read_failed_result) {
     std::optional<RecordFile> file = ReadRecordFile(m_storePath, OperatorRecord::kSize);
     if (!file) return Refuse(read_failed_text, read_failed_result);
     // Rewriting would drop the partial record: leave the file for repair.
     if (file->tailBytes) return Refuse(user_text::kStoreDamagedUnchanged, -9);
-    // The backup keeps the state before the change.
-    if (!WriteRecordFile(m_backupPath, file->records)) return Refuse(write_failed_text, -9);
     store = std::move(*file);
     return 0;
+}
+
+bool CUser::WriteRewrite(const RecordFile& before, const std::vector<std::string>& after) {
+    return WriteRecordFile(m_backupPath, before.records) && WriteRecordFile(m_storePath, after);
 }
 
 int CUser::AddUser() {
     ModifyUserEntry entry;
     if (int refused = StartUserCommand(ModifyUserMode::Add, entry)) return refused;
+    bool name_lossless = false;
+    bool password_lossless = false;
+    OperatorRecord record;
+    record.name = MakeTextBlock(entry.userName, m_codePage, &name_lossless);
+    record.password = MakeTextBlock(entry.password.view(), m_codePage, &password_lossless);
+    if (!name_lossless || !password_lossless) return Refuse(user_text::kTextNotInCodePage, -4);
+    FilesLockScope lock(*this);
     int found = CheckLogin(entry.userName, entry.password.view(), nullptr, false);
+    entry.password.Wipe();
+    entry.newPassword.Wipe();
     if (found >= 0 || found == -5) return Refuse(user_text::kNameTaken, -3);
     bool store_exists = FileExists(m_storePath);
     // The backup could not be brought back: a new store would hide it.
@@ -199,19 +275,15 @@ int CUser::AddUser() {
     // The first operator always gets the top level.
     int level = store_exists ? entry.accessLevel : m_level.GetTopLevelIndex();
     if (!m_level.CanAssignLevel(level)) return Refuse(user_text::kLevelNotAllowed, -11);
-    RecordFile store;
-    if (store_exists) {
-        if (int refused = BeginRewrite(store, user_text::kAddWriteFailed, -9, user_text::kAddWriteFailed))
-            return refused;
-    }
-    OperatorRecord record;
-    record.name = MakeTextBlock(entry.userName, m_codePage);
-    record.password = MakeTextBlock(entry.password.view(), m_codePage);
     record.rights = m_level.GetLevelRights(static_cast<std::uint8_t>(level));
-    entry.password.Wipe();
-    entry.newPassword.Wipe();
-    store.records.push_back(EncipherOperatorRecord(record, m_key));
-    if (!WriteRecordFile(m_storePath, store.records)) return Refuse(user_text::kAddWriteFailed, -9);
+    RecordFile before;
+    if (store_exists) {
+        if (int refused = ReadForRewrite(before, user_text::kAddWriteFailed, -9)) return refused;
+    }
+    std::vector<std::string> after = before.records;
+    after.push_back(EncipherOperatorRecord(record, m_key));
+    bool written = store_exists ? WriteRewrite(before, after) : WriteRecordFile(m_storePath, after);
+    if (!written) return Refuse(user_text::kAddWriteFailed, -9);
     ShowMessage(user_text::kUserAdded);
     return 0;
 }
@@ -219,6 +291,7 @@ int CUser::AddUser() {
 int CUser::DeleteUser() {
     ModifyUserEntry entry;
     if (int refused = StartUserCommand(ModifyUserMode::Delete, entry)) return refused;
+    FilesLockScope lock(*this);
     RightsBlock target;
     int found = CheckLogin(entry.userName, entry.password.view(), &target, false);
     entry.password.Wipe();
@@ -227,12 +300,16 @@ int CUser::DeleteUser() {
     SecretBlock name_block = MakeTextBlock(entry.userName, m_codePage);
     // Names are unique in the store, so the name tells the logged-in operator.
     if (name_block == MakeTextBlock(m_userName, m_codePage)) return Refuse(user_text::kCannotDeleteCurrent, -6);
-    RecordFile store;
-    if (int refused = BeginRewrite(store, user_text::kStoreOpenFailed, -1, user_text::kStoreUpdateFailed))
-        return refused;
+    RecordFile before;
+    if (int refused = ReadForRewrite(before, user_text::kStoreOpenFailed, -1)) return refused;
     std::vector<std::string> kept;
-    for (const std::string& bytes : store.records)
-        if (!(DecipherOperatorRecord(bytes, m_key).name == name_block)) kept.push_back(bytes);
+    bool keeps_readable = false;
+    for (const std::string& bytes : before.records) {
+        OperatorRecord record = DecipherOperatorRecord(bytes, m_key);
+        if (record.name == name_block) continue;
+        kept.push_back(bytes);
+        keeps_readable = keeps_readable || record.IsWellFormed();
+    }
     if (kept.empty()) {
         // No operator left: both files go, so the first account works again.
         std::error_code store_error;
@@ -243,7 +320,10 @@ int CUser::DeleteUser() {
         theService().ShowPlainMessage(kNoUsersNote);
         return 0;
     }
-    if (!WriteRecordFile(m_storePath, kept)) return Refuse(user_text::kStoreUpdateFailed, -9);
+    // Only records nobody can read would remain: no operator could log in,
+    // and the first account stays shut out while the store exists.
+    if (!keeps_readable) return Refuse(user_text::kLastReadableOperator, -7);
+    if (!WriteRewrite(before, kept)) return Refuse(user_text::kStoreUpdateFailed, -9);
     ShowMessage(user_text::kUserDeleted);
     return 0;
 }
@@ -251,6 +331,13 @@ int CUser::DeleteUser() {
 int CUser::ChangePassword() {
     ModifyUserEntry entry;
     if (int refused = StartUserCommand(ModifyUserMode::ChangePassword, entry)) return refused;
+    bool name_lossless = false;
+    bool password_lossless = false;
+    SecretBlock name_block = MakeTextBlock(entry.userName, m_codePage, &name_lossless);
+    SecretBlock new_password = MakeTextBlock(entry.newPassword.view(), m_codePage, &password_lossless);
+    entry.newPassword.Wipe();
+    if (!name_lossless || !password_lossless) return Refuse(user_text::kTextNotInCodePage, -4);
+    FilesLockScope lock(*this);
     RightsBlock target;
     int found = CheckLogin(entry.userName, entry.password.view(), &target, false);
     entry.password.Wipe();
@@ -260,24 +347,20 @@ int CUser::ChangePassword() {
     bool keep_level = entry.accessLevel < 0;
     if (!keep_level && !(m_level.CanAssignLevel(entry.accessLevel) && m_level.CanDelete(target)))
         return Refuse(user_text::kLevelNotAllowed, -11);
-    RecordFile store;
-    if (int refused = BeginRewrite(store, user_text::kStoreOpenFailed, -1, user_text::kStoreUpdateFailed))
-        return refused;
-    SecretBlock name_block = MakeTextBlock(entry.userName, m_codePage);
-    SecretBlock new_password = MakeTextBlock(entry.newPassword.view(), m_codePage);
-    entry.newPassword.Wipe();
-    std::vector<std::string> records;
-    for (const std::string& bytes : store.records) {
+    RecordFile before;
+    if (int refused = ReadForRewrite(before, user_text::kStoreOpenFailed, -1)) return refused;
+    std::vector<std::string> after;
+    for (const std::string& bytes : before.records) {
         OperatorRecord record = DecipherOperatorRecord(bytes, m_key);
         if (!(record.name == name_block)) {
-            records.push_back(bytes);
+            after.push_back(bytes);
             continue;
         }
         record.password = new_password;
         if (!keep_level) record.rights = m_level.GetLevelRights(static_cast<std::uint8_t>(entry.accessLevel));
-        records.push_back(EncipherOperatorRecord(record, m_key));
+        after.push_back(EncipherOperatorRecord(record, m_key));
     }
-    if (!WriteRecordFile(m_storePath, records)) return Refuse(user_text::kStoreUpdateFailed, -9);
+    if (!WriteRewrite(before, after)) return Refuse(user_text::kStoreUpdateFailed, -9);
     ShowMessage(user_text::kPasswordChanged);
     return 0;
 }

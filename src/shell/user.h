@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files.h"
 #include "shell/operator_prompts.h"
 #include "shell/operator_record.h"
 #include "shell/record_cipher.h"
@@ -30,6 +31,10 @@ public:
     static constexpr const char* kFirstUserSection = "Settings";
     static constexpr const char* kFirstUserNameEntry = "FirstUserName";
     static constexpr const char* kFirstUserPasswordEntry = "FirstUserPassword";
+    // The code page of the store's names and passwords, fixed per
+    // installation the first time it is needed.
+    static constexpr const char* kCodePageSection = "Settings";
+    static constexpr const char* kCodePageEntry = "OperatorStoreCodePage";
 
     // Results of Login besides 1 (logged in) and -10 (cancelled).
     static constexpr int kLevelsUnusable = -12;   // "alt.qdb" missing or unreadable
@@ -42,7 +47,7 @@ public:
 
     // Reads the levels of the application's home folder and converts an
     // older store, with the installation's key. Every operation below opens
-    // on first use; the start-up calls it once the home folder is known.
+    // on first use, once the home folder is known.
     void Open();
 
     // 1 logged in, -10 cancelled, -12 levels missing or unreadable, -13 no key.
@@ -52,13 +57,16 @@ public:
     // the matching name's rights are copied out; with apply, success makes
     // them the current rights.
     int CheckLogin(std::string_view name, std::string_view password, RightsBlock* rights, bool apply);
-    // 0 done, -10 cancelled, -3 name taken, -11 level not allowed, -9 not written.
+    // 0 done, -10 cancelled, -3 name taken, -4 a text the store's code page
+    // cannot hold, -11 level not allowed, -9 not written.
     int AddUser();
     // 0 done, -10 cancelled, -3 wrong name or password, -11 level too high,
-    // -6 current operator, -1 store unreadable, -9 not written.
+    // -6 current operator, -7 the last operator the store can read while
+    // unreadable records remain, -1 store unreadable, -9 not written.
     int DeleteUser();
-    // 0 done, -10 cancelled, -3 wrong name or password, -11 level not
-    // allowed, -1 store unreadable, -9 not written.
+    // 0 done, -10 cancelled, -3 wrong name or password, -4 a text the
+    // store's code page cannot hold, -11 level not allowed, -1 store
+    // unreadable, -9 not written.
     int ChangePassword();
 
     int HasRight(int right_id) const { return m_level.HasRight(right_id) ? 1 : 0; }
@@ -68,13 +76,17 @@ public:
     std::vector<std::string> GetLevelComboTexts() const;
     const std::string& GetUserName() const { return m_userName; }
     std::string GetStorePath();
-    bool StoreExists();
+    // The store or its backup exists (the backup comes back at the next check).
+    bool HasOperators();
+    // The code page of the store's names and passwords.
+    int GetCodePage();
     // The store exists but holds a partial record or records that do not
     // decipher (damage, or another installation's key).
     bool IsStoreDamaged();
 
     // Writes "alt.qdb" of the home folder from the levels' readable form
-    // (access_levels.txt) under this installation's key, and reads it.
+    // (access_levels.txt) under this installation's key, reads it, and
+    // converts an older store now that its operators can be given levels.
     // False when the text is malformed or the file cannot be written.
     bool InstallLevels(std::string_view levels_source);
 
@@ -84,15 +96,28 @@ public:
     // Wiring to the rest of the program.
     void SetPrompts(std::unique_ptr<COperatorPrompts> prompts) { m_prompts = std::move(prompts); }
     bool HasPrompts() const { return m_prompts != nullptr; }
-    using OpenModelSource = std::function<std::optional<OpenModelInfo>()>;
-    void SetOpenModelSource(OpenModelSource source) { m_openModel = std::move(source); }
     // Runs after every successful login (the panel session reloads the site
     // tables from its memory image).
     void SetAfterLogin(std::function<void()> action) { m_afterLogin = std::move(action); }
 
 private:
+    // Holds the lock of the operator files for its lifetime; scopes nest
+    // (a check inside a command shares the command's lock).
+    class FilesLockScope {
+    public:
+        explicit FilesLockScope(CUser& user);
+        ~FilesLockScope();
+        FilesLockScope(const FilesLockScope&) = delete;
+        FilesLockScope& operator=(const FilesLockScope&) = delete;
+
+    private:
+        CUser& m_user;
+    };
+
     void EnsureOpen();
-    std::optional<OpenModelInfo> OpenModel() const;
+    int ReadStoreCodePage() const;
+    void MigrateOlderStore();
+    static std::optional<OpenModelInfo> OpenModel();
     bool IsFirstAccount(const SecretBlock& name, const SecretBlock& password) const;
     bool RestoreStoreFromBackup();
     int ShowMessage(int text_id) const;
@@ -100,8 +125,10 @@ private:
     // The common start of the user commands: the right, then the dialog.
     // 0 to go on, else the command's result.
     int StartUserCommand(ModifyUserMode mode, ModifyUserEntry& entry);
-    // Reads the store for a rewrite and saves it as the backup; 0 to go on.
-    int BeginRewrite(RecordFile& store, int read_failed_text, int read_failed_result, int write_failed_text);
+    // Reads the store for a rewrite; 0 to go on.
+    int ReadForRewrite(RecordFile& store, int read_failed_text, int read_failed_result);
+    // Keeps the state before the change as the backup, then writes the change.
+    bool WriteRewrite(const RecordFile& before, const std::vector<std::string>& after);
 
     bool m_opened = false;
     std::filesystem::path m_home;
@@ -112,6 +139,9 @@ private:
     std::string m_userName;
     CUserAccessLevel m_level;
     std::unique_ptr<COperatorPrompts> m_prompts;
-    OpenModelSource m_openModel;
     std::function<void()> m_afterLogin;
+    int m_lockDepth = 0;
+    std::optional<platform::ExclusiveFileLock> m_filesLock;
+    bool m_restoreFailed = false;       // the last check could not bring the backup back
+    bool m_olderStoreReported = false;  // an unreadable older store is reported once a run
 };

@@ -118,24 +118,31 @@ int CUserAccessLevel::LoadLevels(const std::filesystem::path& path, const StoreK
     return 1;
 }
 
-void CUserAccessLevel::MigrateOldStore(const std::filesystem::path& home, const std::filesystem::path& store_path,
-                                       const StoreKey& key) {
-    std::filesystem::path old_store = FindHomeFile(home, "tvdat.qdb");
+CUserAccessLevel::Migration CUserAccessLevel::MigrateOldStore(const std::filesystem::path& home,
+                                                              const std::filesystem::path& store_path,
+                                                              const std::filesystem::path& backup_path,
+                                                              const StoreKey& key) {
+    std::filesystem::path old_store = FindHomeFile(home, kOlderStoreFileName);
     std::error_code error;
-    if (!std::filesystem::exists(old_store, error)) return;
-    if (std::filesystem::exists(store_path, error)) {
+    if (!std::filesystem::exists(old_store, error)) return Migration::NoOlderStore;
+    // The current operators (or their backup, restored at the next login)
+    // win over the older ones.
+    if (std::filesystem::exists(store_path, error) || std::filesystem::exists(backup_path, error)) {
         platform::debugOutput("An older user file lies beside the current one; it is left alone\n");
-        return;
+        return Migration::NotNeeded;
     }
-    if (m_levels.empty()) {
-        platform::debugOutput("The older user file cannot be converted without access levels\n");
-        return;
-    }
+    if (m_levels.empty()) return Migration::NoLevels;
     std::optional<RecordFile> old_file = ReadRecordFile(old_store, OperatorRecord::kOlderSize);
-    if (!old_file) return;
+    if (!old_file || old_file->tailBytes) return Migration::Unreadable;
+    // An empty older store holds nobody: a store of no records would lock
+    // everyone out, so none is written.
+    if (old_file->records.empty()) return Migration::NotNeeded;
     std::vector<std::string> records;
     for (const std::string& old_record : old_file->records) {
         OperatorRecord record = DecipherOlderRecord(old_record, key);
+        // Another key (or damage): converting would turn every operator into
+        // garbage, so nothing is converted.
+        if (!record.IsWellFormed()) return Migration::Unreadable;
         // Levels counted from 1; one the list lacks gets the lowest level.
         int level = static_cast<std::uint8_t>(old_record[32]) - 1;
         if (level < 0 || level > GetTopLevelIndex()) level = 0;
@@ -145,10 +152,11 @@ void CUserAccessLevel::MigrateOldStore(const std::filesystem::path& home, const 
     std::string message;
     if (!WriteRecordFile(store_path, records, &message)) {
         platform::debugOutput("The older user file was not converted: " + message + "\n");
-        return;
+        return Migration::NotWritten;
     }
     std::filesystem::remove(old_store, error);
-    std::filesystem::remove(FindHomeFile(home, "tvdat0.qdb"), error);
+    std::filesystem::remove(FindHomeFile(home, kOlderBackupFileName), error);
+    return Migration::Converted;
 }
 
 bool CUserAccessLevel::WriteLevelsFile(const std::filesystem::path& path, const std::vector<AccessLevel>& levels,

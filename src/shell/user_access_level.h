@@ -29,6 +29,8 @@ struct OpenModelInfo {
 class CUserAccessLevel {
 public:
     static constexpr const char* kLevelsFileName = "alt.qdb";
+    static constexpr const char* kOlderStoreFileName = "tvdat.qdb";
+    static constexpr const char* kOlderBackupFileName = "tvdat0.qdb";
     static constexpr std::size_t kRecordSize = 48;
 
     CUserAccessLevel() = default;
@@ -73,11 +75,20 @@ public:
     // Reads the levels; 1 when the file opened, else 0. A partial record at
     // the end is ignored.
     int LoadLevels(const std::filesystem::path& path, const StoreKey& key, int code_page);
-    // Turns records of the older store into current ones, once: only when
-    // there is no current store yet, and the older files go only after the
-    // new store was written whole.
-    void MigrateOldStore(const std::filesystem::path& home, const std::filesystem::path& store_path,
-                         const StoreKey& key);
+    enum class Migration {
+        NoOlderStore,
+        Converted,
+        NotNeeded,   // a current store or its backup exists, or the older store is empty
+        NoLevels,    // nothing to give the operators yet
+        Unreadable,  // a record does not decipher, or a partial one trails
+        NotWritten,
+    };
+    // Turns records of the older store into current ones, once: only while
+    // neither the current store nor its backup exists, only when every
+    // record reads, and the older files go only after the new store was
+    // written whole. Anything short of that converts and deletes nothing.
+    Migration MigrateOldStore(const std::filesystem::path& home, const std::filesystem::path& store_path,
+                              const std::filesystem::path& backup_path, const StoreKey& key);
 
     // Writing a levels file for an installation (its key is per installation).
     static bool WriteLevelsFile(const std::filesystem::path& path, const std::vector<AccessLevel>& levels,

@@ -22,6 +22,10 @@ constexpr int kLevelFileUnreadable = 46803;
 constexpr int kStoreKeyMissing = 46804;
 constexpr int kLevelNotAllowed = 46805;
 constexpr int kNotAllowedToManageUsers = 46806;
+constexpr int kTextNotInCodePage = 46808;
+constexpr int kStoreNotRestored = 46809;
+constexpr int kLastReadableOperator = 46810;
+constexpr int kOlderStoreUnreadable = 46811;
 // The access level list's entry that keeps an operator's level.
 constexpr int kKeepCurrentLevel = 46807;
 }  // namespace user_text

@@ -2,17 +2,17 @@
 
 #include <QApplication>
 
+#include "link/com_dlg.h"
 #include "model/service.h"
-#include "shell/ui/tarv_startup.h"
+#include "model/table_def.h"
+#include "model/tarv_doc.h"
 #include "shell/tarv_app.h"
 #include "shell/ui/operator_dialogs.h"
+#include "shell/ui/tarv_startup.h"
 #include "support/dialog_driver.h"
-#include "support/temp_folder.h"
-#include "link/com_dlg.h"
-#include "model/tarv_doc.h"
-#include "template_site.h"
 #include "support/qt_application.h"
-
+#include "support/temp_folder.h"
+#include "template_site.h"
 
 namespace {
 // A home folder holding one sample model, as the installed program has.
@@ -20,15 +20,20 @@ void BuildHome(const TempFolder& folder) {
     std::string error;
     ASSERT_TRUE(BuildModelIntoHome(std::string(TARV_MODELS_DIR) + "/classic30.model", folder.path(), 0, error)) << error;
 }
+// A program whose configuration and home folder lie in the folder.
+ContextOptions OptionsIn(const TempFolder& folder) {
+    ContextOptions options;
+    options.configRoot = folder / "config";
+    options.workingDirectory = folder.path();
+    return options;
+}
 }  // namespace
 
 TEST(MainWindow, OpensWithTheApplicationTitle) {
     testApplication();
     TempFolder folder;
     BuildHome(folder);
-    ContextOptions options;
-    options.configRoot = folder / "config";
-    options.workingDirectory = folder.path();
+    ContextOptions options = OptionsIn(folder);
     auto program = StartTarv(options, {.askLogin = false});
     program->mainFrame->show();
     EXPECT_TRUE(program->mainFrame->isVisible());
@@ -41,9 +46,7 @@ TEST(MainWindow, HebrewTranslatesTheTitleAndTurnsTheWindow) {
     TempFolder folder;
     BuildHome(folder);
     folder.write("UI_Hebrew.txt", "57344\t\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D\n");
-    ContextOptions options;
-    options.configRoot = folder / "config";
-    options.workingDirectory = folder.path();
+    ContextOptions options = OptionsIn(folder);
     {
         auto first = StartTarv(options, {.askLogin = false});
         theService().WriteSetting("Settings", "Language", "Hebrew");
@@ -57,9 +60,7 @@ TEST(MainWindow, FirstStartWritesTheLevelsAndTheFirstAccountLogsIn) {
     testApplication();
     TempFolder folder;
     BuildHome(folder);
-    ContextOptions options;
-    options.configRoot = folder / "config";
-    options.workingDirectory = folder.path();
+    ContextOptions options = OptionsIn(folder);
     {
         DialogDriver driver({TypeLogin("gablern", "tindrelo")});
         auto program = StartTarv(options);
@@ -86,9 +87,7 @@ TEST(MainWindow, FirstStartWritesTheLevelsAndTheFirstAccountLogsIn) {
 TEST(MainWindow, StartsWithAnUntitledSiteAndEndsWithoutModelFiles) {
     testApplication();
     TempFolder folder;
-    ContextOptions options;
-    options.configRoot = folder / "config";
-    options.workingDirectory = folder.path();
+    ContextOptions options = OptionsIn(folder);
     {
         DialogDriver driver({});  // closes message 33074
         EXPECT_EQ(StartTarv(options, {.askLogin = false}), nullptr);
@@ -118,4 +117,35 @@ TEST(MainWindow, TheSessionTickRunsOnceTheProgramHasStarted) {
     const int before = theApp().theComDlg->tickCount;
     program->loop.runFor(2100);
     EXPECT_GE(theApp().theComDlg->tickCount, before + 2);
+}
+
+TEST(MainWindow, EveryLoginReloadsTheSiteTablesFromTheMemoryImage) {
+    testApplication();
+    TempFolder folder;
+    BuildHome(folder);
+    ContextOptions options = OptionsIn(folder);
+    std::unique_ptr<TarvProgram> program;
+    {
+        DialogDriver driver({TypeLogin("gablern", "tindrelo")});
+        program = StartTarv(options);
+    }
+    ASSERT_NE(program, nullptr);
+    // A cell of the open site that the memory image holds.
+    CTarvDoc* document = theApp().GetDocument();
+    CTableDef* table = nullptr;
+    int column = -1;
+    for (int t = 0; t < document->GetTableCount() && column < 0; ++t) {
+        table = document->GetTable(t);
+        if (table->GetKind() == 47 || table->GetRowCount() == 0) continue;
+        for (int c = 0; c < table->GetHeadingCount() && column < 0; ++c)
+            if (table->GetFieldAddress(0, c) != 0) column = c;
+    }
+    ASSERT_GE(column, 0);
+    // "Login as a Different User", twice: each reads the cell from the image.
+    DialogDriver driver({TypeLogin("gablern", "tindrelo"), TypeLogin("gablern", "tindrelo")});
+    ASSERT_EQ(theApp().m_user.Login(), 1);
+    const std::string from_image = table->GetValue(0, column);
+    ASSERT_TRUE(table->SetValue(0, column, from_image + "-edited"));
+    EXPECT_EQ(theApp().m_user.Login(), 1);
+    EXPECT_EQ(table->GetValue(0, column), from_image);
 }

@@ -1,12 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "model/service.h"
+#include "model/tarv_doc.h"
+#include "model/tarv_model.h"
 #include "platform/files.h"
+#include "platform/settings_store.h"
+#include "shell/first_start.h"
+#include "shell/modify_user_form.h"
 #include "shell/operator_record.h"
+#include "shell/record_file.h"
 #include "shell/tarv_app.h"
 #include "shell/user.h"
 #include "shell/user_texts.h"
@@ -68,6 +80,45 @@ public:
     std::vector<ModifyUserMode> modesAsked;
 };
 
+// The message ids a recording presenter was shown (captions end in "[id]").
+std::vector<int> ShownIds(const platform::RecordingPresenter& presenter) {
+    std::vector<int> ids;
+    for (const auto& request : presenter.shown) {
+        auto open = request.caption.rfind('[');
+        ids.push_back(open == std::string::npos ? 0 : std::stoi(request.caption.substr(open + 1)));
+    }
+    return ids;
+}
+
+// A 33-byte record of the older store: enciphered name and password, plain level.
+std::string OlderRecord(const std::string& name, const std::string& password, std::uint8_t level,
+                        const StoreKey& key) {
+    OperatorRecord record;
+    record.name = MakeTextBlock(name, 1252);
+    record.password = MakeTextBlock(password, 1252);
+    return EncipherOperatorRecord(record, key).substr(0, 32) + static_cast<char>(level);
+}
+
+// Sets an environment variable for one test.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const char* value) : m_name(name) {
+        if (const char* old = std::getenv(name)) m_old = old;
+        Set(value);
+    }
+    ~ScopedEnvironment() {
+        if (m_old) ::setenv(m_name.c_str(), m_old->c_str(), 1);
+        else ::unsetenv(m_name.c_str());
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+    void Set(const char* value) { ::setenv(m_name.c_str(), value, 1); }
+
+private:
+    std::string m_name;
+    std::optional<std::string> m_old;
+};
+
 class OperatorStore : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -103,14 +154,7 @@ protected:
         script->modifies = {ScriptedModify{name, old_password, new_password, level}};
         return user().ChangePassword();
     }
-    std::vector<int> Shown() const {
-        std::vector<int> ids;
-        for (const auto& request : test.presenter.shown) {
-            auto open = request.caption.rfind('[');
-            ids.push_back(open == std::string::npos ? 0 : std::stoi(request.caption.substr(open + 1)));
-        }
-        return ids;
-    }
+    std::vector<int> Shown() const { return ShownIds(test.presenter); }
     int LastShown() const { return Shown().empty() ? -1 : Shown().back(); }
 
     // Administrator "admin" (top), then "master" (3) and "reader" (1).
@@ -330,26 +374,33 @@ TEST_F(OperatorStore, RightsAnswerOnlyForTheirIds) {
 
 TEST_F(OperatorStore, ModelPrivilegeAndLevelListFollowTheOpenModel) {
     MakeThreeOperators();
-    std::optional<OpenModelInfo> model;
-    user().SetOpenModelSource([&] { return model; });
     ASSERT_EQ(Add("enduser", "e", 0), 0);
     ASSERT_EQ(Add("writer", "w", 2), 0);
+    // The open site's model is the document's.
+    theApp().SetDocument(std::make_unique<CTarvDoc>());
+    CTarvModel model;
+    auto open_model = [&](const char* name, std::uint32_t family) {
+        model.name = name;
+        model.family = family;
+        theApp().GetDocument()->SetModel(&model);
+    };
 
     ASSERT_EQ(LoginAs("enduser", "e"), 1);
     EXPECT_EQ(user().GetModelPrivilege(0, 0), 0);  // no site
-    model = OpenModelInfo{"PS-40", 1};
+    open_model("PS-40", 1);
     EXPECT_EQ(user().GetModelPrivilege(0, 0), 2);
-    model = OpenModelInfo{"PS-40", 7};
+    open_model("PS-40", 7);
     EXPECT_EQ(user().GetModelPrivilege(0, 0), 1);
     EXPECT_EQ(user().GetModelPrivilege(0, 3), 0);
-    model = OpenModelInfo{"Other", 1};
+    open_model("Other", 1);
     EXPECT_EQ(user().GetModelPrivilege(0, 0), 0);
 
     ASSERT_EQ(LoginAs("writer", "w"), 1);
-    model = OpenModelInfo{"PS-40", 1};
+    open_model("PS-40", 1);
     EXPECT_EQ(user().GetModelPrivilege(1, 0), 3);
     EXPECT_EQ(user().GetModelPrivilege(2, 0), 0);
     EXPECT_EQ(user().GetLevelComboTexts().size(), 3u);
+    theApp().GetDocument()->SetModel(nullptr);
 }
 
 TEST_F(OperatorStore, MissingOrForeignLevelsFileRefusesLoginWithoutADialog) {
@@ -446,13 +497,9 @@ TEST_F(OperatorStore, ReadingMutatedStoresNeverCrashes) {
 TEST_F(OperatorStore, OlderStoreIsMigratedOnceAndNeverOverAnExistingStore) {
     const StoreKey& key = theService().GetOperatorStoreKey();
     auto older = [&](const std::string& name, const std::string& password, std::uint8_t level) {
-        OperatorRecord record;
-        record.name = MakeTextBlock(name, 1252);
-        record.password = MakeTextBlock(password, 1252);
-        std::string bytes = EncipherOperatorRecord(record, key).substr(0, 32);
-        return bytes + static_cast<char>(level);
+        return OlderRecord(name, password, level, key);
     };
-    std::string old_store = older("old-admin", "a", 6) + older("old-user", "u", 2) + older("odd", "o", 0) + "xx";
+    std::string old_store = older("old-admin", "a", 6) + older("old-user", "u", 2) + older("odd", "o", 0);
     ASSERT_TRUE(platform::writeFileAtomic(test.home() / "tvdat.qdb", old_store));
     ASSERT_TRUE(platform::writeFileAtomic(test.home() / "tvdat0.qdb", "old backup"));
     user().Open();
@@ -473,6 +520,242 @@ TEST_F(OperatorStore, OlderStoreIsMigratedOnceAndNeverOverAnExistingStore) {
     user().Open();
     EXPECT_EQ(Read(Store()), current);
     EXPECT_TRUE(std::filesystem::exists(test.home() / "tvdat.qdb"));
+}
+
+TEST_F(OperatorStore, AnOlderStoreWaitsWhileTheBackupHoldsTheOperators) {
+    MakeThreeOperators();
+    std::filesystem::remove(Store());
+    std::string old_store = OlderRecord("old-admin", "a", 6, theService().GetOperatorStoreKey());
+    ASSERT_TRUE(platform::writeFileAtomic(test.home() / "tvdat.qdb", old_store));
+    user().Open();
+    EXPECT_FALSE(std::filesystem::exists(Store()));
+    EXPECT_EQ(Read(test.home() / "tvdat.qdb"), old_store);
+    // The next check brings the backup back; the older operator is not in it.
+    EXPECT_EQ(user().CheckLogin("master", "m-pass", nullptr, false), 1);
+    EXPECT_EQ(user().CheckLogin("old-admin", "a", nullptr, false), -2);
+}
+
+TEST_F(OperatorStore, TextsTheCodePageCannotHoldAreRefusedAndMatchNothing) {
+    theService().WriteSetting("Settings", "OperatorStoreCodePage", "1252");
+    user().Open();
+    MakeThreeOperators();
+    std::string store = Read(Store());
+    EXPECT_EQ(Add("ivan", "пароль", 0), -4);
+    EXPECT_EQ(LastShown(), 46808);
+    EXPECT_EQ(Add("иван", "pw", 0), -4);
+    EXPECT_EQ(Change("reader", "r-pass", "секрет"), -4);
+    EXPECT_EQ(LastShown(), 46808);
+    EXPECT_EQ(Read(Store()), store);
+
+    // Under 1252 "пароль" and "секрет" would both become "??????".
+    ASSERT_EQ(Add("quiz", "??????", 0), 0);
+    EXPECT_EQ(user().CheckLogin("quiz", "??????", nullptr, false), 3);
+    EXPECT_EQ(user().CheckLogin("quiz", "пароль", nullptr, false), -5);
+    ASSERT_EQ(Add("????", "pw", 0), 0);
+    EXPECT_EQ(user().CheckLogin("иван", "pw", nullptr, false), -2);
+    // Letters the page holds are fine.
+    ASSERT_EQ(Add("café", "crème", 0), 0);
+    EXPECT_EQ(user().CheckLogin("café", "crème", nullptr, false), 5);
+}
+
+TEST_F(OperatorStore, TheStoresCodePageIsFixedPerInstallationNotByTheLocale) {
+    ScopedEnvironment locale("LC_ALL", "ru_RU.UTF-8");
+    theApp().GetProfile()->remove("Settings", "OperatorStoreCodePage");
+    user().Open();
+    EXPECT_EQ(user().GetCodePage(), 1251);
+    EXPECT_EQ(theService().GetSetting("Settings", "OperatorStoreCodePage", ""), "1251");
+    ASSERT_EQ(LoginAs("gablern", "tindrelo"), 1);
+    ASSERT_EQ(Add("иван", "пароль", 0), 0);
+
+    locale.Set("en_US.UTF-8");
+    theService().WriteSetting("Settings", "Language", "English");
+    user().Open();
+    EXPECT_EQ(user().GetCodePage(), 1251);
+    EXPECT_EQ(LoginAs("иван", "пароль"), 1);
+
+    // A stored value that names no supported page reads as 1252.
+    theService().WriteSetting("Settings", "OperatorStoreCodePage", "932");
+    user().Open();
+    EXPECT_EQ(user().GetCodePage(), 1252);
+}
+
+TEST_F(OperatorStore, WithOnlyTheBackupTheAddFormOffersTheLevelsAndTheOperatorIsAdded) {
+    MakeThreeOperators();
+    ASSERT_EQ(LoginAs("master", "m-pass"), 1);
+    std::filesystem::remove(Store());
+    ModifyUserForm form(ModifyUserMode::Add, user());
+    EXPECT_TRUE(form.IsLevelListEnabled());
+    EXPECT_EQ(form.InitialSelection(), 0);
+    EXPECT_EQ(Add("clerk", "pw", form.AccessLevelFor(1)), 0);
+    RightsBlock rights;
+    EXPECT_EQ(user().CheckLogin("clerk", "pw", &rights, false), 2);  // after the restored admin and master
+    EXPECT_EQ(rights.LevelNumber(), 1);
+}
+
+TEST_F(OperatorStore, ABackupThatCannotBeRestoredIsReportedOnceAsAStoreError) {
+    // Something the program cannot copy stands where the backup is.
+    std::filesystem::create_directory(Backup());
+    script->logins = {ScriptedLogin{"admin", "secret"}, ScriptedLogin{"gablern", "tindrelo"}, std::nullopt};
+    EXPECT_EQ(user().Login(), -10);
+    EXPECT_EQ(Shown(), (std::vector<int>{46809, 32845, 32845}));
+    EXPECT_FALSE(std::filesystem::exists(Store()));
+}
+
+TEST_F(OperatorStore, TheLastOperatorTheStoreCanReadIsKeptWhileUnreadableRecordsRemain) {
+    MakeThreeOperators();  // the administrator is logged in
+    std::string damaged = std::string(48, '\x5A') + Read(Store()).substr(96, 48);  // garbage, then the reader
+    ASSERT_TRUE(platform::writeFileAtomic(Store(), damaged));
+    EXPECT_EQ(Delete("reader", "r-pass"), -7);
+    EXPECT_EQ(LastShown(), 46810);
+    EXPECT_EQ(Read(Store()), damaged);
+}
+
+TEST_F(OperatorStore, ReadingMutatedLevelsAndOlderStoresNeverCrashes) {
+    const std::filesystem::path levels_file = test.home() / "alt.qdb";
+    const std::string levels = Read(levels_file);
+    RunMutationFuzz(
+        {levels},
+        [&](const std::string& bytes) {
+            platform::writeFileAtomic(levels_file, bytes);
+            user().Open();
+            user().GetLevelComboTexts();
+            user().CheckLogin("gablern", "tindrelo", nullptr, true);
+        },
+        MutationFuzzOptions{11, 200, 4096});
+
+    ASSERT_TRUE(platform::writeFileAtomic(levels_file, levels));
+    const StoreKey& key = theService().GetOperatorStoreKey();
+    const std::string older = OlderRecord("old-admin", "a", 6, key) + OlderRecord("old-user", "u", 2, key);
+    RunMutationFuzz(
+        {older},
+        [&](const std::string& bytes) {
+            std::filesystem::remove(Store());
+            platform::writeFileAtomic(test.home() / "tvdat.qdb", bytes);
+            user().Open();
+            user().CheckLogin("old-admin", "a", nullptr, false);
+        },
+        MutationFuzzOptions{13, 200, 4096});
+}
+
+TEST(OlderOperatorStore, FirstStartConvertsItOnceTheLevelsAreWritten) {
+    TestContext test;
+    const StoreKey& key = theService().GetOperatorStoreKey();
+    ASSERT_TRUE(platform::writeFileAtomic(test.home() / "tvdat.qdb",
+                                          OlderRecord("old-admin", "a", 6, key) + OlderRecord("old-user", "u", 1, key)));
+    CUser& user = theApp().m_user;
+    ASSERT_TRUE(ProvideLevelsOnFirstStart(user));
+    EXPECT_TRUE(std::filesystem::exists(test.home() / "alt.qdb"));
+    EXPECT_FALSE(std::filesystem::exists(test.home() / "tvdat.qdb"));
+    EXPECT_EQ(user.CheckLogin("gablern", "tindrelo", nullptr, false), -2);
+    RightsBlock rights;
+    EXPECT_EQ(user.CheckLogin("old-admin", "a", &rights, false), 0);
+    EXPECT_EQ(rights.LevelNumber(), user.GetAccessLevel().GetTopLevelIndex());
+    EXPECT_EQ(user.CheckLogin("old-user", "u", &rights, false), 1);
+    EXPECT_EQ(rights.LevelNumber(), 0);
+}
+
+TEST(OlderOperatorStore, OneThatDoesNotReadWholeIsNeitherConvertedNorDeleted) {
+    StoreKey other_key{};
+    other_key.fill(0x42);
+    struct Case {
+        const char* what;
+        std::function<std::string(const StoreKey&)> content;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"another installation's key",
+         [&](const StoreKey&) { return OlderRecord("a", "1", 1, other_key) + OlderRecord("b", "2", 2, other_key); },
+         true},
+        {"a partial record trails",
+         [](const StoreKey& key) { return OlderRecord("a", "1", 1, key) + OlderRecord("b", "2", 2, key) + "xx"; }, true},
+        {"shorter than one record", [](const StoreKey& key) { return OlderRecord("a", "1", 1, key).substr(0, 20); }, true},
+        {"empty", [](const StoreKey&) { return std::string(); }, false},
+    };
+    for (const Case& c : cases) {
+        TestContext test;
+        const std::string content = c.content(theService().GetOperatorStoreKey());
+        ASSERT_TRUE(platform::writeFileAtomic(test.home() / "tvdat.qdb", content));
+        ASSERT_TRUE(platform::writeFileAtomic(test.home() / "tvdat0.qdb", "older backup"));
+        CUser& user = theApp().m_user;
+        ASSERT_TRUE(user.InstallLevels(kLevels));
+        user.Open();  // looked at again in the same run: said only once
+        EXPECT_FALSE(std::filesystem::exists(test.home() / "tvdatex.qdb")) << c.what;
+        EXPECT_EQ(platform::readFile(test.home() / "tvdat.qdb"), content) << c.what;
+        EXPECT_TRUE(std::filesystem::exists(test.home() / "tvdat0.qdb")) << c.what;
+        EXPECT_EQ(ShownIds(test.presenter), c.reported ? std::vector<int>{46811} : std::vector<int>{}) << c.what;
+        // No store was made, so nobody is locked out.
+        EXPECT_EQ(user.CheckLogin("gablern", "tindrelo", nullptr, false), 1) << c.what;
+    }
+}
+
+TEST(OperatorStoreKey, IsNotMadeAnewOverOperatorFilesOfALostOne) {
+    TestContext test;  // lends its loop and presenter
+    auto options = [&](const TempFolder& folder) {
+        return ContextOptions{.loop = &test.loop,
+                              .presenter = &test.presenter,
+                              .configRoot = folder / "config",
+                              .workingDirectory = folder / "home"};
+    };
+    for (const char* name : {"alt.qdb", "tvdatex.qdb", "tvdatex0.qdb", "TVDAT.QDB", "tvdat0.qdb"}) {
+        TempFolder folder;
+        folder.write(std::string("home/") + name, std::string(48, '\x01'));
+        AppContext context(options(folder));
+        EXPECT_FALSE(IsUsableStoreKey(theService().GetOperatorStoreKey())) << name;
+        EXPECT_FALSE(std::filesystem::exists(theApp().GetProfileFolder() / "keys" / "operator-store.key")) << name;
+        EXPECT_EQ(theApp().m_user.Login(), CUser::kStoreKeyMissing) << name;
+    }
+    TempFolder fresh;
+    std::filesystem::create_directories(fresh / "home");
+    AppContext context(options(fresh));
+    EXPECT_TRUE(IsUsableStoreKey(theService().GetOperatorStoreKey()));
+    EXPECT_TRUE(std::filesystem::exists(theApp().GetProfileFolder() / "keys" / "operator-store.key"));
+}
+
+namespace {
+
+// Notes, at every message, whether another opener could take the lock of
+// the operator files at that moment.
+class LockProbePresenter : public platform::RecordingPresenter {
+public:
+    explicit LockProbePresenter(std::filesystem::path lock_file) : m_lockFile(std::move(lock_file)) {}
+    int showMessage(const platform::MessageRequest& request) override {
+        heldElsewhere.push_back(IsHeldElsewhere());
+        return RecordingPresenter::showMessage(request);
+    }
+    bool IsHeldElsewhere() const {
+        int fd = ::open(m_lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        bool held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+        if (fd >= 0) ::close(fd);
+        return held;
+    }
+    std::vector<bool> heldElsewhere;
+
+private:
+    std::filesystem::path m_lockFile;
+};
+
+}  // namespace
+
+TEST(OperatorStoreLock, EveryRewriteHoldsTheLockOfTheOperatorFiles) {
+    TestContext test;
+    LockProbePresenter presenter(test.home() / "tvdatex.qdb.lock");
+    AppContext context(ContextOptions{.loop = &test.loop,
+                                      .presenter = &presenter,
+                                      .configRoot = test.configRoot(),
+                                      .workingDirectory = test.home()});
+    CUser& user = theApp().m_user;
+    auto prompts = std::make_unique<ScriptedPrompts>();
+    prompts->modifies = {ScriptedModify{"admin", "pw", "pw", 0}, ScriptedModify{"second", "pw", "pw", 0},
+                         ScriptedModify{"second", "pw2", "pw", -1}, ScriptedModify{"second", "pw", "", -1}};
+    user.SetPrompts(std::move(prompts));
+    ASSERT_TRUE(user.InstallLevels(kLevels));
+    ASSERT_EQ(user.CheckLogin("gablern", "tindrelo", nullptr, true), 1);
+    EXPECT_EQ(user.AddUser(), 0);
+    EXPECT_EQ(user.AddUser(), 0);
+    EXPECT_EQ(user.ChangePassword(), -3);  // wrong password: refused under the lock too
+    EXPECT_EQ(user.DeleteUser(), 0);
+    EXPECT_EQ(presenter.heldElsewhere, (std::vector<bool>{true, true, true, true}));
+    EXPECT_FALSE(presenter.IsHeldElsewhere());  // released when the command ends
 }
 
 TEST(OperatorLevels, DeliveredSourceParsesIntoRankedLevels) {

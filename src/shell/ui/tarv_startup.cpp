@@ -5,6 +5,7 @@
 #include "link/com_dlg.h"
 #include "link/progress_dlg.h"
 #include "model/tarv_doc.h"
+#include "panel/panel.h"
 #include "shell/first_start.h"
 #include "shell/tarv_app.h"
 #include "shell/ui/operator_dialogs.h"
@@ -20,6 +21,9 @@ std::unique_ptr<TarvProgram> StartTarv(ContextOptions options, StartupOptions st
     program->context = std::make_unique<AppContext>(std::move(options));
     CTarvApp& app = theApp();
     ChooseStartupLanguage(program->context->multiLang());
+    // Every login (this one and "Login as a Different User") reloads the
+    // site's tables from the panel memory image.
+    app.m_user.SetAfterLogin([] { thePanel().LoadTablesFromImage(); });
     if (steps.askLogin) {
         ProvideLevelsOnFirstStart(app.m_user);
         if (!RunStartupLogin()) return nullptr;
