@@ -320,8 +320,8 @@ bool CADOConnect::CopyTableTo(const std::string& source_table, CADOConnect& targ
             return false;
         }
     }
-    if (!rows.Diagnostics().empty() || !link.commit()) {
-        odbc::Diagnostics why = rows.Diagnostics().empty() ? link.diagnostics() : rows.Diagnostics();
+    if (!link.commit()) {
+        odbc::Diagnostics why = link.diagnostics();
         link.rollback();
         ReportFirstError(why);
         return false;

@@ -77,10 +77,16 @@ TEST_P(OdbcLayer, FailuresAreResultsWithTheDriversReasons) {
     // A statement that outlives its connection fails instead of touching freed handles.
     auto statement = link.prepare("SELECT 1");
     ASSERT_TRUE(statement);
+    ASSERT_TRUE(statement->execute());
     link.close();
-    EXPECT_FALSE(statement->execute());
+    // Rows cut off by a closed link are a failure, never a quiet end.
     EXPECT_FALSE(statement->fetch());
+    EXPECT_TRUE(statement->failed());
+    ASSERT_FALSE(statement->diagnostics().empty());
+    EXPECT_EQ(statement->diagnostics().front().sqlState, "08003");
     EXPECT_TRUE(statement->read(0).isNull());
+    EXPECT_TRUE(statement->failed());
+    EXPECT_FALSE(statement->execute());
     EXPECT_FALSE(link.execute("SELECT 1"));
     EXPECT_FALSE(link.queryValue("SELECT 1"));
 

@@ -101,6 +101,28 @@ TEST_P(SQLConnectionOn, AWrongStatementCostsAReconnectAndIsReportedOnce) {
     EXPECT_EQ(connection.IsConnected(), 1);
 }
 
+// A statement that fails in the middle of a read costs a reconnect; the
+// rows already asked for are all still there.
+TEST_P(SQLConnectionOn, AReconnectDuringAReadCutsNoRows) {
+    CSQLConnection connection;
+    ASSERT_EQ(connection.IsConnected(), 1);
+    const std::string table = connection.Quote("Five");
+    ASSERT_EQ(connection.Execute("CREATE TABLE " + table + " (" + connection.Quote("N") + " INTEGER)"), 1);
+    for (int n = 1; n <= 5; ++n) ASSERT_EQ(connection.Execute("INSERT INTO " + table + " VALUES (?)", {n}), 1);
+    CADOResultset rs;
+    ASSERT_EQ(connection.OpenResultset("SELECT " + connection.Quote("N") + " FROM " + table + " ORDER BY 1", &rs), 1);
+    std::vector<long long> seen;
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        seen.push_back(rs.GetField("N").GetValue().GetInt());
+        if (seen.size() == 2) {
+            auto before = connection.GetConnection()->GetConnectionObject();
+            EXPECT_EQ(connection.Execute("UPDATE " + connection.Quote("Nowhere") + " SET a = ?", {1}), 0);
+            ASSERT_NE(connection.GetConnection()->GetConnectionObject(), before);
+        }
+    }
+    EXPECT_EQ(seen, (std::vector<long long>{1, 2, 3, 4, 5}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, SQLConnectionOn, ::testing::Values(TestServer::SQLite, TestServer::PostgreSQL),
                          [](const auto& info) { return TestServerName(info.param); });
 

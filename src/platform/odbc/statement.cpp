@@ -82,17 +82,19 @@ bool Statement::check(short rc) {
     return false;
 }
 
+bool Statement::failNotOpen() {
+    failed_ = true;
+    diagnostics_.assign(1, layerDiagnostic("08003", "The connection is not open"));
+    return false;
+}
+
 bool Statement::prepare(std::string_view sql) {
     failed_ = false;
     diagnostics_.clear();
     sql_ = std::string(sql);
     prepared_ = described_ = false;
     columns_.clear();
-    if (!usable()) {
-        failed_ = true;
-        diagnostics_.push_back(layerDiagnostic("08003", "The connection is not open"));
-        return false;
-    }
+    if (!usable()) return failNotOpen();
     SQLFreeStmt(core_->handle, SQL_CLOSE);
     prepared_ = check(SQLPrepare(core_->handle, text(sql_), static_cast<SQLINTEGER>(sql_.size())));
     return prepared_;
@@ -102,10 +104,10 @@ bool Statement::execute(const std::vector<Value>& params) {
     failed_ = false;
     diagnostics_.clear();
     rowsAffected_ = -1;
-    if (!usable() || !prepared_) {
+    if (!usable()) return failNotOpen();
+    if (!prepared_) {
         failed_ = true;
-        diagnostics_.push_back(layerDiagnostic(usable() ? "HY010" : "08003",
-                                               usable() ? "No statement was prepared" : "The connection is not open"));
+        diagnostics_.push_back(layerDiagnostic("HY010", "No statement was prepared"));
         return false;
     }
     SQLFreeStmt(core_->handle, SQL_CLOSE);
@@ -198,11 +200,7 @@ bool Statement::beginCatalog(const char* name) {
     diagnostics_.clear();
     prepared_ = described_ = false;
     sql_ = name;
-    if (!usable()) {
-        failed_ = true;
-        diagnostics_.push_back(layerDiagnostic("08003", "The connection is not open"));
-        return false;
-    }
+    if (!usable()) return failNotOpen();
     SQLFreeStmt(core_->handle, SQL_CLOSE);
     return true;
 }
@@ -226,14 +224,21 @@ bool Statement::catalogPrimaryKeys(std::string_view schema, std::string_view tab
 }
 
 bool Statement::fetch() {
-    if (!usable() || columns_.empty()) return false;
+    // The link was closed under the rows (a reconnect): that is a failure,
+    // never a quiet end of the rows.
+    if (!usable()) return failNotOpen();
+    if (columns_.empty()) return false;
     SQLRETURN rc = SQLFetch(core_->handle);
     if (rc == SQL_NO_DATA) return false;
     return check(rc);
 }
 
 Value Statement::read(std::size_t column) {
-    if (!usable() || column >= columns_.size()) return Value::null();
+    if (!usable()) {
+        failNotOpen();
+        return Value::null();
+    }
+    if (column >= columns_.size()) return Value::null();
     SQLUSMALLINT number = static_cast<SQLUSMALLINT>(column + 1);
     SQLLEN indicator = 0;
     SQLRETURN rc = SQL_ERROR;
