@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <sql.h>
+#include <sqlext.h>
+
 #include <climits>
+#include <clocale>
+#include <cstdlib>
 
 #include "platform/odbc/catalog.h"
 #include "platform/odbc/connection.h"
 #include "platform/odbc/dialect.h"
+#include "platform/odbc/text_binding.h"
+#include "support/temp_folder.h"
 #include "test_database.h"
 
 namespace {
@@ -156,8 +163,104 @@ TEST_P(OdbcLayer, DialectHelpersRunOnTheServer) {
     EXPECT_EQ(minute->toText().substr(17), "00");
 }
 
+// A date given as a value, as a text or by the server's clock is stored in
+// one form, so each compares with the others as a date.
+TEST_P(OdbcLayer, DatesCompareAlikeWhateverFormGaveThem) {
+    ASSERT_TRUE(link.execute("CREATE TABLE " + q("D") + " (" + q("K") + " INTEGER, " + q("At") + " TIMESTAMP)"));
+    const std::string insert = "INSERT INTO " + q("D") + " VALUES (?, ?)";
+    const odbc::DateTime at{2024, 3, 5, 7, 8, 9};
+    ASSERT_TRUE(link.execute(insert, {1, at}));
+    ASSERT_TRUE(link.execute(insert, {2, "2024-03-05 07:08:09"}));
+    ASSERT_TRUE(link.execute("INSERT INTO " + q("D") + " VALUES (?, " + odbc::serverNowExpression(link.dialect()) + ")",
+                             {3}));
+    auto count = [&](const std::string& condition, const std::vector<odbc::Value>& params) {
+        auto value = link.queryValue("SELECT COUNT(*) FROM " + q("D") + " WHERE " + condition, params);
+        return value ? value->toInteger() : -1;
+    };
+    const std::string at_column = q("At");
+    EXPECT_EQ(count(at_column + " = ?", {at}), 2);
+    EXPECT_EQ(count(at_column + " = ?", {"2024-03-05 07:08:09"}), 2);
+    EXPECT_EQ(count(at_column + " > ?", {at}), 1);
+    EXPECT_EQ(count(at_column + " <= " + odbc::serverNowExpression(link.dialect()), {}), 3);
+    EXPECT_EQ(count(at_column + " = (SELECT " + at_column + " FROM " + q("D") + " WHERE " + q("K") + " = ?)", {2}), 2);
+    auto stored = link.queryValue("SELECT " + at_column + " FROM " + q("D") + " WHERE " + q("K") + " = ?", {1});
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->toDateTime(), at);
+}
+
+// A date outside the calendar is refused before it reaches the server (it
+// would wrap or be stored as nonsense); the all-zero date is "no date".
+TEST_P(OdbcLayer, ImpossibleDatesAreRefusedAndNoDateIsNull) {
+    ASSERT_TRUE(link.execute("CREATE TABLE " + q("D") + " (" + q("K") + " INTEGER, " + q("At") + " TIMESTAMP)"));
+    const std::string insert = "INSERT INTO " + q("D") + " VALUES (?, ?)";
+    const odbc::DateTime impossible[] = {{2024, 2, 30, 0, 0, 0}, {2023, 2, 29, 0, 0, 0},  {40000, 1, 1, 0, 0, 0},
+                                         {2024, 13, 1, 0, 0, 0}, {2024, 1, 0, 0, 0, 0},   {2024, 1, 1, 24, 0, 0},
+                                         {2024, 1, 1, 0, 60, 0}, {2024, 1, 1, 0, 0, 60},  {0, 0, 0, 7, 8, 9},
+                                         {-1, 1, 1, 0, 0, 0},    {1900, 2, 29, 0, 0, 0}};
+    for (const auto& date : impossible) {
+        EXPECT_FALSE(link.execute(insert, {1, date})) << date.toText();
+        ASSERT_FALSE(link.diagnostics().empty());
+        EXPECT_EQ(link.diagnostics().front().sqlState, "22007") << date.toText();
+    }
+    EXPECT_EQ(link.queryValue("SELECT COUNT(*) FROM " + q("D"))->toInteger(), 0);
+
+    ASSERT_TRUE(link.execute(insert, {2, odbc::DateTime{}}));
+    auto none = link.queryValue("SELECT " + q("At") + " FROM " + q("D") + " WHERE " + q("K") + " = ?", {2});
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->isNull());
+    for (const odbc::DateTime date : {odbc::DateTime{2000, 2, 29, 23, 59, 59}, odbc::DateTime{9999, 12, 31, 0, 0, 0},
+                                      odbc::DateTime{1, 1, 1, 0, 0, 0}}) {
+        ASSERT_TRUE(link.execute(insert, {3, date})) << date.toText();
+        auto back = link.queryValue("SELECT " + q("At") + " FROM " + q("D") + " WHERE " + q("K") + " = ?", {3});
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->toDateTime(), date);
+        ASSERT_TRUE(link.execute("DELETE FROM " + q("D") + " WHERE " + q("K") + " = ?", {3}));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, OdbcLayer, ::testing::Values(TestServer::SQLite, TestServer::PostgreSQL),
                          [](const auto& info) { return TestServerName(info.param); });
+
+// Numbers cross the database border with "." whatever the locale: the
+// program runs under the operator's locale.
+TEST(Value, NumbersIgnoreTheLocale) {
+    TempFolder locales;
+    const std::string build = "localedef -i de_DE -f UTF-8 '" + (locales / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(build.c_str()), 0) << "localedef and the locales package are needed";
+    ::setenv("LOCPATH", locales.path().c_str(), 1);
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr);
+    EXPECT_EQ(odbc::Value(0.25).toText(), "0.25");
+    EXPECT_EQ(odbc::Value(-1.5e300).toText(), "-1.5e+300");
+    EXPECT_DOUBLE_EQ(odbc::Value("1.5").toReal(), 1.5);
+    EXPECT_DOUBLE_EQ(odbc::Value(" +2.5e3 apples").toReal(), 2500.0);
+    EXPECT_DOUBLE_EQ(odbc::Value("-0.125").toReal(), -0.125);
+    EXPECT_DOUBLE_EQ(odbc::Value("apples").toReal(), 0.0);
+    std::setlocale(LC_NUMERIC, "C");
+    ::unsetenv("LOCPATH");
+}
+
+// SQL Server counts nvarchar in UTF-16 units; texts beyond 4000 go as
+// nvarchar(max) (size 0), never as the old ntext.
+TEST(TextBinding, NationalTextIsMeasuredInCharacters) {
+    std::string hebrew;
+    for (int i = 0; i < 3000; ++i) hebrew += "\xd7\xa9";  // 2 bytes, 1 unit
+    std::string emoji;
+    for (int i = 0; i < 2000; ++i) emoji += "\xf0\x9f\x94\x94";  // 4 bytes, 2 units
+    const struct {
+        bool national;
+        std::string text;
+        short type;
+        unsigned long size;
+    } cases[] = {{true, hebrew, SQL_WVARCHAR, 3000},           {true, emoji, SQL_WVARCHAR, 4000},
+                 {true, emoji + "x", SQL_WVARCHAR, 0},         {true, std::string(4001, 'x'), SQL_WVARCHAR, 0},
+                 {true, "", SQL_WVARCHAR, 1},                  {false, hebrew, SQL_LONGVARCHAR, 6000},
+                 {false, std::string(4000, 'x'), SQL_VARCHAR, 4000}, {false, "", SQL_VARCHAR, 1}};
+    for (const auto& c : cases) {
+        const odbc::TextBinding binding = odbc::textBinding(c.national, c.text);
+        EXPECT_EQ(binding.sqlType, c.type) << c.national << " " << c.text.size();
+        EXPECT_EQ(binding.columnSize, c.size) << c.national << " " << c.text.size();
+    }
+}
 
 TEST(Dialect, QuotingAndRowLimitsPerServer) {
     using odbc::Dialect;
@@ -173,6 +276,7 @@ TEST(Dialect, QuotingAndRowLimitsPerServer) {
     EXPECT_EQ(odbc::dialectFromDbmsName("Oracle"), Dialect::Standard);
     EXPECT_EQ(odbc::serverNowExpression(Dialect::SqlServer), "GETDATE()");
     EXPECT_EQ(odbc::serverNowToMinuteExpression(Dialect::SqlServer), "CAST(GETDATE() AS smalldatetime)");
+    EXPECT_EQ(odbc::longTextTypeName(Dialect::SqlServer), "NVARCHAR(MAX)");  // national, as every text there
 }
 
 }  // namespace

@@ -70,6 +70,7 @@ void Connection::readInfo() {
     searchPatternEscape_ = infoText(core_->dbc, SQL_SEARCH_PATTERN_ESCAPE);
     dialect_ = dialectFromDbmsName(dbmsName_);
     core_->nationalText = dialect_ == Dialect::SqlServer;
+    core_->datesAsText = dialect_ == Dialect::SQLite;
     SQLUSMALLINT capable = SQL_TC_NONE;
     supportsTransactions_ =
         SQL_SUCCEEDED(SQLGetInfo(core_->dbc, SQL_TXN_CAPABLE, &capable, sizeof capable, nullptr)) && capable != SQL_TC_NONE;

@@ -84,7 +84,7 @@ std::string dateTimeTypeName(Dialect dialect) { return dialect == Dialect::SqlSe
 
 std::string longTextTypeName(Dialect dialect) {
     switch (dialect) {
-    case Dialect::SqlServer: return "VARCHAR(MAX)";
+    case Dialect::SqlServer: return "NVARCHAR(MAX)";  // national, as every text column there
     case Dialect::SQLite:
     case Dialect::PostgreSQL: return "TEXT";
     default: return "LONGVARCHAR";
