@@ -1,16 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sql.h>
 #include <sqlext.h>
+#include <sys/socket.h>
 
 #include <climits>
 #include <clocale>
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/odbc/catalog.h"
 #include "platform/odbc/connection.h"
+#include "platform/odbc/connection_string.h"
 #include "platform/odbc/dialect.h"
+#include "platform/odbc/link_deadlines.h"
 #include "platform/odbc/text_binding.h"
+#include "platform/text.h"
 #include "support/temp_folder.h"
 #include "test_database.h"
 
@@ -221,6 +229,51 @@ TEST_P(OdbcLayer, ImpossibleDatesAreRefusedAndNoDateIsNull) {
 INSTANTIATE_TEST_SUITE_P(Servers, OdbcLayer, ::testing::Values(TestServer::SQLite, TestServer::PostgreSQL),
                          [](const auto& info) { return TestServerName(info.param); });
 
+TEST(LinkDeadlines, OnlyPostgreSQLStringsGetThemAndOwnSettingsStay) {
+    EXPECT_EQ(odbc::withLinkDeadlines("Driver={PostgreSQL Unicode};Server=h;PWD={a;b};"),
+              "Driver=PostgreSQL Unicode;Server=h;PWD={a;b};KeepaliveTime=30;KeepaliveInterval=10;"
+              "pqopt=tcp_user_timeout=60000;");
+    EXPECT_EQ(odbc::withLinkDeadlines("Driver=PostgreSQL Unicode;KeepaliveTime=5;pqopt={sslmode=require};"),
+              "Driver=PostgreSQL Unicode;KeepaliveTime=5;pqopt=sslmode=require tcp_user_timeout=60000;"
+              "KeepaliveInterval=10;");
+    EXPECT_EQ(odbc::withLinkDeadlines("Driver=PostgreSQL Unicode;pqopt={tcp_user_timeout=1000};KeepaliveTime=1;"
+                                      "KeepaliveInterval=1;"),
+              "Driver=PostgreSQL Unicode;pqopt=tcp_user_timeout=1000;KeepaliveTime=1;KeepaliveInterval=1;");
+    for (const std::string other : {"Driver=SQLite3;Database=/tmp/a.db;", "Driver=FreeTDS;Server=s;", "DSN=nowhere;"})
+        EXPECT_EQ(odbc::withLinkDeadlines(other), other);
+}
+
+// Every link the layer opens to PostgreSQL carries the deadlines on its
+// socket, so a host that dies mid-statement cannot hold the program.
+TEST(LinkDeadlines, ThePostgreSQLDriverPutsThemOnTheSocket) {
+    TestDatabase db(TestServer::PostgreSQL);
+    ASSERT_TRUE(db.ready()) << db.error();
+    odbc::Connection link;
+    ASSERT_TRUE(link.open(db.connectionString()));
+    const int port = static_cast<int>(
+        platform::parseLeadingInt(odbc::ConnectionString::parse(db.connectionString()).get("Port").value_or("")));
+    int links = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const int fd = static_cast<int>(platform::parseLeadingInt(entry.path().filename().string()));
+        sockaddr_in peer{};
+        socklen_t length = sizeof peer;
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0 || peer.sin_family != AF_INET ||
+            ntohs(peer.sin_port) != port)
+            continue;
+        ++links;
+        auto option = [fd](int level, int name) {
+            int value = -1;
+            socklen_t size = sizeof value;
+            return getsockopt(fd, level, name, &value, &size) == 0 ? value : -1;
+        };
+        EXPECT_EQ(option(SOL_SOCKET, SO_KEEPALIVE), 1);
+        EXPECT_EQ(option(IPPROTO_TCP, TCP_KEEPIDLE), odbc::kKeepaliveIdleSeconds);
+        EXPECT_EQ(option(IPPROTO_TCP, TCP_KEEPINTVL), odbc::kKeepaliveIntervalSeconds);
+        EXPECT_EQ(option(IPPROTO_TCP, TCP_USER_TIMEOUT), odbc::kTcpUserTimeoutMs);
+    }
+    EXPECT_GE(links, 1);
+}
+
 // Numbers cross the database border with "." whatever the locale: the
 // program runs under the operator's locale.
 TEST(Value, NumbersIgnoreTheLocale) {
@@ -277,6 +330,9 @@ TEST(Dialect, QuotingAndRowLimitsPerServer) {
     EXPECT_EQ(odbc::serverNowExpression(Dialect::SqlServer), "GETDATE()");
     EXPECT_EQ(odbc::serverNowToMinuteExpression(Dialect::SqlServer), "CAST(GETDATE() AS smalldatetime)");
     EXPECT_EQ(odbc::longTextTypeName(Dialect::SqlServer), "NVARCHAR(MAX)");  // national, as every text there
+    // Date texts ("2024-03-05 07:08:09") read alike whatever the login's language.
+    EXPECT_EQ(odbc::sessionSetupStatement(Dialect::SqlServer), "SET DATEFORMAT ymd");
+    EXPECT_EQ(odbc::sessionSetupStatement(Dialect::PostgreSQL), "");
 }
 
 }  // namespace

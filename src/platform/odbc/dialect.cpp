@@ -99,4 +99,9 @@ std::string currentSchemaQuery(Dialect dialect) {
     }
 }
 
+std::string sessionSetupStatement(Dialect dialect) {
+    // SQL Server reads a date text by the login's language unless told.
+    return dialect == Dialect::SqlServer ? "SET DATEFORMAT ymd" : std::string();
+}
+
 }  // namespace odbc
