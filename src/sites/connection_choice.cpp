@@ -27,9 +27,9 @@ std::string Item(const odbc::ConnectionString& items, std::span<const std::strin
 
 // The items the dialog shows; every other item is kept as it was.
 bool IsShownItem(std::string_view key) {
+    using Keys = std::span<const std::string_view>;
     constexpr std::string_view kOtherShownKeys[] = {"Driver", "DSN", "Port", "Database"};
-    for (auto keys : {std::span<const std::string_view>(kOtherShownKeys), std::span<const std::string_view>(kServerKeys),
-                      std::span<const std::string_view>(kUserKeys)})
+    for (Keys keys : {Keys(kOtherShownKeys), Keys(kServerKeys), Keys(kUserKeys)})
         for (std::string_view shown : keys)
             if (platform::equalsIgnoringCase(key, shown)) return true;
     return odbc::ConnectionString::isPasswordKey(key);

@@ -278,7 +278,8 @@ TEST(LinkDeadlines, ThePostgreSQLDriverPutsThemOnTheSocket) {
 // program runs under the operator's locale.
 TEST(Value, NumbersIgnoreTheLocale) {
     TempFolder locales;
-    const std::string build = "localedef -i de_DE -f UTF-8 '" + (locales / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+    const std::string build =
+        "localedef -i de_DE -f UTF-8 '" + (locales / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
     ASSERT_EQ(std::system(build.c_str()), 0) << "localedef and the locales package are needed";
     ::setenv("LOCPATH", locales.path().c_str(), 1);
     ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr);

@@ -153,10 +153,10 @@ bool Statement::execute(const std::vector<Value>& params) {
                                   &p.indicator);
             break;
         case Value::Kind::DateTime:
-            p.timestamp = SQL_TIMESTAMP_STRUCT{static_cast<SQLSMALLINT>(date.year),   static_cast<SQLUSMALLINT>(date.month),
-                                               static_cast<SQLUSMALLINT>(date.day),    static_cast<SQLUSMALLINT>(date.hour),
-                                               static_cast<SQLUSMALLINT>(date.minute), static_cast<SQLUSMALLINT>(date.second),
-                                               0};
+            p.timestamp = SQL_TIMESTAMP_STRUCT{
+                static_cast<SQLSMALLINT>(date.year),  static_cast<SQLUSMALLINT>(date.month),
+                static_cast<SQLUSMALLINT>(date.day),  static_cast<SQLUSMALLINT>(date.hour),
+                static_cast<SQLUSMALLINT>(date.minute), static_cast<SQLUSMALLINT>(date.second), 0};
             p.indicator = sizeof p.timestamp;
             rc = SQLBindParameter(core_->handle, number, SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 19,
                                   0, &p.timestamp, sizeof p.timestamp, &p.indicator);

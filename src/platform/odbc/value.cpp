@@ -66,7 +66,8 @@ std::string Value::toText() const {
     case Kind::Integer: return std::to_string(std::get<std::int64_t>(data_));
     case Kind::Real: {
         char buffer[32] = {};
-        auto result = std::to_chars(buffer, buffer + sizeof buffer, std::get<double>(data_), std::chars_format::general, 15);
+        auto result =
+            std::to_chars(buffer, buffer + sizeof buffer, std::get<double>(data_), std::chars_format::general, 15);
         return std::string(buffer, result.ptr);
     }
     case Kind::Text: return std::get<std::string>(data_);
