@@ -65,6 +65,12 @@ int CADOConnect::Open(const std::string& connection_string, bool quiet, bool ski
 
 int CADOConnect::Open(bool quiet, bool skip_table_list) {
     if (m_connectionString.empty()) return 0;
+    // Nothing of a database opened before may stand for this one.
+    m_tableDefs.RemoveAll();
+    m_dbmsType = Unknown;
+    m_databaseName.clear();
+    m_provider.clear();
+    m_inTransaction = false;
     if (!m_connection) m_connection = std::make_shared<odbc::Connection>();
     if (!m_connection->open(m_connectionString)) {
         ReportFailure({}, quiet);
@@ -320,8 +326,8 @@ bool CADOConnect::CopyTableTo(const std::string& source_table, CADOConnect& targ
             return false;
         }
     }
-    if (!rows.Diagnostics().empty() || !link.commit()) {
-        odbc::Diagnostics why = rows.Diagnostics().empty() ? link.diagnostics() : rows.Diagnostics();
+    if (!link.commit()) {
+        odbc::Diagnostics why = link.diagnostics();
         link.rollback();
         ReportFirstError(why);
         return false;

@@ -6,52 +6,47 @@ bool CADORecordset::Open(const std::shared_ptr<odbc::Connection>& connection, co
                          const std::vector<odbc::Value>& params) {
     Close();
     m_diagnostics.clear();
-    m_connection = connection;
-    m_params = params;
-    if (!m_connection) return false;
-    m_statement = m_connection->prepare(sql);
-    if (!m_statement) {
-        m_diagnostics = m_connection->diagnostics();
+    if (!connection) return false;
+    std::unique_ptr<odbc::Statement> statement = connection->prepare(sql);
+    if (!statement) {
+        m_diagnostics = connection->diagnostics();
         return false;
     }
-    return Requery();
-}
-
-bool CADORecordset::Requery() {
-    m_open = m_onRow = false;
-    m_row.clear();
-    if (!m_statement) return false;
-    if (!m_statement->execute(m_params)) {
-        m_diagnostics = m_statement->diagnostics();
+    if (!statement->execute(params)) {
+        m_diagnostics = statement->diagnostics();
         return false;
     }
-    m_columns = m_statement->columns();
+    m_columns = statement->columns();
+    const std::size_t width = m_columns.size();
+    while (width > 0 && statement->fetch()) {
+        for (std::size_t i = 0; i < width; ++i) m_cells.push_back(statement->read(i));
+    }
+    if (statement->failed()) {
+        // Half the rows read as all of them would be a wrong answer.
+        m_diagnostics = statement->diagnostics();
+        Close();
+        return false;
+    }
     m_open = true;
-    Fetch();
-    return !m_statement->failed();
+    return true;
 }
 
-bool CADORecordset::Fetch() {
-    m_onRow = m_statement->fetch();
-    if (m_onRow)
-        m_statement->readRow(m_row);
-    else
-        m_row.clear();
-    if (m_statement->failed()) m_diagnostics = m_statement->diagnostics();
-    return m_onRow;
+bool CADORecordset::MoveFirst() {
+    if (!m_open) return false;
+    m_current = 0;
+    return true;
 }
 
 bool CADORecordset::MoveNext() {
-    if (!m_open || !m_onRow) return false;
-    Fetch();
-    return !m_statement->failed();
+    if (IsEOF()) return false;
+    ++m_current;
+    return true;
 }
 
 void CADORecordset::Close() {
-    if (m_statement) m_statement->closeCursor();
-    m_statement.reset();
-    m_open = m_onRow = false;
-    m_row.clear();
+    m_open = false;
+    m_current = 0;
+    m_cells.clear();
     m_columns.clear();
 }
 
@@ -62,6 +57,6 @@ int CADORecordset::ColumnIndex(const std::string& name) const {
 }
 
 const odbc::Value* CADORecordset::Cell(int column) const {
-    if (!m_open || !m_onRow || column < 0 || static_cast<std::size_t>(column) >= m_row.size()) return nullptr;
-    return &m_row[static_cast<std::size_t>(column)];
+    if (IsEOF() || column < 0 || static_cast<std::size_t>(column) >= m_columns.size()) return nullptr;
+    return &m_cells[m_current * m_columns.size() + static_cast<std::size_t>(column)];
 }

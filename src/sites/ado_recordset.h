@@ -1,8 +1,12 @@
 #pragma once
-// The rows of one query as our layer reads them: a statement, its columns
-// and the current row. A result set and its fields share one of these, so a
-// field always reads the row the cursor stands on.
+// The rows of one query as our layer reads them. Every row is read when the
+// query opens and the driver's cursor is closed at once: a reconnect while
+// the caller walks the rows cannot cut them short, and no statement stays
+// active on the link (SQL Server allows one at a time). A result set and
+// its fields share one of these, so a field always reads the row the
+// cursor stands on.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,16 +20,18 @@ public:
     CADORecordset(const CADORecordset&) = delete;
     CADORecordset& operator=(const CADORecordset&) = delete;
 
-    // Runs the query and stands on its first row (or at the end).
+    // Runs the query, reads all its rows and stands on the first (or at the
+    // end). False when the query or any row could not be read.
     bool Open(const std::shared_ptr<odbc::Connection>& connection, const std::string& sql,
               const std::vector<odbc::Value>& params);
-    // Runs the query again from its first row (a forward cursor cannot go back).
-    bool Requery();
+    // Back to the first row.
+    bool MoveFirst();
     bool MoveNext();
     void Close();
 
     bool IsOpen() const { return m_open; }
-    bool IsEOF() const { return !m_open || !m_onRow; }
+    bool IsEOF() const { return !m_open || m_current >= RowCount(); }
+    std::size_t RowCount() const { return m_columns.empty() ? 0 : m_cells.size() / m_columns.size(); }
     const std::vector<odbc::ColumnInfo>& Columns() const { return m_columns; }
     // The first column of that name, ignoring case; -1 when none.
     int ColumnIndex(const std::string& name) const;
@@ -34,14 +40,9 @@ public:
     const odbc::Diagnostics& Diagnostics() const { return m_diagnostics; }
 
 private:
-    bool Fetch();
-
-    std::shared_ptr<odbc::Connection> m_connection;
-    std::unique_ptr<odbc::Statement> m_statement;
-    std::vector<odbc::Value> m_params;
     std::vector<odbc::ColumnInfo> m_columns;
-    std::vector<odbc::Value> m_row;
+    std::vector<odbc::Value> m_cells;  // row after row
+    std::size_t m_current = 0;
     odbc::Diagnostics m_diagnostics;
     bool m_open = false;
-    bool m_onRow = false;
 };

@@ -51,7 +51,7 @@ bool CADOResultset::IsEOF() const { return m_recordset->IsEOF(); }
 
 bool CADOResultset::IsOpen() const { return m_recordset->IsOpen(); }
 
-int CADOResultset::MoveFirst() { return m_recordset->IsOpen() && m_recordset->Requery() ? 1 : 0; }
+int CADOResultset::MoveFirst() { return m_recordset->MoveFirst() ? 1 : 0; }
 
 int CADOResultset::MoveNext() { return m_recordset->MoveNext() ? 1 : 0; }
 

@@ -1,9 +1,14 @@
 #include "sites/connection_choice.h"
 
+#include <span>
+
+#include "model/service.h"
 #include "platform/odbc/connection.h"
 #include "platform/odbc/connection_string.h"
 #include "platform/odbc/dialect.h"
 #include "platform/text.h"
+#include "sites/database_schema.h"
+#include "sites/sites_texts.h"
 
 namespace {
 
@@ -11,10 +16,28 @@ void SetIfGiven(odbc::ConnectionString& items, const char* key, const std::strin
     if (!value.empty()) items.set(key, value);
 }
 
-std::string Item(const odbc::ConnectionString& items, std::initializer_list<const char*> keys) {
-    for (const char* key : keys)
+constexpr std::string_view kServerKeys[] = {"Server", "Servername"};
+constexpr std::string_view kUserKeys[] = {"UID", "User", "Username"};
+
+std::string Item(const odbc::ConnectionString& items, std::span<const std::string_view> keys) {
+    for (std::string_view key : keys)
         if (auto value = items.get(key)) return *value;
     return {};
+}
+
+// The items the dialog shows; every other item is kept as it was.
+bool IsShownItem(std::string_view key) {
+    using Keys = std::span<const std::string_view>;
+    constexpr std::string_view kOtherShownKeys[] = {"Driver", "DSN", "Port", "Database"};
+    for (Keys keys : {Keys(kOtherShownKeys), Keys(kServerKeys), Keys(kUserKeys)})
+        for (std::string_view shown : keys)
+            if (platform::equalsIgnoringCase(key, shown)) return true;
+    return odbc::ConnectionString::isPasswordKey(key);
+}
+
+std::string FirstReason(const odbc::Connection& connection) {
+    if (connection.diagnostics().empty()) return CService::MessageText(sites_text::kCannotOpen);
+    return connection.diagnostics().front().description();
 }
 
 }  // namespace
@@ -27,46 +50,47 @@ std::string CConnectionChoice::BuildConnectionString() const {
         items.set("Database", file);
         // The driver's own wait for a locked file is minutes long.
         items.set("Timeout", std::to_string(kSQLiteLockWaitMs));
-        return items.text();
-    case PostgreSQL:
-        items.set("Driver", odbc::driverNameOf(odbc::Dialect::PostgreSQL));
-        break;
-    case SqlServer:
-        items.set("Driver", odbc::driverNameOf(odbc::Dialect::SqlServer));
         break;
     case DataSource:
         items.set("DSN", dataSource);
         SetIfGiven(items, "UID", user);
         SetIfGiven(items, "PWD", password);
-        return items.text();
+        break;
+    case PostgreSQL:
+    case SqlServer:
     case OtherDriver:
-        items.set("Driver", driver);
+        if (kind == OtherDriver)
+            items.set("Driver", driver);
+        else
+            items.set("Driver", odbc::driverNameOf(kind == PostgreSQL ? odbc::Dialect::PostgreSQL
+                                                                      : odbc::Dialect::SqlServer));
+        SetIfGiven(items, "Server", server);
+        SetIfGiven(items, "Port", port);
+        SetIfGiven(items, "Database", database);
+        SetIfGiven(items, "UID", user);
+        SetIfGiven(items, "PWD", password);
+        if (kind == SqlServer) {
+            // Texts travel as UTF-8 between us and the driver.
+            items.set("ClientCharset", "UTF-8");
+            items.set("TDS_Version", "7.4");
+        }
         break;
     }
-    SetIfGiven(items, "Server", server);
-    SetIfGiven(items, "Port", port);
-    SetIfGiven(items, "Database", database);
-    SetIfGiven(items, "UID", user);
-    SetIfGiven(items, "PWD", password);
-    if (kind == SqlServer) {
-        // Texts travel as UTF-8 between us and the driver.
-        items.set("ClientCharset", "UTF-8");
-        items.set("TDS_Version", "7.4");
-    }
+    if (kind == otherItemsKind)
+        for (const auto& [key, value] : otherItems) items.set(key, value);
     return items.text();
 }
 
 CConnectionChoice CConnectionChoice::FromConnectionString(const std::string& connection_string) {
     auto items = odbc::ConnectionString::parse(connection_string);
     CConnectionChoice choice;
-    std::string driver = Item(items, {"Driver"});
+    std::string driver = items.get("Driver").value_or("");
     if (driver.empty() && items.has("DSN")) {
         choice.kind = DataSource;
-        choice.dataSource = Item(items, {"DSN"});
+        choice.dataSource = items.get("DSN").value_or("");
     } else if (platform::equalsIgnoringCase(driver, odbc::driverNameOf(odbc::Dialect::SQLite))) {
         choice.kind = SQLiteFile;
-        choice.file = Item(items, {"Database"});
-        return choice;
+        choice.file = items.get("Database").value_or("");
     } else if (platform::startsWithIgnoringCase(driver, "PostgreSQL")) {
         choice.kind = PostgreSQL;
     } else if (platform::equalsIgnoringCase(driver, odbc::driverNameOf(odbc::Dialect::SqlServer))) {
@@ -75,24 +99,48 @@ CConnectionChoice CConnectionChoice::FromConnectionString(const std::string& con
         choice.kind = OtherDriver;
         choice.driver = driver;
     }
-    choice.server = Item(items, {"Server", "Servername"});
-    choice.port = Item(items, {"Port"});
-    choice.database = Item(items, {"Database"});
-    choice.user = Item(items, {"UID", "User", "Username"});
-    choice.password = Item(items, {"PWD", "Password"});
+    if (choice.kind != SQLiteFile) {
+        choice.server = Item(items, kServerKeys);
+        choice.port = items.get("Port").value_or("");
+        choice.database = items.get("Database").value_or("");
+        choice.user = Item(items, kUserKeys);
+        choice.password = items.password().value_or("");
+    }
+    for (const auto& item : items.items())
+        if (!IsShownItem(item.first)) choice.otherItems.push_back(item);
+    choice.otherItemsKind = choice.kind;
     return choice;
+}
+
+bool CConnectionChoice::IsUsableSQLitePath(std::string_view path) {
+    if (path.find_first_of(";{}") != std::string_view::npos) return false;
+    return path.empty() || (path.front() != ' ' && path.back() != ' ');
+}
+
+std::string CConnectionChoice::Problem() const {
+    if (kind == SQLiteFile && !IsUsableSQLitePath(file)) return CService::MessageText(sites_text::kUnusableSQLitePath);
+    return {};
 }
 
 std::string CConnectionChoice::MaskPassword(const std::string& connection_string) {
     auto items = odbc::ConnectionString::parse(connection_string);
-    for (const char* key : {"PWD", "Password"})
-        if (items.has(key)) items.set(key, "*****");
+    items.maskPasswords("*****");
     return items.text();
 }
 
-std::string CConnectionChoice::TestConnection(const std::string& connection_string) {
+std::string CConnectionChoice::TestConnection(const std::string& connection_string, int* program_tables) {
+    if (program_tables) *program_tables = -1;
     odbc::Connection connection;
-    if (connection.open(connection_string)) return {};
-    if (connection.diagnostics().empty()) return "The database could not be opened.";
-    return connection.diagnostics().front().description();
+    if (!connection.open(connection_string)) return FirstReason(connection);
+    if (program_tables) *program_tables = CountDatabaseTables(connection);
+    return {};
+}
+
+std::string CConnectionChoice::CreateTables(const std::string& connection_string,
+                                            const std::filesystem::path& db_folder) {
+    odbc::Connection connection;
+    if (!connection.open(connection_string)) return FirstReason(connection);
+    std::string error;
+    if (CreateDatabaseTables(connection, db_folder, &error)) return {};
+    return error.empty() ? CService::MessageText(sites_text::kCannotOpen) : error;
 }

@@ -1,6 +1,7 @@
 #include "sites/database_schema.h"
 
 #include "platform/files.h"
+#include "platform/odbc/catalog.h"
 #include "platform/odbc/connection.h"
 #include "platform/text.h"
 
@@ -51,9 +52,9 @@ bool CreateDatabaseTables(odbc::Connection& connection, const std::filesystem::p
     if (!script) return fail("cannot read " + file.string() + ": " + read_error);
     const auto statements = SplitSqlScript(*script);
     if (statements.empty()) return fail(file.string() + " holds no statement");
-    // PostgreSQL and SQLite take table definitions inside a transaction, so a
+    // All three servers take table definitions inside a transaction, so a
     // failure leaves no half-made schema behind.
-    const bool atomic = connection.dialect() != odbc::Dialect::SqlServer && connection.beginTransaction();
+    const bool atomic = connection.beginTransaction();
     for (const auto& statement : statements) {
         if (!connection.execute(statement)) {
             std::string why = connection.diagnostics().empty() ? std::string("failed")
@@ -64,4 +65,17 @@ bool CreateDatabaseTables(odbc::Connection& connection, const std::filesystem::p
     }
     if (atomic && !connection.commit()) return fail("the definitions could not be committed");
     return true;
+}
+
+int CountDatabaseTables(odbc::Connection& connection) {
+    std::vector<odbc::TableInfo> tables;
+    if (!odbc::listTables(connection, tables)) return -1;
+    int count = 0;
+    for (const auto& name : DatabaseTableNames())
+        for (const auto& table : tables)
+            if (platform::equalsIgnoringCase(table.name, name)) {
+                ++count;
+                break;
+            }
+    return count;
 }

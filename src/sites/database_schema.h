@@ -23,6 +23,10 @@ std::filesystem::path SchemaFileFor(const std::filesystem::path& db_folder, odbc
 // lines that begin with "--" are comments.
 std::vector<std::string> SplitSqlScript(std::string_view script);
 
-// Runs the definitions for the connection's server in one transaction where
-// the server allows it. False with a reason when anything failed.
+// Runs the definitions for the connection's server in one transaction. False
+// with a reason when anything failed.
 bool CreateDatabaseTables(odbc::Connection& connection, const std::filesystem::path& db_folder, std::string* error);
+
+// How many of the program's tables the database holds; -1 when its table
+// list cannot be read.
+int CountDatabaseTables(odbc::Connection& connection);

@@ -178,6 +178,23 @@ TEST_P(Connect, ReadsTheTableListWithColumnsAndKeysAtOpen) {
     EXPECT_EQ(target.GetTableDef("Keyed")->GetPrimaryKeyColumnCount(), 2);
 }
 
+// Opening another database without closing first keeps nothing of the
+// first one: not its tables, not its name.
+TEST_P(Connect, ReopeningElsewhereForgetsTheFirstDatabase) {
+    ASSERT_EQ(connect.Open(db.connectionString(), false), 1);
+    ASSERT_EQ(connect.Execute("CREATE TABLE " + q("OnlyHere") + " (" + q("A") + " INTEGER)"), 1);
+    ASSERT_EQ(connect.Open(false), 1);
+    ASSERT_NE(connect.GetTableDef("OnlyHere"), nullptr);
+
+    TestDatabase other(TestServer::SQLite);
+    ASSERT_EQ(connect.Open(other.connectionString(), false), 1);
+    EXPECT_EQ(connect.GetTableDefs().GetCount(), 0);
+    EXPECT_EQ(connect.GetTableDef("OnlyHere"), nullptr);
+    EXPECT_EQ(connect.GetDatabaseName(), "test.db");
+    EXPECT_EQ(connect.GetDBMSType(), CADOConnect::Unknown);
+    EXPECT_FALSE(connect.IsInTransaction());
+}
+
 TEST_P(Connect, CopiesATableInOneTransaction) {
     ASSERT_EQ(connect.Open(db.connectionString(), false), 1);
     ASSERT_EQ(connect.Execute("CREATE TABLE " + q("Src") + " (" + q("Name") + " VARCHAR(20), " + q("N") +

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "platform/odbc/connection.h"
 #include "platform/odbc/connection_string.h"
 #include "sites/connection_choice.h"
 #include "support/mutation_fuzz.h"
+#include "support/test_context.h"
 
 TEST(ConnectionString, ParsesBracedValuesAndWritesThemBack) {
     auto items = odbc::ConnectionString::parse("Driver={PostgreSQL Unicode};Server=db;PWD={a;b}}c};uid=me;;junk;Port=5");
@@ -31,8 +35,8 @@ TEST(ConnectionString, SurvivesDamagedText) {
 
 TEST(ConnectionChoice, BuildsAndReadsBackEveryKind) {
     CConnectionChoice sqlite;
-    sqlite.file = "/data/my sites;1.db";
-    EXPECT_EQ(sqlite.BuildConnectionString(), "Driver=SQLite3;Database={/data/my sites;1.db};Timeout=5000;");
+    sqlite.file = "/data/my sites=1.db";
+    EXPECT_EQ(sqlite.BuildConnectionString(), "Driver=SQLite3;Database=/data/my sites=1.db;Timeout=5000;");
 
     CConnectionChoice pg;
     pg.kind = CConnectionChoice::PostgreSQL;
@@ -43,6 +47,7 @@ TEST(ConnectionChoice, BuildsAndReadsBackEveryKind) {
     const std::string text = pg.BuildConnectionString();
     EXPECT_EQ(text, "Driver=PostgreSQL Unicode;Server=10.0.0.5;Database=central;UID=op;PWD={p;w}}d};");
     EXPECT_EQ(CConnectionChoice::MaskPassword(text).find("p;w"), std::string::npos);
+    EXPECT_EQ(CConnectionChoice::MaskPassword("DSN=x;Password=Top=Secret;"), "DSN=x;Password=*****;");
 
     CConnectionChoice mssql;
     mssql.kind = CConnectionChoice::SqlServer;
@@ -57,10 +62,57 @@ TEST(ConnectionChoice, BuildsAndReadsBackEveryKind) {
         EXPECT_EQ(back.server, choice.server);
         EXPECT_EQ(back.port, choice.port);
         EXPECT_EQ(back.password, choice.password);
+        EXPECT_EQ(back.BuildConnectionString(), choice.BuildConnectionString());
     }
-    CConnectionChoice source = CConnectionChoice::FromConnectionString("DSN=Central;UID=x");
+    CConnectionChoice source = CConnectionChoice::FromConnectionString("DSN=Central;UID=x;Password=y");
     EXPECT_EQ(source.kind, CConnectionChoice::DataSource);
     EXPECT_EQ(source.dataSource, "Central");
+    EXPECT_EQ(source.password, "y");
+}
+
+// A stored string may carry items the dialog does not show; editing it
+// must not lose them, unless the operator picks another kind of database.
+TEST(ConnectionChoice, KeepsTheItemsItDoesNotShow) {
+    const std::string stored =
+        "Driver={PostgreSQL Unicode};Server=db;SSLmode=require;UID=op;PWD=pw;pqopt={sslrootcert=/etc/ca.pem};";
+    CConnectionChoice choice = CConnectionChoice::FromConnectionString(stored);
+    EXPECT_EQ(choice.BuildConnectionString(),
+              "Driver=PostgreSQL Unicode;Server=db;UID=op;PWD=pw;SSLmode=require;pqopt=sslrootcert=/etc/ca.pem;");
+    choice.server = "other";
+    EXPECT_NE(choice.BuildConnectionString().find("SSLmode=require;"), std::string::npos);
+    choice.kind = CConnectionChoice::SQLiteFile;
+    choice.file = "/tmp/x.db";
+    EXPECT_EQ(choice.BuildConnectionString(), "Driver=SQLite3;Database=/tmp/x.db;Timeout=5000;");
+
+    CConnectionChoice sqlite = CConnectionChoice::FromConnectionString("Driver=SQLite3;Database=/a.db;Timeout=20000;");
+    EXPECT_EQ(sqlite.BuildConnectionString(), "Driver=SQLite3;Database=/a.db;Timeout=20000;");
+    CConnectionChoice mssql =
+        CConnectionChoice::FromConnectionString("Driver=FreeTDS;Server=s;Encrypt=yes;ClientCharset=UTF-8;");
+    EXPECT_NE(mssql.BuildConnectionString().find("Encrypt=yes;"), std::string::npos);
+}
+
+// The SQLite driver reads a path up to the first ";" and takes braces as
+// part of it: such paths are refused with a reason, all others open.
+TEST(ConnectionChoice, SQLitePathsOpenAsBuiltOrAreRefused) {
+    TestContext test;
+    const auto folder = test.folder / "a=b c";
+    std::filesystem::create_directories(folder);
+    CConnectionChoice choice;
+    choice.file = (folder / "my sites=1.db").string();
+    EXPECT_EQ(choice.Problem(), "");
+    odbc::Connection link;
+    ASSERT_TRUE(link.open(choice.BuildConnectionString())) << link.diagnostics().front().message;
+    ASSERT_TRUE(link.execute("CREATE TABLE t (a INTEGER)"));
+    link.close();
+    EXPECT_TRUE(std::filesystem::exists(folder / "my sites=1.db"));
+
+    for (const std::string bad : {"/tmp/a;b.db", "/tmp/{a}.db", "/tmp/a}.db", " /tmp/a.db", "/tmp/a.db "}) {
+        choice.file = bad;
+        EXPECT_FALSE(CConnectionChoice::IsUsableSQLitePath(bad)) << bad;
+        EXPECT_NE(choice.Problem().find("SQLite"), std::string::npos) << bad;
+    }
+    choice.kind = CConnectionChoice::PostgreSQL;  // only the file of SQLite is checked
+    EXPECT_EQ(choice.Problem(), "");
 }
 
 TEST(ConnectionChoice, TestConnectGivesTheReason) {

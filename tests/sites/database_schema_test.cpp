@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 #include "platform/odbc/connection.h"
+#include "platform/text.h"
 #include "sites/ado_connect.h"
 #include "sites/database_schema.h"
 #include "support/test_context.h"
@@ -31,13 +32,16 @@ TEST(SqlScript, EveryServerHasTheSameTablesAndColumns) {
                 if (c != '"' && c != '[' && c != ']') shape += c;
             shape += "\n";
         }
+        // The table's name, then the first word (a column's name) of each line.
         std::string names;
         for (std::size_t line = 0; line < shape.size();) {
             std::size_t end = shape.find('\n', line);
-            std::string text = shape.substr(line, end - line);
-            names += text.substr(0, text.find(' ', text.find_first_not_of(' '))) + "|";
+            std::string text = platform::trim(shape.substr(line, end - line));
+            if (text.rfind("CREATE TABLE ", 0) == 0) text = text.substr(13);
+            names += text.substr(0, text.find(' ')) + "|";
             line = end + 1;
         }
+        EXPECT_NE(names.find("|BatchTask|Task#|"), std::string::npos) << names;
         shapes.push_back(names);
     }
     EXPECT_EQ(shapes[0], shapes[1]);

@@ -1,10 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sql.h>
+#include <sqlext.h>
+#include <sys/socket.h>
+
 #include <climits>
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
 
 #include "platform/odbc/catalog.h"
 #include "platform/odbc/connection.h"
+#include "platform/odbc/connection_string.h"
 #include "platform/odbc/dialect.h"
+#include "platform/odbc/link_deadlines.h"
+#include "platform/odbc/text_binding.h"
+#include "platform/text.h"
+#include "support/temp_folder.h"
 #include "test_database.h"
 
 namespace {
@@ -77,10 +92,16 @@ TEST_P(OdbcLayer, FailuresAreResultsWithTheDriversReasons) {
     // A statement that outlives its connection fails instead of touching freed handles.
     auto statement = link.prepare("SELECT 1");
     ASSERT_TRUE(statement);
+    ASSERT_TRUE(statement->execute());
     link.close();
-    EXPECT_FALSE(statement->execute());
+    // Rows cut off by a closed link are a failure, never a quiet end.
     EXPECT_FALSE(statement->fetch());
+    EXPECT_TRUE(statement->failed());
+    ASSERT_FALSE(statement->diagnostics().empty());
+    EXPECT_EQ(statement->diagnostics().front().sqlState, "08003");
     EXPECT_TRUE(statement->read(0).isNull());
+    EXPECT_TRUE(statement->failed());
+    EXPECT_FALSE(statement->execute());
     EXPECT_FALSE(link.execute("SELECT 1"));
     EXPECT_FALSE(link.queryValue("SELECT 1"));
 
@@ -150,8 +171,150 @@ TEST_P(OdbcLayer, DialectHelpersRunOnTheServer) {
     EXPECT_EQ(minute->toText().substr(17), "00");
 }
 
+// A date given as a value, as a text or by the server's clock is stored in
+// one form, so each compares with the others as a date.
+TEST_P(OdbcLayer, DatesCompareAlikeWhateverFormGaveThem) {
+    ASSERT_TRUE(link.execute("CREATE TABLE " + q("D") + " (" + q("K") + " INTEGER, " + q("At") + " TIMESTAMP)"));
+    const std::string insert = "INSERT INTO " + q("D") + " VALUES (?, ?)";
+    const odbc::DateTime at{2024, 3, 5, 7, 8, 9};
+    ASSERT_TRUE(link.execute(insert, {1, at}));
+    ASSERT_TRUE(link.execute(insert, {2, "2024-03-05 07:08:09"}));
+    ASSERT_TRUE(link.execute("INSERT INTO " + q("D") + " VALUES (?, " + odbc::serverNowExpression(link.dialect()) + ")",
+                             {3}));
+    auto count = [&](const std::string& condition, const std::vector<odbc::Value>& params) {
+        auto value = link.queryValue("SELECT COUNT(*) FROM " + q("D") + " WHERE " + condition, params);
+        return value ? value->toInteger() : -1;
+    };
+    const std::string at_column = q("At");
+    EXPECT_EQ(count(at_column + " = ?", {at}), 2);
+    EXPECT_EQ(count(at_column + " = ?", {"2024-03-05 07:08:09"}), 2);
+    EXPECT_EQ(count(at_column + " > ?", {at}), 1);
+    EXPECT_EQ(count(at_column + " <= " + odbc::serverNowExpression(link.dialect()), {}), 3);
+    EXPECT_EQ(count(at_column + " = (SELECT " + at_column + " FROM " + q("D") + " WHERE " + q("K") + " = ?)", {2}), 2);
+    auto stored = link.queryValue("SELECT " + at_column + " FROM " + q("D") + " WHERE " + q("K") + " = ?", {1});
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->toDateTime(), at);
+}
+
+// A date outside the calendar is refused before it reaches the server (it
+// would wrap or be stored as nonsense); the all-zero date is "no date".
+TEST_P(OdbcLayer, ImpossibleDatesAreRefusedAndNoDateIsNull) {
+    ASSERT_TRUE(link.execute("CREATE TABLE " + q("D") + " (" + q("K") + " INTEGER, " + q("At") + " TIMESTAMP)"));
+    const std::string insert = "INSERT INTO " + q("D") + " VALUES (?, ?)";
+    const odbc::DateTime impossible[] = {{2024, 2, 30, 0, 0, 0}, {2023, 2, 29, 0, 0, 0},  {40000, 1, 1, 0, 0, 0},
+                                         {2024, 13, 1, 0, 0, 0}, {2024, 1, 0, 0, 0, 0},   {2024, 1, 1, 24, 0, 0},
+                                         {2024, 1, 1, 0, 60, 0}, {2024, 1, 1, 0, 0, 60},  {0, 0, 0, 7, 8, 9},
+                                         {-1, 1, 1, 0, 0, 0},    {1900, 2, 29, 0, 0, 0}};
+    for (const auto& date : impossible) {
+        EXPECT_FALSE(link.execute(insert, {1, date})) << date.toText();
+        ASSERT_FALSE(link.diagnostics().empty());
+        EXPECT_EQ(link.diagnostics().front().sqlState, "22007") << date.toText();
+    }
+    EXPECT_EQ(link.queryValue("SELECT COUNT(*) FROM " + q("D"))->toInteger(), 0);
+
+    ASSERT_TRUE(link.execute(insert, {2, odbc::DateTime{}}));
+    auto none = link.queryValue("SELECT " + q("At") + " FROM " + q("D") + " WHERE " + q("K") + " = ?", {2});
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->isNull());
+    for (const odbc::DateTime date : {odbc::DateTime{2000, 2, 29, 23, 59, 59}, odbc::DateTime{9999, 12, 31, 0, 0, 0},
+                                      odbc::DateTime{1, 1, 1, 0, 0, 0}}) {
+        ASSERT_TRUE(link.execute(insert, {3, date})) << date.toText();
+        auto back = link.queryValue("SELECT " + q("At") + " FROM " + q("D") + " WHERE " + q("K") + " = ?", {3});
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->toDateTime(), date);
+        ASSERT_TRUE(link.execute("DELETE FROM " + q("D") + " WHERE " + q("K") + " = ?", {3}));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, OdbcLayer, ::testing::Values(TestServer::SQLite, TestServer::PostgreSQL),
                          [](const auto& info) { return TestServerName(info.param); });
+
+TEST(LinkDeadlines, OnlyPostgreSQLStringsGetThemAndOwnSettingsStay) {
+    EXPECT_EQ(odbc::withLinkDeadlines("Driver={PostgreSQL Unicode};Server=h;PWD={a;b};"),
+              "Driver=PostgreSQL Unicode;Server=h;PWD={a;b};KeepaliveTime=30;KeepaliveInterval=10;"
+              "pqopt=tcp_user_timeout=60000;");
+    EXPECT_EQ(odbc::withLinkDeadlines("Driver=PostgreSQL Unicode;KeepaliveTime=5;pqopt={sslmode=require};"),
+              "Driver=PostgreSQL Unicode;KeepaliveTime=5;pqopt=sslmode=require tcp_user_timeout=60000;"
+              "KeepaliveInterval=10;");
+    EXPECT_EQ(odbc::withLinkDeadlines("Driver=PostgreSQL Unicode;pqopt={tcp_user_timeout=1000};KeepaliveTime=1;"
+                                      "KeepaliveInterval=1;"),
+              "Driver=PostgreSQL Unicode;pqopt=tcp_user_timeout=1000;KeepaliveTime=1;KeepaliveInterval=1;");
+    for (const std::string other : {"Driver=SQLite3;Database=/tmp/a.db;", "Driver=FreeTDS;Server=s;", "DSN=nowhere;"})
+        EXPECT_EQ(odbc::withLinkDeadlines(other), other);
+}
+
+// Every link the layer opens to PostgreSQL carries the deadlines on its
+// socket, so a host that dies mid-statement cannot hold the program.
+TEST(LinkDeadlines, ThePostgreSQLDriverPutsThemOnTheSocket) {
+    TestDatabase db(TestServer::PostgreSQL);
+    ASSERT_TRUE(db.ready()) << db.error();
+    odbc::Connection link;
+    ASSERT_TRUE(link.open(db.connectionString()));
+    const int port = static_cast<int>(
+        platform::parseLeadingInt(odbc::ConnectionString::parse(db.connectionString()).get("Port").value_or("")));
+    int links = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const int fd = static_cast<int>(platform::parseLeadingInt(entry.path().filename().string()));
+        sockaddr_in peer{};
+        socklen_t length = sizeof peer;
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0 || peer.sin_family != AF_INET ||
+            ntohs(peer.sin_port) != port)
+            continue;
+        ++links;
+        auto option = [fd](int level, int name) {
+            int value = -1;
+            socklen_t size = sizeof value;
+            return getsockopt(fd, level, name, &value, &size) == 0 ? value : -1;
+        };
+        EXPECT_EQ(option(SOL_SOCKET, SO_KEEPALIVE), 1);
+        EXPECT_EQ(option(IPPROTO_TCP, TCP_KEEPIDLE), odbc::kKeepaliveIdleSeconds);
+        EXPECT_EQ(option(IPPROTO_TCP, TCP_KEEPINTVL), odbc::kKeepaliveIntervalSeconds);
+        EXPECT_EQ(option(IPPROTO_TCP, TCP_USER_TIMEOUT), odbc::kTcpUserTimeoutMs);
+    }
+    EXPECT_GE(links, 1);
+}
+
+// Numbers cross the database border with "." whatever the locale: the
+// program runs under the operator's locale.
+TEST(Value, NumbersIgnoreTheLocale) {
+    TempFolder locales;
+    const std::string build =
+        "localedef -i de_DE -f UTF-8 '" + (locales / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(build.c_str()), 0) << "localedef and the locales package are needed";
+    ::setenv("LOCPATH", locales.path().c_str(), 1);
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr);
+    EXPECT_EQ(odbc::Value(0.25).toText(), "0.25");
+    EXPECT_EQ(odbc::Value(-1.5e300).toText(), "-1.5e+300");
+    EXPECT_DOUBLE_EQ(odbc::Value("1.5").toReal(), 1.5);
+    EXPECT_DOUBLE_EQ(odbc::Value(" +2.5e3 apples").toReal(), 2500.0);
+    EXPECT_DOUBLE_EQ(odbc::Value("-0.125").toReal(), -0.125);
+    EXPECT_DOUBLE_EQ(odbc::Value("apples").toReal(), 0.0);
+    std::setlocale(LC_NUMERIC, "C");
+    ::unsetenv("LOCPATH");
+}
+
+// SQL Server counts nvarchar in UTF-16 units; texts beyond 4000 go as
+// nvarchar(max) (size 0), never as the old ntext.
+TEST(TextBinding, NationalTextIsMeasuredInCharacters) {
+    std::string hebrew;
+    for (int i = 0; i < 3000; ++i) hebrew += "\xd7\xa9";  // 2 bytes, 1 unit
+    std::string emoji;
+    for (int i = 0; i < 2000; ++i) emoji += "\xf0\x9f\x94\x94";  // 4 bytes, 2 units
+    const struct {
+        bool national;
+        std::string text;
+        short type;
+        unsigned long size;
+    } cases[] = {{true, hebrew, SQL_WVARCHAR, 3000},           {true, emoji, SQL_WVARCHAR, 4000},
+                 {true, emoji + "x", SQL_WVARCHAR, 0},         {true, std::string(4001, 'x'), SQL_WVARCHAR, 0},
+                 {true, "", SQL_WVARCHAR, 1},                  {false, hebrew, SQL_LONGVARCHAR, 6000},
+                 {false, std::string(4000, 'x'), SQL_VARCHAR, 4000}, {false, "", SQL_VARCHAR, 1}};
+    for (const auto& c : cases) {
+        const odbc::TextBinding binding = odbc::textBinding(c.national, c.text);
+        EXPECT_EQ(binding.sqlType, c.type) << c.national << " " << c.text.size();
+        EXPECT_EQ(binding.columnSize, c.size) << c.national << " " << c.text.size();
+    }
+}
 
 TEST(Dialect, QuotingAndRowLimitsPerServer) {
     using odbc::Dialect;
@@ -167,6 +330,10 @@ TEST(Dialect, QuotingAndRowLimitsPerServer) {
     EXPECT_EQ(odbc::dialectFromDbmsName("Oracle"), Dialect::Standard);
     EXPECT_EQ(odbc::serverNowExpression(Dialect::SqlServer), "GETDATE()");
     EXPECT_EQ(odbc::serverNowToMinuteExpression(Dialect::SqlServer), "CAST(GETDATE() AS smalldatetime)");
+    EXPECT_EQ(odbc::longTextTypeName(Dialect::SqlServer), "NVARCHAR(MAX)");  // national, as every text there
+    // Date texts ("2024-03-05 07:08:09") read alike whatever the login's language.
+    EXPECT_EQ(odbc::sessionSetupStatement(Dialect::SqlServer), "SET DATEFORMAT ymd");
+    EXPECT_EQ(odbc::sessionSetupStatement(Dialect::PostgreSQL), "");
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "model/service.h"
+#include "platform/debug_output.h"
+#include "platform/odbc/connection_string.h"
 #include "sites/ado_resultset.h"
+#include "sites/connection_choice.h"
 #include "sites/connection_prompt.h"
 #include "sites/sql_connection.h"
 #include "support/test_context.h"
@@ -39,6 +42,54 @@ TEST(SQLConnection, AStoredPasswordIsProtectedAndAPlainStringStillReads) {
     ASSERT_TRUE(CSQLConnection::StoreConnectionString(plain));
     EXPECT_EQ(theService().GetSetting("Advance", "DB Settings", ""), plain);
     EXPECT_EQ(CSQLConnection::ReadStoredConnectionString(), plain);
+}
+
+// A profile written before passwords were protected holds the string as
+// plain text: it is still read and used.
+TEST(SQLConnection, AnOlderPlainStringWithAPasswordStillOpens) {
+    TestContext test;
+    TestDatabase db(TestServer::PostgreSQL);
+    ASSERT_TRUE(db.ready()) << db.error();
+    ASSERT_TRUE(odbc::ConnectionString::parse(db.connectionString()).hasPassword());
+    ASSERT_TRUE(theService().WriteSetting("Advance", "DB Settings", db.connectionString()));
+    EXPECT_EQ(CSQLConnection::ReadStoredConnectionString(), db.connectionString());
+    CSQLConnection connection;
+    EXPECT_EQ(connection.IsConnected(), 1);
+    EXPECT_EQ(connection.GetServerDateTime().size(), 19u);
+}
+
+// A refused login is reported, but the password never shows: not in a
+// message, not in the diagnostics.
+TEST(SQLConnection, AFailedOpenShowsNoPassword) {
+    TestContext test;
+    std::string debug;
+    platform::DebugSink previous =
+        platform::setDebugSink([&debug](std::string_view text) { debug += std::string(text); });
+    const std::string secret = "Wr0ng-Pa55-word";
+    std::vector<std::string> strings = {"Driver=SQLite3;Database=" + (test.folder / "no/such/folder/x.db").string() +
+                                        ";PWD=" + secret + ";"};
+    TestDatabase db(TestServer::PostgreSQL);
+    ASSERT_TRUE(db.ready()) << db.error();
+    auto wrong = odbc::ConnectionString::parse(db.connectionString());
+    wrong.set("PWD", secret);
+    strings.push_back(wrong.text());
+    wrong.remove("PWD");
+    wrong.set("Password", secret);
+    strings.push_back(wrong.text());
+    for (const auto& text : strings) {
+        ASSERT_TRUE(CSQLConnection::StoreConnectionString(text));
+        CSQLConnection connection;
+        EXPECT_EQ(connection.IsConnected(), 0) << CConnectionChoice::MaskPassword(text);
+        EXPECT_EQ(connection.Execute("SELECT 1"), 0);
+        EXPECT_EQ(connection.Connect(text), 0);
+        EXPECT_NE(CConnectionChoice::TestConnection(text), "");
+        EXPECT_EQ(CConnectionChoice::TestConnection(text).find(secret), std::string::npos);
+    }
+    platform::setDebugSink(previous);
+    EXPECT_GE(test.presenter.shown.size(), strings.size());
+    for (const auto& shown : test.presenter.shown) EXPECT_EQ(shown.text.find(secret), std::string::npos) << shown.text;
+    EXPECT_FALSE(debug.empty());
+    EXPECT_EQ(debug.find(secret), std::string::npos) << debug;
 }
 
 TEST(SQLConnection, ChoosingANewDatabase) {
@@ -101,6 +152,28 @@ TEST_P(SQLConnectionOn, AWrongStatementCostsAReconnectAndIsReportedOnce) {
     EXPECT_EQ(connection.IsConnected(), 1);
 }
 
+// A statement that fails in the middle of a read costs a reconnect; the
+// rows already asked for are all still there.
+TEST_P(SQLConnectionOn, AReconnectDuringAReadCutsNoRows) {
+    CSQLConnection connection;
+    ASSERT_EQ(connection.IsConnected(), 1);
+    const std::string table = connection.Quote("Five");
+    ASSERT_EQ(connection.Execute("CREATE TABLE " + table + " (" + connection.Quote("N") + " INTEGER)"), 1);
+    for (int n = 1; n <= 5; ++n) ASSERT_EQ(connection.Execute("INSERT INTO " + table + " VALUES (?)", {n}), 1);
+    CADOResultset rs;
+    ASSERT_EQ(connection.OpenResultset("SELECT " + connection.Quote("N") + " FROM " + table + " ORDER BY 1", &rs), 1);
+    std::vector<long long> seen;
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        seen.push_back(rs.GetField("N").GetValue().GetInt());
+        if (seen.size() == 2) {
+            auto before = connection.GetConnection()->GetConnectionObject();
+            EXPECT_EQ(connection.Execute("UPDATE " + connection.Quote("Nowhere") + " SET a = ?", {1}), 0);
+            ASSERT_NE(connection.GetConnection()->GetConnectionObject(), before);
+        }
+    }
+    EXPECT_EQ(seen, (std::vector<long long>{1, 2, 3, 4, 5}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, SQLConnectionOn, ::testing::Values(TestServer::SQLite, TestServer::PostgreSQL),
                          [](const auto& info) { return TestServerName(info.param); });
 
@@ -127,13 +200,17 @@ TEST(SQLConnectionDropped, StatementsRunAgainOnTheRenewedLink) {
         }
     };
 
+    auto link = connection.GetConnection()->GetConnectionObject();
     dropSession();
     EXPECT_EQ(connection.Execute("INSERT INTO " + connection.Quote("T") + " VALUES (?)", {7}), 1);
     EXPECT_TRUE(test.presenter.shown.empty()) << test.presenter.shown.front().text;
+    EXPECT_NE(connection.GetConnection()->GetConnectionObject(), link);  // it did reconnect
 
+    link = connection.GetConnection()->GetConnectionObject();
     dropSession();
     CADOResultset rs;
     ASSERT_EQ(connection.OpenResultset("SELECT " + connection.Quote("A") + " FROM " + connection.Quote("T"), &rs), 1);
+    EXPECT_NE(connection.GetConnection()->GetConnectionObject(), link);
     ASSERT_FALSE(rs.IsEOF());
     EXPECT_EQ(rs.GetField("A").GetValue().GetInt(), 7);
     rs.Close();

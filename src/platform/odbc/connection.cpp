@@ -1,6 +1,7 @@
 #include "platform/odbc/connection.h"
 
 #include "platform/odbc/connection_core.h"
+#include "platform/odbc/link_deadlines.h"
 
 namespace odbc {
 
@@ -47,10 +48,10 @@ bool Connection::open(const std::string& connection_string) {
         return fail(SQL_HANDLE_ENV, core_->env);
     }
     SQLSetConnectAttr(core_->dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(kLoginTimeoutSeconds), 0);
-    SQLRETURN rc = SQLDriverConnect(core_->dbc, nullptr,
-                                    reinterpret_cast<SQLCHAR*>(const_cast<char*>(connection_string.c_str())),
-                                    static_cast<SQLSMALLINT>(std::min<std::size_t>(connection_string.size(), 32767)),
-                                    nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+    std::string effective = withLinkDeadlines(connection_string);
+    SQLRETURN rc = SQLDriverConnect(core_->dbc, nullptr, reinterpret_cast<SQLCHAR*>(effective.data()),
+                                    static_cast<SQLSMALLINT>(std::min<std::size_t>(effective.size(), 32767)), nullptr,
+                                    0, nullptr, SQL_DRIVER_NOPROMPT);
     if (!SQL_SUCCEEDED(rc)) {
         fail(SQL_HANDLE_DBC, core_->dbc);
         SQLFreeHandle(SQL_HANDLE_DBC, core_->dbc);
@@ -70,9 +71,11 @@ void Connection::readInfo() {
     searchPatternEscape_ = infoText(core_->dbc, SQL_SEARCH_PATTERN_ESCAPE);
     dialect_ = dialectFromDbmsName(dbmsName_);
     core_->nationalText = dialect_ == Dialect::SqlServer;
+    core_->datesAsText = dialect_ == Dialect::SQLite;
     SQLUSMALLINT capable = SQL_TC_NONE;
     supportsTransactions_ =
         SQL_SUCCEEDED(SQLGetInfo(core_->dbc, SQL_TXN_CAPABLE, &capable, sizeof capable, nullptr)) && capable != SQL_TC_NONE;
+    if (std::string setup = sessionSetupStatement(dialect_); !setup.empty()) executeDirect(setup);
     currentSchema_.clear();
     if (std::string query = currentSchemaQuery(dialect_); !query.empty()) {
         if (auto schema = queryValue(query)) currentSchema_ = schema->toText();
@@ -96,11 +99,15 @@ void Connection::close() {
 
 bool Connection::isOpen() const { return core_->connected; }
 
-bool Connection::isLinkAlive() {
-    if (!core_->connected) return false;
-    SQLUINTEGER dead = SQL_CD_FALSE;
-    if (!SQL_SUCCEEDED(SQLGetConnectAttr(core_->dbc, SQL_ATTR_CONNECTION_DEAD, &dead, sizeof dead, nullptr))) return true;
-    return dead != SQL_CD_TRUE;
+bool Connection::executeDirect(const std::string& sql) {
+    // Not prepared: SQL Server runs a prepared text in a scope of its own,
+    // and a SET made there would end with it.
+    SQLHSTMT handle = SQL_NULL_HSTMT;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, core_->dbc, &handle))) return false;
+    SQLRETURN rc = SQLExecDirect(handle, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())),
+                                 static_cast<SQLINTEGER>(sql.size()));
+    SQLFreeHandle(SQL_HANDLE_STMT, handle);
+    return SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA;
 }
 
 std::unique_ptr<Statement> Connection::newStatement() {

@@ -32,13 +32,13 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // Opens the link; an open link is closed first.
+    // Opens the link; an open link is closed first. A PostgreSQL link gets
+    // client-side deadlines (link_deadlines.h); a SQL Server session reads
+    // date texts as year, month, day.
     bool open(const std::string& connection_string);
     // Closes the link and frees every statement still on it.
     void close();
     bool isOpen() const;
-    // Asks the driver whether the server still answers (no statement runs).
-    bool isLinkAlive();
 
     // A new statement of its own (for a query read row by row); null when
     // the connection is closed or the text cannot be prepared.
@@ -76,6 +76,7 @@ public:
 
 private:
     bool fail(short handle_type, void* handle);
+    bool executeDirect(const std::string& sql);
     bool endTransaction(bool commit_it);
     void readInfo();
 

@@ -24,6 +24,8 @@ struct ConnectionCore {
     // Texts travel as national (UTF-16 on the wire) text: the server would
     // otherwise squeeze them into its own code page (SQL Server).
     bool nationalText = false;
+    // Dates bind as "YYYY-MM-DD HH:MM:SS" texts (SQLite).
+    bool datesAsText = false;
     std::vector<StatementCore*> statements;
 
     void add(StatementCore* statement) { statements.push_back(statement); }

@@ -73,16 +73,43 @@ bool ConnectionString::remove(std::string_view key) {
     return false;
 }
 
-bool ConnectionString::hasPassword() const {
-    for (const char* key : {"PWD", "Password"})
-        if (auto value = get(key); value && !value->empty()) return true;
+namespace {
+
+// Every name a driver takes for the password: the one list that tells what
+// to protect and what never to show.
+constexpr std::string_view kPasswordKeys[] = {"PWD", "Password"};
+
+}  // namespace
+
+bool ConnectionString::isPasswordKey(std::string_view key) {
+    for (std::string_view name : kPasswordKeys)
+        if (platform::equalsIgnoringCase(name, key)) return true;
     return false;
+}
+
+std::optional<std::string> ConnectionString::password() const {
+    for (const auto& [key, value] : items_)
+        if (isPasswordKey(key)) return value;
+    return std::nullopt;
+}
+
+bool ConnectionString::hasPassword() const {
+    for (const auto& [key, value] : items_)
+        if (isPasswordKey(key) && !value.empty()) return true;
+    return false;
+}
+
+void ConnectionString::maskPasswords(std::string_view mask) {
+    for (auto& [key, value] : items_)
+        if (isPasswordKey(key)) value = std::string(mask);
 }
 
 std::string ConnectionString::text() const {
     std::string out;
     for (const auto& [key, value] : items_) {
-        bool braced = value.find_first_of(";{}=") != std::string::npos ||
+        // Only what would end or open the value needs braces: some drivers
+        // (SQLite) take a braced value literally.
+        bool braced = value.find_first_of(";{}") != std::string::npos ||
                       (!value.empty() && (value.front() == ' ' || value.back() == ' '));
         out += key;
         out += '=';

@@ -31,11 +31,6 @@ std::string Diagnostic::source() const {
 
 std::string Diagnostic::description() const { return platform::trim(message.substr(prefixLength(message, nullptr))); }
 
-bool Diagnostic::isConnectionLoss() const {
-    return sqlState.rfind("08", 0) == 0 || sqlState == "57P01" || sqlState == "57P02" || sqlState == "57P03" ||
-           sqlState == "HYT01";
-}
-
 Diagnostics readDiagnostics(short handle_type, void* handle) {
     Diagnostics out;
     if (!handle) return out;

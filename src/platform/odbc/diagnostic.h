@@ -16,8 +16,6 @@ struct Diagnostic {
     // when there is none, and the text after the prefixes.
     std::string source() const;
     std::string description() const;
-    // Class 08 and the server-shutdown states: the link is gone.
-    bool isConnectionLoss() const;
 };
 
 using Diagnostics = std::vector<Diagnostic>;

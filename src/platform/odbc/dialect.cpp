@@ -84,7 +84,7 @@ std::string dateTimeTypeName(Dialect dialect) { return dialect == Dialect::SqlSe
 
 std::string longTextTypeName(Dialect dialect) {
     switch (dialect) {
-    case Dialect::SqlServer: return "VARCHAR(MAX)";
+    case Dialect::SqlServer: return "NVARCHAR(MAX)";  // national, as every text column there
     case Dialect::SQLite:
     case Dialect::PostgreSQL: return "TEXT";
     default: return "LONGVARCHAR";
@@ -97,6 +97,11 @@ std::string currentSchemaQuery(Dialect dialect) {
     case Dialect::SqlServer: return "SELECT SCHEMA_NAME()";
     default: return {};
     }
+}
+
+std::string sessionSetupStatement(Dialect dialect) {
+    // SQL Server reads a date text by the login's language unless told.
+    return dialect == Dialect::SqlServer ? "SET DATEFORMAT ymd" : std::string();
 }
 
 }  // namespace odbc

@@ -45,4 +45,7 @@ std::string longTextTypeName(Dialect dialect);
 // has no schemas.
 std::string currentSchemaQuery(Dialect dialect);
 
+// What every new session runs first; empty when nothing.
+std::string sessionSetupStatement(Dialect dialect);
+
 }  // namespace odbc

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/odbc/connection_core.h"
+#include "platform/odbc/text_binding.h"
 
 namespace odbc {
 
@@ -82,17 +83,19 @@ bool Statement::check(short rc) {
     return false;
 }
 
+bool Statement::failNotOpen() {
+    failed_ = true;
+    diagnostics_.assign(1, layerDiagnostic("08003", "The connection is not open"));
+    return false;
+}
+
 bool Statement::prepare(std::string_view sql) {
     failed_ = false;
     diagnostics_.clear();
     sql_ = std::string(sql);
     prepared_ = described_ = false;
     columns_.clear();
-    if (!usable()) {
-        failed_ = true;
-        diagnostics_.push_back(layerDiagnostic("08003", "The connection is not open"));
-        return false;
-    }
+    if (!usable()) return failNotOpen();
     SQLFreeStmt(core_->handle, SQL_CLOSE);
     prepared_ = check(SQLPrepare(core_->handle, text(sql_), static_cast<SQLINTEGER>(sql_.size())));
     return prepared_;
@@ -102,10 +105,10 @@ bool Statement::execute(const std::vector<Value>& params) {
     failed_ = false;
     diagnostics_.clear();
     rowsAffected_ = -1;
-    if (!usable() || !prepared_) {
+    if (!usable()) return failNotOpen();
+    if (!prepared_) {
         failed_ = true;
-        diagnostics_.push_back(layerDiagnostic(usable() ? "HY010" : "08003",
-                                               usable() ? "No statement was prepared" : "The connection is not open"));
+        diagnostics_.push_back(layerDiagnostic("HY010", "No statement was prepared"));
         return false;
     }
     SQLFreeStmt(core_->handle, SQL_CLOSE);
@@ -118,7 +121,22 @@ bool Statement::execute(const std::vector<Value>& params) {
         const Value& value = params[i];
         SQLUSMALLINT number = static_cast<SQLUSMALLINT>(i + 1);
         SQLRETURN rc = SQL_SUCCESS;
-        switch (value.kind()) {
+        Value::Kind kind = value.kind();
+        const DateTime date = value.toDateTime();
+        if (kind == Value::Kind::DateTime && date.isZero()) kind = Value::Kind::Null;  // no date
+        if (kind == Value::Kind::DateTime && !date.isValid()) {
+            // Out of range it would wrap or be stored as nonsense.
+            failed_ = true;
+            diagnostics_.push_back(layerDiagnostic("22007", "Parameter " + std::to_string(number) +
+                                                                ": no such date and time (" + date.toText() + ")"));
+            return false;
+        }
+        if (kind == Value::Kind::DateTime && connection_->datesAsText) {
+            // SQLite keeps dates as texts and compares them as texts: in the
+            // form its own clock and every date text of ours take.
+            kind = Value::Kind::Text;
+        }
+        switch (kind) {
         case Value::Kind::Null:
             p.indicator = SQL_NULL_DATA;
             rc = SQLBindParameter(core_->handle, number, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 1, 0, nullptr, 0,
@@ -134,25 +152,22 @@ bool Statement::execute(const std::vector<Value>& params) {
             rc = SQLBindParameter(core_->handle, number, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 15, 0, &p.real, 0,
                                   &p.indicator);
             break;
-        case Value::Kind::DateTime: {
-            DateTime d = value.toDateTime();
-            p.timestamp = SQL_TIMESTAMP_STRUCT{static_cast<SQLSMALLINT>(d.year),   static_cast<SQLUSMALLINT>(d.month),
-                                               static_cast<SQLUSMALLINT>(d.day),    static_cast<SQLUSMALLINT>(d.hour),
-                                               static_cast<SQLUSMALLINT>(d.minute), static_cast<SQLUSMALLINT>(d.second),
-                                               0};
+        case Value::Kind::DateTime:
+            p.timestamp = SQL_TIMESTAMP_STRUCT{
+                static_cast<SQLSMALLINT>(date.year),  static_cast<SQLUSMALLINT>(date.month),
+                static_cast<SQLUSMALLINT>(date.day),  static_cast<SQLUSMALLINT>(date.hour),
+                static_cast<SQLUSMALLINT>(date.minute), static_cast<SQLUSMALLINT>(date.second), 0};
             p.indicator = sizeof p.timestamp;
             rc = SQLBindParameter(core_->handle, number, SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 19,
                                   0, &p.timestamp, sizeof p.timestamp, &p.indicator);
             break;
-        }
         case Value::Kind::Text: {
             p.text = value.toText();
             p.indicator = static_cast<SQLLEN>(p.text.size());
-            SQLULEN size = std::max<SQLULEN>(p.text.size(), 1);
-            SQLSMALLINT type = connection_->nationalText ? (size > 4000 ? SQL_WLONGVARCHAR : SQL_WVARCHAR)
-                                                         : (size > 4000 ? SQL_LONGVARCHAR : SQL_VARCHAR);
-            rc = SQLBindParameter(core_->handle, number, SQL_PARAM_INPUT, SQL_C_CHAR, type, size, 0, p.text.data(),
-                                  static_cast<SQLLEN>(p.text.size()), &p.indicator);
+            const TextBinding binding = textBinding(connection_->nationalText, p.text);
+            rc = SQLBindParameter(core_->handle, number, SQL_PARAM_INPUT, SQL_C_CHAR, binding.sqlType,
+                                  binding.columnSize, 0, p.text.data(), static_cast<SQLLEN>(p.text.size()),
+                                  &p.indicator);
             break;
         }
         }
@@ -198,11 +213,7 @@ bool Statement::beginCatalog(const char* name) {
     diagnostics_.clear();
     prepared_ = described_ = false;
     sql_ = name;
-    if (!usable()) {
-        failed_ = true;
-        diagnostics_.push_back(layerDiagnostic("08003", "The connection is not open"));
-        return false;
-    }
+    if (!usable()) return failNotOpen();
     SQLFreeStmt(core_->handle, SQL_CLOSE);
     return true;
 }
@@ -226,14 +237,21 @@ bool Statement::catalogPrimaryKeys(std::string_view schema, std::string_view tab
 }
 
 bool Statement::fetch() {
-    if (!usable() || columns_.empty()) return false;
+    // The link was closed under the rows (a reconnect): that is a failure,
+    // never a quiet end of the rows.
+    if (!usable()) return failNotOpen();
+    if (columns_.empty()) return false;
     SQLRETURN rc = SQLFetch(core_->handle);
     if (rc == SQL_NO_DATA) return false;
     return check(rc);
 }
 
 Value Statement::read(std::size_t column) {
-    if (!usable() || column >= columns_.size()) return Value::null();
+    if (!usable()) {
+        failNotOpen();
+        return Value::null();
+    }
+    if (column >= columns_.size()) return Value::null();
     SQLUSMALLINT number = static_cast<SQLUSMALLINT>(column + 1);
     SQLLEN indicator = 0;
     SQLRETURN rc = SQL_ERROR;
@@ -287,8 +305,9 @@ Value Statement::readText(std::size_t column, bool binary) {
         SQLRETURN rc = SQLGetData(core_->handle, number, c_type, chunk, sizeof chunk, &indicator);
         if (rc == SQL_NO_DATA) break;
         if (!SQL_SUCCEEDED(rc)) {
+            // A part of a text is not its value; the failure is in failed().
             check(rc);
-            return out.empty() ? Value::null() : Value(std::move(out));
+            return Value::null();
         }
         if (indicator == SQL_NULL_DATA) return Value::null();
         std::size_t room = sizeof chunk - terminator;

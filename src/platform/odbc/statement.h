@@ -39,7 +39,8 @@ public:
 
     // The columns of the current result; empty for a statement without rows.
     const std::vector<ColumnInfo>& columns() const { return columns_; }
-    // Moves to the next row: false at the end or on an error (failed()).
+    // Moves to the next row: false at the end or on an error (failed(); a
+    // statement whose connection was closed fails with 08003).
     bool fetch();
     // One cell of the current row (0-based). A null cell reads as a null
     // value; a cell the driver cannot convert reads as its text.
@@ -58,6 +59,8 @@ public:
 private:
     struct Parameter;
     bool check(short rc);
+    // Records that the connection under the statement is gone (08003).
+    bool failNotOpen();
     bool beginCatalog(const char* name);
     bool afterExecute(short rc);
     void describe();

@@ -1,8 +1,9 @@
 #include "platform/odbc/value.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <ctime>
+#include <system_error>
 
 #include "platform/text.h"
 
@@ -10,6 +11,15 @@ namespace odbc {
 
 std::string DateTime::toText() const {
     return platform::format("%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour, minute, second);
+}
+
+bool DateTime::isValid() const {
+    static constexpr int kDaysInMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1 || year > 9999 || month < 1 || month > 12) return false;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    const int days = kDaysInMonth[month - 1] + (month == 2 && leap ? 1 : 0);
+    return day >= 1 && day <= days && hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 &&
+           second <= 59;
 }
 
 DateTime DateTime::now() {
@@ -36,7 +46,17 @@ double Value::toReal() const {
     switch (kind()) {
     case Kind::Integer: return static_cast<double>(std::get<std::int64_t>(data_));
     case Kind::Real: return std::get<double>(data_);
-    case Kind::Text: return std::strtod(std::get<std::string>(data_).c_str(), nullptr);
+    case Kind::Text: {
+        // The leading number, as strtod would read it in the "C" locale.
+        std::string_view text = std::get<std::string>(data_);
+        std::size_t start = text.find_first_not_of(" \t\n\r\v\f");
+        if (start == std::string_view::npos) return 0.0;
+        text.remove_prefix(start);
+        if (text.size() > 1 && text[0] == '+' && text[1] != '-') text.remove_prefix(1);
+        double value = 0.0;
+        auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+        return result.ec == std::errc() ? value : 0.0;
+    }
     default: return 0.0;
     }
 }
@@ -44,7 +64,12 @@ double Value::toReal() const {
 std::string Value::toText() const {
     switch (kind()) {
     case Kind::Integer: return std::to_string(std::get<std::int64_t>(data_));
-    case Kind::Real: return platform::format("%.15g", std::get<double>(data_));
+    case Kind::Real: {
+        char buffer[32] = {};
+        auto result =
+            std::to_chars(buffer, buffer + sizeof buffer, std::get<double>(data_), std::chars_format::general, 15);
+        return std::string(buffer, result.ptr);
+    }
     case Kind::Text: return std::get<std::string>(data_);
     case Kind::DateTime: return std::get<DateTime>(data_).toText();
     default: return {};

@@ -19,6 +19,11 @@ struct DateTime {
 
     // "YYYY-MM-DD HH:MM:SS", the form every server reads back.
     std::string toText() const;
+    // A real date and time of the years 1 to 9999. All zero is the value of
+    // no date (a null binds that way); anything else out of range is
+    // refused when bound (22007).
+    bool isValid() const;
+    bool isZero() const { return *this == DateTime{}; }
     // The local date and time now.
     static DateTime now();
     bool operator==(const DateTime&) const = default;
@@ -44,7 +49,8 @@ public:
     bool isNull() const { return kind() == Kind::Null; }
 
     // Conversions never fail: a text reads as its leading number, a null as
-    // 0 or empty text, a date as its text form.
+    // 0 or empty text, a date as its text form. Numbers are written and read
+    // with "." whatever the locale.
     std::int64_t toInteger() const;
     double toReal() const;
     std::string toText() const;

@@ -1,9 +1,13 @@
 #pragma once
 // Our dialog for choosing the database: the kind of server, where it is and
 // how to log in, with a test connect. It builds an ODBC connection string
-// from the installed drivers and the configured data sources.
+// from the installed drivers and the configured data sources; items of an
+// edited string that it does not show are kept. An empty database can be
+// given the program's tables here.
 
 #include <QDialog>
+
+#include <filesystem>
 
 #include "sites/connection_choice.h"
 
@@ -22,8 +26,17 @@ public:
     CConnectionChoice Choice() const;
     std::string ConnectionString() const { return Choice().BuildConnectionString(); }
 
-    // Runs the test connect and returns its message (also shown).
+    // Runs the test connect and returns its message (also shown). An empty
+    // database enables "Create Tables".
     QString TestConnection();
+    // Creates the program's tables in the tested database; returns the
+    // message (also shown).
+    QString CreateTables();
+    // Where the table definitions lie (<home>/db by default).
+    void SetTableDefinitionsFolder(std::filesystem::path folder) { m_tableDefinitions = std::move(folder); }
+
+    // A choice that cannot work is refused with its reason.
+    void accept() override;
 
     QComboBox* kindBox() const { return m_kind; }
     QLineEdit* fileEdit() const { return m_file; }
@@ -32,10 +45,12 @@ public:
     QLineEdit* databaseEdit() const { return m_database; }
     QLineEdit* userEdit() const { return m_user; }
     QLineEdit* passwordEdit() const { return m_password; }
+    QPushButton* createTablesButton() const { return m_createTables; }
 
 private:
     void UpdateFields();
     void BrowseFile();
+    QString Tell(const QString& message);
 
     QFormLayout* m_form = nullptr;
     QComboBox* m_kind = nullptr;
@@ -51,4 +66,8 @@ private:
     QComboBox* m_driver = nullptr;
     QLabel* m_preview = nullptr;
     QPushButton* m_test = nullptr;
+    QPushButton* m_createTables = nullptr;
+    std::vector<std::pair<std::string, std::string>> m_otherItems;
+    CConnectionChoice::Kind m_otherItemsKind = CConnectionChoice::SQLiteFile;
+    std::filesystem::path m_tableDefinitions;
 };
