@@ -126,7 +126,7 @@ void CProgressDlg::OnCancel() {
     const bool stoppable = QueryCanBeStopped(panel);
     bool stopped_query = false;
     if (current && m_operationCode == kRssiOperation) {
-        const int index = DeviceClassIndexFromBit(panel.m_nDeviceClassBits);
+        const int index = DeviceClassIndexFromBit(panel.m_nDeviceClassMask);
         panel.StopDeviceCommand(index >= 0 ? index : 3);
         if (panel.GetRetryCount() > 2) {
             panel.SetRetryCount(20);
@@ -143,7 +143,7 @@ void CProgressDlg::OnCancel() {
             panel.StopDeviceCommand(3);
             if (GetCurrentTableId() == current->GetId()) {
                 context->app().commandBusyMask &= ~0x800u;
-                panel.m_nStatusRefreshState = 2;
+                panel.m_nStatusStep = 2;
             }
             stopped_query = true;
         }
