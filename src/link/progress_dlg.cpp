@@ -9,6 +9,7 @@
 #include "panel/panel.h"
 #include "panel/panel_lookups.h"
 #include "panel/panel_message_layer.h"
+#include "protocol/device_class.h"
 #include "platform/loop.h"
 #include "platform/text.h"
 #include "shell/app_context.h"
@@ -22,13 +23,6 @@ constexpr int kRssiOperation = 40;
 constexpr int kStatusTableKind = 47;
 
 bool QueryCanBeStopped(const CPanel& panel) { return panel.m_nQueryCode >= 0 && panel.m_nQueryCode <= 2; }
-
-// The index of a device-class bit; -1 without one.
-int DeviceClassIndexFromBit(int bits) {
-    for (int i = 0; i < 14; ++i)
-        if (bits == (1 << i)) return i;
-    return -1;
-}
 
 }  // namespace
 

@@ -15,11 +15,6 @@
 
 namespace {
 
-bool HasRow(const RecordingKeypad& keypad, int table, int row, const std::string& field, const std::string& value) {
-    return std::find(keypad.rows.begin(), keypad.rows.end(), std::make_tuple(table, row, field, value)) !=
-           keypad.rows.end();
-}
-
 class DeviceQueries : public ::testing::Test {
 protected:
     DeviceQueries() : p(true, 2) {}
@@ -117,11 +112,11 @@ TEST_F(DeviceQueries, TroubleAndStatusAsksEveryCodeThenTheChannelsAndModes) {
         if (sub_type == 1 && code != 3) codes.push_back(code);
     const std::vector<int> expected = {25, 16, 17, 18, 19, 20, 21, 22, 24, 10, 11, 13, 12, 14, 9, 8, 30, 44, 36, 4, 7};
     EXPECT_EQ(codes, expected);
-    EXPECT_TRUE(HasRow(p.keypad, 48, 1, "Low Batt.", "Yes"));
-    EXPECT_TRUE(HasRow(p.keypad, 48, 0, "Low Batt.", "No"));
-    EXPECT_TRUE(HasRow(p.keypad, 49, 1, "Partition", "Disable"));
-    EXPECT_TRUE(HasRow(p.keypad, 49, 5, "Status P1", "DISARM, READY, PARTITION ACTIVE"));
-    EXPECT_TRUE(HasRow(p.keypad, 49, 6, "Status P2", "----"));
+    EXPECT_TRUE(p.keypad.HasRow(48, 1, "Low Batt.", "Yes"));
+    EXPECT_TRUE(p.keypad.HasRow(48, 0, "Low Batt.", "No"));
+    EXPECT_TRUE(p.keypad.HasRow(49, 1, "Partition", "Disable"));
+    EXPECT_TRUE(p.keypad.HasRow(49, 5, "Status P1", "DISARM, READY, PARTITION ACTIVE"));
+    EXPECT_TRUE(p.keypad.HasRow(49, 6, "Status P2", "----"));
     EXPECT_EQ(p.Cell(48, 0, "Channel.Lst.Msg"), "10");
     EXPECT_EQ(p.Cell(48, 3, "Channel.Lst.Msg"), "13");
     EXPECT_EQ(p.Cell(48, 0, "Mode"), "Set");

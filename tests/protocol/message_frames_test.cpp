@@ -310,8 +310,7 @@ TEST_F(LayerOnItsOwn, ThePanelStatusReplyNamesEachPartition) {
     data[13] = 0x81;
     Feed(Extended(3, 36, data));
     auto has = [&](int row, const std::string& field, const std::string& value) {
-        return std::find(keypad.rows.begin(), keypad.rows.end(), std::make_tuple(49, row, field, value)) !=
-               keypad.rows.end();
+        return keypad.HasRow(49, row, field, value);
     };
     EXPECT_TRUE(has(1, "Partition", "Enable"));
     EXPECT_TRUE(has(2, "Latchkey", "Disable"));

@@ -148,11 +148,8 @@ TEST_F(NewerLayer, TheKeypadDataAndTheEventLog) {
     ASSERT_EQ(p.layer.SendArming(5, 0), 1);  // the older message, with the user code
     ASSERT_EQ(p.layer.ReadPanelStatus(-3), 1);
     ASSERT_TRUE(Idle());
-    const auto& rows = p.keypad.rows;
-    EXPECT_NE(std::find(rows.begin(), rows.end(), std::make_tuple(49, 0, std::string("Status P1"), std::string("AWAY,READY"))),
-              rows.end());
-    EXPECT_NE(std::find(rows.begin(), rows.end(), std::make_tuple(48, 1, std::string("Open"), std::string("Yes"))),
-              rows.end());
+    EXPECT_TRUE(p.keypad.HasRow(49, 0, "Status P1", "AWAY,READY"));
+    EXPECT_TRUE(p.keypad.HasRow(48, 1, "Open", "Yes"));
 
     p.session.RequestEventLog();
     ASSERT_TRUE(Idle());

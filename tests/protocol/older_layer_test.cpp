@@ -17,11 +17,6 @@ bool Contains(const std::vector<std::string>& lines, const std::string& text) {
     return std::find(lines.begin(), lines.end(), text) != lines.end();
 }
 
-bool HasRow(const RecordingKeypad& keypad, int table, int row, const std::string& field, const std::string& value) {
-    return std::find(keypad.rows.begin(), keypad.rows.end(), std::make_tuple(table, row, field, value)) !=
-           keypad.rows.end();
-}
-
 class OlderLayer : public ::testing::Test {
 protected:
     OlderLayer() : p(false, 2) {}
@@ -71,11 +66,11 @@ TEST_F(OlderLayer, AFullStatusReadFillsTheZonesTheClockTheLinesAndTheCells) {
     EXPECT_TRUE(Contains(lines, "CPU: AC Failure"));
     EXPECT_FALSE(Contains(lines, "Control Panel OK"));
 
-    EXPECT_TRUE(HasRow(p.keypad, 48, 0, "Open", "Yes"));
-    EXPECT_TRUE(HasRow(p.keypad, 48, 1, "Open", "No"));
-    EXPECT_TRUE(HasRow(p.keypad, 48, 1, "Low Batt.", "Yes"));
-    EXPECT_TRUE(HasRow(p.keypad, 49, 0, "AC Failure", "Yes"));
-    EXPECT_TRUE(HasRow(p.keypad, 49, 0, "Low Battery", "No"));
+    EXPECT_TRUE(p.keypad.HasRow(48, 0, "Open", "Yes"));
+    EXPECT_TRUE(p.keypad.HasRow(48, 1, "Open", "No"));
+    EXPECT_TRUE(p.keypad.HasRow(48, 1, "Low Batt.", "Yes"));
+    EXPECT_TRUE(p.keypad.HasRow(49, 0, "AC Failure", "Yes"));
+    EXPECT_TRUE(p.keypad.HasRow(49, 0, "Low Battery", "No"));
 }
 
 TEST_F(OlderLayer, WithoutTheKeypadTheSessionsInterfaceWritesTheStatusTables) {
@@ -137,7 +132,7 @@ TEST_F(OlderLayer, BypassWhileDisarmedAndARefusedBypassIsQuiet) {
     EXPECT_FALSE(Data().zones[1].bypassed);
     EXPECT_TRUE(Data().zones[2].bypassed);
     ASSERT_EQ(p.layer.RequestStatus(), 1);
-    EXPECT_TRUE(HasRow(p.keypad, 48, 2, "Bypass", "Yes"));
+    EXPECT_TRUE(p.keypad.HasRow(48, 2, "Bypass", "Yes"));
     // No zone names were read: every zone has the first location name.
     EXPECT_TRUE(Contains(p.keypad.LineTexts(), "Zone(03) Attic: Bypassed"));
 
