@@ -373,6 +373,7 @@ private:
     bool m_bEventLogFollowUp = false;
     std::uint8_t m_partitionFlags[2] = {1, 0};
     int m_nBlinkCount = 0;
+    bool m_bInPollTick = false;
 
     // The panel addresses of codes in the open site, kept while the site's
     // tables stay the same.

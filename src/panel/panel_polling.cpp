@@ -52,7 +52,10 @@ bool GetNextStatusDataCode(int code, int& next) {
 }
 
 void CPanel::PollTick() {
-    if (m_bPollIdle || is_command_in_progress()) return;
+    // A tick that comes while a handler's request waits for its answer
+    // leaves the steps to the tick already under way.
+    if (m_bPollIdle || m_bInPollTick || is_command_in_progress()) return;
+    m_bInPollTick = true;
     PollRssi();
     PollConfiguration();
     PollWalkTest();
@@ -60,6 +63,7 @@ void CPanel::PollTick() {
     PollMode();
     PollStatus();
     PollVersion();
+    m_bInPollTick = false;
 }
 
 void CPanel::StepDeviceProgress() {
