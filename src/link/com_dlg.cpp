@@ -471,7 +471,8 @@ void CComDlg::OnDataArrivalSocket(const std::vector<std::uint8_t>& chunk) {
 
 void CComDlg::OnDataReceivedGateway(const std::vector<std::uint8_t>& block) {
     if (block.empty()) return;
-    if (CPanel* panel = Panel()) panel->OnBytesReceived(block);
+    // The message layer listens to the gateway as to every other link.
+    HandToSession(block);
 }
 
 void CComDlg::OnConnectionStatusGateway(int code, const std::string& text) {

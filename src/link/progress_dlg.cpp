@@ -9,6 +9,7 @@
 #include "panel/panel.h"
 #include "panel/panel_lookups.h"
 #include "panel/panel_message_layer.h"
+#include "protocol/device_class.h"
 #include "platform/loop.h"
 #include "platform/text.h"
 #include "shell/app_context.h"
@@ -22,13 +23,6 @@ constexpr int kRssiOperation = 40;
 constexpr int kStatusTableKind = 47;
 
 bool QueryCanBeStopped(const CPanel& panel) { return panel.m_nQueryCode >= 0 && panel.m_nQueryCode <= 2; }
-
-// The index of a device-class bit; -1 without one.
-int DeviceClassIndexFromBit(int bits) {
-    for (int i = 0; i < 14; ++i)
-        if (bits == (1 << i)) return i;
-    return -1;
-}
 
 }  // namespace
 
@@ -126,7 +120,7 @@ void CProgressDlg::OnCancel() {
     const bool stoppable = QueryCanBeStopped(panel);
     bool stopped_query = false;
     if (current && m_operationCode == kRssiOperation) {
-        const int index = DeviceClassIndexFromBit(panel.m_nDeviceClassBits);
+        const int index = DeviceClassIndexFromBit(panel.m_nDeviceClassMask);
         panel.StopDeviceCommand(index >= 0 ? index : 3);
         if (panel.GetRetryCount() > 2) {
             panel.SetRetryCount(20);
@@ -143,7 +137,7 @@ void CProgressDlg::OnCancel() {
             panel.StopDeviceCommand(3);
             if (GetCurrentTableId() == current->GetId()) {
                 context->app().commandBusyMask &= ~0x800u;
-                panel.m_nStatusRefreshState = 2;
+                panel.m_nStatusStep = 2;
             }
             stopped_query = true;
         }

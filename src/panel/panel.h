@@ -80,14 +80,49 @@ public:
     bool Logout(bool send_time);
     // One tick of the link's session timer (panel_timer.cpp).
     void OnTimerTick();
-    // One tick of the device poll timer of newer panels (device polling
-    // comes with the device subsystem).
-    void PollTick() {}
-    // Stops a running device query (comes with the device subsystem).
-    void StopDeviceCommand(int /*device_kind*/) {}
     // A frame of the enrollment library, as an 0xB0 message; false for
     // more than 172 bytes or without the message layer.
     bool SendPacketB0(const std::vector<std::uint8_t>& packet);
+
+    // ---- Device queries of newer panel models (panel_device_commands.cpp,
+    // panel_polling.cpp) ----
+    // From protocol 3 on they go to the enrollment library; below, as 0xB0
+    // requests through the message layer, followed by the poll.
+    // One tick (250 ms) of the link's poll timer: moves the running query.
+    void PollTick();
+    // Asks the running query to stop (the device kind is not used).
+    void StopDeviceCommand(int device_kind);
+    // The operator's commands; 1 when started, 0 when not.
+    int UploadRssiNow();
+    int StartRssi24h();
+    int StartRssiNow(int class_mask);
+    int StartDeviceConfiguration();
+    int StartWalkTest();
+    int UploadTroubleAndStatus();
+    int RequestProtocolVersion();
+    void RequestVersionAndState();
+    void RequestKeypilotData();
+    void RequestEventLog();
+    void SendBypassZones(const std::vector<std::uint8_t>& zones, int flag);
+    void SendAddDeleteDevice(const std::vector<std::uint8_t>& items, int device_kind, int action);
+    void SendEeParameter(const std::vector<std::uint8_t>& parameter, int selector, int value);
+    // Older panels' requests, used by the operations above and the poll.
+    void RequestRssiNow();
+    void StopRssiNow();
+    void RequestConfiguration();
+    void StartConfigurationLegacy(int class_mask);
+    void RequestWalkTest();
+    void StopWalkTest();
+    void StartWalkTestLegacy(int class_mask);
+    void RequestDeviceMode();
+    void RequestChannelMessages();
+    void RequestStatus(int data_code);
+    // The channel query, when the grid shows the zones' status table.
+    void RefreshChannelTable();
+    void StepDeviceProgress();
+    // The first user code of the site, two decimal digits a byte; false
+    // (and 0, 0) when it has fewer than four characters.
+    bool GetUserCodeBytes(std::uint8_t& first, std::uint8_t& second) const;
 
     // ---- Waits: re-entrant, on the loop, each with a deadline ----
     // Waits while the waiting bit is set (ms 0 or -1: no limit of its own);
@@ -240,11 +275,25 @@ public:
     bool m_bInWait = false;
     int m_nBlockSize = 8;
     int m_nDenyCount = 0;
-    // Device-query members the progress window's Cancel reads (the device
-    // queries come with the device subsystem).
+    // Device queries: the data code of the running one (66: none), the
+    // step of each kind (0 sent, 1 acknowledged, 2 answered, 3 collecting,
+    // 4 more data, 5 finishing, 6 idle) and their counters.
     int m_nQueryCode = 66;
-    int m_nStatusRefreshState = 0;
-    int m_nDeviceClassBits = 0;
+    int m_nRssiStep = 6;
+    int m_nConfigStep = 0;
+    int m_nChannelStep = 0;
+    int m_nModeStep = 0;
+    int m_nVersionStep = 0;
+    int m_nStatusStep = 0;
+    int m_nWalkTestStep = 0;
+    int m_nLastStatusCode = 0;
+    bool m_bStopQuery = false;
+    int m_nQueryTicks = 0;
+    bool m_bPollIdle = false;
+    int m_nDeviceClassMask = 8;
+    int m_nQueryTickLimit = 300;
+    int m_nProgressCount = 0;
+    int m_nProgressUnit = 50;
 
 private:
     // Session internals (panel_session.cpp and the other topic files).
@@ -272,6 +321,23 @@ private:
     bool DownloadCollectedTables(bool use_map);
     bool UploadAllTables(int kind);
     bool ReadAddressRuns(const std::vector<std::uint32_t>& addresses);
+    // Device-query helpers (panel_device_commands.cpp, panel_polling.cpp).
+    bool SendDeviceRequest(int sub_type, const std::vector<std::uint8_t>& bytes);
+    void SetQueryFlag() const;
+    void RestartPollTimer() const;
+    void OpenQueryProgress(const std::string& text, const std::string& second_text);
+    void ResetQuery();
+    void PollRssi();
+    void PollConfiguration();
+    void PollWalkTest();
+    void PollChannel();
+    void PollMode();
+    void PollStatus();
+    void PollVersion();
+    void EndQuery(std::uint32_t busy_bit);
+    void CloseQueryProgress(std::uint32_t busy_bit);
+    void ShowIdleIcon() const;
+    void BlinkActivityIcon();
     void StartTransferProgress(int direction);
     void ShowNotTransferredTables(bool upload);
     bool CollectTransferLists(bool use_map, std::vector<std::uint32_t>& bytes, std::vector<std::uint32_t>& bit_addresses,
@@ -306,6 +372,8 @@ private:
     bool m_bReadIconToggle = false;
     bool m_bEventLogFollowUp = false;
     std::uint8_t m_partitionFlags[2] = {1, 0};
+    int m_nBlinkCount = 0;
+    bool m_bInPollTick = false;
 
     // The panel addresses of codes in the open site, kept while the site's
     // tables stay the same.
@@ -326,6 +394,10 @@ private:
 
 // The one panel session of the running application context.
 CPanel& thePanel();
+
+// The status codes an older panel's trouble-and-status run asks in turn:
+// true when the code is one of them, with the next (66 after the last).
+bool GetNextStatusDataCode(int code, int& next);
 
 // Whether the grid may edit a cell.
 bool IsCellEditable(const CTableDef* table, int column, int record);

@@ -10,6 +10,7 @@
 #include "model/tarv_model.h"
 #include "panel/panel.h"
 #include "panel/panel_frame.h"
+#include "protocol/enrollment/enrollment_frame.h"
 
 namespace {
 
@@ -41,6 +42,35 @@ bool IsCodeColumn(const CTableDef& table, int column, const CTarvModel* model) {
 std::uint32_t Read32(const std::vector<std::uint8_t>& frame, std::size_t at) {
     return static_cast<std::uint32_t>(frame[at]) | (static_cast<std::uint32_t>(frame[at + 1]) << 8) |
            (static_cast<std::uint32_t>(frame[at + 2]) << 16) | (static_cast<std::uint32_t>(frame[at + 3]) << 24);
+}
+
+// Message-layer frames that carry codes: the user code of an arming
+// request, an older panel's walk-test requests, and the code item of an
+// enrollment request.
+constexpr std::uint8_t kArming = 0xA1;
+constexpr std::uint8_t kExtended = 0xB0;
+constexpr std::uint8_t kWalkTestCode = 5;
+
+void HideExtendedCodes(const std::vector<std::uint8_t>& frame, std::vector<bool>& hidden) {
+    const std::size_t n = frame.size();
+    const std::size_t data_end = std::min<std::size_t>(5 + frame[4], n);  // one past the last data byte
+    if (frame[2] == enrollment::kFormatMarker) {
+        if (frame[3] != static_cast<std::uint8_t>(enrollment::MessageKind::request)) return;
+        // Sequence, command id, part and part count, then the items.
+        for (std::size_t at = 9; at + 1 < data_end;) {
+            const std::uint8_t type = frame[at];
+            const std::size_t length = frame[at + 1];
+            const std::size_t value = at + 2;
+            if (type == enrollment::tlv::code)
+                for (std::size_t i = value; i < value + length && i < data_end; ++i) hidden[i] = true;
+            at = value + length;
+        }
+        return;
+    }
+    const std::uint8_t sub_type = frame[2];
+    const bool request = sub_type == 0 || sub_type == 1 || sub_type == 4;
+    if (request && frame[3] == kWalkTestCode)
+        for (std::size_t i = 5; i < 7 && i < data_end; ++i) hidden[i] = true;
 }
 
 }  // namespace
@@ -119,6 +149,10 @@ std::vector<bool> CPanel::SecretBytesOf(const std::vector<std::uint8_t>& frame) 
     case 0x51:
     case 0x58:
     case panel_op::PartUploadRequest: hide_from(4, address16); break;
+    case kArming:
+        for (std::size_t i = 5; i < 7 && i < n; ++i) hidden[i] = true;
+        break;
+    case kExtended: HideExtendedCodes(frame, hidden); break;
     default:
         if (opcode > panel_op::WriteBase && opcode <= panel_op::WriteBase + 8) hide_from(4, address16);
         break;

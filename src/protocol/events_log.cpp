@@ -1,5 +1,7 @@
 #include "protocol/events_log.h"
 
+#include "panel/panel.h"
+
 CEventsLog::CEventsLog(std::uint32_t code, CPanel* panel, CProtocol2* layer)
     : CUpdateGui_base(code), m_panel(panel), m_layer(layer) {}
 
@@ -20,8 +22,7 @@ int CEventsLog::Update() {
     if (!m_panel || !m_hasRecord) return -1;
     switch (dataCode) {
     case dcode_en_event_log:
-        // The record belongs in the event-log table of the panel session,
-        // whose writer (AddEventLogEntry) comes with the session's event log.
+        m_panel->AddEventLogEntry(entry, timeStamp, deviceType, deviceNumber, description, extra);
         return 0;
     case dcode_rprt_event_log: return 0;  // the report log is accepted and dropped
     default: return -1;

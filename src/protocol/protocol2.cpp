@@ -1,7 +1,10 @@
 #include "protocol/protocol2.h"
 
+#include <algorithm>
+
 #include "panel/panel.h"
 #include "panel/panel_lookups.h"
+#include "protocol/enrollment_bridge.h"
 #include "shell/app_context.h"
 #include "shell/tarv_app.h"
 
@@ -25,15 +28,30 @@ bool StateAllowsBypass(int state) { return (state & 0x0F) == 0 || (state & 0x0F)
 
 }  // namespace
 
-CProtocol2::CProtocol2() { BuildTextTables(); }
+CProtocol2::CProtocol2() : m_bridge(std::make_unique<EnrollmentBridge>()) {
+    BuildTextTables();
+    // The session and the link reach the layer from now on.
+    if (AppContext* context = AppContext::currentOrNull()) context->app().m_pMessageLayer = this;
+    register_library_callbacks();
+}
 
-CProtocol2::~CProtocol2() = default;
+CProtocol2::~CProtocol2() {
+    AppContext* context = AppContext::currentOrNull();
+    if (context && context->app().m_pMessageLayer == this) context->app().m_pMessageLayer = nullptr;
+}
 
 void CProtocol2::ClearStatusBytes() {
     m_armState = 0;
     m_systemStatus = 0;
     m_canBypass = 0;
     for (std::uint8_t& byte : m_enrolledZones) byte = 0;
+    // Pages 1 to 9 go; the flags of page 4 byte 9 and pages 14 to 16 stay.
+    StatusPages cleared;
+    cleared.page4Rest[0] = m_status.page4Rest[0];
+    std::copy(std::begin(m_status.oneWay), std::end(m_status.oneWay), cleared.oneWay);
+    std::copy(std::begin(m_status.preEnrolled), std::end(m_status.preEnrolled), cleared.preEnrolled);
+    std::copy(std::begin(m_status.notUpdated), std::end(m_status.notUpdated), cleared.notUpdated);
+    m_status = cleared;
 }
 
 int CProtocol2::SetBypassByArmState(int state) {

@@ -1,26 +1,48 @@
 #pragma once
-// The message layer of older panels, theProtocol: the tables of names it
-// shows panel numbers with, what it knows of the panel's arming, readiness
-// and zones, and the keypad interface its results go to. The frames of the
-// layer join the same class in files of their own.
+// The message layer, theProtocol: the tagged messages of older panels
+// (status, keypad, zone names, date and time, events and their 0xB0 device
+// replies) and the bridge to the enrollment library of newer panels. Its
+// topic files: protocol2 (zone queries), protocol2_text_tables,
+// protocol2_frames (building, sending and cutting frames),
+// protocol2_dispatch (received messages), protocol2_status (the status
+// download and its texts), protocol2_b0 (the older 0xB0 replies),
+// protocol2_keypad (arming and bypass requests); the bridge's state is
+// enrollment_bridge.
 
+#include <array>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "model/site_hooks.h"
+#include "panel/panel_message_layer.h"
 
 class CKeypilotInterface;
+class EnrollmentBridge;
 
-class CProtocol2 : public ZoneTextSource {
+class CProtocol2 : public ZoneTextSource, public PanelMessageLayer {
 public:
+    using Bytes = std::vector<std::uint8_t>;
+
+    static constexpr std::uint8_t kDefaultFrameTag = 67;
+    static constexpr std::uint8_t kAck = 0x02;
+    static constexpr std::uint8_t kRefusal = 0x08;
+    static constexpr std::uint8_t kExtended = 0xB0;
+    static constexpr int kPageCount = 101;
+    // What SendFrame answers.
+    static constexpr int kSendFailed = 0;
+    static constexpr int kSendAnswered = 1;
+
     CProtocol2();
     ~CProtocol2() override;
     CProtocol2(const CProtocol2&) = delete;
     CProtocol2& operator=(const CProtocol2&) = delete;
 
-    // Text tables. Entries are looked up in the chosen language each time
-    // the tables are built.
+    // ---- Text tables (protocol2_text_tables.cpp) ----
+    // Entries are looked up in the chosen language each time the tables
+    // are built.
     void BuildTextTables();
     // The zone location names (the site's zone-name table, else the
     // built-in ones); every zone's location index back to 0.
@@ -42,9 +64,9 @@ public:
     int GetLocationNameCount() const { return static_cast<int>(m_locationNames.size()); }
     int GetZoneTypeNameCount() const { return static_cast<int>(m_zoneTypeNames.size()); }
 
-    // Arming and readiness. Zone arguments are zone indexes from 0, taken
-    // modulo 256; zones at or beyond the site's zone count get the neutral
-    // answer.
+    // ---- Arming, readiness and zones (protocol2.cpp) ----
+    // Zone arguments are zone indexes from 0, taken modulo 256; zones at or
+    // beyond the site's zone count get the neutral answer.
     bool IsReadyToArm() const { return (m_systemStatus & 0x01) != 0; }
     int GetArmState() const { return m_armState; }
     int GetSystemStatus() const { return m_systemStatus; }
@@ -71,6 +93,110 @@ public:
     // the enrollment library.
     void SetProtocolVersion(int version);
 
+    // ---- Frames (protocol2_frames.cpp) ----
+    // The payload of a request (type byte to the last data byte) into out,
+    // emptied first; null does nothing. The short 0xB0 form takes three
+    // caller bytes.
+    static void BuildMessage(int type, int argument, const std::uint8_t* bytes, Bytes* out);
+    // The same, but an 0xB0 message takes `length` caller bytes.
+    static void BuildMessageWithPayload(int type, int argument, const std::uint8_t* bytes, std::size_t length,
+                                        Bytes* out);
+    // The start record of an 0xA8 request.
+    struct StartRecord {
+        std::uint8_t kind = 0;
+        std::uint8_t spare = 0;
+        std::uint16_t value = 0;
+    };
+    static void BuildStartMessage(const StartRecord& record, Bytes* out);
+    // Frames the payload with the tag, sends it through the panel session
+    // and waits for the answer: 1 when the frame was an acknowledgement, or
+    // when it was answered while the session stayed logged in; 0 when it
+    // could not be sent, was refused by the panel (LastRequestRefused), or
+    // the session ended.
+    int SendFrame(const Bytes& payload);
+    // Whether the panel refused the last request SendFrame waited for.
+    bool LastRequestRefused() const { return m_lastRequestRefused; }
+    // -1 wait for more bytes, 0 no frame of this layer starts here, else
+    // the frame's length.
+    int GetFrameLength(const std::uint8_t* buffer, std::size_t count) const;
+    void SetFrameTag(int tag) { m_frameTag = static_cast<std::uint8_t>(tag); }
+    std::uint8_t GetFrameTag() const { return m_frameTag; }
+    // The whole frame of the last request of type 0x10 and above.
+    const Bytes& GetLastCommand() const { return m_lastCommand; }
+    bool IsPageReceived(int page) const;
+
+    // ---- PanelMessageLayer: what the session and the link call ----
+    bool IsListening() const override { return messageLayerListening != 0; }
+    bool IsExtendedReplyExpected() const override { return extendedReplyExpected != 0; }
+    void SetExtendedReplyExpected(bool expected) override { extendedReplyExpected = expected ? 1 : 0; }
+    // The receive assembler: cuts, checks, logs and dispatches frames.
+    void OnBytesReceived(const Bytes& chunk) override;
+    bool SendExtendedPacket(const Bytes& packet) override;
+    void SubmitStopCommand() override;
+
+    // ---- Received messages (protocol2_dispatch.cpp) ----
+    void inMsgProc(const Bytes& frame);
+    // The acknowledgement of an 0xB0 request.
+    void checkIfGPC2Command();
+    void protocol2PharseEZNMessage(const Bytes& frame);
+    void protocol2PharseETSMessage(const Bytes& frame);
+    void protocol2PharseGNRMessage(const Bytes& frame);
+    void protocol2PharseGXNMessage(const Bytes& frame);
+    void protocol2PharseGBCMessage(const Bytes& frame);
+    void protocol2PharsePDEMessage(const Bytes& frame);
+    void protocol2PharseNREMessage(const Bytes& frame);
+    void ParseEventMessage(const Bytes& frame);
+    // A status text on a display line of the keypad and in the panel
+    // status table; nothing without a keypad interface.
+    void ShowStatusLine(int line, const std::string& text);
+    // The last date and time reply: 1 when both hold three bytes.
+    int GetPanelDateTime(Bytes& date, Bytes& time) const;
+
+    // ---- Status download (protocol2_status.cpp) ----
+    // Runs the status sequence from a step (-4 to 0): 1 when it ran to its
+    // end, 0 when it stopped.
+    int ReadPanelStatus(int first_step);
+    void protocol2PhraseELEMessage(const Bytes& frame);
+    std::string GetArmStateText() const;
+    void ShowZoneAlarmLine(const Bytes& frame);
+    void ShowStatusReport();
+    bool GetStatusReadComplete() const { return m_statusReadComplete == 1; }
+
+    // ---- Older panels' 0xB0 replies (protocol2_b0.cpp) ----
+    void protocol2PharseWavecode2(const Bytes& frame);
+    bool Parse24HRssi(const Bytes& frame);
+    bool ParseNowRssi(const Bytes& frame);
+    bool ParseDeviceConfig(const Bytes& frame);
+    bool ParseWalkTest(const Bytes& frame);
+    bool ParseChannelList(const Bytes& frame);
+    bool ParseDeviceMode(const Bytes& frame);
+    bool ParseProtocolVersion(const Bytes& frame);
+    bool ParseDataCodeReply(const Bytes& frame);
+    bool ParseCpStatus(const Bytes& frame);
+    void ShowDeviceBits(int table_id, const std::string& name);
+    void ResetWalkTestCounts();
+    int GetWalkTestCount(int table_id) const;
+
+    // ---- Keypad requests (protocol2_keypad.cpp) ----
+    // The arm code of a button: 0 disarm, 4 home, 5 away; instant adds 16,
+    // latchkey (away only) 0x20.
+    static int ArmCode(int state, bool instant, bool latchkey);
+    // The user-code bytes an arming request carries: from protocol 3 on the
+    // first user code of the site, two digits a byte; 0, 0 before. False
+    // when a newer panel's code is missing (the keypad warns).
+    bool GetArmingCode(std::uint8_t& first, std::uint8_t& second) const;
+    // Arms or disarms: 0xA1 with the arm code, the user code and (from
+    // protocol 3 on, partitions in use) the partition mask. SendFrame's answer;
+    // 0 without sending when a newer panel's user code is missing.
+    int SendArming(int arm_code, std::uint8_t partition_mask);
+    // Bypasses the zones of the mask (zone n: byte n / 8, bit n % 8).
+    int SendBypass(const std::array<std::uint8_t, 8>& mask);
+    // Asks an older panel for its status pages.
+    int RequestStatus();
+
+    // ---- Enrollment bridge ----
+    EnrollmentBridge& Bridge() { return *m_bridge; }
+
     // The receiver of display lines and status rows; not owned, null when none.
     CKeypilotInterface* currentKeypilotInterface = nullptr;
     // Set while the remote keypad or the server mode uses the layer.
@@ -79,9 +205,44 @@ public:
     int extendedReplyExpected = 0;
 
 private:
+    // The bytes of the status pages (zone bitmaps hold one bit per zone:
+    // zone z in byte z / 8, bit z % 8).
+    struct StatusPages {
+        std::uint8_t alarm[4] = {};
+        std::uint8_t tamperAlarm[4] = {};  // bit 31: the panel's own tamper
+        std::uint8_t open[4] = {};
+        std::uint8_t lowBattery[4] = {};
+        std::uint8_t inactive[4] = {};
+        std::uint8_t tamperOpen[4] = {};
+        std::uint8_t bypassed[4] = {};
+        std::uint8_t page8[2] = {};
+        std::uint8_t trouble[4] = {};
+        std::uint8_t acFailure[4] = {};
+        std::uint8_t keyfobLowBattery = 0;
+        std::uint8_t commanderLowBattery = 0;
+        std::uint8_t page5Rest[3] = {};
+        std::uint8_t panelTrouble = 0;
+        std::uint8_t page4Rest[3] = {};  // bytes 9 to 11
+        std::uint8_t sirenKeypad[6] = {};
+        std::uint8_t gsm[2] = {};
+        // Kept across rebuilds of the text tables.
+        std::uint8_t oneWay[5] = {};
+        std::uint8_t preEnrolled[5] = {};
+        std::uint8_t notUpdated[5] = {};
+    };
+
     void ClearStatusBytes();
     void BuildZoneTypeNames();
     void BuildEventNames();
+    // Ends the wait of the request in flight.
+    void EndWait(const char* label);
+    void ResetSilence() const;
+    void StoreZonePage(const Bytes& frame, std::vector<std::uint8_t>& indexes, int name_count, const char* label);
+    void StoreStatusPage(int page, const Bytes& frame);
+    void ShowZoneReport(bool server_mode);
+    void ShowDeviceReport();
+    void ShowDeviceValues(const Bytes& frame, int class_index, int first, int limit, const char* name);
+    int SetStatusRow(int table_id, int row, const std::string& field, const std::string& value);
 
     std::vector<std::string> m_zoneTroubleNames;
     std::vector<std::string> m_sirenKeypadTroubles;
@@ -101,6 +262,26 @@ private:
     std::uint8_t m_systemStatus = 0;
     std::uint8_t m_canBypass = 0;
     std::uint8_t m_enrolledZones[4] = {0, 0, 0, 0};
+    StatusPages m_status;
+
+    // Frames.
+    int m_statusReadComplete = -5;
+    std::array<int, kPageCount> m_pageReceived{};
+    Bytes m_lastCommand;
+    std::uint8_t m_frameTag = kDefaultFrameTag;
+    Bytes m_receiveBuffer;
+    bool m_lastRequestRefused = false;
+    int m_refusals = 0;
+    Bytes m_panelDate;
+    Bytes m_panelTime;
+
+    // Older 0xB0 replies: walk-test counters by table, and the data of the
+    // last device-bit and panel-status replies.
+    std::map<int, int> m_tableCounts;
+    std::array<std::uint8_t, 64> m_diagnosticBits{};
+    std::array<std::uint8_t, 64> m_cpStatusBytes{};
+
+    std::unique_ptr<EnrollmentBridge> m_bridge;
 };
 
 // The one message layer of the running application context.

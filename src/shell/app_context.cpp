@@ -11,6 +11,7 @@
 #include "model/service.h"
 #include "panel/panel.h"
 #include "panel/session_keypilot.h"
+#include "protocol/enrollment/enrollment_api.h"
 #include "protocol/protocol2.h"
 #include "protocol/update_factory.h"
 #include "platform/secret_store.h"
@@ -59,6 +60,10 @@ AppContext::AppContext(ContextOptions options) : m_options(std::move(options)), 
     // The message layer starts with the session's own keypad interface, and
     // gives the device data the names of zone locations and types.
     m_sessionKeypilot = std::make_unique<SessionKeypilot>(*m_panel);
+    // The library comes first: the message layer registers its callbacks.
+    m_enrollmentLibrary = std::make_unique<EnrollmentLibrary>(*m_options.loop);
+    m_previousLibrary = installed_enrollment_library();
+    install_enrollment_library(m_enrollmentLibrary.get());
     m_protocol = std::make_unique<CProtocol2>();
     m_protocol->currentKeypilotInterface = m_sessionKeypilot.get();
     m_app->m_siteHooks.zoneTexts = m_protocol.get();
@@ -85,6 +90,8 @@ AppContext::~AppContext() {
     m_updateFactory.reset();
     if (m_app->m_siteHooks.zoneTexts == m_protocol.get()) m_app->m_siteHooks.zoneTexts = nullptr;
     m_protocol.reset();
+    if (installed_enrollment_library() == m_enrollmentLibrary.get()) install_enrollment_library(m_previousLibrary);
+    m_enrollmentLibrary.reset();
     m_sessionKeypilot.reset();
     m_secrets.reset();
     m_app.reset();

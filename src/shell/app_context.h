@@ -18,6 +18,7 @@ class CKeypilotInterface;
 class SessionKeypilot;
 class CComDlg;
 class CProgressDlg;
+class EnrollmentLibrary;
 
 namespace platform {
 class Loop;
@@ -63,6 +64,8 @@ public:
     CUpdateFactory& updateFactory() { return *m_updateFactory; }
     // The panel session's own keypad interface.
     CKeypilotInterface& sessionKeypilot();
+    // The enrollment library of newer panels, installed while the context lives.
+    EnrollmentLibrary& enrollmentLibrary() { return *m_enrollmentLibrary; }
     CComDlg& comDlg() { return *m_comDlg; }
     CProgressDlg& progressDlg() { return *m_progressDlg; }
 
@@ -78,6 +81,8 @@ private:
     std::unique_ptr<CTarvApp> m_app;
     std::unique_ptr<platform::SecretStore> m_secrets;
     std::unique_ptr<SessionKeypilot> m_sessionKeypilot;
+    std::unique_ptr<EnrollmentLibrary> m_enrollmentLibrary;
+    EnrollmentLibrary* m_previousLibrary = nullptr;
     std::unique_ptr<CProtocol2> m_protocol;
     std::unique_ptr<CUpdateFactory> m_updateFactory;
     std::unique_ptr<platform::SerialPort> m_ownSerialPort;

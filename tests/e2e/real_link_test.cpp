@@ -18,6 +18,7 @@
 #include "panel/panel_frame.h"
 #include "panelsim/simulated_panel.h"
 #include "panelsim/tcp_panel_server.h"
+#include "protocol/protocol2.h"
 #include "platform/fd_channel.h"
 #include "platform/poll_loop.h"
 #include "platform/tcp/tcp_connection.h"
@@ -162,6 +163,26 @@ TEST_F(RealLink, AFailedTcpConnectIsAFailure) {
     EXPECT_EQ(context->comDlg().connectionState, kClosed);
     EXPECT_TRUE(Shown(32816));
     EXPECT_EQ(context->panel().GetSessionFlags(), 0u);
+}
+
+// The message layer takes its frames from TCP/IP as from a serial line.
+TEST_F(RealLink, TheMessageLayerOverTcp) {
+    panelsim::SimulatedPanel panel(loop, *panelsim::PanelConfig::preset("classic30"));
+    panelsim::TcpPanelServer server(loop, panel);
+    std::string error;
+    ASSERT_TRUE(server.listen("127.0.0.1", 0, &error)) << error;
+    UseTcp(server.port());
+    OpenSite(0, 21);
+    ASSERT_TRUE(LogIn());
+    CProtocol2& layer = context->protocol();
+    layer.messageLayerListening = 1;
+    EXPECT_EQ(layer.ReadPanelStatus(-3), 1);
+    EXPECT_EQ(layer.GetZoneName(0), "Front door");
+    EXPECT_TRUE(layer.IsZoneEnrolled(0));
+    EXPECT_EQ(layer.SendArming(CProtocol2::ArmCode(4, false, false), 0), 1);
+    EXPECT_EQ(panel.state(), panelsim::PanelState::Home);
+    layer.messageLayerListening = 0;
+    EXPECT_TRUE(context->panel().Logout(false));
 }
 
 // A panel whose answers TCP splits and joins: the frames are cut from the

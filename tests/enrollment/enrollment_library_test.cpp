@@ -84,9 +84,9 @@ TEST(EnrollmentLibrary, RecordsCarryThePanelsData) {
     ASSERT_TRUE(h.run_until_idle());
     ASSERT_EQ(h.items.size(), 3u);
     EXPECT_EQ(device_of(h.items[0]).device_index, 0);
-    EXPECT_EQ(device_of(h.items[0]).value, 0);
+    EXPECT_EQ(device_of(h.items[0]).value, 1);  // tested
     EXPECT_EQ(device_of(h.items[1]).device_index, 1);
-    EXPECT_EQ(device_of(h.items[1]).value, 1);  // the motion detector did not pass
+    EXPECT_EQ(device_of(h.items[1]).value, 0);  // the motion detector was not seen in the walk
     const auto temperature = device_of(h.items[2]);
     EXPECT_EQ(temperature.device_type, 3u);
     EXPECT_EQ(temperature.device_index, 4);

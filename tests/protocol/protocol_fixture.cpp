@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "model/service.h"
 #include "model/table_def.h"
 #include "panel/panel_lookups.h"
@@ -12,6 +14,10 @@ std::vector<std::string> RecordingKeypad::LineTexts() const {
     std::vector<std::string> texts;
     for (const auto& line : lines) texts.push_back(line.second);
     return texts;
+}
+
+bool RecordingKeypad::HasRow(int table_id, int row, const std::string& field, const std::string& value) const {
+    return std::find(rows.begin(), rows.end(), std::make_tuple(table_id, row, field, value)) != rows.end();
 }
 
 std::string NewerPanelModel(const std::string& model_line_extra) {

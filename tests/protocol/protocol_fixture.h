@@ -33,6 +33,8 @@ public:
 
     // The lines' texts alone.
     std::vector<std::string> LineTexts() const;
+    // Whether a status row was set to the value.
+    bool HasRow(int table_id, int row, const std::string& field, const std::string& value) const;
 
     std::vector<std::pair<int, std::string>> lines;
     std::vector<std::pair<int, std::string>> displays;

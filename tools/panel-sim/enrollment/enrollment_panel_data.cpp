@@ -17,7 +17,7 @@ EnrollmentPanelData sample_panel_data() {
     motion.location = 7;
     motion.rssi_24h = 0;
     motion.config_result = 1;
-    motion.walk_test_result = 1;
+    motion.walk_test_result = 0;
     motion.status = {{4, 3}, {7, 3}, {24, 1}, {25, 1}, {46, 0}, {13, 1}};
     data.devices[{kZone, 1}] = motion;
 

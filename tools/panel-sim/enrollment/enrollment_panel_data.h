@@ -35,7 +35,7 @@ struct SimDevice {
     std::uint8_t rssi_24h = 1;       // result index: 0 Poor, 1 Good, 2 Strong, ...
     std::uint8_t rssi_now = 2;
     std::uint8_t config_result = 0;     // 0 updated, 1 not updated
-    std::uint8_t walk_test_result = 0;  // 0 passed, else not
+    std::uint8_t walk_test_result = 1;  // 1 tested (seen in the walk), 0 not tested
     std::uint16_t temperature = 121;    // (value - 81) / 2 degrees: 20.0
     // Status values by data code: channel (4), mode (7), troubles, open
     // (24), bypass (25), last repeater (46), ...

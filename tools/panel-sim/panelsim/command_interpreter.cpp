@@ -87,6 +87,8 @@ std::string CommandInterpreter::helpText() {
            "silent-after N              send N more frames, then the line is dead\n"
            "silent | resume | healthy   line dead now / line back / no faults at all\n"
            "event SOURCE CODE [Q]       add an event log record\n"
+           "zone N open|closed          open or close zone N (1-30) of the message layer\n"
+           "layer-event SOURCE CODE     send an event message (0xA7)\n"
            "ready | exit-programming | request-download   send that frame\n"
            "clock [YYYY-MM-DD HH:MM:SS] show or set the panel clock\n"
            "peek ADDRESS [COUNT]        show memory bytes\n"
@@ -168,6 +170,20 @@ std::string CommandInterpreter::execute(std::string_view line) {
     }
     if (cmd == "healthy") {
         faults.reset();
+        return "ok\n";
+    }
+    if (cmd == "zone") {
+        auto zone = arg(1);
+        if (!zone || *zone < 1 || *zone > kLayerZones || w.size() < 3 || (w[2] != "open" && w[2] != "closed"))
+            return bad;
+        panel_.messageLayer().data().zones[static_cast<std::size_t>(*zone - 1)].open = w[2] == "open";
+        return "ok\n";
+    }
+    if (cmd == "layer-event") {
+        auto source = arg(1);
+        auto code = arg(2);
+        if (!source || !code || *source < 0 || *source > 255 || *code < 0 || *code > 255) return bad;
+        panel_.messageLayer().sendEvents({{static_cast<std::uint8_t>(*source), static_cast<std::uint8_t>(*code)}});
         return "ok\n";
     }
     if (cmd == "event") {

@@ -16,7 +16,13 @@ int FrameAssembler::frameLength(std::span<const std::uint8_t> bytes, bool extend
     const std::uint8_t opcode = bytes[1];
     int length = 0;
     if (opcode >= 0x01 && opcode <= 0x1F) {
-        length = 4;
+        // 0D op cs 0A, or the message layer's 0D op tag cs 0A: the fifth
+        // byte decides when the fourth is not the end byte.
+        if (bytes.size() < 4) return -1;
+        if (bytes[3] == kFrameEnd) return 4;
+        if (opcode > 0x0F) return 0;
+        if (bytes.size() < 5) return -1;
+        return bytes[4] == kFrameEnd ? 5 : 0;
     } else if (opcode >= 0x20 && opcode <= 0x9F) {
         length = 14;
         const bool counted = opcode == op::VariableWrite || opcode == op::VariableData;

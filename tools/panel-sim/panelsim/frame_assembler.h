@@ -1,8 +1,9 @@
 #pragma once
 // Cuts the frames the program sends out of the byte stream of the line, as
 // the panel's receiver does: a frame's length follows from its opcode (and
-// for the counted forms from its fifth byte), the end byte and the checksum
-// must match, and after anything that is not a frame exactly one byte is
+// for the counted forms from its fifth byte; the message layer's short
+// frames carry a tag byte before the checksum), the end byte and the
+// checksum must match, and after anything that is not a frame exactly one byte is
 // dropped before the search starts again.
 
 #include <cstdint>

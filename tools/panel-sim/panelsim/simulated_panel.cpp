@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "enrollment_responder.h"
 #include "panelsim/read_answers.h"
 
 namespace panelsim {
@@ -32,7 +33,15 @@ SimulatedPanel::SimulatedPanel(platform::Loop& loop, PanelConfig config)
       memory_(loop, config_.effectiveMemorySize(), config_.clockStart),
       eventLog_(config_.eventLog),
       assembler_(config_.protocolGeneration >= 3),
-      sender_(loop, [this](const Bytes& frame) { emit(frame); }) {
+      sender_(loop, [this](const Bytes& frame) { emit(frame); }),
+      messageLayer_(config_, memory_.clock(), [this](Bytes frame) { emit(std::move(frame)); }) {
+    if (isNewerPanel()) {
+        EnrollmentPanelData data = sample_panel_data();
+        data.protocol_version = static_cast<std::uint32_t>(config_.protocolGeneration);
+        enrollment_ = std::make_unique<EnrollmentResponder>(std::move(data), [this](const Bytes& frame) { emit(frame); });
+        enrollment_->set_frame_tag(messageLayer_.data().frameTag);
+        messageLayer_.setEnrollmentData(&enrollment_->data());
+    }
     sender_.setPatience(config_.ackTimeout_ms, config_.maxResends);
     sender_.setExtraWait([this] { return faults_.delay_ms(); });
     storeCode(config_.downloadCodeAddress, config_.downloadCode);
@@ -143,6 +152,10 @@ void SimulatedPanel::onFrame(const Bytes& frame) {
     ++counters_.seenByOpcode[frame[1]];
     expireIdleSession();
     lastActivityMs_ = loop_.now();
+    if (frame[1] != op::GatewayStart && MessageLayerPanel::isTaggedFrame(frame)) {
+        handleTagged(frame);
+        return;
+    }
     handle(decodeRequest(frame, extendedAddressing()));
 }
 
@@ -184,6 +197,20 @@ void SimulatedPanel::handle(const PcRequest& request) {
     case RequestKind::MaskedWrite: handleWrite(request); return;
     default: ++counters_.framesIgnored; return;
     }
+}
+
+void SimulatedPanel::handleTagged(const Bytes& frame) {
+    if (!loggedIn_) {
+        ++counters_.framesIgnored;
+        return;
+    }
+    // Our enrollment format goes to the newer panel's enrollment side; an
+    // older panel takes no frame of it.
+    if (frame[1] == 0xB0 && frame[2] == enrollment::kFormatMarker) {
+        if (!enrollment_ || !enrollment_->on_frame(frame)) ++counters_.framesIgnored;
+        return;
+    }
+    messageLayer_.handle(frame);
 }
 
 void SimulatedPanel::handleLogin(const PcRequest& request) {

@@ -1,9 +1,11 @@
 #pragma once
-// A simulated alarm panel of the older families on one byte line: it logs
-// the program in with its download code (or refuses it), identifies
-// itself, answers memory reads and writes, streams its whole memory, ends
-// programming mode, keeps an event log and a clock in its memory, and can
-// be made to lose, damage or delay frames or to go silent.
+// A simulated alarm panel on one byte line: it logs the program in with its
+// download code (or refuses it), identifies itself, answers memory reads
+// and writes, streams its whole memory, ends programming mode, keeps an
+// event log and a clock in its memory, speaks the message layer (status,
+// zones, arming, bypass, events, device queries; on newer panels the
+// enrollment format), and can be made to lose, damage or delay frames or to
+// go silent.
 //
 // Everything runs on the loop; the panel never blocks. Frames it sends that
 // the program must acknowledge (identification, memory data, end of upload)
@@ -19,6 +21,7 @@
 #include "panelsim/event_log.h"
 #include "panelsim/fault_plan.h"
 #include "panelsim/frame_assembler.h"
+#include "panelsim/message_layer_panel.h"
 #include "panelsim/panel_config.h"
 #include "panelsim/panel_counters.h"
 #include "panelsim/panel_memory.h"
@@ -27,6 +30,8 @@
 #include "platform/loop.h"
 
 namespace panelsim {
+
+class EnrollmentResponder;
 
 class SimulatedPanel {
 public:
@@ -63,6 +68,13 @@ public:
     void requestDownload();      // asks the program to write the memory
     void sendFrame(std::uint8_t opcode, const Bytes& payload);
 
+    // The message layer (tagged frames 0xA0 to 0xB0 and the older 0xB0
+    // device queries), and on newer panels (type 7 and above, protocol
+    // generation 3 and above) the enrollment side of the 0xB0 frames.
+    MessageLayerPanel& messageLayer() { return messageLayer_; }
+    bool isNewerPanel() const { return config_.identity.type >= 7 && config_.protocolGeneration >= 3; }
+    EnrollmentResponder* enrollment() { return enrollment_.get(); }
+
     FaultPlan& faults() { return faults_; }
     PanelCounters counters() const;
     void resetCounters();
@@ -79,6 +91,7 @@ private:
     void onBytes(const Bytes& chunk);
     void onFrame(const Bytes& frame);
     void handle(const PcRequest& request);
+    void handleTagged(const Bytes& frame);
     void handleLogin(const PcRequest& request);
     void handleWholeUpload(const PcRequest& request);
     void handleRead(const PcRequest& request);
@@ -104,6 +117,8 @@ private:
     FrameAssembler assembler_;
     FaultPlan faults_;
     AckedSender sender_;
+    MessageLayerPanel messageLayer_;
+    std::unique_ptr<EnrollmentResponder> enrollment_;
     platform::ByteChannel* line_ = nullptr;
     Trace trace_;
     PanelCounters counters_;

@@ -1,0 +1,464 @@
+// The device queries and actions of newer panel models: signal strength,
+// device configuration, walk test, device modes, channels, trouble and
+// status, the protocol version, the keypad data, the event log, bypass,
+// adding and deleting devices and EEPROM parameters. From protocol 3 on a
+// command object goes to the enrollment library; below, an 0xB0 request
+// goes to the panel through the message layer and the poll follows the
+// answers. A query's state is set before its request goes out, so that
+// the acknowledgement and the answer, which arrive while the request
+// waits, find it.
+
+#include <algorithm>
+
+#include "link/com_dlg.h"
+#include "link/progress_dlg.h"
+#include "model/service.h"
+#include "model/table_def.h"
+#include "model/tarv_doc.h"
+#include "model/tarv_model.h"
+#include "panel/panel.h"
+#include "panel/panel_lookups.h"
+#include "panel/panel_message_layer.h"
+#include "panel/session_links.h"
+#include "platform/text.h"
+#include "protocol/base_command.h"
+#include "protocol/device_class.h"
+#include "protocol/devtype_device_configuration.h"
+#include "protocol/devtype_item_list_command.h"
+#include "protocol/devtype_password_command.h"
+#include "protocol/devtype_walk_test.h"
+#include "protocol/enrollment_bridge.h"
+#include "protocol/protocol2.h"
+#include "shell/app_context.h"
+#include "shell/tarv_app.h"
+
+using namespace session_links;
+
+namespace {
+
+constexpr std::uint32_t kRssiBusy = 0x20;
+constexpr std::uint32_t kModeBusy = 0x200;
+constexpr std::uint32_t kChannelBusy = 0x100;
+constexpr std::uint32_t kVersionBusy = 0x400;
+constexpr std::uint32_t kStatusBusy = 0x800;
+constexpr int kPollPeriod_ms = 250;
+constexpr int kRssiOperation = 40;
+constexpr int kStatusOperation = 47;
+constexpr std::uint8_t kStart = 0;  // 0xB0 sub-types of the requests
+constexpr std::uint8_t kAsk = 1;
+constexpr std::uint8_t kStop = 4;
+
+bool NewerProtocol() { return ProtocolVersion() >= 3; }
+bool NewerModel() { return GetOpenModelType() >= 7; }
+bool HasModel() { return GetOpenModel() != nullptr; }
+
+// Whole seconds: 30 a device, at least the floor.
+std::uint64_t PerDeviceTimeout(std::size_t devices, std::uint64_t floor_s) {
+    return std::max<std::uint64_t>(30 * static_cast<std::uint64_t>(devices), floor_s);
+}
+
+// The device table of the first class of a mask that has one; -1 when none.
+int TableOfClassMask(int class_mask) {
+    for (int i = 0; i < 14; ++i)
+        if ((class_mask >> i) & 1)
+            if (const int table = DeviceClassTableId(i); table != -1) return table;
+    return -1;
+}
+
+// The class of an older panel's query about a device table.
+int LegacyClassOfTable(int table_id) {
+    switch (table_id) {
+    case 6: case 39: return 32;
+    case 17: case 38: return 4;
+    case 19: case 34: return 16;
+    case 25: case 62: return 1024;
+    case 37: case 41: return 1;
+    case -1: return 0;
+    default: return 8;
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- helpers
+
+bool CPanel::GetUserCodeBytes(std::uint8_t& first, std::uint8_t& second) const {
+    first = second = 0;
+    const CTableDef* codes = FindTableById(2);
+    if (!codes || codes->GetRowCount() < 1) return false;
+    // The first user's code, in the code column.
+    const std::string text = platform::trim(codes->GetValue(0, 1));
+    if (text.size() < 4) return false;
+    auto digit = [&text](std::size_t i) { return static_cast<int>(static_cast<unsigned char>(text[i])) - '0'; };
+    first = static_cast<std::uint8_t>(((digit(0) << 4) + digit(1)) & 0xFF);
+    second = static_cast<std::uint8_t>(((digit(2) << 4) + digit(3)) & 0xFF);
+    return true;
+}
+
+void CPanel::SetQueryFlag() const {
+    if (PanelMessageLayer* layer = MessageLayer()) layer->SetExtendedReplyExpected(true);
+}
+
+bool CPanel::SendDeviceRequest(int sub_type, const std::vector<std::uint8_t>& bytes) {
+    AppContext* context = AppContext::currentOrNull();
+    if (!context) return false;
+    SetQueryFlag();
+    std::vector<std::uint8_t> payload;
+    CProtocol2::BuildMessageWithPayload(CProtocol2::kExtended, sub_type, bytes.data(), bytes.size(), &payload);
+    return context->protocol().SendFrame(payload) == CProtocol2::kSendAnswered;
+}
+
+void CPanel::RestartPollTimer() const {
+    if (CComDlg* link = ComDlg()) {
+        link->StopKeepAliveTimer();
+        link->StartKeepAliveTimer(kPollPeriod_ms);
+    }
+}
+
+void CPanel::OpenQueryProgress(const std::string& text, const std::string& second_text) {
+    const int range = (CountUsedZones() + 1) * m_nProgressUnit;
+    if (CProgressDlg* progress = Progress()) progress->Start(theApp().GetAppTitle(), text, second_text, range);
+}
+
+void CPanel::ResetQuery() {
+    m_nQueryTicks = 0;
+    m_bPollIdle = false;
+    m_bStopQuery = false;
+}
+
+namespace {
+
+void Submit(base_command& command) { submit_command(command); }
+
+void SubmitPlain(command_type_e type, std::uint64_t timeout_s) {
+    base_command command(type, timeout_s);
+    submit_command(command);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the operator's commands
+
+int CPanel::UploadRssiNow() {
+    if (!HasModel()) return 0;
+    SetQueryFlag();
+    m_nProgressCount = 0;
+    CountEnrolledDevices(-1);
+    OpenQueryProgress("Upload RSSI now from devices", "Progress: 0%");
+    if (CProgressDlg* progress = Progress()) progress->SetOperationCode(kRssiOperation);
+    m_bPollIdle = false;
+    return StartRssi24h();
+}
+
+int CPanel::StartRssi24h() {
+    if (!NewerModel()) return 0;
+    if (NewerProtocol()) {
+        m_nRssiStep = 0;
+        m_nQueryCode = 0;
+        SubmitPlain(cmd_get_rssi_24h, 60);
+        return 1;
+    }
+    switch (GetCurrentTableId()) {
+    case 13: m_nDeviceClassMask = 8; m_nQueryTickLimit = 300; break;
+    case 6: m_nDeviceClassMask = 32; m_nQueryTickLimit = 60; break;
+    case 19: m_nDeviceClassMask = 16; m_nQueryTickLimit = 60; break;
+    case 17: m_nDeviceClassMask = 4; m_nQueryTickLimit = 60; break;
+    case 41: m_nDeviceClassMask = 1; m_nQueryTickLimit = 60; break;
+    case 25: m_nDeviceClassMask = 1024; m_nQueryTickLimit = 60; break;
+    default: break;
+    }
+    m_nQueryCode = 0;
+    m_nRssiStep = 0;
+    ResetQuery();
+    RestartPollTimer();
+    SendDeviceRequest(kAsk, {0x00, 0x01, 0x03});
+    return 1;
+}
+
+int CPanel::StartRssiNow(int class_mask) {
+    if (NewerProtocol()) {
+        m_nQueryCode = 1;
+        const int table = TableOfClassMask(class_mask);
+        const std::uint64_t timeout = PerDeviceTimeout(
+            table == -1 ? 0 : static_cast<std::size_t>(std::max(CountEnrolledDevices(table), 0)), 180);
+        std::uint8_t c1 = 0, c2 = 0;
+        GetCodeBytes(c1, c2);
+        devtype_password_command command(cmd_start_rssi_now, c1, c2, static_cast<std::uint32_t>(class_mask), timeout);
+        if (class_mask & 0x20)
+            theService().ShowPlainMessage("  activate all KEYFOBS by\npressing the asterisk button\n     of all keyfobs");
+        Submit(command);
+        return 1;
+    }
+    SetQueryFlag();
+    ResetQuery();
+    m_nQueryCode = 1;
+    const auto m = static_cast<std::uint8_t>(m_nDeviceClassMask & 0xFF);
+    SendDeviceRequest(kStart, {0x01, 0x05, 0x02, m, 0x00, 0x00, 0x00});
+    return 1;
+}
+
+int CPanel::StartDeviceConfiguration() {
+    if (NewerProtocol()) {
+        m_nQueryCode = 2;
+        int type = 3;
+        std::vector<std::uint8_t> numbers;
+        bool whole_table = false;
+        CollectSelectedDevices(type, numbers, whole_table, true, true);
+        if (numbers.empty()) return 0;
+        std::uint8_t c1 = 0, c2 = 0;
+        GetCodeBytes(c1, c2);
+        devtype_device_configuration command(cmd_start_device_config, static_cast<std::uint32_t>(type), c1, c2, numbers,
+                                             whole_table ? 1 : 0, PerDeviceTimeout(numbers.size(), 300));
+        Submit(command);
+        return 1;
+    }
+    if (!HasModel()) return 0;
+    SetQueryFlag();
+    ResetQuery();
+    const int class_mask = LegacyClassOfTable(GetCurrentTableId());
+    if (class_mask == 0) return 0;
+    CountEnrolledDevices(-1);
+    CountUsedZones();
+    StartConfigurationLegacy(class_mask);
+    return 1;
+}
+
+int CPanel::StartWalkTest() {
+    if (NewerProtocol()) {
+        m_nQueryCode = 5;
+        int type = 3;
+        std::vector<std::uint8_t> numbers;
+        bool whole_table = false;
+        CollectSelectedDevices(type, numbers, whole_table, true, true);
+        std::vector<std::uint16_t> temperature_zones;
+        if (type == 3) m_deviceData.GetTemperatureZones(temperature_zones);
+        if (numbers.empty() && temperature_zones.empty()) return 0;
+        std::uint8_t c1 = 0, c2 = 0;
+        GetCodeBytes(c1, c2);
+        devtype_walk_test command(cmd_start_walk_test, static_cast<std::uint32_t>(type), c1, c2, numbers,
+                                  temperature_zones, PerDeviceTimeout(numbers.size(), 300));
+        Submit(command);
+        return 1;
+    }
+    std::uint8_t u1 = 0, u2 = 0;
+    if (!NewerModel() || !GetUserCodeBytes(u1, u2)) return 0;
+    CountEnrolledDevices(-1);
+    CountUsedZones();
+    SetQueryFlag();
+    ResetQuery();
+    StartWalkTestLegacy(8);
+    return 1;
+}
+
+int CPanel::UploadTroubleAndStatus() {
+    if (NewerProtocol()) {
+        m_nQueryCode = 5;
+        if (GetCurrentTableId() == 49) {
+            SubmitPlain(cmd_get_cp_state, 120);
+            return 1;
+        }
+        int type = 3;
+        std::vector<std::uint8_t> numbers;
+        bool whole_table = false;
+        if (!CollectSelectedDevices(type, numbers, whole_table, false, false)) return 0;
+        SubmitPlain(cmd_get_device_state,
+                    PerDeviceTimeout(static_cast<std::size_t>(std::max(CountEnrolledDevices(13), 0)), 120));
+        return 1;
+    }
+    const CTableDef* current = GetCurrentTable();
+    if (!HasModel() || !current || current->GetKind() != kStatusOperation) return 0;
+    SetQueryFlag();
+    m_nProgressCount = 0;
+    CountUsedZones();
+    OpenQueryProgress("Trouble & Status now from devices", "Progress: 0%");
+    if (CProgressDlg* progress = Progress()) progress->SetOperationCode(kStatusOperation);
+    m_bPollIdle = false;
+    RequestStatus(current->GetId() == 48 ? 25 : 36);
+    return 1;
+}
+
+int CPanel::RequestProtocolVersion() {
+    if (!NewerModel()) return 0;
+    SetQueryFlag();
+    ResetQuery();
+    RequestVersionAndState();
+    return 1;
+}
+
+void CPanel::RequestVersionAndState() {
+    if (NewerProtocol()) {
+        m_nQueryCode = 3;
+        m_nRssiStep = 0;
+        const bool with_devices = theApp().m_loginOptions.initEnrollDevsOnLogin;
+        CComDlg* link = ComDlg();
+        const bool modem = link && CComDlg::IsModemMode(static_cast<unsigned char>(link->GetWorkingMode("0")));
+        // Emptied first: the devices come with the command's answers.
+        m_deviceData.Clear();
+        SubmitPlain(with_devices ? cmd_get_protocol_version : cmd_get_protocol_version_only, modem ? 300 : 60);
+        return;
+    }
+    m_nQueryCode = 3;
+    m_nVersionStep = 0;
+    BusyMask() |= kVersionBusy;
+    ResetQuery();
+    RestartPollTimer();
+    SendDeviceRequest(kAsk, {0x03, 0x00});
+}
+
+void CPanel::RequestKeypilotData() {
+    if (!NewerProtocol()) return;
+    m_nRssiStep = 0;
+    m_nQueryCode = 3;
+    m_deviceData.Clear();
+    SubmitPlain(cmd_get_keypilot, 60);
+}
+
+void CPanel::RequestEventLog() { SubmitPlain(cmd_get_en_logfile, 60); }
+
+void CPanel::StopDeviceCommand(int /*device_kind*/) {
+    if (NewerProtocol()) SubmitPlain(cmd_none, 60);
+    if (NewerModel()) {
+        SetQueryFlag();
+        m_bStopQuery = true;
+    }
+}
+
+void CPanel::SendBypassZones(const std::vector<std::uint8_t>& zones, int flag) {
+    if (!NewerProtocol()) return;
+    m_nQueryCode = 25;
+    std::uint8_t c1 = 0, c2 = 0;
+    GetCodeBytes(c1, c2);
+    devtype_bypass_zones_command command(cmd_set_unset_bypass_zones, 3, c1, c2, zones, 60);
+    command.operation = static_cast<std::uint8_t>(flag);
+    Submit(command);
+}
+
+void CPanel::SendAddDeleteDevice(const std::vector<std::uint8_t>& items, int device_kind, int action) {
+    if (!NewerProtocol()) return;
+    m_nQueryCode = action == 1 ? 38 : 37;
+    std::uint8_t c1 = 0, c2 = 0;
+    GetCodeBytes(c1, c2);
+    devtype_add_delete_device_command command(cmd_add_delete_device, static_cast<std::uint32_t>(device_kind), c1, c2,
+                                              items, 60);
+    command.operation = static_cast<std::uint8_t>(action);
+    Submit(command);
+}
+
+void CPanel::SendEeParameter(const std::vector<std::uint8_t>& parameter, int selector, int value) {
+    if (!NewerProtocol()) return;
+    m_nQueryCode = 53;
+    std::uint8_t c1 = 0, c2 = 0;
+    GetCodeBytes(c1, c2);
+    devtype_ee_param_command command(cmd_get_ee_parameter, static_cast<std::uint32_t>(selector), c1, c2, parameter, 60);
+    command.operation = static_cast<std::uint8_t>(value);
+    Submit(command);
+}
+
+// ---------------------------------------------------------------- older panels' requests
+
+void CPanel::RequestRssiNow() {
+    m_nQueryCode = 1;
+    m_bPollIdle = false;
+    const auto m = static_cast<std::uint8_t>(m_nDeviceClassMask & 0xFF);
+    SendDeviceRequest(kAsk, {0x01, 0x05, 0x02, m, 0x00, 0x00, 0x00});
+}
+
+void CPanel::StopRssiNow() {
+    m_nQueryCode = 1;
+    m_bPollIdle = false;
+    SendDeviceRequest(kStop, {0x01, 0x00});
+}
+
+void CPanel::RequestConfiguration() {
+    m_nQueryCode = 2;
+    m_bPollIdle = false;
+    m_bStopQuery = false;
+    SendDeviceRequest(kAsk, {0x02, 0x00});
+}
+
+void CPanel::StartConfigurationLegacy(int class_mask) {
+    m_nDeviceClassMask = class_mask;
+    m_nQueryCode = 2;
+    m_nConfigStep = 0;
+    m_nProgressCount = 1;
+    ResetQuery();
+    RestartPollTimer();
+    OpenQueryProgress("Updating Configuration on Devices", "Progress: 0% Devices Left%d");
+    const auto m = static_cast<std::uint8_t>(class_mask & 0xFF);
+    SendDeviceRequest(kStart, {0x02, 0x05, 0x02, m, 0x00, 0x00, 0x00});
+}
+
+void CPanel::RequestWalkTest() {
+    std::uint8_t u1 = 0, u2 = 0;
+    if (!GetUserCodeBytes(u1, u2)) return;
+    m_nQueryCode = 5;
+    m_bPollIdle = false;
+    m_bStopQuery = false;
+    SendDeviceRequest(kAsk, {0x05, 0x02, u1, u2});
+}
+
+void CPanel::StopWalkTest() {
+    std::uint8_t u1 = 0, u2 = 0;
+    if (!GetUserCodeBytes(u1, u2)) return;
+    m_bPollIdle = false;
+    m_bStopQuery = false;
+    if (m_nQueryCode == 5) {
+        SendDeviceRequest(kStop, {0x05, 0x02, u1, u2});
+    } else {
+        m_nQueryCode = 2;
+        SendDeviceRequest(kStop, {0x02, 0x01, 0x03});
+    }
+}
+
+void CPanel::StartWalkTestLegacy(int class_mask) {
+    std::uint8_t u1 = 0, u2 = 0;
+    if (!GetUserCodeBytes(u1, u2)) return;
+    m_nDeviceClassMask = class_mask;
+    m_nQueryCode = 5;
+    m_nWalkTestStep = 0;
+    m_nProgressCount = 1;
+    ResetQuery();
+    RestartPollTimer();
+    OpenQueryProgress(" Periodic Test on Devices", "Progress: 0%");
+    SendDeviceRequest(kStart, {0x05, 0x07, u1, u2, 0x05, 0x08, 0x00, 0x00, 0x00});
+}
+
+void CPanel::RequestDeviceMode() {
+    m_nQueryCode = 7;
+    m_nModeStep = 0;
+    m_nProgressCount = 1;
+    BusyMask() |= kModeBusy;
+    ResetQuery();
+    RestartPollTimer();
+    OpenQueryProgress("Getting Mode of devices", "Progress: 0%");
+    SendDeviceRequest(kAsk, {0x07, 0x05, 0x02, 0x08, 0x00, 0x00, 0x00});
+}
+
+void CPanel::RequestChannelMessages() {
+    m_nQueryCode = 4;
+    m_nChannelStep = 0;
+    m_nProgressCount = 1;
+    BusyMask() |= kChannelBusy;
+    ResetQuery();
+    RestartPollTimer();
+    OpenQueryProgress("Device Chanel last message", "Progress: 0%");
+    SendDeviceRequest(kAsk, {0x04, 0x05, 0x02, 0x08, 0x00, 0x00, 0x00});
+}
+
+void CPanel::RequestStatus(int data_code) {
+    m_nQueryCode = data_code;
+    m_nStatusStep = 0;
+    m_nLastStatusCode = data_code;
+    BusyMask() |= kStatusBusy;
+    ResetQuery();
+    RestartPollTimer();
+    if (data_code == 25) {
+        m_nProgressCount = 1;
+        OpenQueryProgress("Getting devices State/Trouble", "Progress: 0%");
+    }
+    SendDeviceRequest(kAsk, {static_cast<std::uint8_t>(data_code), 0x00});
+}
+
+void CPanel::RefreshChannelTable() {
+    if (GetCurrentTableId() == 48) RequestChannelMessages();
+}

@@ -1,0 +1,232 @@
+// The message layer's received messages: the dispatcher (acknowledgement,
+// refusal, the length filter and the reply matching), the acknowledgement
+// of 0xB0 requests, the zone-name and zone-type pages, the date and time
+// reply, events, and the replies that only end the wait.
+
+#include <ctime>
+
+#include "link/com_dlg.h"
+#include "model/multi_lang.h"
+#include "model/service.h"
+#include "model/tarv_doc.h"
+#include "model/tarv_model.h"
+#include "panel/panel.h"
+#include "platform/debug_output.h"
+#include "platform/loop.h"
+#include "platform/text.h"
+#include "protocol/keypilot_interface.h"
+#include "protocol/protocol2.h"
+#include "shell/app_context.h"
+#include "shell/tarv_app.h"
+
+namespace {
+
+constexpr std::size_t kPageFrame = 15;
+constexpr int kPanelStatusTable = 49;
+constexpr int kZonePages = 4;
+// Zone pages fill zones 1 to 30.
+constexpr int kPagedZones = 30;
+
+bool EndsOnAcknowledge(std::uint8_t request) {
+    return request == 0xA1 || request == 0xA4 || request == 0xA8 || request == 0xAA;
+}
+
+// The reply types a request waits for; other types do not pass while the
+// status sequence has not run.
+bool MatchesRequest(std::uint8_t request, std::uint8_t reply) {
+    switch (request) {
+    case 0xA3: return reply == 0xA3;
+    case 0xA6: return reply == 0xA6;
+    case 0xA2: return reply == 0xA5;
+    case 0xA8: return false;
+    default: return true;
+    }
+}
+
+}  // namespace
+
+void CProtocol2::EndWait(const char* label) {
+    ResetSilence();
+    platform::debugOutput(std::string("end of wait: ") + label);
+    if (AppContext* context = AppContext::currentOrNull()) context->panel().SetSessionWaitFlag(false);
+}
+
+void CProtocol2::ResetSilence() const {
+    AppContext* context = AppContext::currentOrNull();
+    if (CComDlg* link = context ? context->app().theComDlg : nullptr) link->tickCount = 0;
+}
+
+void CProtocol2::inMsgProc(const Bytes& frame) {
+    if (frame.size() < 5) return;
+    AppContext* context = AppContext::currentOrNull();
+    if (!context) return;
+    context->app().SetStatusIcon(1);
+    ResetSilence();
+    const std::uint8_t type = frame[1];
+    const std::uint8_t last_request = m_lastCommand.size() >= 2 ? m_lastCommand[1] : 0;
+    if (type == kAck) {
+        if (!m_lastCommand.empty() && EndsOnAcknowledge(last_request)) EndWait("inMsgProc protocol2");
+        checkIfGPC2Command();
+    } else {
+        SendFrame(Bytes{kAck});
+        if (type == kRefusal) {
+            // A refusal ends the request's wait and is reported to its
+            // sender as refused; only the bypass keeps it off the keypad.
+            ++m_refusals;
+            if (last_request != 0xAA)
+                ShowStatusLine(2, context->multiLang().GetText(43537, "The command was not performed"));
+            EndWait("inMsgProc nCommand == MC_DNY");
+            return;
+        }
+    }
+
+    const CTarvDoc* document = GetOpenDocument();
+    const CTarvModel* model = document ? document->GetModel() : nullptr;
+    if (!model) return;
+    const bool passes = model->type >= 7 ? (type >= kExtended || frame.size() == kPageFrame) : frame.size() == kPageFrame;
+    if (!passes) return;
+
+    if (m_statusReadComplete != 1) {
+        if (m_lastCommand.empty() || !MatchesRequest(last_request, type)) return;
+        if (type == 0xA7) return;
+    }
+
+    switch (type) {
+    case 0xA0: return;
+    case 0xA2:
+    case 0xA5: protocol2PhraseELEMessage(frame); return;
+    case 0xA3: protocol2PharseEZNMessage(frame); return;
+    case 0xA6: protocol2PharseETSMessage(frame); return;
+    case 0xA7: ParseEventMessage(frame); return;
+    case 0xAB: protocol2PharseGNRMessage(frame); return;
+    case 0xAC: protocol2PharseGXNMessage(frame); return;
+    case 0xAD: protocol2PharseGBCMessage(frame); return;
+    case 0xAE: protocol2PharsePDEMessage(frame); return;
+    case 0xAF: protocol2PharseNREMessage(frame); return;
+    case kExtended: protocol2PharseWavecode2(frame); return;
+    default: EndWait("inMsgProc protocol2 (2)"); return;
+    }
+}
+
+void CProtocol2::checkIfGPC2Command() {
+    if (extendedReplyExpected != 1 || m_lastCommand.size() < 4 || m_lastCommand[1] != kExtended) return;
+    EndWait("checkIfGPC2Command");
+    AppContext* context = AppContext::currentOrNull();
+    if (!context) return;
+    CPanel& panel = context->panel();
+    const int query = panel.m_nQueryCode;
+    auto advance = [](int& step) {
+        if (step != 0) return false;
+        step = 1;
+        return true;
+    };
+    if ((query == 0 || query == 1) && advance(panel.m_nRssiStep)) return;
+    if (query == 2 && advance(panel.m_nConfigStep)) return;
+    if (query == 5 && panel.m_nWalkTestStep == 0) {
+        ResetWalkTestCounts();
+        panel.m_nWalkTestStep = 1;
+        return;
+    }
+    if (query == 4 && advance(panel.m_nChannelStep)) return;
+    if (query == 7 && advance(panel.m_nModeStep)) return;
+    if (query == 3 && advance(panel.m_nVersionStep)) return;
+    if (query == panel.m_nLastStatusCode) advance(panel.m_nStatusStep);
+}
+
+void CProtocol2::StoreZonePage(const Bytes& frame, std::vector<std::uint8_t>& indexes, int name_count,
+                               const char* label) {
+    if (frame.size() < kPageFrame) return;
+    const int page = frame[3];
+    if (page < 1 || page > kZonePages) return;
+    m_pageReceived[static_cast<std::size_t>(page - 1)] = 1;
+    for (int i = 0; i < 8; ++i) {
+        const int slot = (page - 1) * 8 + i;
+        if (slot >= kPagedZones) break;
+        const std::uint8_t value = frame[4 + static_cast<std::size_t>(i)];
+        if (indexes.size() <= static_cast<std::size_t>(slot)) indexes.resize(static_cast<std::size_t>(slot) + 1, 0);
+        indexes[static_cast<std::size_t>(slot)] = value < name_count ? value : 0;
+    }
+    if (page == kZonePages && IsPageReceived(1) && IsPageReceived(2) && IsPageReceived(3) && IsPageReceived(4))
+        EndWait(label);
+}
+
+void CProtocol2::protocol2PharseEZNMessage(const Bytes& frame) {
+    if (frame.size() < 2 || frame[1] != 0xA3) return;
+    StoreZonePage(frame, m_zoneLocationIndex, GetLocationNameCount(), "protocol2PharseEZNMessage");
+}
+
+void CProtocol2::protocol2PharseETSMessage(const Bytes& frame) {
+    if (frame.size() < 2 || frame[1] != 0xA6) return;
+    StoreZonePage(frame, m_zoneTypeIndex, GetZoneTypeNameCount(), "protocol2PharseETSMessage");
+}
+
+void CProtocol2::protocol2PharseGNRMessage(const Bytes& frame) {
+    if (frame.size() < 2 || frame[1] != 0xAB) return;
+    if (frame.size() >= kPageFrame && frame[2] == 1 && frame[3] == 0) {
+        m_panelTime.assign(frame.begin() + 4, frame.begin() + 7);
+        m_panelDate.assign(frame.begin() + 7, frame.begin() + 10);
+    }
+    EndWait("protocol2PharseGNRMessage");
+}
+
+void CProtocol2::protocol2PharseGXNMessage(const Bytes& frame) {
+    if (frame.size() >= 2 && frame[1] == 0xAC) EndWait("protocol2PharseGXNMessage");
+}
+
+void CProtocol2::protocol2PharseGBCMessage(const Bytes& frame) {
+    if (frame.size() >= 2 && frame[1] == 0xAD) EndWait("protocol2PharseGBCMessage");
+}
+
+void CProtocol2::protocol2PharsePDEMessage(const Bytes& frame) {
+    if (frame.size() >= 2 && frame[1] == 0xAE) EndWait("protocol2PharsePDEMessage");
+}
+
+void CProtocol2::protocol2PharseNREMessage(const Bytes& frame) {
+    if (frame.size() >= 2 && frame[1] == 0xAF) EndWait("protocol2PharseNREMessage");
+}
+
+void CProtocol2::ParseEventMessage(const Bytes& frame) {
+    if (frame.size() < kPageFrame || frame[1] != 0xA7) return;
+    const int count = frame[2];
+    if (count == 0) return;
+    const std::time_t now = theService().Now();
+    std::tm local{};
+    localtime_r(&now, &local);
+    const std::string stamp =
+        platform::format("(%02d-%02d-%02d %02d:%02d:%02d) ", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900,
+                         local.tm_hour, local.tm_min, local.tm_sec);
+    AppContext* context = AppContext::currentOrNull();
+    CComDlg* link = context ? context->app().theComDlg : nullptr;
+    // The ten data bytes hold five pairs; a count beyond them names no more.
+    for (int k = 0; k < count; ++k) {
+        const std::size_t source_at = 4 + 2 * static_cast<std::size_t>(k);
+        if (source_at + 1 > 11) break;
+        const std::string line =
+            stamp + GetEventSourceName(frame[source_at]) + " " + GetEventName(frame[source_at + 1]);
+        if (currentKeypilotInterface) currentKeypilotInterface->InsertLine(0, line);
+        ShowStatusLine(1, line);
+        if (link) link->AddLogLine(line);
+    }
+}
+
+void CProtocol2::ShowStatusLine(int line, const std::string& text) {
+    if (!currentKeypilotInterface) return;
+    currentKeypilotInterface->SetDisplayText(line, text);
+    AppContext* context = AppContext::currentOrNull();
+    const int protocol = context ? context->app().panelProtocolVersion : 0;
+    if (protocol < 2) {
+        if (line % 2 == 1)
+            currentKeypilotInterface->UpdateStatus(kPanelStatusTable, m_systemStatus & 0x01, "Status1", text);
+        else
+            currentKeypilotInterface->UpdateStatus(kPanelStatusTable, 0, "Status2", text);
+    } else {
+        currentKeypilotInterface->UpdateStatus(kPanelStatusTable, 1, "Others", text);
+    }
+}
+
+int CProtocol2::GetPanelDateTime(Bytes& date, Bytes& time) const {
+    if (m_panelDate.size() != 3 || m_panelTime.size() != 3) return 0;
+    date = m_panelDate;
+    time = m_panelTime;
+    return 1;
+}

@@ -1,0 +1,203 @@
+// The message layer's frames: 0x0D, type, data, the site's tag byte, the
+// session's checksum over type to tag, 0x0A. Requests are built here, go
+// out through the panel session's transmit gate and wait there; received
+// chunks are cut into frames here and handed to the dispatcher.
+
+#include "link/com_dlg.h"
+#include "panel/panel.h"
+#include "panel/panel_frame.h"
+#include "protocol/base_command.h"
+#include "protocol/enrollment_bridge.h"
+#include "protocol/protocol2.h"
+#include "platform/text.h"
+#include "shell/app_context.h"
+#include "shell/tarv_app.h"
+
+namespace {
+
+constexpr std::uint8_t kStartByte = 0x0D;
+constexpr std::uint8_t kEndByte = 0x0A;
+constexpr std::size_t kShortFrame = 5;
+constexpr std::size_t kPageFrame = 15;
+constexpr std::size_t kPagePayload = 11;
+// The enrollment library's stop: a plain command with a 60 s time-out.
+constexpr std::uint64_t kStopTimeout_s = 60;
+
+// The frame length a type byte gives (the 0xB0 length needs byte 4); 0
+// for types that are no frame of this layer.
+std::size_t FrameLengthOfType(std::uint8_t type, const std::uint8_t* buffer, std::size_t count) {
+    if (type <= 0x0F) return kShortFrame;
+    if (type >= 0xA0 && type <= 0xAF) return kPageFrame;
+    if (type == CProtocol2::kExtended) return count >= 5 ? static_cast<std::size_t>(buffer[4]) + 8 : 0;
+    return 0;
+}
+
+CComDlg* Link() {
+    AppContext* context = AppContext::currentOrNull();
+    return context ? context->app().theComDlg : nullptr;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- building
+
+void CProtocol2::BuildMessage(int type, int argument, const std::uint8_t* bytes, Bytes* out) {
+    if (!out) return;
+    out->clear();
+    const auto type_byte = static_cast<std::uint8_t>(type);
+    const auto value = static_cast<std::uint8_t>(argument);
+    auto caller = [bytes](std::size_t i) -> std::uint8_t { return bytes ? bytes[i] : 0; };
+    switch (type_byte) {
+    case kAck:
+    case kRefusal: out->push_back(type_byte); return;
+    case 0xA0:
+        out->assign(kPagePayload, 0);
+        (*out)[4] = caller(0);
+        (*out)[5] = caller(1);
+        break;
+    case 0xA1:
+        out->assign(kPagePayload, 0);
+        (*out)[3] = value;
+        (*out)[4] = caller(0);
+        (*out)[5] = caller(1);
+        break;
+    case 0xA2:
+    case 0xA3:
+    case 0xA6: out->assign(kPagePayload, 0); break;
+    case 0xA4: {
+        out->assign(kPagePayload, 0);
+        int v = argument;
+        if (v & 0x80) {
+            (*out)[6] = 1;
+            v &= 0x7F;
+        }
+        // Devices 1 to 8 in byte 7, 9 to 16 in byte 8.
+        if (v >= 1 && v <= 8) (*out)[7] = static_cast<std::uint8_t>(1 << (v - 1));
+        else if (v >= 9 && v <= 16) (*out)[8] = static_cast<std::uint8_t>(1 << (v - 9));
+        break;
+    }
+    case 0xAB:
+        out->assign(kPagePayload, 0);
+        (*out)[1] = value;
+        break;
+    case kExtended:
+        out->assign(5, 0);
+        (*out)[1] = value;
+        for (std::size_t i = 0; i < 3; ++i) (*out)[2 + i] = caller(i);
+        break;
+    default: out->push_back(type_byte); return;
+    }
+    (*out)[0] = type_byte;
+}
+
+void CProtocol2::BuildMessageWithPayload(int type, int argument, const std::uint8_t* bytes, std::size_t length,
+                                         Bytes* out) {
+    if (!out) return;
+    if (static_cast<std::uint8_t>(type) != kExtended) {
+        BuildMessage(type, argument, bytes, out);
+        return;
+    }
+    out->assign({kExtended, static_cast<std::uint8_t>(argument)});
+    if (bytes) out->insert(out->end(), bytes, bytes + length);
+    else out->resize(length + 2, 0);
+}
+
+void CProtocol2::BuildStartMessage(const StartRecord& record, Bytes* out) {
+    if (!out) return;
+    out->assign(kPagePayload, 0);
+    (*out)[0] = 0xA8;
+    if (record.kind == 1) {
+        (*out)[3] = 1;
+        (*out)[4] = static_cast<std::uint8_t>(record.value & 0xFF);
+        (*out)[5] = static_cast<std::uint8_t>(record.value >> 8);
+    } else {
+        out->resize(1);
+    }
+}
+
+// ---------------------------------------------------------------- sending
+
+int CProtocol2::SendFrame(const Bytes& payload) {
+    if (payload.empty()) return kSendFailed;
+    AppContext* context = AppContext::currentOrNull();
+    if (!context) return kSendFailed;
+    const std::uint8_t type = payload[0];
+    if (type >= 0x10) m_pageReceived.fill(0);
+    Bytes frame;
+    frame.reserve(payload.size() + 4);
+    frame.push_back(kStartByte);
+    frame.insert(frame.end(), payload.begin(), payload.end());
+    frame.push_back(m_frameTag);
+    frame.push_back(0);
+    frame.push_back(kEndByte);
+    SealFrame(frame);
+    if (type >= 0x10) m_lastCommand = frame;
+    context->app().SetStatusIcon(2);
+    CPanel& panel = context->panel();
+    if (type == kAck) {
+        panel.TransmitFrame(frame);
+        return kSendAnswered;
+    }
+    m_lastRequestRefused = false;
+    const int refusals_before = m_refusals;
+    if (!panel.TransmitFrame(frame)) return kSendFailed;
+    const bool answered = panel.WaitForReply(-1);
+    // A refusal ends the wait like an answer does, but it is no answer.
+    m_lastRequestRefused = m_refusals != refusals_before;
+    return answered && !m_lastRequestRefused ? kSendAnswered : kSendFailed;
+}
+
+bool CProtocol2::SendExtendedPacket(const Bytes& packet) { return !packet.empty() && SendFrame(packet) == kSendAnswered; }
+
+void CProtocol2::SubmitStopCommand() {
+    base_command stop(cmd_none, kStopTimeout_s);
+    submit_command(stop);
+}
+
+bool CProtocol2::IsPageReceived(int page) const {
+    return page >= 1 && page <= kPageCount && m_pageReceived[static_cast<std::size_t>(page - 1)] != 0;
+}
+
+// ---------------------------------------------------------------- receiving
+
+int CProtocol2::GetFrameLength(const std::uint8_t* buffer, std::size_t count) const {
+    if (!buffer || count < kShortFrame) return -1;
+    if (buffer[0] != kStartByte) return -1;
+    const std::size_t n = FrameLengthOfType(buffer[1], buffer, count);
+    if (n == 0) return 0;
+    if (count < n) return -1;
+    if (buffer[n - 1] != kEndByte || buffer[n - 3] != m_frameTag) return 0;
+    return static_cast<int>(n);
+}
+
+void CProtocol2::OnBytesReceived(const Bytes& chunk) {
+    m_receiveBuffer.insert(m_receiveBuffer.end(), chunk.begin(), chunk.end());
+    while (!m_receiveBuffer.empty()) {
+        if (m_receiveBuffer[0] != kStartByte) {
+            m_receiveBuffer.erase(m_receiveBuffer.begin());
+            continue;
+        }
+        const int n = GetFrameLength(m_receiveBuffer.data(), m_receiveBuffer.size());
+        if (n == -1) break;
+        if (n == 0) {
+            m_receiveBuffer.erase(m_receiveBuffer.begin());
+            continue;
+        }
+        // Taken out before it is handled: a handler may wait, and the wait
+        // brings more bytes into this buffer.
+        Bytes frame(m_receiveBuffer.begin(), m_receiveBuffer.begin() + n);
+        m_receiveBuffer.erase(m_receiveBuffer.begin(), m_receiveBuffer.begin() + n);
+        const int computed = FrameChecksum(frame);
+        const int received = frame[frame.size() - 2];
+        // Some panels send the sum plus one; a computed 0xFF matches itself only.
+        const bool good = (computed < 0xFF && received == computed + 1) || received == computed;
+        CComDlg* link = Link();
+        if (link) link->LogFrame(frame, 1);
+        if (!good) {
+            if (link) link->AddLogLine(platform::format("(P2)Check sum Receive:%02X Expect:%02X", received, computed));
+            continue;
+        }
+        inMsgProc(frame);
+    }
+    if (m_receiveBuffer.capacity() > 4096 && m_receiveBuffer.size() < 1024) m_receiveBuffer.shrink_to_fit();
+}

@@ -1,0 +1,89 @@
+// The simulated panel's message layer on its own: tagged frames only in a
+// session, the sixteen status pages, the program's tagged acknowledgements,
+// the run-time commands, and who takes the 0xB0 frames of our enrollment
+// format.
+
+#include <gtest/gtest.h>
+
+#include "panel_fixture.h"
+#include "enrollment_responder.h"
+#include "panelsim/command_interpreter.h"
+#include "protocol/enrollment/enrollment_frame.h"
+
+using namespace panelsim;
+using platform::Bytes;
+
+namespace {
+
+// 0D, type, the ten data bytes, tag 67, checksum, 0A.
+Bytes page(std::uint8_t type, Bytes data = {}) {
+    data.resize(10, 0);
+    data.push_back(67);
+    return buildFrame(type, data);
+}
+
+using PanelMessageLayer = PanelFixture;
+
+TEST_F(PanelMessageLayer, AnswersOnlyInASessionAndSendsEveryStatusPage) {
+    start(*PanelConfig::preset("classic30"));
+    program->send(page(0xA2));
+    program->settle(100);
+    EXPECT_TRUE(program->withOpcode(0xA5).empty());
+    logIn();
+    program->send(page(0xA2));
+    program->settle(100);
+    const auto pages = program->withOpcode(0xA5);
+    ASSERT_EQ(pages.size(), 16u);
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        EXPECT_EQ(pages[i].size(), 15u);
+        EXPECT_EQ(pages[i][2], 16);
+        EXPECT_EQ(pages[i][3], i + 1);
+        EXPECT_EQ(pages[i][12], 67);
+    }
+    // The program's tagged acknowledgements are frames, not garbage.
+    program->send(buildFrame(0x02, Bytes{67}));
+    program->settle(100);
+    EXPECT_EQ(panel->counters().bytesDiscarded, 0u);
+}
+
+TEST_F(PanelMessageLayer, CommandsOpenZonesAndSendEvents) {
+    start(*PanelConfig::preset("classic30"));
+    logIn();
+    CommandInterpreter commands(*panel);
+    EXPECT_TRUE(panel->messageLayer().ready());
+    EXPECT_EQ(commands.execute("zone 2 open"), "ok\n");
+    EXPECT_FALSE(panel->messageLayer().ready());
+    EXPECT_EQ(commands.execute("zone 31 open"), "bad arguments; try help\n");
+    EXPECT_EQ(commands.execute("layer-event 77 14"), "ok\n");
+    const Bytes event = program->waitFor(0xA7);
+    ASSERT_EQ(event.size(), 15u);
+    EXPECT_EQ(Bytes(event.begin() + 2, event.begin() + 6), (Bytes{1, 0, 77, 14}));
+}
+
+TEST_F(PanelMessageLayer, OnlyANewerPanelTakesOurEnrollmentFrames) {
+    enrollment::Message stop;
+    stop.kind = enrollment::MessageKind::stop;
+    stop.command_id = 1;
+    const Bytes frame = enrollment::encode_frame(stop);
+
+    start(*PanelConfig::preset("harbour64"));  // type 7, generation 2: older replies only
+    EXPECT_FALSE(panel->isNewerPanel());
+    logIn();
+    const auto ignored = panel->counters().framesIgnored;
+    program->send(frame);
+    program->settle(100);
+    EXPECT_EQ(panel->counters().framesIgnored, ignored + 1);
+
+    PanelConfig newer = *PanelConfig::preset("harbour64");
+    newer.protocolGeneration = 3;
+    start(newer);
+    ASSERT_TRUE(panel->isNewerPanel());
+    logIn();
+    program->send(frame);
+    const Bytes answer = program->waitFor(0xB0);
+    ASSERT_FALSE(answer.empty());
+    EXPECT_EQ(answer[2], enrollment::kFormatMarker);
+    EXPECT_EQ(panel->enrollment()->stops_received(), 1);
+}
+
+}  // namespace
