@@ -144,6 +144,16 @@ TEST_F(Driver, EachSiteOfACommandListIsTheOneItsStepNames) {
     EXPECT_EQ(timer(), 42);
     WaitForHangUp(server);
 
+    // An upload after a download saves what the panel holds, in a site of
+    // its own.
+    result = Run({"--tcp", Tcp(server), "--code-file", code, "download", Site("c.tvx"), "upload", Site("d.tvx")});
+    EXPECT_EQ(result.exitCode, 0) << result.line;
+    WaitForHangUp(server);
+    set_timer(0);
+    ASSERT_EQ(Run({"--tcp", Tcp(server), "--code-file", code, "download", Site("d.tvx")}).exitCode, 0);
+    EXPECT_EQ(timer(), 7);
+    WaitForHangUp(server);
+
     // A missing site is found out before the panel is called.
     panel.resetCounters();
     result = Run({"--tcp", Tcp(server), "--code-file", code, "download", Site("a.tvx"), "download", Site("none.tvx")});
