@@ -9,6 +9,7 @@
 // panel_code_cells, panel_scheduler, panel_event_log.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -305,7 +306,6 @@ private:
     void OnUploadEnd();
     void Acknowledge();
     bool ConnectionOpen() const;
-    int LinkMode() const;
     void SetStatusIcon(int icon) const;
     void ShowPanelStateInStatusBar(int state);
     void ClearExtendedReply() const;
@@ -320,6 +320,12 @@ private:
     // The tables chosen in the transfer map (or all of a newer panel's).
     bool DownloadCollectedTables(bool use_map);
     bool UploadAllTables(int kind);
+    // A list upload of what `collect` gathers (false: it gave up), with the
+    // progress, the note and the site put back when it fails.
+    bool UploadCollectedTables(const std::string& caption,
+                               const std::function<bool(std::vector<std::uint32_t>&)>& collect);
+    // One past the last address of an older panel's block download.
+    std::uint32_t BlockDownloadEnd() const;
     bool ReadAddressRuns(const std::vector<std::uint32_t>& addresses);
     // Device-query helpers (panel_device_commands.cpp, panel_polling.cpp).
     bool SendDeviceRequest(int sub_type, const std::vector<std::uint8_t>& bytes);
@@ -346,6 +352,9 @@ private:
     bool SaveUploadSnapshot();
     void RestoreUploadSnapshot();
     void DropUploadSnapshot();
+    // New session flags; an upload they end (or one the caller saw running)
+    // is undone, and the upload snapshot is dropped.
+    void ResetSessionFlags(std::uint32_t flags, bool was_uploading = false);
     int WaitDeadline_ms() const;
 
     std::uint32_t m_sessionFlags = 0;
@@ -366,6 +375,11 @@ private:
     std::int64_t m_nLastReplyAddress = -1;
     std::int64_t m_nLastReplyExtAddress = -1;
     int m_nDataFrames = 0;
+    // The running read: its first address, one past its last, and one past
+    // the bytes stored without a gap from its first.
+    std::uint32_t m_nReadStart = 0;
+    std::uint32_t m_nReadEnd = 0;
+    std::uint32_t m_nReadStoredEnd = 0;
     bool m_bAbortModemWait = false;
     bool m_bResendingBlock = false;  // the timer sends a download block again
     bool m_bBlockDownloadDone = false;

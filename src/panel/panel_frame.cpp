@@ -31,6 +31,11 @@ std::vector<std::uint8_t> BuildFrame(std::uint8_t opcode, const std::vector<std:
     return frame;
 }
 
+std::uint32_t ReadLe32(const std::uint8_t* at) {
+    return static_cast<std::uint32_t>(at[0]) | (static_cast<std::uint32_t>(at[1]) << 8) |
+           (static_cast<std::uint32_t>(at[2]) << 16) | (static_cast<std::uint32_t>(at[3]) << 24);
+}
+
 int ExpectedFrameLength(const std::uint8_t* bytes, std::size_t length) {
     if (!bytes || length < 2) return -1;
     const std::uint8_t opcode = bytes[1];

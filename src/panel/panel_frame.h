@@ -59,6 +59,9 @@ void SealFrame(std::vector<std::uint8_t>& frame);
 // A frame of opcode and payload, sealed.
 std::vector<std::uint8_t> BuildFrame(std::uint8_t opcode, const std::vector<std::uint8_t>& payload = {});
 
+// The 32-bit number (low byte first) at a place in a frame.
+std::uint32_t ReadLe32(const std::uint8_t* at);
+
 // The length a received frame of this class and opcode must have; -1 when
 // it has no class. Reads only the bytes that are there.
 int ExpectedFrameLength(const std::uint8_t* bytes, std::size_t length);

@@ -21,19 +21,16 @@ using namespace session_links;
 namespace {
 
 constexpr std::size_t kEightByteForm = 8;
+// A read request's 16-bit count and a 0x5A request's 16-bit address.
+constexpr std::uint32_t kLast16BitAddress = 0xFFFF;
 
-void PutAddress16(std::vector<std::uint8_t>& frame, std::uint32_t address) {
-    frame.push_back(static_cast<std::uint8_t>(address & 0xFF));
-    frame.push_back(static_cast<std::uint8_t>((address >> 8) & 0xFF));
+void PutAddress16(std::vector<std::uint8_t>& payload, std::uint32_t address) {
+    payload.push_back(static_cast<std::uint8_t>(address & 0xFF));
+    payload.push_back(static_cast<std::uint8_t>((address >> 8) & 0xFF));
 }
 
-void PutAddress32(std::vector<std::uint8_t>& frame, std::uint32_t address) {
-    for (int shift = 0; shift < 32; shift += 8) frame.push_back(static_cast<std::uint8_t>(address >> shift));
-}
-
-std::uint32_t Read32(const std::uint8_t* at) {
-    return static_cast<std::uint32_t>(at[0]) | (static_cast<std::uint32_t>(at[1]) << 8) |
-           (static_cast<std::uint32_t>(at[2]) << 16) | (static_cast<std::uint32_t>(at[3]) << 24);
+void PutAddress32(std::vector<std::uint8_t>& payload, std::uint32_t address) {
+    for (int shift = 0; shift < 32; shift += 8) payload.push_back(static_cast<std::uint8_t>(address >> shift));
 }
 
 }  // namespace
@@ -45,28 +42,28 @@ bool CPanel::SendSessionMessage(std::uint8_t opcode, std::uint32_t address, std:
         return false;
     }
     const bool extended_protocol = ProtocolVersion() >= 3;
-    std::vector<std::uint8_t> frame = {panel_op::kStart, opcode};
+    std::vector<std::uint8_t> payload;
     if (opcode < 0x20) {
         // A short frame carries nothing but its opcode.
     } else if (opcode == panel_op::VariableDownload) {
         if (data.size() > 176) return false;
-        PutAddress16(frame, address);
-        frame.push_back(static_cast<std::uint8_t>(data.size()));
-        frame.insert(frame.end(), data.begin(), data.end());
-    } else if (opcode == panel_op::ExtendedWrite && address > 0xFFFF && extended_protocol) {
+        PutAddress16(payload, address);
+        payload.push_back(static_cast<std::uint8_t>(data.size()));
+        payload.insert(payload.end(), data.begin(), data.end());
+    } else if (opcode == panel_op::ExtendedWrite && address >= kLast16BitAddress && extended_protocol) {
+        // From 0xFFFF up: the address bytes FF FF of the 16-bit form are
+        // the panel's marker of this one.
         if (data.size() > 172) return false;
-        frame.push_back(0xFF);
-        frame.push_back(0xFF);
-        frame.push_back(static_cast<std::uint8_t>(data.size() + 4));
-        PutAddress32(frame, address);
-        frame.insert(frame.end(), data.begin(), data.end());
+        PutAddress16(payload, kLast16BitAddress);
+        payload.push_back(static_cast<std::uint8_t>(data.size() + 4));
+        PutAddress32(payload, address);
+        payload.insert(payload.end(), data.begin(), data.end());
     } else if (opcode == panel_op::ExtendedWrite) {
-        PutAddress16(frame, address);
-        frame.insert(frame.end(), data.begin(), data.end());
-    } else if (opcode == panel_op::VariableUploadRequest && address > 0xFFFF && extended_protocol) {
-        frame.push_back(0xFF);
-        frame.push_back(0xFF);
-        frame.insert(frame.end(), data.begin(), data.end());
+        PutAddress16(payload, address);
+        payload.insert(payload.end(), data.begin(), data.end());
+    } else if (opcode == panel_op::VariableUploadRequest && address > kLast16BitAddress && extended_protocol) {
+        PutAddress16(payload, kLast16BitAddress);
+        payload.insert(payload.end(), data.begin(), data.end());
     } else {
         // The 8-byte form: what the caller gives, then the image's bytes.
         if (data.size() > kEightByteForm) return false;
@@ -75,13 +72,10 @@ bool CPanel::SendSessionMessage(std::uint8_t opcode, std::uint32_t address, std:
             const std::uint32_t at = address + static_cast<std::uint32_t>(i);
             data.push_back(at < limit && at < panelImage.size() ? panelImage[at] : 0);
         }
-        PutAddress16(frame, address);
-        frame.insert(frame.end(), data.begin(), data.end());
+        PutAddress16(payload, address);
+        payload.insert(payload.end(), data.begin(), data.end());
     }
-    frame.push_back(0);
-    frame.push_back(panel_op::kEnd);
-    SealFrame(frame);
-    return TransmitFrame(frame);
+    return TransmitFrame(BuildFrame(opcode, payload));
 }
 
 bool CPanel::SendMemoryMessage(std::uint8_t command, std::uint32_t address, const std::vector<std::uint8_t>& data) {
@@ -91,14 +85,9 @@ bool CPanel::SendMemoryMessage(std::uint8_t command, std::uint32_t address, cons
 
 bool CPanel::SendShortMessage(std::uint8_t opcode, std::vector<std::uint8_t> data) {
     if (opcode < 0x20) return SendSessionMessage(opcode, 0, {});
-    data.resize(10, 0);
-    std::vector<std::uint8_t> frame = {panel_op::kStart, opcode};
-    frame.insert(frame.end(), data.begin(), data.end());
-    frame.push_back(0);
-    frame.push_back(panel_op::kEnd);
-    SealFrame(frame);
     if (!ConnectionOpen()) return false;
-    return TransmitFrame(frame);
+    data.resize(10, 0);
+    return TransmitFrame(BuildFrame(opcode, data));
 }
 
 bool CPanel::WriteMemoryBlock(std::uint32_t address, const std::vector<std::uint8_t>& data) {
@@ -111,9 +100,6 @@ bool CPanel::WriteMemoryBlock(std::uint32_t address, const std::vector<std::uint
 bool CPanel::ReadMemory(std::uint8_t command, std::uint32_t address, int block_count) {
     if (m_memoryAccess) return m_memoryAccess->ReadMemory(command, address, block_count);
     if (block_count <= 0) return false;
-    // A new read: a reply at the address read last time is no repeat.
-    m_nLastReplyAddress = -1;
-    m_nLastReplyExtAddress = -1;
     return ReadMemory(address, static_cast<std::uint32_t>(block_count) * 8u);
 }
 
@@ -122,26 +108,35 @@ bool CPanel::ReadMemory(std::uint32_t address, std::uint32_t count) {
     if (count == 0 || address == 0 || m_nBlockSize <= 0) return false;
     const std::uint32_t block_size = static_cast<std::uint32_t>(m_nBlockSize);
     const int blocks = static_cast<int>((count + block_size - 1) / block_size);
+    // The 8-byte request carries a 16-bit address: it cannot reach beyond.
+    if (block_size == 8 && address + static_cast<std::uint32_t>(blocks) * 8u - 1 > kLast16BitAddress) return false;
     m_nDataFrames = 0;
     if (block_size != 8) PumpMessagesFor(140);
     CTarvMsg message;
-    int added = 0;
     if (block_size == 8) {
         message.SetCommand(panel_op::PartUploadRequest);
-        added = message.AddCountAndAddress(address, blocks);
+        if (message.AddCountAndAddress(address, blocks) != 1) return false;
     } else {
         message.SetCommand(panel_op::VariableUploadRequest);
-        message.AddCountAndAddress(address, static_cast<int>(count));
-        added = message.AddByte(address, static_cast<std::uint8_t>(block_size), true);
+        if (message.AddCountAndAddress(address, static_cast<int>(count)) != 1) return false;
+        if (message.AddByte(address, static_cast<std::uint8_t>(block_size), true) != 1) return false;
     }
-    if (added != 1) return false;
+    // The frames of this request are no repeats of an earlier one's.
+    m_nLastReplyAddress = -1;
+    m_nLastReplyExtAddress = -1;
+    m_nReadStart = address;
+    m_nReadStoredEnd = address;
+    m_nReadEnd = address + (block_size == 8 ? static_cast<std::uint32_t>(blocks) * 8u : count);
     if (!message.Send()) return false;
     m_bReadIconToggle = !m_bReadIconToggle;
     SetStatusIcon(m_bReadIconToggle ? 1 : 2);
+    // Done when every byte up to the last address is in: repeats of a frame
+    // whose acknowledge the panel missed, and the frames of a request sent
+    // again, do not count twice.
     AppContext::current().loop().runUntil(
-        [&] { return m_bAbortUpload || m_sessionFlags == 0 || m_nDataFrames >= blocks; }, WaitDeadline_ms());
+        [&] { return m_bAbortUpload || m_sessionFlags == 0 || m_nReadStoredEnd >= m_nReadEnd; }, WaitDeadline_ms());
     if (m_bAbortUpload || m_sessionFlags == 0) return false;
-    return m_nDataFrames >= blocks;
+    return m_nReadStoredEnd >= m_nReadEnd;
 }
 
 bool CPanel::ReadCell(CTableDef* table, int column, int record) {
@@ -171,7 +166,7 @@ void CPanel::OnMemoryData(const std::uint8_t* f, std::size_t length) {
             // The length counts the 4 address bytes.
             if (count < 4 || length < 11) return;
             count -= 4;
-            address = Read32(f + 5);
+            address = ReadLe32(f + 5);
         }
     }
     // Only what lies inside the frame (before its checksum and end byte).
@@ -209,7 +204,7 @@ void CPanel::OnMemoryData(const std::uint8_t* f, std::size_t length) {
             clear = true;
         } else {
             const std::uint32_t request_address =
-                extended ? Read32(m_lastFrame.data() + 7) : static_cast<std::uint32_t>(m_lastFrame[2] | (m_lastFrame[3] << 8));
+                extended ? ReadLe32(m_lastFrame.data() + 7) : static_cast<std::uint32_t>(m_lastFrame[2] | (m_lastFrame[3] << 8));
             const std::int64_t request_end = static_cast<std::int64_t>(request_address) + request_count - 1;
             const std::int64_t frame_end = static_cast<std::int64_t>(address) + static_cast<std::int64_t>(count) - 1;
             clear = frame_end <= request_end;
@@ -219,6 +214,8 @@ void CPanel::OnMemoryData(const std::uint8_t* f, std::size_t length) {
     if (CProgressDlg* progress = Progress()) progress->Step(1);
     m_nLastReplyAddress = address16;
     m_nLastReplyExtAddress = extended ? address : address16;
+    if (address >= m_nReadStart && address <= m_nReadStoredEnd)
+        m_nReadStoredEnd = std::max(m_nReadStoredEnd, address + static_cast<std::uint32_t>(count));
     const std::uint32_t limit = ProtocolAddressLimit();
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint32_t at = address + static_cast<std::uint32_t>(i);

@@ -39,11 +39,6 @@ bool IsCodeColumn(const CTableDef& table, int column, const CTarvModel* model) {
     }
 }
 
-std::uint32_t Read32(const std::vector<std::uint8_t>& frame, std::size_t at) {
-    return static_cast<std::uint32_t>(frame[at]) | (static_cast<std::uint32_t>(frame[at + 1]) << 8) |
-           (static_cast<std::uint32_t>(frame[at + 2]) << 16) | (static_cast<std::uint32_t>(frame[at + 3]) << 24);
-}
-
 // Message-layer frames that carry codes: the user code of an arming
 // request, an older panel's walk-test requests, and the code item of an
 // enrollment request.
@@ -133,11 +128,11 @@ std::vector<bool> CPanel::SecretBytesOf(const std::vector<std::uint8_t>& frame) 
         break;
     case panel_op::VariableDownload: hide_from(5, address16); break;
     case panel_op::VariableUpload:
-        if (extended_form && frame[4] >= 4) hide_from(9, Read32(frame, 5));
+        if (extended_form && frame[4] >= 4) hide_from(9, ReadLe32(frame.data() + 5));
         else hide_from(5, address16);
         break;
     case panel_op::ExtendedWrite:
-        if (extended_form) hide_from(9, Read32(frame, 5));
+        if (extended_form) hide_from(9, ReadLe32(frame.data() + 5));
         else hide_from(4, address16);
         break;
     case panel_op::VariableUploadRequest:
@@ -157,5 +152,7 @@ std::vector<bool> CPanel::SecretBytesOf(const std::vector<std::uint8_t>& frame) 
         if (opcode > panel_op::WriteBase && opcode <= panel_op::WriteBase + 8) hide_from(4, address16);
         break;
     }
+    // The checksum would give away the sum of what is hidden.
+    if (std::find(hidden.begin(), hidden.end(), true) != hidden.end()) hidden[n - 2] = true;
     return hidden;
 }

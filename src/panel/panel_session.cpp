@@ -216,13 +216,13 @@ void CPanel::Login() {
     }
     m_loginCode[0] = static_cast<std::uint8_t>((nibbles[0] << 4) | nibbles[1]);
     m_loginCode[1] = static_cast<std::uint8_t>((nibbles[2] << 4) | nibbles[3]);
-    m_sessionFlags = kLoginPending;
+    ResetSessionFlags(kLoginPending);
     m_nDenyCount = 0;
     SendSessionMessage(panel_op::Login, 0, {m_loginCode[0], m_loginCode[1]});
 }
 
 void CPanel::SendSessionStart() {
-    m_sessionFlags = kLoginPending;
+    ResetSessionFlags(kLoginPending);
     m_nDenyCount = 0;
     SendSessionMessage(panel_op::SessionStart, 0, {});
 }
@@ -404,14 +404,24 @@ bool CPanel::WaitForReply(int ms) {
     loop.runUntil([this] { return !(m_sessionFlags & kWaitingReply); }, limit);
     m_bInWait = outer_wait;
     if (!(m_sessionFlags & kWaitingReply) && (m_sessionFlags & kLoggedIn)) return true;
-    m_sessionFlags = 0;
+    ResetSessionFlags(0);
     return false;
 }
 
+void CPanel::ResetSessionFlags(std::uint32_t flags, bool was_uploading) {
+    const bool uploading = was_uploading || (m_sessionFlags & (kWholeUpload | kListUpload)) != 0;
+    m_sessionFlags = flags;
+    // An upload the session ended under leaves the site as it was, and no
+    // snapshot outlives its session.
+    if (uploading) RestoreUploadSnapshot();
+    DropUploadSnapshot();
+}
+
 int CPanel::PumpMessagesFor(int ms) {
+    if (ms <= 0) return 0;
     platform::Loop& loop = AppContext::current().loop();
     const std::int64_t start = loop.now();
-    loop.runFor(ms > 0 ? ms : kLongestSessionWait_ms);
+    loop.runFor(std::min(ms, kLongestSessionWait_ms));
     return static_cast<int>(loop.now() - start);
 }
 
@@ -448,11 +458,6 @@ int CPanel::WaitDeadline_ms() const { return kLongestSessionWait_ms; }
 bool CPanel::ConnectionOpen() const {
     const CComDlg* link = ComDlg();
     return link && link->connectionState != kClosed;
-}
-
-int CPanel::LinkMode() const {
-    CComDlg* link = ComDlg();
-    return link ? link->GetWorkingMode("0") : Serial;
 }
 
 void CPanel::SetStatusIcon(int icon) const {

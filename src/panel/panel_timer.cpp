@@ -114,10 +114,14 @@ void CPanel::OnTimerTick() {
 bool CPanel::Logout(bool send_time) {
     CComDlg* link = ComDlg();
     if (!link || link->connectionState == kClosed) return false;
+    // Decided now: the waits below may end the upload's bits themselves.
+    const bool uploading = (m_sessionFlags & (kWholeUpload | kListUpload)) != 0;
     bool result = true;
     if (send_time) {
         bool time_sent = false;
-        if (BusyMask() != 0x01 &&
+        // The clock only of a panel the session knows: a model that was not
+        // found (the login still pending) may keep anything at that address.
+        if ((m_sessionFlags & kLoggedIn) && BusyMask() != 0x01 &&
             theService().GetSetting(comm_settings::kCommonSection, "UpdateTimeDateOnLogout", "0") == "1") {
             SetPanelDateTime(GetTimeZoneCorrection());
             result = WaitForReply(0);
@@ -128,15 +132,12 @@ bool CPanel::Logout(bool send_time) {
             WaitForReply(0);
         }
     }
-    const bool uploading = (m_sessionFlags & (kWholeUpload | kListUpload)) != 0;
-    m_sessionFlags = 0;
+    ResetSessionFlags(0, uploading);
     link->HangUp();
     m_lastFrame.clear();
     SetStatusIcon(0);
     m_nSiteBinding = 1;
     ShowPanelStateInStatusBar(-1);
     CloseProgress();
-    // An upload the session ended under leaves the site as it was.
-    if (uploading) RestoreUploadSnapshot();
     return result;
 }

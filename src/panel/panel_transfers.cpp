@@ -3,6 +3,7 @@
 // newer panels and of chosen tables, and their progress.
 
 #include <algorithm>
+#include <functional>
 
 #include "link/com_dlg.h"
 #include "link/communication_settings.h"
@@ -33,8 +34,12 @@ namespace {
 
 constexpr std::uint32_t kBlockDownloadStart = 256;
 constexpr std::uint32_t kBlockDownloadEnd8 = 3072;
+// "Delay After Ack" is a wait that handles nothing: kept short.
+constexpr int kLongestDelayAfterAck_ms = 1000;
 constexpr int kEventLogTable = 7;
 constexpr int kEventLogTable26 = 26;
+// A 1000-record event ring: three position bytes, then 1000 records of 8.
+constexpr std::uint32_t kThousandRecordRing = 3 + 1000 * 8;
 // Table kinds: device settings (27), devices (40), status (47).
 constexpr int kKindNoPanelList = 27;
 constexpr int kKindDevices = 40;
@@ -200,6 +205,7 @@ bool CPanel::DownloadTable(CTableDef* table) {
 
 bool CPanel::DownloadAddressLists(const std::vector<std::uint32_t>& bytes, const std::vector<std::uint32_t>& bit_addresses,
                                   const std::vector<std::uint8_t>& bit_masks, const std::string& caption) {
+    if (!(m_sessionFlags & kLoggedIn)) return false;
     m_sessionFlags |= kListDownload;
     m_bAbortDownload = false;
     m_nLastReplyAddress = -1;
@@ -284,10 +290,16 @@ bool CPanel::DownloadAddressLists(const std::vector<std::uint32_t>& bytes, const
     return true;
 }
 
+std::uint32_t CPanel::BlockDownloadEnd() const {
+    const CTarvDoc* document = GetOpenDocument();
+    if (!document) return 0;
+    return m_nBlockSize == 8 ? kBlockDownloadEnd8 : document->GetTablesEndAddress() + 1;
+}
+
 bool CPanel::NextDownloadBlock(std::uint32_t& cursor, std::vector<std::uint8_t>& bytes, std::uint8_t& opcode) const {
     const CTarvDoc* document = GetOpenDocument();
     if (!document) return false;
-    const std::uint32_t end = m_nBlockSize == 8 ? kBlockDownloadEnd8 : document->GetTablesEndAddress() + 1;
+    const std::uint32_t end = BlockDownloadEnd();
     bytes.clear();
     if (cursor >= end) return false;
     const CRestrictedAreas& areas = document->GetRestrictedAreas();
@@ -319,7 +331,7 @@ bool CPanel::StartBlockDownload() {
     m_bAbortDownload = false;
     m_bBlockDownloadDone = false;
     const CTarvDoc* document = GetOpenDocument();
-    if (!document || document->GetTableCount() == 0) {
+    if (!document || document->GetTableCount() == 0 || !(m_sessionFlags & kLoggedIn)) {
         m_sessionFlags &= ~kBlockDownload;
         return false;
     }
@@ -330,11 +342,9 @@ bool CPanel::StartBlockDownload() {
 }
 
 void CPanel::SendNextDownloadBlock() {
-    const int delay_ms =
-        static_cast<int>(platform::parseLeadingInt(theService().GetSetting("Settings", "Delay After Ack", "0")));
-    const CTarvDoc* document = GetOpenDocument();
-    const std::uint32_t end =
-        m_nBlockSize == 8 ? kBlockDownloadEnd8 : (document ? document->GetTablesEndAddress() + 1 : 0);
+    const int delay_ms = static_cast<int>(std::min<std::int64_t>(
+        platform::parseLeadingInt(theService().GetSetting("Settings", "Delay After Ack", "0")), kLongestDelayAfterAck_ms));
+    const std::uint32_t end = BlockDownloadEnd();
     std::vector<std::uint8_t> bytes;
     std::uint8_t opcode = 0;
     // A restricted area at the cursor gives no block: go on past it.
@@ -398,25 +408,21 @@ bool CPanel::CustomizedFullUpload(int kind) {
     std::string section, entry;
     CService::GetTableListKey(kind, section, &entry);
     const std::string map = theService().GetSetting(section, entry, std::string(60, '0'));
-    std::vector<std::uint32_t> addresses;
-    for (int t = 0; t < document->GetTableCount(); ++t) {
-        CTableDef* table = document->GetTable(t);
-        if (table->GetFlags() == 0) continue;
-        const int id = table->GetId();
-        if (id < 0 || id >= static_cast<int>(map.size())) {
-            ShowAlways(platform::format("Customizing full upload\nBad Table ID (%d)\nPlease notify your supplier", id));
-            return false;
+    return UploadCollectedTables("Customize", [&](std::vector<std::uint32_t>& addresses) {
+        for (int t = 0; t < document->GetTableCount(); ++t) {
+            CTableDef* table = document->GetTable(t);
+            if (table->GetFlags() == 0) continue;
+            const int id = table->GetId();
+            if (id < 0 || id >= static_cast<int>(map.size())) {
+                ShowAlways(platform::format("Customizing full upload\nBad Table ID (%d)\nPlease notify your supplier", id));
+                return false;
+            }
+            const bool hidden = (table->GetFlags() & TF_HIDDEN) != 0;
+            if (hidden || (map[static_cast<std::size_t>(id)] != '0' && table->GetKind() != kKindStatus))
+                PrepareRssiUpload(table, addresses);
         }
-        const bool hidden = (table->GetFlags() & TF_HIDDEN) != 0;
-        if (hidden || (map[static_cast<std::size_t>(id)] != '0' && table->GetKind() != kKindStatus))
-            PrepareRssiUpload(table, addresses);
-    }
-    if (addresses.empty()) return true;
-    const bool ok = UploadDiagnosticTables(addresses, "Customize");
-    CloseProgress();
-    SetStatusIcon(3);
-    if (ok) FinishSuccessfulUpload();
-    return ok;
+        return true;
+    });
 }
 
 bool CPanel::UploadAllTables(int /*kind*/) {
@@ -425,19 +431,39 @@ bool CPanel::UploadAllTables(int /*kind*/) {
     m_bFullUploadRequested = false;
     CTarvDoc* document = GetOpenDocument();
     if (!document) return false;
+    return UploadCollectedTables("Full-Upload Tables", [&](std::vector<std::uint32_t>& addresses) {
+        for (int t = 0; t < document->GetTableCount(); ++t) {
+            CTableDef* table = document->GetTable(t);
+            if (table->GetFlags() == 0 || table->GetKind() == kKindStatus || (table->GetFlags() & TF_HIDDEN)) continue;
+            PrepareRssiUpload(table, addresses);
+        }
+        return true;
+    });
+}
+
+bool CPanel::UploadCollectedTables(const std::string& caption,
+                                   const std::function<bool(std::vector<std::uint32_t>&)>& collect) {
+    // Collecting already changes the site (the RF level columns): the
+    // snapshot comes first, so a failed upload undoes that too.
+    const bool own_snapshot = SaveUploadSnapshot();
+    auto give_back = [&] {
+        if (own_snapshot) RestoreUploadSnapshot();
+        return false;
+    };
     std::vector<std::uint32_t> addresses;
-    for (int t = 0; t < document->GetTableCount(); ++t) {
-        CTableDef* table = document->GetTable(t);
-        if (table->GetFlags() == 0 || table->GetKind() == kKindStatus || (table->GetFlags() & TF_HIDDEN)) continue;
-        PrepareRssiUpload(table, addresses);
+    if (!collect(addresses)) return give_back();
+    if (addresses.empty()) {
+        if (own_snapshot) DropUploadSnapshot();
+        return true;
     }
-    if (addresses.empty()) return true;
-    const bool ok = UploadDiagnosticTables(addresses, "Full-Upload Tables");
+    const bool ok = UploadDiagnosticTables(addresses, caption);
     CloseProgress();
     SetStatusIcon(3);
     // A failed upload is not taken for one: the site stays as it was.
-    if (ok) FinishSuccessfulUpload();
-    return ok;
+    if (!ok) return give_back();
+    if (own_snapshot) DropUploadSnapshot();
+    FinishSuccessfulUpload();
+    return true;
 }
 
 void CPanel::FinishSuccessfulUpload() {
@@ -451,6 +477,9 @@ void CPanel::FinishSuccessfulUpload() {
 bool CPanel::StartFullUpload() {
     m_bAbortUpload = false;
     m_nDataFrames = 0;
+    // The stream starts at address 0: no frame of it repeats an earlier read.
+    m_nLastReplyAddress = -1;
+    m_nLastReplyExtAddress = -1;
     CTarvDoc* document = GetOpenDocument();
     if (!document || document->GetTableCount() == 0) return false;
     if (document->IsModified() && theService().ShowMessageById(32826) != platform::mb::IdOk) return false;
@@ -487,12 +516,14 @@ void CPanel::OnUploadEnd() {
     // The memory is in: a failing event-log read after it takes back only
     // its own part.
     DropUploadSnapshot();
+    bool follow_up_ok = true;
     if (m_bEventLogFollowUp) {
         m_bEventLogFollowUp = false;
         std::vector<std::uint32_t> addresses;
         CTableDef* log = FindTableById(kEventLogTable);
-        if (log && PrepareRssiUpload(log, addresses) == 1) UploadDiagnosticTables(addresses, log->GetName());
-        m_bEventLogUploaded = true;
+        if (log && PrepareRssiUpload(log, addresses) == 1)
+            follow_up_ok = UploadDiagnosticTables(addresses, log->GetName());
+        m_bEventLogUploaded = follow_up_ok;
     }
     CloseProgress();
     LoadTablesFromImage();
@@ -501,11 +532,14 @@ void CPanel::OnUploadEnd() {
     m_bUploaded = true;
     if (CTarvDoc* document = GetOpenDocument()) document->SetModifiedFlag(true);
     SetStatusIcon(3);
+    // The memory is in either way; the note only when all that was asked for is.
+    if (!follow_up_ok) return;
     Beep(1, 1);
     theService().ShowMessageById(32841);
 }
 
 bool CPanel::UploadDiagnosticTables(const std::vector<std::uint32_t>& addresses, const std::string& caption) {
+    if (!(m_sessionFlags & kLoggedIn)) return false;
     m_sessionFlags |= kListUpload;
     m_nDataFrames = 0;
     m_bAbortUpload = false;
@@ -584,7 +618,7 @@ void CPanel::StartTransferProgress(int direction) {
         std::uint32_t cursor = kBlockDownloadStart;
         std::vector<std::uint8_t> bytes;
         std::uint8_t opcode = 0;
-        const std::uint32_t end = m_nBlockSize == 8 ? kBlockDownloadEnd8 : (document ? document->GetTablesEndAddress() + 1 : 0);
+        const std::uint32_t end = BlockDownloadEnd();
         while (cursor < end) {
             const std::uint32_t before = cursor;
             if (NextDownloadBlock(cursor, bytes, opcode)) ++steps;
@@ -663,9 +697,9 @@ int CPanel::PrepareRssiUpload(CTableDef* table, std::vector<std::uint32_t>& addr
         } else if ((model->flags & 0x20) || (model->flags & 0x1100)) {
             if (time_address >= 3) InsertAddressRun(addresses, time_address - 3, 2002);
         } else if (model->flags & 0x40) {
-            InsertAddressRun(addresses, 32773, 8002);
+            InsertAddressRun(addresses, 32773, kThousandRecordRing);
         } else if (model->flags & 0x2000) {
-            InsertAddressRun(addresses, 83973, 8002);
+            InsertAddressRun(addresses, 83973, kThousandRecordRing);
         } else {
             InsertAddressRun(addresses, 1247, 808);
         }

@@ -74,6 +74,7 @@ bool CTarvMsg::Send() {
         data = std::move(extended);
         address = 0xFFFF;
     }
-    panel.SendMemoryMessage(Opcode(), address, data);
+    // A frame that did not go out has no answer to wait for.
+    if (!panel.SendMemoryMessage(Opcode(), address, data)) return false;
     return panel.WaitForReply(0);
 }

@@ -11,6 +11,8 @@
 #include "platform/poll_loop.h"
 #include "platform/termios_serial_port.h"
 #include "platform/test/recording_presenter.h"
+#include "shell/app_context.h"
+#include "site_fixture.h"
 #include "support/temp_folder.h"
 #include "template_site.h"
 
@@ -32,6 +34,22 @@ protected:
         auto options = panel_driver::Options::Parse(args, error);
         if (!options) return {2, "error: " + error, {}};
         return panel_driver::Run(*options, loop, presenter);
+    }
+
+    // A setting in the profile the driver runs with.
+    void WriteSetting(const std::string& section, const std::string& name, const std::string& value) {
+        ContextOptions options;
+        options.loop = &loop;
+        options.presenter = &presenter;
+        options.configRoot = folder / "config";
+        options.workingDirectory = folder / "home";
+        AppContext context(std::move(options));
+        context.service().WriteSetting(section, name, value);
+    }
+    std::string Tcp(const panelsim::TcpPanelServer& server) const { return "127.0.0.1:" + std::to_string(server.port()); }
+    std::string Site(const std::string& name) { return (folder / name).string(); }
+    void WaitForHangUp(const panelsim::TcpPanelServer& server) {
+        loop.runUntil([&] { return !server.connected(); }, 2000);
     }
 
     platform::PollLoop loop;
@@ -88,6 +106,81 @@ TEST_F(Driver, NeverDownloadsASiteIntoAPanelOfAnotherModel) {
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.line, "error: the panel's model is not the site's");
     EXPECT_TRUE(newer.memory().writes().empty());
+}
+
+TEST_F(Driver, EachSiteOfACommandListIsTheOneItsStepNames) {
+    panelsim::SimulatedPanel panel(loop, *panelsim::PanelConfig::preset("classic30"));
+    panelsim::TcpPanelServer server(loop, panel);
+    std::string error;
+    ASSERT_TRUE(server.listen("127.0.0.1", 0, &error)) << error;
+    const std::string code = (folder / "code").string();
+    auto set_timer = [&](std::uint8_t value) { panel.memory().poke(0x100, std::vector<std::uint8_t>{value}); };
+    auto timer = [&] { return panel.memory().read(0x100, 1)[0]; };
+    set_timer(42);
+    ASSERT_EQ(Run({"--tcp", Tcp(server), "--code-file", code, "upload", Site("a.tvx")}).exitCode, 0);
+    WaitForHangUp(server);
+    set_timer(7);
+    ASSERT_EQ(Run({"--tcp", Tcp(server), "--code-file", code, "upload", Site("c.tvx")}).exitCode, 0);
+    WaitForHangUp(server);
+
+    // The upload saves the panel (7) into b; the download then writes a (42).
+    panel_driver::Result result =
+        Run({"--tcp", Tcp(server), "--code-file", code, "upload", Site("b.tvx"), "download", Site("a.tvx")});
+    EXPECT_EQ(result.line, "ok: uploaded Tarvos Classic 30 into " + Site("b.tvx") + "; downloaded " + Site("a.tvx"));
+    EXPECT_EQ(timer(), 42);
+    WaitForHangUp(server);
+    set_timer(0);
+    ASSERT_EQ(Run({"--tcp", Tcp(server), "--code-file", code, "download", Site("b.tvx")}).exitCode, 0);
+    EXPECT_EQ(timer(), 7);
+    WaitForHangUp(server);
+
+    // Two downloads: each writes its own site.
+    result = Run({"--tcp", Tcp(server), "--code-file", code, "download", Site("a.tvx"), "download", Site("c.tvx")});
+    EXPECT_EQ(result.exitCode, 0) << result.line;
+    EXPECT_EQ(timer(), 7);
+    WaitForHangUp(server);
+    result = Run({"--tcp", Tcp(server), "--code-file", code, "download", Site("c.tvx"), "download", Site("a.tvx")});
+    EXPECT_EQ(result.exitCode, 0) << result.line;
+    EXPECT_EQ(timer(), 42);
+    WaitForHangUp(server);
+
+    // An upload after a download saves what the panel holds, in a site of
+    // its own.
+    result = Run({"--tcp", Tcp(server), "--code-file", code, "download", Site("c.tvx"), "upload", Site("d.tvx")});
+    EXPECT_EQ(result.exitCode, 0) << result.line;
+    WaitForHangUp(server);
+    set_timer(0);
+    ASSERT_EQ(Run({"--tcp", Tcp(server), "--code-file", code, "download", Site("d.tvx")}).exitCode, 0);
+    EXPECT_EQ(timer(), 7);
+    WaitForHangUp(server);
+
+    // A missing site is found out before the panel is called.
+    panel.resetCounters();
+    result = Run({"--tcp", Tcp(server), "--code-file", code, "download", Site("a.tvx"), "download", Site("none.tvx")});
+    EXPECT_EQ(result.line, "error: cannot open " + Site("none.tvx"));
+    EXPECT_EQ(panel.counters().loginsAccepted, 0u);
+}
+
+TEST_F(Driver, ADownloadOfChosenTablesIsReportedAsDone) {
+    // A model of the middle types, written table by table.
+    folder.write("middle.model", TinyModel(1, 21));
+    std::string error;
+    ASSERT_TRUE(BuildModelIntoHome(folder / "middle.model", folder / "home", 0, error)) << error;
+    WriteSetting("Settings", "CustomizeFullTransfer", "1");
+    WriteSetting("Settings", "TableTransferMap", "0000100000" + std::string(50, '0'));
+    auto config = panelsim::PanelConfig::preset("classic30");
+    config->identity.type = 1;
+    panelsim::SimulatedPanel panel(loop, *config);
+    panel.memory().poke(0x208, std::vector<std::uint8_t>{1});
+    panelsim::TcpPanelServer server(loop, panel);
+    ASSERT_TRUE(server.listen("127.0.0.1", 0, &error)) << error;
+    const std::string code = (folder / "code").string();
+    ASSERT_EQ(Run({"--tcp", Tcp(server), "--code-file", code, "upload", Site("m.tvx")}).exitCode, 0);
+    WaitForHangUp(server);
+    panel.memory().poke(0x208, std::vector<std::uint8_t>{0});
+    const panel_driver::Result result = Run({"--tcp", Tcp(server), "--code-file", code, "download", Site("m.tvx")});
+    EXPECT_EQ(result.exitCode, 0) << result.line;
+    EXPECT_EQ(panel.memory().read(0x208, 1)[0], 1);
 }
 
 TEST_F(Driver, SetsTheClockOverASerialDevice) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "model/table_def.h"
+#include "site_fixture.h"
 #include "model/tarv_doc.h"
 #include "panel/panel_lookups.h"
 #include "platform/text.h"
@@ -130,6 +131,66 @@ TEST_F(NewerPanel, ALineGoingDeadMidUploadLeavesTheSiteAsItWas) {
     EXPECT_FALSE(site.Document().IsModified());
 }
 
+TEST_F(NewerPanel, AReadWhosePanelRepeatsFramesEndsOnlyWhenAllItsBytesAreIn) {
+    FillPanelMemory();
+    ASSERT_TRUE(LogIn());
+    loop.runFor(100);
+    // Every third acknowledge is lost: the panel sends that frame again.
+    panel->faults().dropEvery(panelsim::Direction::FromPc, 3, 0x02);
+    ASSERT_TRUE(session.ReadMemory(0x5000, 1000));
+    EXPECT_GT(panel->counters().resends, 0u);
+    EXPECT_EQ(ImageRange(0x5000, 1000), PanelRange(0x5000, 1000));
+}
+
+TEST_F(NewerPanel, AFullThousandRecordEventRingIsReadToItsLastByte) {
+    for (int i = 0; i < 1000; ++i)
+        panel->logEvent(static_cast<std::uint8_t>(1 + i % 64), static_cast<std::uint8_t>('A' + i % 4));
+    ASSERT_TRUE(LogIn());
+    ASSERT_TRUE(session.CustomizedFullUpload(2));
+    // Three position bytes below the records, then 1000 records of eight.
+    EXPECT_EQ(ImageRange(0x8005, 8003), PanelRange(0x8005, 8003));
+    EXPECT_NE(session.panelImage[0x8005 + 8002], 0);
+    ShowTable(7);
+    std::vector<std::string> texts;
+    EXPECT_EQ(session.DecodeEventLog(texts), 1000);
+}
+
+// A site of the newer family whose zones carry the signal levels a
+// diagnostic read fills in; its panel answers as the larger sample does.
+class NewerPanelWithSignalLevels : public SessionFixture {
+protected:
+    void SetUp() override {
+        site.WriteModel("levels", TinyModel(7, 77,
+                                            "table: id = 13; name = Zones; flags = multi; kind = 29; rows = 4\n"
+                                            "column: name = Zone type; type = option-list; address = 0x600; bits = 8; "
+                                            "step = 1; options = Off@0|On@1\n"
+                                            "column: name = Last RF Level; type = panel-value\n"
+                                            "column: name = Current RF Level; type = panel-value\n"));
+        site.LoadCatalogue();
+        site.Open("levels");
+        auto config = panelsim::PanelConfig::preset("harbour64");
+        ASSERT_TRUE(config);
+        config->identity.subtype = 77;
+        AttachPanel(*config);
+    }
+};
+
+TEST_F(NewerPanelWithSignalLevels, AFailedUploadPutsTheSignalLevelsBack) {
+    ASSERT_TRUE(LogIn());
+    loop.runFor(100);
+    CTableDef& zones = site.Table(13);
+    const int last = Column(13, "Last RF Level");
+    const int current = Column(13, "Current RF Level");
+    zones.SetValue(0, last, "Weak");
+    zones.SetValue(0, current, "Strong");
+    panel->faults().goSilentAfter(0);
+    EXPECT_FALSE(session.CustomizedFullUpload(2));
+    EXPECT_EQ(session.GetSessionFlags(), 0u);
+    EXPECT_EQ(zones.GetValue(0, last), "Weak");
+    EXPECT_EQ(zones.GetValue(0, current), "Strong");
+    EXPECT_FALSE(session.m_bUploaded);
+}
+
 class NewerPanelBeyond64K : public SessionFixture {
 protected:
     void SetUp() override {
@@ -164,6 +225,15 @@ TEST_F(NewerPanelBeyond64K, ExtendedAddressesTravelInTheFrameNotInTheData) {
     for (std::uint32_t i = 0; i < 40; ++i) session.panelImage[0x10000 + i] = 0;
     EXPECT_TRUE(session.ReadCell(&history, 1, 0));
     EXPECT_EQ(ImageRange(0x10000, 4), PanelRange(0x10000, 4));
+}
+
+TEST_F(NewerPanelBeyond64K, AWriteAcrossTheExtendedMarkerLandsWhereItBelongs) {
+    ASSERT_TRUE(LogIn());
+    const std::vector<std::uint32_t> addresses = {0xFFFE, 0xFFFF, 0x10000, 0x10001};
+    for (std::uint32_t a : addresses) session.panelImage[a] = static_cast<std::uint8_t>(0xC0 + (a & 0x0F));
+    ASSERT_TRUE(session.DownloadAddressLists(addresses, {}, {}, "edge"));
+    EXPECT_EQ(PanelRange(0xFFFE, 4), ImageRange(0xFFFE, 4));
+    EXPECT_FALSE(Shown(32837));
 }
 
 }  // namespace

@@ -200,4 +200,103 @@ TEST_F(OlderPanel, LogoutSendsTheEndOfSessionAndHangsUp) {
     EXPECT_FALSE(session.Logout(true));
 }
 
+TEST_F(OlderPanel, AnEventLogFollowUpThatFailsIsNotReportedAsDone) {
+    FillPanelMemory();
+    site.test.context().service().WriteSetting("Settings", "CustomizeFullTransfer", "2");
+    ASSERT_TRUE(LogIn());
+    loop.runFor(100);
+    // The whole memory and its end come; the event log's read does not.
+    panel->faults().goSilentAfter(static_cast<int>(kUploadBytes / 8) + 1);
+    ASSERT_TRUE(session.CustomizedFullUpload(2));
+    EXPECT_TRUE(WaitWhileFlags(CPanel::kWholeUpload | CPanel::kLoggedIn));
+    EXPECT_TRUE(Shown(32838) || Shown(32837));
+    EXPECT_FALSE(session.m_bEventLogUploaded);
+    EXPECT_FALSE(Shown(32841));
+    EXPECT_EQ(ImageRange(0x300, 16), PanelRange(0x300, 16));
+}
+
+TEST_F(OlderPanel, ABlockNeverAcknowledgedIsSentTenTimesMoreThenTheDownloadGivesUp) {
+    ASSERT_TRUE(LogIn());
+    loop.runFor(100);
+    std::vector<panelsim::Bytes> blocks;
+    panel->setTrace([&](panelsim::Direction direction, const panelsim::Bytes& frame) {
+        if (direction == panelsim::Direction::FromPc && frame.size() >= 2 && (frame[1] == 0x33 || (frame[1] > 0x40 && frame[1] <= 0x48)))
+            blocks.push_back(frame);
+    });
+    session.m_bUploaded = true;
+    panel->faults().goSilentAfter(5);
+    ASSERT_TRUE(session.FullDownload());
+    EXPECT_TRUE(WaitWhileFlags(CPanel::kBlockDownload | CPanel::kLoggedIn));
+    EXPECT_TRUE(Shown(32824));
+    EXPECT_FALSE(Shown(32842));
+    EXPECT_FALSE(session.BlockDownloadFinished());
+    EXPECT_EQ(session.GetSessionFlags(), 0u);
+    EXPECT_EQ(com.connectionState, kClosed);
+    // Five blocks went through; the sixth was sent, then ten times again.
+    ASSERT_EQ(blocks.size(), 16u);
+    for (std::size_t i = 6; i < blocks.size(); ++i) EXPECT_EQ(blocks[i], blocks[5]) << i;
+    EXPECT_EQ(panel->counters().framesLost, 11u);
+}
+
+TEST_F(OlderPanel, AWaitThatEndsTheSessionMidUploadLeavesTheSiteAsItWas) {
+    FillPanelMemory();
+    ASSERT_TRUE(LogIn());
+    site.Document().SetModifiedFlag(false);
+    const std::vector<std::uint8_t> image_before = session.panelImage;
+    loop.runFor(100);
+    panel->faults().goSilentAfter(100);
+    ASSERT_TRUE(session.CustomizedFullUpload(2));
+    loop.runFor(500);
+    ASSERT_TRUE(session.GetSessionFlags() & CPanel::kWholeUpload);
+    ASSERT_FALSE(session.panelImage == image_before);
+    session.SetSessionWaitFlag(true);
+    EXPECT_FALSE(session.WaitForReply(10));
+    EXPECT_EQ(session.GetSessionFlags(), 0u);
+    EXPECT_TRUE(session.panelImage == image_before);
+    EXPECT_FALSE(session.m_bUploaded);
+}
+
+TEST_F(SessionFixture, APanelOfAnUnknownModelGetsNoClockAtLogout) {
+    auto config = panelsim::PanelConfig::preset("classic30");
+    ASSERT_TRUE(config);
+    config->identity.subtype = 99;
+    AttachPanel(*config);
+    site.Open("classic30");
+    site.test.context().service().WriteSetting("Communications", "UpdateTimeDateOnLogout", "1");
+    const std::vector<std::uint8_t> clock_before = ImageRange(248, 8);
+    EXPECT_FALSE(LogIn());
+    EXPECT_TRUE(session.m_bModelUnknown);
+    EXPECT_TRUE(panel->memory().writes().empty());
+    EXPECT_EQ(panel->counters().seenByOpcode[0x0F], 1u);
+    EXPECT_EQ(ImageRange(248, 8), clock_before);
+}
+
+TEST_F(OlderPanel, AnUploadAfterOneCancelledAtItsSecondBlockStoresItsFirst) {
+    FillPanelMemory();
+    ASSERT_TRUE(LogIn());
+    loop.runFor(100);
+    int blocks = 0;
+    panel->setTrace([&](panelsim::Direction direction, const panelsim::Bytes& frame) {
+        if (direction == panelsim::Direction::ToPc && frame[1] == 0x33 && ++blocks == 2) session.m_bAbortUpload = true;
+    });
+    ASSERT_TRUE(session.CustomizedFullUpload(2));
+    EXPECT_TRUE(WaitWhileFlags(CPanel::kWholeUpload));
+    EXPECT_FALSE(Shown(32841));
+    panel->setTrace(nullptr);
+    ASSERT_TRUE(Upload());
+    EXPECT_EQ(ImageRange(0, 16), PanelRange(0, 16));
+}
+
+TEST_F(OlderPanel, ALongDelayAfterEachAcknowledgeIsKeptShort) {
+    ASSERT_TRUE(LogIn());
+    site.test.context().service().WriteSetting("Settings", "Delay After Ack", "600000");
+    session.m_bUploaded = true;
+    const std::int64_t start = loop.now();
+    ASSERT_TRUE(session.FullDownload());
+    EXPECT_TRUE(WaitWhileFlags(CPanel::kBlockDownload, 3600000));
+    EXPECT_TRUE(Shown(32842));
+    // At most a second before each of the blocks from 256 to 3072.
+    EXPECT_LE(loop.now() - start, (3072 - 256) / 8 * 1000 + 10000);
+}
+
 }  // namespace

@@ -20,16 +20,20 @@ SessionFixture::~SessionFixture() {
     if (panel) panel->detach();
 }
 
-void SessionFixture::StartPanel(const std::string& preset, int baud, std::size_t chunk) {
-    auto config = panelsim::PanelConfig::preset(preset);
-    ASSERT_TRUE(config) << preset;
+void SessionFixture::AttachPanel(const panelsim::PanelConfig& config, int baud, std::size_t chunk) {
     pipe = std::make_unique<platform::MemoryPipe>(loop, baud, chunk);
     port = std::make_unique<platform::MemorySerialPort>(pipe->a());
     com.SetSerialPort(port.get());
     com.Create();
     com.SetVisible(true);
-    panel = std::make_unique<panelsim::SimulatedPanel>(loop, *config);
+    panel = std::make_unique<panelsim::SimulatedPanel>(loop, config);
     panel->attach(pipe->b());
+}
+
+void SessionFixture::StartPanel(const std::string& preset, int baud, std::size_t chunk) {
+    auto config = panelsim::PanelConfig::preset(preset);
+    ASSERT_TRUE(config) << preset;
+    AttachPanel(*config, baud, chunk);
     CTarvModels& models = site.test.context().app().m_models;
     CTarvModel* model = models.FindModel(
         CTarvModel::MakeKey(config->identity.family, config->identity.type, config->identity.subtype));

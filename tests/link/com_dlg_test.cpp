@@ -125,6 +125,8 @@ TEST_F(ComDlgTest, CodesNeverReachTheLogFile) {
     const std::string text(file->begin(), file->end());
     EXPECT_NE(text.find("0D 41 08 02 01 00 ** ** "), std::string::npos) << text;
     EXPECT_EQ(text.find("98 76"), std::string::npos);
+    // Nor the checksum, which would give away their sum.
+    EXPECT_NE(text.find(" ** 0A "), std::string::npos) << text;
     EXPECT_NE(com.LogFilePath().find("Messages_0.log"), std::string::npos);
 }
 

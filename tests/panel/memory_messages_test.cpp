@@ -137,4 +137,38 @@ TEST_F(MemoryMessages, AReadWaitsForEveryBlockAndTheLastOneEndsTheWait) {
     EXPECT_EQ(panel.panelImage[0x40F], 2);
 }
 
+TEST_F(MemoryMessages, WhatCannotGoOutFailsAtOnceAndNothingRunsWithoutASession) {
+    loop.runFor(1);
+    sent.clear();
+    // A write the frame builder refuses is no success.
+    CTarvMsg big;
+    big.SetCommand(0x3D);
+    big.SetMaxLength(200);
+    for (std::uint32_t i = 0; i < 177; ++i) big.AddByte(0x300 + i, 1, false);
+    EXPECT_FALSE(big.Send());
+    // Reads whose address the request cannot carry: the 8-byte request has
+    // 16 bits of it, and nothing lies beyond the protocol's limit.
+    Generation(3);
+    EXPECT_FALSE(panel.ReadMemory(0xFFF8, 16));
+    panel.m_nBlockSize = 176;
+    EXPECT_FALSE(panel.ReadMemory(0x20000, 16));
+    panel.m_nBlockSize = 8;
+    Generation(2);
+    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(panel.GetSessionFlags(), CPanel::kLoggedIn);
+    const std::int64_t before = loop.now();
+    EXPECT_EQ(panel.PumpMessagesFor(0), 0);
+    EXPECT_EQ(loop.now(), before);
+
+    // Without the logged-in bit no transfer starts.
+    panel.SetSessionFlags(0);
+    panel.m_bUploaded = true;
+    EXPECT_FALSE(panel.DownloadAddressLists({0x300}, {}, {}, "x"));
+    EXPECT_FALSE(panel.UploadDiagnosticTables({0x300}, "x"));
+    panel.FullDownload();
+    loop.runFor(1);
+    EXPECT_EQ(panel.GetSessionFlags(), 0u);
+    EXPECT_TRUE(sent.empty());
+}
+
 }  // namespace

@@ -363,9 +363,11 @@ TEST_F(LayerOnItsOwn, CodesInRequestsAreMarkedForTheLog) {
     std::vector<std::size_t> marked;
     for (std::size_t i = 0; i < hidden.size(); ++i)
         if (hidden[i]) marked.push_back(i);
-    ASSERT_EQ(marked.size(), 2u);
+    // The code bytes, and the checksum that would give away their sum.
+    ASSERT_EQ(marked.size(), 3u);
     EXPECT_EQ(frame[marked[0]], 0x55);
     EXPECT_EQ(frame[marked[1]], 0x66);
+    EXPECT_EQ(marked[2], frame.size() - 2);
 
     // Nothing of an answer, nor of an older panel's reply, is hidden.
     const Bytes reply = Extended(3, 5, {0x55, 0x66, 0, 0});

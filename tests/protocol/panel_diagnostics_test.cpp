@@ -205,7 +205,8 @@ TEST(PanelRssiUpload, TablesAndRanges) {
         ProtocolSite site(3, "; flags = 0x45");
         std::vector<std::uint32_t> addresses;
         EXPECT_EQ(site.panel.PrepareRssiUpload(&site.Table(7), addresses), 1);
-        ASSERT_EQ(addresses.size(), 8002u);
+        // Three position bytes and 1000 records of eight.
+        ASSERT_EQ(addresses.size(), 8003u);
         EXPECT_EQ(addresses.front(), 32773u);
     }
     {

@@ -76,9 +76,13 @@ private:
     Result ReadClock(Result& result);
     bool WaitWhile(std::uint32_t bits);
     std::string FullPath(const std::string& site) const;
+    // Ends the session after a failed step: politely while it still stands.
+    void EndAfterFailure();
 
     const Options& m_options;
     AppContext& m_context;
+    CTarvModel* m_panelModel = nullptr;  // the identified panel's
+    bool m_siteFromFile = false;         // a download opened a site file
 };
 
 bool Session::WaitWhile(std::uint32_t bits) {
@@ -131,9 +135,21 @@ Result Session::LogIn() {
     return Fail("the panel did not log in");
 }
 
+void Session::EndAfterFailure() {
+    CPanel& panel = m_context.panel();
+    panel.Logout((panel.GetSessionFlags() & CPanel::kLoggedIn) != 0);
+}
+
 Result Session::Upload(const Command& command) {
     CPanel& panel = m_context.panel();
     CTarvDoc* document = m_context.app().GetDocument();
+    if (m_siteFromFile) {
+        // A site a download opened is not this upload's: a new one from the
+        // panel model's template.
+        document->SetModel(m_panelModel);
+        if (!document->NewFromTemplate()) return Fail("no template site for " + m_panelModel->name);
+        m_siteFromFile = false;
+    }
     const CTarvModel* model = document->GetModel();
     if (!model) return Fail("no site model after login");
     if (!panel.CustomizedFullUpload(2)) return Fail("the upload failed");
@@ -145,17 +161,27 @@ Result Session::Upload(const Command& command) {
 
 Result Session::Download(const Command& command) {
     CPanel& panel = m_context.panel();
-    const CTarvModel* model = m_context.app().GetDocument()->GetModel();
-    if (!model) return Fail("no site model");
+    CTarvDoc* document = m_context.app().GetDocument();
+    // Each download writes its own site file, whatever an earlier step left
+    // in the document.
+    const std::string path = FullPath(command.site);
+    if (!document->OnOpenDocument(path)) return Fail("cannot open " + command.site);
+    m_siteFromFile = true;
+    const CTarvModel* model = document->GetModel();
+    if (!model) return Fail("no site model in " + command.site);
+    // A script never writes a site into a panel of another model.
+    if (model->GetKey() != m_panelModel->GetKey()) return Fail("the panel's model is not the site's");
     // The driver was asked to write: no question about a previous upload.
     panel.m_bUploaded = true;
-    if (model->type < 7) {
-        if (!panel.FullDownload()) return Fail("the download failed");
+    if (!panel.FullDownload()) return Fail("the download failed");
+    // An older panel's whole memory goes block by block on the acknowledges;
+    // chosen tables and newer panels are written by the time it returns.
+    if (panel.GetSessionFlags() & CPanel::kBlockDownload) {
         if (!WaitWhile(CPanel::kBlockDownload) || !panel.BlockDownloadFinished()) return Fail("the download failed");
-    } else if (!panel.FullDownload()) {
+    } else if (!(panel.GetSessionFlags() & CPanel::kLoggedIn)) {
         return Fail("the download failed");
     }
-    return Result{0, "ok: downloaded " + FullPath(command.site), {}};
+    return Result{0, "ok: downloaded " + path, {}};
 }
 
 Result Session::EventLog(Result& result) {
@@ -203,27 +229,25 @@ Result Session::Run() {
     } release{app};
     if (!UseLinkOptions()) return Fail("the communication mode is neither the serial cable nor TCP/IP", 2);
     CPanel& panel = m_context.panel();
-    // A site to download is opened first (and checked against the panel);
-    // otherwise the panel's model makes a new site.
-    panel.m_nSiteBinding = 0;
-    const CTarvModel* site_model = nullptr;
+    // Sites to download must be there before anything is asked of the panel;
+    // each is opened by its own step.
     for (const Command& command : m_options.commands) {
-        if (command.verb != "download") continue;
-        if (!app.GetDocument()->OnOpenDocument(FullPath(command.site))) return Fail("cannot open " + command.site);
-        panel.m_nSiteBinding = 1;
-        site_model = app.GetDocument()->GetModel();
-        break;
+        std::error_code error;
+        if (command.verb == "download" && !std::filesystem::is_regular_file(FullPath(command.site), error))
+            return Fail("cannot open " + command.site);
     }
+    // The panel's model makes a new site.
+    panel.m_nSiteBinding = 0;
     CComDlg& com = m_context.comDlg();
     com.Create();
     com.SetVisible(m_options.log);
     if (m_options.log) com.OnSaveToLog(true);
     Result login = LogIn();
     if (login.exitCode != 0) return login;
-    // A script never writes a site into a panel of another model.
-    if (site_model && app.GetDocument()->GetModel() != site_model) {
-        panel.Logout(false);
-        return Fail("the panel's model is not the site's");
+    m_panelModel = app.GetDocument()->GetModel();
+    if (!m_panelModel) {
+        EndAfterFailure();
+        return Fail("the panel's model is not among the model files");
     }
 
     Result result{0, "ok", {}};
@@ -236,7 +260,7 @@ Result Session::Run() {
         else if (command.verb == "setclock") step = SetClock();
         else step = ReadClock(result);
         if (step.exitCode != 0) {
-            panel.Logout(false);
+            EndAfterFailure();
             step.output = result.output;
             return step;
         }
@@ -306,7 +330,7 @@ std::string Options::Usage() {
     return "usage: panel-driver [options] command...\n"
            "commands, run in order after the login:\n"
            "  upload SITE      upload the panel into a new site file SITE\n"
-           "  download SITE    download the site file SITE to the panel (opened before the login)\n"
+           "  download SITE    download the site file SITE to the panel (a site of the panel's model)\n"
            "  eventlog         read the event log and print its records\n"
            "  setclock         set the panel's clock from this computer's\n"
            "  clock            print the panel's clock\n"
@@ -316,7 +340,9 @@ std::string Options::Usage() {
            "  --serial DEVICE  the serial cable on DEVICE, stored as the device of COM <n>\n"
            "  --com N          that COM number (default 1)\n"
            "  --tcp ADDR:PORT  TCP/IP to the panel at ADDR:PORT\n"
-           "                   (without either, the stored communication settings are used)\n"
+           "                   (either is stored in the settings as the working mode and its\n"
+           "                   port or address, as the options page stores them, and stays\n"
+           "                   for the program; without either, the stored settings are used)\n"
            "  --code-file F    read the download code from file F; else TARV_DOWNLOAD_CODE,\n"
            "                   else the stored download code\n"
            "  --log            save the messages log (codes masked) in the home folder\n"

@@ -19,12 +19,15 @@ struct Corruption {
 
 class FaultPlan {
 public:
+    static constexpr int kAnyOpcode = -1;
+
     enum class Fate { Send, SendDamaged, Drop, Silenced };
 
     // The next `count` frames in that direction are lost.
     void dropNext(Direction direction, int count);
-    // Every nth frame in that direction is lost from now on (0: none).
-    void dropEvery(Direction direction, int nth);
+    // Every nth frame in that direction is lost from now on (0: none);
+    // with an opcode, every nth frame of that opcode only.
+    void dropEvery(Direction direction, int nth, int opcode = kAnyOpcode);
     // The next `count` frames to the program arrive damaged.
     void corruptNext(int count, Corruption how = {});
     // Every frame to the program leaves this much later (order kept).
@@ -41,7 +44,7 @@ public:
     void reset() { *this = FaultPlan(); }
 
     // One call per received frame: true when the panel does not hear it.
-    bool loseIncoming();
+    bool loseIncoming(const Bytes& frame);
     // One call per frame to send: drops, silences or damages it.
     Fate fateOfOutgoing(Bytes& frame);
 
@@ -49,8 +52,10 @@ private:
     struct Drops {
         int next = 0;
         int every = 0;
+        int everyOpcode = kAnyOpcode;
         std::uint64_t seen = 0;
-        bool take();
+        std::uint64_t seenOfOpcode = 0;
+        bool take(const Bytes& frame);
     };
     Drops& drops(Direction d) { return d == Direction::ToPc ? toPc_ : fromPc_; }
 

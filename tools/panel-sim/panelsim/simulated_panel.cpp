@@ -145,7 +145,7 @@ void SimulatedPanel::onBytes(const Bytes& chunk) {
 void SimulatedPanel::onFrame(const Bytes& frame) {
     ++counters_.framesSeen;
     if (trace_) trace_(Direction::FromPc, frame);
-    if (faults_.loseIncoming()) {
+    if (faults_.loseIncoming(frame)) {
         ++counters_.framesLost;
         return;
     }
