@@ -41,6 +41,11 @@ TEST(SampleModels, BothFamiliesLoadWithTheTablesTheCodeNames) {
             }
         }
         EXPECT_GT(document.GetRestrictedAreas().Count(), 0) << stem;
+        // The locators of the model's family must land on the columns the model names.
+        const CTableDef* comms = document.GetTableById(4);
+        const CTarvModel& model = *document.GetModel();
+        EXPECT_EQ(comms->GetHeading(model.GetPanelDownloadCodeField(comms))->name, "Download code") << stem;
+        EXPECT_EQ(comms->GetHeading(model.GetPanelAccountField(comms))->name, "Account number") << stem;
     }
     EXPECT_NE(site.Document().GetTableById(60), nullptr);
     std::uint32_t all_kinds = 0;
