@@ -33,6 +33,9 @@ bool EndsCommand(e_command_status_t status) {
            status == cmd_status_link_failed || status == cmd_status_rejected;
 }
 
+// Every status but the ending ones and the failures counts as running.
+bool IsRunning(e_command_status_t status) { return !EndsCommand(status) && status != cmd_status_failed; }
+
 bool IsFailure(e_command_status_t status) {
     return status == cmd_status_failed || status == cmd_status_timed_out || status == cmd_status_link_failed ||
            status == cmd_status_rejected;
@@ -117,10 +120,11 @@ void on_command_status(command_type_e type, e_command_status_t status, unsigned 
     if (!context || !bridge) return;
     std::uint32_t& busy = context->app().commandBusyMask;
     if (type == cmd_none) {
-        // Stopped: the stopped command is no longer under way, so the poll
-        // may go on; the progress window stays as it is.
+        // Stopped: a command still under way is no longer, so the poll may
+        // go on; how an ended command ended (a failure above all) is kept.
+        // The progress window stays as it is.
         busy = 0;
-        bridge->lastCommandStatus = cmd_status_ended;
+        if (IsRunning(bridge->lastCommandStatus)) bridge->lastCommandStatus = cmd_status_ended;
         return;
     }
     bridge->lastCommandStatus = status;
@@ -164,7 +168,7 @@ CUpdateGui_base* create_update_object(tqx_dcode_t code) {
 
 bool is_command_in_progress() {
     const EnrollmentBridge* bridge = Bridge();
-    return bridge && !EndsCommand(bridge->lastCommandStatus) && bridge->lastCommandStatus != cmd_status_failed;
+    return bridge && IsRunning(bridge->lastCommandStatus);
 }
 
 bool is_command_failed() {

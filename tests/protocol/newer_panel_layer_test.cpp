@@ -115,6 +115,20 @@ TEST_F(NewerLayer, SignalStrengthRunsTheDayThenTheNowCommand) {
     EXPECT_EQ(p.Cell(13, 0, "Now RSSI"), "Strong");
 }
 
+TEST_F(NewerLayer, AFailedDayCommandEndsTheSignalStrengthQuery) {
+    // The failure closes the progress window, whose Cancel submits a stop;
+    // the stop's report must not hide the failure from the poll.
+    Enrollment().faults().fail_after_steps = 1;
+    p.Show(13);
+    ASSERT_EQ(p.session.UploadRssiNow(), 1);
+    ASSERT_TRUE(p.PollUntil([this] { return p.session.m_nQueryCode == 66; }));
+    p.loop.runFor(5000);
+    const auto started = Started();
+    EXPECT_EQ(started.back(), cmd_get_rssi_24h);
+    EXPECT_EQ(std::count(started.begin(), started.end(), cmd_start_rssi_now), 0);
+    EXPECT_TRUE(is_command_failed());
+}
+
 TEST_F(NewerLayer, BypassAddAndDeleteADeviceAndAParameter) {
     p.session.SendBypassZones({1}, 1);
     ASSERT_TRUE(Idle());
@@ -139,7 +153,7 @@ TEST_F(NewerLayer, BypassAddAndDeleteADeviceAndAParameter) {
     ASSERT_TRUE(Idle());
     const enrollment::Bytes key = {69, 4, 1};
     EXPECT_EQ(Enrollment().data().parameters[key], (enrollment::Bytes{0x33}));
-    EXPECT_EQ(Bridge().lastCommandStatus, cmd_status_ended);  // finished, then the stop after the window
+    EXPECT_EQ(Bridge().lastCommandStatus, cmd_status_finished);  // the stop after the window keeps it
     EXPECT_FALSE(is_command_failed());
 }
 
