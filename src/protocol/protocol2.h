@@ -83,8 +83,9 @@ public:
     // 0xFF for a zone beyond the zone count or beyond the zone-type list.
     int GetZoneType(int zone) const;
     std::string GetZoneName(int zone) const;
-    // Newer panels deliver the zones one by one: zone 0 starts the list
-    // afresh, every call appends.
+    // Newer panels deliver their zones one by one, each to its own
+    // position (zones skipped have no name and type 0xFF); zone 0 starts
+    // the list afresh.
     void SetZoneLocationIndex(int zone, int index) override;
     void SetZoneTypeIndex(int zone, int index) override;
     // Older panels' bitmap of enrolled zones (status page 6).

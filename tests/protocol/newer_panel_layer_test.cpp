@@ -62,6 +62,11 @@ TEST_F(NewerLayer, TheVersionCommandFillsTheDeviceData) {
     EXPECT_EQ(Devices().GetSubType(3, 0), 41);
     EXPECT_EQ(Devices().GetPartitions(3, 1), 0x05);
     EXPECT_EQ(p.layer.GetZoneName(0), "Bathroom");
+    // The panel has zones 0, 1, 4 and 5: each name stays with its zone.
+    EXPECT_FALSE(p.layer.GetLocationName(9).empty());
+    EXPECT_EQ(p.layer.GetZoneName(4), p.layer.GetLocationName(9));
+    EXPECT_EQ(p.layer.GetZoneName(2), "");
+    EXPECT_EQ(p.layer.GetZoneType(2), 0xFF);
     EXPECT_EQ(p.Cell(49, 0, "Protocol Version"), "3");
     // The frames of the library went out as 0xB0 messages with the site's tag.
     const auto frames = p.Received(0xB0);
