@@ -101,9 +101,13 @@ e_message_sent_status_t send_uart_packet(SerialPacket& packet) {
     bytes.reserve(data_length + 4U);
     for (unsigned int i = 1; i <= data_length + 4U; ++i) bytes.push_back(packet.getMsgElement(i));
     AppContext* context = AppContext::currentOrNull();
-    if (!context || bytes.size() > kLongestPacket) return msg_not_sent;
-    if (!HoldOffWhileSessionWaits(*context)) return msg_not_sent;
-    return context->panel().SendPacketB0(bytes) ? msg_sent : msg_not_sent;
+    EnrollmentBridge* bridge = Bridge();
+    if (!context || !bridge) return msg_not_sent;
+    bridge->lastSendRefused = false;
+    if (bytes.size() > kLongestPacket || !HoldOffWhileSessionWaits(*context)) return msg_not_sent;
+    const bool sent = context->panel().SendPacketB0(bytes);
+    bridge->lastSendRefused = !sent && context->protocol().LastRequestRefused();
+    return sent ? msg_sent : msg_not_sent;
 }
 
 bool deliver_uart_packet(const std::vector<std::uint8_t>& frame) {
@@ -127,6 +131,10 @@ void on_command_status(command_type_e type, e_command_status_t status, unsigned 
         if (IsRunning(bridge->lastCommandStatus)) bridge->lastCommandStatus = cmd_status_ended;
         return;
     }
+    // The library cannot tell a refused frame from one that did not go
+    // out; the command ends refused, not cut off.
+    if (status == cmd_status_link_failed && bridge->lastSendRefused) status = cmd_status_rejected;
+    bridge->lastSendRefused = false;
     bridge->lastCommandStatus = status;
     if (EndsCommand(status)) busy = 0;
     CProgressDlg* window = ProgressWindow(*context);

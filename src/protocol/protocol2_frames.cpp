@@ -139,11 +139,14 @@ int CProtocol2::SendFrame(const Bytes& payload) {
         return kSendAnswered;
     }
     m_lastRequestRefused = false;
-    const int refusals_before = m_refusals;
     if (!panel.TransmitFrame(frame)) return kSendFailed;
+    const int depth = ++m_waitDepth;
     const bool answered = panel.WaitForReply(-1);
-    // A refusal ends the wait like an answer does, but it is no answer.
-    m_lastRequestRefused = m_refusals != refusals_before;
+    --m_waitDepth;
+    // A refusal ends the wait like an answer does, but it is no answer; it
+    // belongs to the request that was the innermost wait when it came.
+    m_lastRequestRefused = m_refusedDepth == depth;
+    if (m_lastRequestRefused) m_refusedDepth = 0;
     return answered && !m_lastRequestRefused ? kSendAnswered : kSendFailed;
 }
 
