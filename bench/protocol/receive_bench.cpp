@@ -61,24 +61,22 @@ std::vector<std::uint8_t> Noise(std::size_t bytes, bool with_start_bytes) {
     return noise;
 }
 
-void LayerNoise(benchmark::State& state) {
-    BenchContext bench;
-    CProtocol2& layer = bench.context().protocol();
-    const auto noise = Noise(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
-    for (auto _ : state) layer.OnBytesReceived(noise);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
-}
+using Receiver = void (*)(AppContext&, const std::vector<std::uint8_t>&);
 
-void SessionNoise(benchmark::State& state) {
+void ToLayer(AppContext& context, const std::vector<std::uint8_t>& chunk) { context.protocol().OnBytesReceived(chunk); }
+void ToSession(AppContext& context, const std::vector<std::uint8_t>& chunk) { context.panel().OnBytesReceived(chunk); }
+
+void NoiseChunk(benchmark::State& state, Receiver receive) {
     BenchContext bench;
-    CPanel& session = bench.context().panel();
     const auto noise = Noise(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
-    for (auto _ : state) session.OnBytesReceived(noise);
+    for (auto _ : state) receive(bench.context(), noise);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
 
 }  // namespace
 
 // Chunk length, and whether the noise holds start bytes.
-BENCHMARK(LayerNoise)->Args({1 << 16, 0})->Args({1 << 20, 0})->Args({1 << 20, 1})->Unit(benchmark::kMillisecond);
-BENCHMARK(SessionNoise)->Args({1 << 16, 0})->Args({1 << 20, 0})->Args({1 << 20, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(NoiseChunk, layer, &ToLayer)->Args({1 << 16, 0})->Args({1 << 20, 0})->Args({1 << 20, 1})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(NoiseChunk, session, &ToSession)->Args({1 << 16, 0})->Args({1 << 20, 0})->Args({1 << 20, 1})
+    ->Unit(benchmark::kMillisecond);

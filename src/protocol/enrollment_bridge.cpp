@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr std::uint32_t kLibraryBusy = 0x8000;
 // The most the panel session sends of one packet (type byte to last data byte).
 constexpr std::size_t kLongestPacket = 172;
 // A packet of the library travels with a one-byte length.
@@ -79,7 +78,7 @@ void submit_command(base_command& command) {
     // A stop right after a stop, or before any command, is not passed on.
     if (command.type == cmd_none && bridge->lastSubmittedType == cmd_none) return;
     bridge->lastSubmittedType = command.type;
-    context->app().commandBusyMask = command.type == cmd_none ? 0 : kLibraryBusy;
+    context->app().commandBusyMask = command.type == cmd_none ? 0 : CPanel::kLibraryBusy;
     // The command runs from now on: the library reports its first progress
     // only once the panel answered, and the poll must not step in before.
     if (command.type != cmd_none) bridge->lastCommandStatus = cmd_status_in_progress;

@@ -4,19 +4,17 @@
 
 #include "panel/panel.h"
 #include "panel/panel_lookups.h"
+#include "panel/session_links.h"
 #include "protocol/enrollment_bridge.h"
 #include "shell/app_context.h"
 #include "shell/tarv_app.h"
+
+using session_links::NewerProtocol;
 
 namespace {
 
 // Zone arguments are bytes.
 int ZoneByte(int zone) { return zone & 0xFF; }
-
-bool NewerProtocol() {
-    AppContext* context = AppContext::currentOrNull();
-    return context && context->app().panelProtocolVersion >= 3;
-}
 
 const CDeviceData* DeviceData() {
     AppContext* context = AppContext::currentOrNull();
