@@ -308,11 +308,11 @@ TEST_F(LayerOnItsOwn, NoParserReadsPastAFrameShorterThanItsCount) {
     const Bytes head = {0x0D, 0xB0, 3, 0, 200, 8, 0, 0, 0, 2, 2, 67, 0, 0x0A};
     std::copy(head.begin(), head.end(), frame.begin());
     frame.resize(head.size());
-    using Parser = bool (CProtocol2::*)(const Bytes&);
-    for (Parser parse : {&CProtocol2::Parse24HRssi, &CProtocol2::ParseNowRssi, &CProtocol2::ParseDeviceConfig,
-                         &CProtocol2::ParseWalkTest, &CProtocol2::ParseChannelList, &CProtocol2::ParseDeviceMode,
-                         &CProtocol2::ParseProtocolVersion, &CProtocol2::ParseDataCodeReply, &CProtocol2::ParseCpStatus})
-        EXPECT_FALSE((layer.*parse)(frame));
+    CProtocol2& l = layer;
+    const bool taken[] = {l.Parse24HRssi(frame),     l.ParseNowRssi(frame),         l.ParseDeviceConfig(frame),
+                          l.ParseWalkTest(frame),    l.ParseChannelList(frame),     l.ParseDeviceMode(frame),
+                          l.ParseProtocolVersion(frame), l.ParseDataCodeReply(frame), l.ParseCpStatus(frame)};
+    for (std::size_t i = 0; i < std::size(taken); ++i) EXPECT_FALSE(taken[i]) << i;
     layer.inMsgProc(frame);
     EXPECT_EQ(site.test.context().app().panelProtocolVersion, 2);
     EXPECT_NE(site.Cell(13, 0, "24H RSSI"), "Strong");
