@@ -35,6 +35,18 @@ public:
     static constexpr std::uint32_t kListDownload = 0x40;
     static constexpr std::uint32_t kListUpload = 0x80;
     static constexpr std::uint32_t kTransferBits = 0xF0;
+    // commandBusyMask bits: a device query of each kind runs, or a command
+    // of the enrollment library.
+    static constexpr std::uint32_t kRssiBusy = 0x20;
+    static constexpr std::uint32_t kConfigBusy = 0x40;
+    static constexpr std::uint32_t kChannelBusy = 0x100;
+    static constexpr std::uint32_t kModeBusy = 0x200;
+    static constexpr std::uint32_t kVersionBusy = 0x400;
+    static constexpr std::uint32_t kStatusBusy = 0x800;
+    static constexpr std::uint32_t kWalkTestBusy = 0x1000;
+    static constexpr std::uint32_t kLibraryBusy = 0x8000;
+    // The kind of the trouble-and-status tables (one record, coloured cells).
+    static constexpr int kStatusTableKind = 47;
 
     CPanel();
     ~CPanel();

@@ -36,11 +36,6 @@ using namespace session_links;
 
 namespace {
 
-constexpr std::uint32_t kRssiBusy = 0x20;
-constexpr std::uint32_t kModeBusy = 0x200;
-constexpr std::uint32_t kChannelBusy = 0x100;
-constexpr std::uint32_t kVersionBusy = 0x400;
-constexpr std::uint32_t kStatusBusy = 0x800;
 constexpr int kPollPeriod_ms = 250;
 constexpr int kRssiOperation = 40;
 constexpr int kStatusOperation = 47;
@@ -48,7 +43,6 @@ constexpr std::uint8_t kStart = 0;  // 0xB0 sub-types of the requests
 constexpr std::uint8_t kAsk = 1;
 constexpr std::uint8_t kStop = 4;
 
-bool NewerProtocol() { return ProtocolVersion() >= 3; }
 bool NewerModel() { return GetOpenModelType() >= 7; }
 bool HasModel() { return GetOpenModel() != nullptr; }
 
@@ -266,7 +260,7 @@ int CPanel::UploadTroubleAndStatus() {
         return 1;
     }
     const CTableDef* current = GetCurrentTable();
-    if (!HasModel() || !current || current->GetKind() != kStatusOperation) return 0;
+    if (!HasModel() || !current || current->GetKind() != kStatusTableKind) return 0;
     SetQueryFlag();
     m_nProgressCount = 0;
     CountUsedZones();

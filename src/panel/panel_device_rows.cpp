@@ -9,18 +9,17 @@
 #include "model/table_def.h"
 #include "panel/panel.h"
 #include "panel/panel_lookups.h"
+#include "panel/session_links.h"
 #include "platform/text.h"
 #include "shell/app_context.h"
 #include "shell/tarv_app.h"
+
+using session_links::NewerProtocol;
 
 namespace {
 
 constexpr int kNotEnrolledColour = 1;
 constexpr int kEnrolledColour = 2;
-
-bool NewerProtocol() { return theApp().panelProtocolVersion >= 3; }
-
-COLORREF Palette(int index) { return theService().GetPaletteColor(index); }
 
 }  // namespace
 
@@ -86,13 +85,14 @@ void CPanel::RefreshEnrolledColumn(int table_id) {
                     SetCellValue(table, row, column, false);
                 } else {
                     table->SetRowStatus(row, 0);
-                    if (table->GetKind() != 47) table->SetCellColor(row, column, Palette(kNotEnrolledColour));
+                    if (table->GetKind() != kStatusTableKind)
+                        table->SetCellColor(row, column, theService().GetPaletteColor(kNotEnrolledColour));
                 }
             } else if (enrolled) {
                 table->SetValue(row, column, theService().GetNowText(is24));
                 SetCellValue(table, row, column, false);
             } else {
-                table->SetCellColor(row, column, Palette(kNotEnrolledColour));
+                table->SetCellColor(row, column, theService().GetPaletteColor(kNotEnrolledColour));
             }
         }
     }
@@ -101,8 +101,8 @@ void CPanel::RefreshEnrolledColumn(int table_id) {
 void CPanel::RefreshEnrolledMarks(int table_id) {
     CTableDef* table = FindTableById(table_id);
     if (!table) return;
-    const COLORREF not_enrolled = Palette(kNotEnrolledColour);
-    const COLORREF enrolled_colour = Palette(kEnrolledColour);
+    const COLORREF not_enrolled = theService().GetPaletteColor(kNotEnrolledColour);
+    const COLORREF enrolled_colour = theService().GetPaletteColor(kEnrolledColour);
     for (int row = 0; row < table->GetRowCount(); ++row) {
         const bool enrolled = RowDeviceEnrolled(*this, *table, row);
         table->SetRowStatus(row, enrolled ? 1 : 0);

@@ -7,25 +7,14 @@
 #include "panel/device_type_tables.h"
 #include "panel/panel.h"
 #include "panel/panel_lookups.h"
+#include "panel/session_links.h"
 #include "shell/app_context.h"
 #include "shell/tarv_app.h"
 
+using session_links::NewerProtocol;
+
 namespace {
 
-bool NewerProtocol() { return theApp().panelProtocolVersion >= 3; }
-
-// The device type of the table shown in the grid, for the operations on its devices.
-bool ShownTableDeviceType(const CTableDef& table, int& type) {
-    const int id = table.GetId();
-    if (table.GetKind() == 29 || id == 13 || id == 48) type = 3;
-    else if (id == 17 || id == 38) type = 2;
-    else if (id == 6 || id == 39) type = 5;
-    else if (id == 41) type = 0;
-    else if (id == 19 || id == 34) type = 4;
-    else if (id == 25 || id == 62) type = 10;
-    else return false;
-    return true;
-}
 
 }  // namespace
 
@@ -50,7 +39,8 @@ bool CPanel::CollectSelectedDevices(int& type, std::vector<std::uint8_t>& number
     const CTableDef* shown = GetCurrentTable();
     if (!shown) return false;
     whole_table = shown->GetKind() != 28 && shown->GetKind() != 29;
-    if (!ShownTableDeviceType(*shown, type)) return false;
+    // The operations on devices know every device table but the zone lists.
+    if (!DeviceTypeOfTable(*shown, false, type)) return false;
     if (!collect) return true;
 
     int table_type = 3;

@@ -11,8 +11,11 @@
 #include "model/table_def.h"
 #include "panel/panel.h"
 #include "panel/panel_lookups.h"
+#include "panel/session_links.h"
 #include "shell/app_context.h"
 #include "shell/tarv_app.h"
+
+using session_links::NewerProtocol;
 
 namespace {
 
@@ -94,10 +97,6 @@ int ChannelColour(const std::string& code) {
     return it == kColours.end() ? 27 : it->second;
 }
 
-COLORREF Palette(int index) { return theService().GetPaletteColor(index); }
-
-bool NewerProtocol() { return theApp().panelProtocolVersion >= 3; }
-
 std::string Translated(int text_id, const std::string& english) {
     return text_id ? theMultiLang().GetText(text_id, english) : english;
 }
@@ -160,8 +159,9 @@ void CPanel::ShowDiagnosticResult(int table_id, int row, const std::string& valu
         }
     }
     table->SetValue(row, column, text);
-    if (field_name == "Device Cfg") table->SetCellColor(row, column, Palette(value == "Not Updated" ? 11 : 8));
-    else if (!temperature) table->SetCellColor(row, column, Palette(value == "Not Tested" ? 11 : 8));
+    const CService& service = theService();
+    if (field_name == "Device Cfg") table->SetCellColor(row, column, service.GetPaletteColor(value == "Not Updated" ? 11 : 8));
+    else if (!temperature) table->SetCellColor(row, column, service.GetPaletteColor(value == "Not Tested" ? 11 : 8));
     SetCellValue(table, row, column, false);
     PostCellChanged(table_id, CellWord(row, column), false);
     siteChanged = true;
@@ -174,8 +174,8 @@ void CPanel::ShowDeviceMode(int table_id, int row, std::string& value, int mode,
     if (field_name != "Mode" || !ValidRow(table, row) || !FindFieldColumn(table, 35571, field_name, false, column))
         return;
     if (!StatusRowEnrolled(*this, *table, row)) {
-        if (table->GetCellColor(row, column) != Palette(1)) {
-            table->SetCellColor(row, column, Palette(1));
+        if (table->GetCellColor(row, column) != theService().GetPaletteColor(1)) {
+            table->SetCellColor(row, column, theService().GetPaletteColor(1));
             PostCellChanged(table_id, CellWord(row, column), true);
         }
         return;
@@ -184,7 +184,7 @@ void CPanel::ShowDeviceMode(int table_id, int row, std::string& value, int mode,
     const DeviceMode& shown = kDeviceModes[mode];
     value = shown.text.english;
     table->SetValue(row, column, Translated(shown.text.id, shown.text.english));
-    table->SetCellColor(row, column, Palette(shown.colour));
+    table->SetCellColor(row, column, theService().GetPaletteColor(shown.colour));
     SetCellValue(table, row, column, false);
     PostCellChanged(table_id, CellWord(row, column), false);
 }
@@ -196,8 +196,8 @@ void CPanel::ShowChannelLastMessage(int table_id, int row, const std::string& va
     const bool enrolled = StatusRowEnrolled(*this, *table, row);
     const COLORREF before = table->GetCellColor(row, column);
     if (!enrolled) {
-        if (before != Palette(1)) {
-            table->SetCellColor(row, column, Palette(1));
+        if (before != theService().GetPaletteColor(1)) {
+            table->SetCellColor(row, column, theService().GetPaletteColor(1));
             PostCellChanged(table_id, CellWord(row, column), true);
         }
         return;
@@ -210,7 +210,7 @@ void CPanel::ShowChannelLastMessage(int table_id, int row, const std::string& va
     int sub_type_column = -1;
     if (!name.empty() && FindFieldColumn(table, 35577, "Sub Type", true, sub_type_column))
         table->SetValue(row, sub_type_column, name);
-    const COLORREF colour = Palette(ChannelColour(value));
+    const COLORREF colour = theService().GetPaletteColor(ChannelColour(value));
     table->SetCellColor(row, column, colour);
     if (colour != before || new_text) {
         SetCellValue(table, row, column, false);
@@ -227,7 +227,7 @@ void CPanel::UpdateDeviceStatus(int table_id, int row, const std::string& value,
         return;
     const bool enrolled = StatusRowEnrolled(*this, *table, row);
     if (!enrolled) {
-        table->SetCellColor(row, column, Palette(1));
+        table->SetCellColor(row, column, theService().GetPaletteColor(1));
         return;
     }
     table->SetValue(row, column, value);
@@ -237,8 +237,8 @@ void CPanel::UpdateDeviceStatus(int table_id, int row, const std::string& value,
     else if (value == "No") colour = 8;
     else if (value.find("repeater#") != std::string::npos) colour = 8;
     else if (value.find("direct channel") != std::string::npos) colour = 28;
-    if (colour != -1 && table->GetCellColor(row, column) != Palette(colour)) {
-        table->SetCellColor(row, column, Palette(colour));
+    if (colour != -1 && table->GetCellColor(row, column) != theService().GetPaletteColor(colour)) {
+        table->SetCellColor(row, column, theService().GetPaletteColor(colour));
         PostCellChanged(table_id, CellWord(row, column), true);
     }
     SetCellValue(table, row, column, false);
@@ -248,7 +248,7 @@ void CPanel::UpdateDeviceStatus(int table_id, int row, const std::string& value,
         const CService& service = theService();
         table->SetValue(row, time_column,
                         CService::FormatTimeWithSeconds(CService::LocalFields(service.Now()), service.Is24HourClock()));
-        table->SetCellColor(row, time_column, Palette(8));
+        table->SetCellColor(row, time_column, theService().GetPaletteColor(8));
         PostCellChanged(table_id, CellWord(row, time_column), false);
     }
 }
@@ -265,13 +265,14 @@ void CPanel::ShowPanelStatus(int /*table_id*/, const std::string& value, const s
         !(field_name == "Status1" && FindFieldColumn(table, heading_of("Status P1"), "Status P1", false, column)))
         return;
     table->SetValue(0, column, value);
+    const CService& service = theService();
     if (field_name == "Status P1" || field_name == "Status P2" || field_name == "Status P3") {
         const bool not_ready = value.find(theMultiLang().GetText(43251, "NOT READY")) != std::string::npos;
-        table->SetCellColor(0, column, Palette(not_ready ? 9 : 8));
+        table->SetCellColor(0, column, service.GetPaletteColor(not_ready ? 9 : 8));
     }
     if (value == "Yes")
-        table->SetCellColor(0, column, Palette(9));
+        table->SetCellColor(0, column, service.GetPaletteColor(9));
     else if (value == "No")
-        table->SetCellColor(0, column, Palette(table->GetCellColor(0, column) == Palette(9) ? 8 : 6));
+        table->SetCellColor(0, column, service.GetPaletteColor(table->GetCellColor(0, column) == service.GetPaletteColor(9) ? 8 : 6));
     SetCellValue(table, 0, column, false);
 }

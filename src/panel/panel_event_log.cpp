@@ -15,6 +15,8 @@
 #include "panel/session_links.h"
 #include "platform/text.h"
 
+using session_links::NewerProtocol;
+
 namespace {
 
 constexpr int kTextsPerRecord = 6;
@@ -25,8 +27,6 @@ struct RingLayout {
     bool wrapped = false;
     int next = 0;
 };
-
-bool NewerProtocol() { return session_links::ProtocolVersion() >= 3; }
 
 // The device type a source number stands for on panels of protocol 3 and
 // above; -1 for numbers without one.

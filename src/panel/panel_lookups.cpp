@@ -132,10 +132,15 @@ int GetCompanionTableId(int table_id) {
 bool GetTableDeviceType(int& type, const CTableDef* table) {
     type = 3;
     if (!table) table = GetCurrentTable();
-    if (!table) return false;
-    const int id = table->GetId();
-    const int kind = table->GetKind();
-    if (kind == 29 || id == 13 || id == 48 || kind == 8 || id == 9) return true;
+    return table && DeviceTypeOfTable(*table, true, type);
+}
+
+bool DeviceTypeOfTable(const CTableDef& table, bool with_zone_lists, int& type) {
+    type = 3;
+    const int id = table.GetId();
+    const int kind = table.GetKind();
+    if (kind == 29 || id == 13 || id == 48) return true;
+    if (with_zone_lists && (kind == 8 || id == 9)) return true;
     switch (id) {
     case 17: case 38: type = 2; return true;
     case 6: case 39: type = 5; return true;

@@ -30,6 +30,9 @@ int GetCompanionTableId(int table_id);
 // The device type a table holds (false and type 3 for other tables; the
 // table shown in the grid when null).
 bool GetTableDeviceType(int& type, const CTableDef* table);
+// The same for a given table; the zone lists (kind 8, id 9) count as zone
+// tables only when asked.
+bool DeviceTypeOfTable(const CTableDef& table, bool with_zone_lists, int& type);
 
 // A column by its title, trailing white space ignored on both sides.
 bool FindColumnByName(const CTableDef* table, int& index, const std::string& title);

@@ -11,7 +11,8 @@
 class PanelMessageLayer {
 public:
     virtual ~PanelMessageLayer() = default;
-    // The remote keypad or the server mode listens to the layer's messages.
+    // The layer takes received chunks: the remote keypad or the server mode
+    // listens, or a request of the layer awaits its answer.
     virtual bool IsListening() const = 0;
     // An 0xB0 reply of a newer panel is expected.
     virtual bool IsExtendedReplyExpected() const = 0;

@@ -21,13 +21,6 @@ using namespace session_links;
 namespace {
 
 constexpr int kNoQuery = 66;
-constexpr std::uint32_t kRssiBusy = 0x20;
-constexpr std::uint32_t kConfigBusy = 0x40;
-constexpr std::uint32_t kChannelBusy = 0x100;
-constexpr std::uint32_t kModeBusy = 0x200;
-constexpr std::uint32_t kVersionBusy = 0x400;
-constexpr std::uint32_t kStatusBusy = 0x800;
-constexpr std::uint32_t kWalkTestBusy = 0x1000;
 // Silence, in ticks, each query waits before it moves on or gives up.
 constexpr int kOverallTicks = 720;
 constexpr int kCollectingTicks = 300;
@@ -38,7 +31,7 @@ constexpr int kStatusCodeTicks = 10;
 
 constexpr int kStatusOrder[] = {25, 16, 17, 18, 19, 20, 21, 22, 24, 10, 11, 13, 12, 14, 9, 8, 30, 44, 36};
 
-bool OlderProtocol() { return ProtocolVersion() < 3; }
+bool OlderProtocol() { return !NewerProtocol(); }
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include "model/tarv_doc.h"
 #include "model/tarv_model.h"
 #include "model/tarv_models.h"
+#include "panel/frame_cutter.h"
 #include "panel/panel.h"
 #include "panel/panel_frame.h"
 #include "panel/panel_lookups.h"
@@ -68,26 +69,12 @@ int CPanel::GetFrameLength(const std::uint8_t* b, std::size_t a) const {
 }
 
 void CPanel::OnBytesReceived(const std::vector<std::uint8_t>& chunk) {
-    m_receiveBuffer.insert(m_receiveBuffer.end(), chunk.begin(), chunk.end());
-    std::size_t skip = 0;
-    while (skip < m_receiveBuffer.size()) {
-        const std::uint8_t* at = m_receiveBuffer.data() + skip;
-        const std::size_t available = m_receiveBuffer.size() - skip;
-        if (at[0] != panel_op::kStart) {
-            ++skip;
-            continue;
-        }
+    auto length_of = [this](const std::uint8_t* at, std::size_t available) {
         const int n = GetFrameLength(at, available);
-        if (n == -1) break;
-        if (n == 0 || FrameChecksum(at, static_cast<std::size_t>(n)) != at[n - 2]) {
-            ++skip;
-            continue;
-        }
-        std::vector<std::uint8_t> frame(at, at + n);
-        // Take the frame out before it is handled: a handler may wait, and
-        // the wait may bring more bytes into this buffer.
-        m_receiveBuffer.erase(m_receiveBuffer.begin(), m_receiveBuffer.begin() + static_cast<std::ptrdiff_t>(skip) + n);
-        skip = 0;
+        // A frame with a wrong sum is no frame: the search goes on at the next byte.
+        return n > 0 && FrameChecksum(at, static_cast<std::size_t>(n)) != at[n - 2] ? 0 : n;
+    };
+    CutFrames(m_receiveBuffer, chunk, panel_op::kStart, length_of, [this](const std::vector<std::uint8_t>& frame) {
         CComDlg* link = ComDlg();
         if (link) link->LogFrame(frame, kReceived);
         if (link && link->connectionState == kAutoDetectPort) {
@@ -95,9 +82,7 @@ void CPanel::OnBytesReceived(const std::vector<std::uint8_t>& chunk) {
         } else {
             OnFrameReceived(frame.data(), frame.size());
         }
-    }
-    m_receiveBuffer.erase(m_receiveBuffer.begin(), m_receiveBuffer.begin() + static_cast<std::ptrdiff_t>(skip));
-    if (m_receiveBuffer.capacity() > 4096 && m_receiveBuffer.size() < 1024) m_receiveBuffer.shrink_to_fit();
+    });
 }
 
 void CPanel::OnFrameReceived(const std::uint8_t* bytes, std::size_t length) {

@@ -39,6 +39,8 @@ int ProtocolVersion() {
     return context ? context->app().panelProtocolVersion : 0;
 }
 
+bool NewerProtocol() { return ProtocolVersion() >= 3; }
+
 std::uint32_t& BusyMask() { return AppContext::current().app().commandBusyMask; }
 
 }  // namespace session_links

@@ -19,6 +19,8 @@ CProgressDlg* Progress();  // with a window
 PanelMessageLayer* MessageLayer();
 SiteViews* Views();
 int ProtocolVersion();
+// Panel protocol generation 3 and above: the enrollment library's panels.
+bool NewerProtocol();
 std::uint32_t& BusyMask();
 
 }  // namespace session_links

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr std::uint32_t kLibraryBusy = 0x8000;
 // The most the panel session sends of one packet (type byte to last data byte).
 constexpr std::size_t kLongestPacket = 172;
 // A packet of the library travels with a one-byte length.
@@ -32,6 +31,9 @@ bool EndsCommand(e_command_status_t status) {
     return status == cmd_status_ended || status == cmd_status_finished || status == cmd_status_timed_out ||
            status == cmd_status_link_failed || status == cmd_status_rejected;
 }
+
+// Every status but the ending ones and the failures counts as running.
+bool IsRunning(e_command_status_t status) { return !EndsCommand(status) && status != cmd_status_failed; }
 
 bool IsFailure(e_command_status_t status) {
     return status == cmd_status_failed || status == cmd_status_timed_out || status == cmd_status_link_failed ||
@@ -76,7 +78,7 @@ void submit_command(base_command& command) {
     // A stop right after a stop, or before any command, is not passed on.
     if (command.type == cmd_none && bridge->lastSubmittedType == cmd_none) return;
     bridge->lastSubmittedType = command.type;
-    context->app().commandBusyMask = command.type == cmd_none ? 0 : kLibraryBusy;
+    context->app().commandBusyMask = command.type == cmd_none ? 0 : CPanel::kLibraryBusy;
     // The command runs from now on: the library reports its first progress
     // only once the panel answered, and the poll must not step in before.
     if (command.type != cmd_none) bridge->lastCommandStatus = cmd_status_in_progress;
@@ -98,9 +100,13 @@ e_message_sent_status_t send_uart_packet(SerialPacket& packet) {
     bytes.reserve(data_length + 4U);
     for (unsigned int i = 1; i <= data_length + 4U; ++i) bytes.push_back(packet.getMsgElement(i));
     AppContext* context = AppContext::currentOrNull();
-    if (!context || bytes.size() > kLongestPacket) return msg_not_sent;
-    if (!HoldOffWhileSessionWaits(*context)) return msg_not_sent;
-    return context->panel().SendPacketB0(bytes) ? msg_sent : msg_not_sent;
+    EnrollmentBridge* bridge = Bridge();
+    if (!context || !bridge) return msg_not_sent;
+    bridge->lastSendRefused = false;
+    if (bytes.size() > kLongestPacket || !HoldOffWhileSessionWaits(*context)) return msg_not_sent;
+    const bool sent = context->panel().SendPacketB0(bytes);
+    bridge->lastSendRefused = !sent && context->protocol().LastRequestRefused();
+    return sent ? msg_sent : msg_not_sent;
 }
 
 bool deliver_uart_packet(const std::vector<std::uint8_t>& frame) {
@@ -117,12 +123,17 @@ void on_command_status(command_type_e type, e_command_status_t status, unsigned 
     if (!context || !bridge) return;
     std::uint32_t& busy = context->app().commandBusyMask;
     if (type == cmd_none) {
-        // Stopped: the stopped command is no longer under way, so the poll
-        // may go on; the progress window stays as it is.
+        // Stopped: a command still under way is no longer, so the poll may
+        // go on; how an ended command ended (a failure above all) is kept.
+        // The progress window stays as it is.
         busy = 0;
-        bridge->lastCommandStatus = cmd_status_ended;
+        if (IsRunning(bridge->lastCommandStatus)) bridge->lastCommandStatus = cmd_status_ended;
         return;
     }
+    // The library cannot tell a refused frame from one that did not go
+    // out; the command ends refused, not cut off.
+    if (status == cmd_status_link_failed && bridge->lastSendRefused) status = cmd_status_rejected;
+    bridge->lastSendRefused = false;
     bridge->lastCommandStatus = status;
     if (EndsCommand(status)) busy = 0;
     CProgressDlg* window = ProgressWindow(*context);
@@ -164,7 +175,7 @@ CUpdateGui_base* create_update_object(tqx_dcode_t code) {
 
 bool is_command_in_progress() {
     const EnrollmentBridge* bridge = Bridge();
-    return bridge && !EndsCommand(bridge->lastCommandStatus) && bridge->lastCommandStatus != cmd_status_failed;
+    return bridge && IsRunning(bridge->lastCommandStatus);
 }
 
 bool is_command_failed() {

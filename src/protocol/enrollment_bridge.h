@@ -22,6 +22,9 @@ public:
     e_command_status_t lastCommandStatus = cmd_status_ended;
     std::uint8_t progressShown = 0;
     std::uint8_t progressSteps = 0;
+    // The panel refused the library's last frame (0x08): the send failure
+    // the library reports for it is a refusal.
+    bool lastSendRefused = false;
 };
 
 // Registers the send, status and update callbacks with the library.

@@ -4,23 +4,34 @@
 
 #include "panel/panel.h"
 #include "panel/panel_lookups.h"
+#include "panel/session_links.h"
 #include "protocol/enrollment_bridge.h"
 #include "shell/app_context.h"
 #include "shell/tarv_app.h"
+
+using session_links::NewerProtocol;
 
 namespace {
 
 // Zone arguments are bytes.
 int ZoneByte(int zone) { return zone & 0xFF; }
 
-bool NewerProtocol() {
-    AppContext* context = AppContext::currentOrNull();
-    return context && context->app().panelProtocolVersion >= 3;
-}
-
 const CDeviceData* DeviceData() {
     AppContext* context = AppContext::currentOrNull();
     return context ? &context->panel().GetDeviceData() : nullptr;
+}
+
+// Zones not delivered between two delivered ones: no name, no type.
+constexpr std::uint8_t kNoEntry = 0xFF;
+
+// Newer panels deliver only the zones they have, so a zone's entry goes to
+// its own position; zone 0 starts the list afresh.
+void SetZoneEntry(std::vector<std::uint8_t>& entries, int zone, int index) {
+    if (zone < 0 || zone > 0xFF) return;
+    if (zone == 0) entries.clear();
+    const auto at = static_cast<std::size_t>(zone);
+    if (entries.size() <= at) entries.resize(at + 1, kNoEntry);
+    entries[at] = static_cast<std::uint8_t>(index);
 }
 
 // A state allows bypassing while disarmed or downloading.
@@ -94,15 +105,9 @@ std::string CProtocol2::GetZoneName(int zone) const {
     return GetLocationName(m_zoneLocationIndex[static_cast<std::size_t>(zone)]);
 }
 
-void CProtocol2::SetZoneLocationIndex(int zone, int index) {
-    if (zone == 0) m_zoneLocationIndex.clear();
-    m_zoneLocationIndex.push_back(static_cast<std::uint8_t>(index));
-}
+void CProtocol2::SetZoneLocationIndex(int zone, int index) { SetZoneEntry(m_zoneLocationIndex, zone, index); }
 
-void CProtocol2::SetZoneTypeIndex(int zone, int index) {
-    if (zone == 0) m_zoneTypeIndex.clear();
-    m_zoneTypeIndex.push_back(static_cast<std::uint8_t>(index));
-}
+void CProtocol2::SetZoneTypeIndex(int zone, int index) { SetZoneEntry(m_zoneTypeIndex, zone, index); }
 
 void CProtocol2::SetEnrolledZones(const std::uint8_t (&bits)[4]) {
     for (std::size_t i = 0; i < 4; ++i) m_enrolledZones[i] = bits[i];

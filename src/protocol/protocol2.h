@@ -83,8 +83,9 @@ public:
     // 0xFF for a zone beyond the zone count or beyond the zone-type list.
     int GetZoneType(int zone) const;
     std::string GetZoneName(int zone) const;
-    // Newer panels deliver the zones one by one: zone 0 starts the list
-    // afresh, every call appends.
+    // Newer panels deliver their zones one by one, each to its own
+    // position (zones skipped have no name and type 0xFF); zone 0 starts
+    // the list afresh.
     void SetZoneLocationIndex(int zone, int index) override;
     void SetZoneTypeIndex(int zone, int index) override;
     // Older panels' bitmap of enrolled zones (status page 6).
@@ -126,7 +127,9 @@ public:
     bool IsPageReceived(int page) const;
 
     // ---- PanelMessageLayer: what the session and the link call ----
-    bool IsListening() const override { return messageLayerListening != 0; }
+    // The keypad or the server mode listens, or a request of the layer
+    // awaits its answer (which must reach it even when the keypad closed).
+    bool IsListening() const override { return messageLayerListening != 0 || m_waitDepth > 0; }
     bool IsExtendedReplyExpected() const override { return extendedReplyExpected != 0; }
     void SetExtendedReplyExpected(bool expected) override { extendedReplyExpected = expected ? 1 : 0; }
     // The receive assembler: cuts, checks, logs and dispatches frames.
@@ -236,6 +239,8 @@ private:
     void BuildEventNames();
     // Ends the wait of the request in flight.
     void EndWait(const char* label);
+    // Whether the request in flight is a frame of the enrollment library.
+    bool AwaitsEnrollmentAnswer() const;
     void ResetSilence() const;
     void StoreZonePage(const Bytes& frame, std::vector<std::uint8_t>& indexes, int name_count, const char* label);
     void StoreStatusPage(int page, const Bytes& frame);
@@ -271,7 +276,10 @@ private:
     std::uint8_t m_frameTag = kDefaultFrameTag;
     Bytes m_receiveBuffer;
     bool m_lastRequestRefused = false;
-    int m_refusals = 0;
+    // Requests of the layer waiting for their answers (they nest), and the
+    // one of them a refusal answered (0: none).
+    int m_waitDepth = 0;
+    int m_refusedDepth = 0;
     Bytes m_panelDate;
     Bytes m_panelTime;
 

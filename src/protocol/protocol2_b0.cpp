@@ -9,15 +9,19 @@
 #include "model/service.h"
 #include "panel/panel.h"
 #include "panel/panel_lookups.h"
+#include "panel/session_links.h"
 #include "platform/debug_output.h"
 #include "platform/text.h"
 #include "protocol/device_class.h"
+#include "protocol/enrollment/enrollment_frame.h"
 #include "protocol/enrollment_bridge.h"
 #include "protocol/enrollment_text_tables.h"
 #include "protocol/keypilot_interface.h"
 #include "protocol/protocol2.h"
 #include "shell/app_context.h"
 #include "shell/tarv_app.h"
+
+using session_links::ProtocolVersion;
 
 namespace {
 
@@ -27,9 +31,11 @@ constexpr int kPanelStatusTable = 49;
 constexpr int kStatusDataCode = 36;
 constexpr std::size_t kHeader = 5;  // start, type, sub-type, data code, count
 
-// The data count of an 0xB0 frame (byte 4); the assembler made the frame
-// exactly count + 8 bytes long.
-int CountOf(const CProtocol2::Bytes& frame) { return frame.size() >= 8 ? frame[4] : -1; }
+// The data count of an 0xB0 frame (byte 4); -1 when the frame is too short
+// to hold that many data bytes and the bytes after them.
+int CountOf(const CProtocol2::Bytes& frame) {
+    return frame.size() >= 8 && frame.size() >= frame[4] + 8u ? frame[4] : -1;
+}
 
 // Byte i of the frame when it lies in the header or the data, else 0.
 std::uint8_t DataByte(const CProtocol2::Bytes& frame, std::size_t i) {
@@ -43,22 +49,21 @@ bool TagAfterData(const CProtocol2::Bytes& frame) {
     return count >= 0 && frame[kHeader + static_cast<std::size_t>(count)] == kParserTag;
 }
 
-// The class of a device-class byte, when its reply has the device count of
-// the class (older panels send one value per device of the class).
+// The class of a device-class byte; below protocol 3 only when the reply
+// has the device count of the class (older panels send one value per
+// device of the class).
 int CheckedClass(const CProtocol2::Bytes& frame, std::size_t class_at, int extra) {
-    const int class_index = DeviceClassIndexFromBit(DataByte(frame, class_at));
-    if (class_index < 0 || class_at >= kHeader + static_cast<std::size_t>(CountOf(frame))) return -1;
-    if (class_index > 7 || CountOf(frame) == DeviceClassDeviceCount(class_index) + extra) return class_index;
+    const int count = CountOf(frame);
+    if (count < 0 || class_at >= kHeader + static_cast<std::size_t>(count)) return -1;
+    const int class_index = DeviceClassIndexFromBit(frame[class_at]);
+    if (class_index < 0) return -1;
+    if (ProtocolVersion() >= 3 || class_index > 7 || count == DeviceClassDeviceCount(class_index) + extra)
+        return class_index;
     return -1;
 }
 
 const char* const kRssiTexts[] = {"Poor",      "Good",       "Strong",    "Bad",        "One Way", "No Connnection",
                                   "No Result", "Not Tested", "Pre Enroll", "Too Early", "Updated"};
-
-int ProtocolVersion() {
-    AppContext* context = AppContext::currentOrNull();
-    return context ? context->app().panelProtocolVersion : 0;
-}
 
 // The table of a device-bit report and where its bits start.
 std::size_t BitsOffset(int table_id) {
@@ -82,8 +87,9 @@ void CProtocol2::protocol2PharseWavecode2(const Bytes& frame) {
         // whole; it is dropped rather than cut short.
         if (frame.size() > 255) return;
         if (deliver_uart_packet(frame)) {
-            // The library's send waits for exactly this answer.
-            EndWait("protocol2PharseWavecode2");
+            // The library's send waits for this answer; a request of the
+            // layer sent meanwhile keeps waiting for its own.
+            if (AwaitsEnrollmentAnswer()) EndWait("protocol2PharseWavecode2");
             return;
         }
     }
@@ -141,6 +147,10 @@ void CProtocol2::protocol2PharseWavecode2(const Bytes& frame) {
         break;
     }
     EndWait("protocol2PharseWavecode2");
+}
+
+bool CProtocol2::AwaitsEnrollmentAnswer() const {
+    return m_lastCommand.size() > 2 && m_lastCommand[1] == kExtended && m_lastCommand[2] == enrollment::kFormatMarker;
 }
 
 void CProtocol2::ShowDeviceValues(const Bytes& frame, int class_index, int first, int limit, const char* name) {

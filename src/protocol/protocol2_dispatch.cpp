@@ -72,7 +72,7 @@ void CProtocol2::inMsgProc(const Bytes& frame) {
         if (type == kRefusal) {
             // A refusal ends the request's wait and is reported to its
             // sender as refused; only the bypass keeps it off the keypad.
-            ++m_refusals;
+            m_refusedDepth = m_waitDepth;
             if (last_request != 0xAA)
                 ShowStatusLine(2, context->multiLang().GetText(43537, "The command was not performed"));
             EndWait("inMsgProc nCommand == MC_DNY");
@@ -197,7 +197,7 @@ void CProtocol2::ParseEventMessage(const Bytes& frame) {
                          local.tm_hour, local.tm_min, local.tm_sec);
     AppContext* context = AppContext::currentOrNull();
     CComDlg* link = context ? context->app().theComDlg : nullptr;
-    // The ten data bytes hold five pairs; a count beyond them names no more.
+    // Data bytes 4 to 11 hold four pairs; a count beyond them names no more.
     for (int k = 0; k < count; ++k) {
         const std::size_t source_at = 4 + 2 * static_cast<std::size_t>(k);
         if (source_at + 1 > 11) break;

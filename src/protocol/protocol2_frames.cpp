@@ -4,6 +4,7 @@
 // chunks are cut into frames here and handed to the dispatcher.
 
 #include "link/com_dlg.h"
+#include "panel/frame_cutter.h"
 #include "panel/panel.h"
 #include "panel/panel_frame.h"
 #include "protocol/base_command.h"
@@ -139,11 +140,14 @@ int CProtocol2::SendFrame(const Bytes& payload) {
         return kSendAnswered;
     }
     m_lastRequestRefused = false;
-    const int refusals_before = m_refusals;
     if (!panel.TransmitFrame(frame)) return kSendFailed;
+    const int depth = ++m_waitDepth;
     const bool answered = panel.WaitForReply(-1);
-    // A refusal ends the wait like an answer does, but it is no answer.
-    m_lastRequestRefused = m_refusals != refusals_before;
+    --m_waitDepth;
+    // A refusal ends the wait like an answer does, but it is no answer; it
+    // belongs to the request that was the innermost wait when it came.
+    m_lastRequestRefused = m_refusedDepth == depth;
+    if (m_lastRequestRefused) m_refusedDepth = 0;
     return answered && !m_lastRequestRefused ? kSendAnswered : kSendFailed;
 }
 
@@ -171,22 +175,8 @@ int CProtocol2::GetFrameLength(const std::uint8_t* buffer, std::size_t count) co
 }
 
 void CProtocol2::OnBytesReceived(const Bytes& chunk) {
-    m_receiveBuffer.insert(m_receiveBuffer.end(), chunk.begin(), chunk.end());
-    while (!m_receiveBuffer.empty()) {
-        if (m_receiveBuffer[0] != kStartByte) {
-            m_receiveBuffer.erase(m_receiveBuffer.begin());
-            continue;
-        }
-        const int n = GetFrameLength(m_receiveBuffer.data(), m_receiveBuffer.size());
-        if (n == -1) break;
-        if (n == 0) {
-            m_receiveBuffer.erase(m_receiveBuffer.begin());
-            continue;
-        }
-        // Taken out before it is handled: a handler may wait, and the wait
-        // brings more bytes into this buffer.
-        Bytes frame(m_receiveBuffer.begin(), m_receiveBuffer.begin() + n);
-        m_receiveBuffer.erase(m_receiveBuffer.begin(), m_receiveBuffer.begin() + n);
+    auto length_of = [this](const std::uint8_t* at, std::size_t available) { return GetFrameLength(at, available); };
+    CutFrames(m_receiveBuffer, chunk, kStartByte, length_of, [this](const Bytes& frame) {
         const int computed = FrameChecksum(frame);
         const int received = frame[frame.size() - 2];
         // Some panels send the sum plus one; a computed 0xFF matches itself only.
@@ -195,9 +185,8 @@ void CProtocol2::OnBytesReceived(const Bytes& chunk) {
         if (link) link->LogFrame(frame, 1);
         if (!good) {
             if (link) link->AddLogLine(platform::format("(P2)Check sum Receive:%02X Expect:%02X", received, computed));
-            continue;
+            return;
         }
         inMsgProc(frame);
-    }
-    if (m_receiveBuffer.capacity() > 4096 && m_receiveBuffer.size() < 1024) m_receiveBuffer.shrink_to_fit();
+    });
 }

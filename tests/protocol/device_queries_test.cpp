@@ -42,6 +42,20 @@ TEST_F(DeviceQueries, TheVersionReplyEndsItsQuery) {
     EXPECT_EQ(p.Cell(49, 0, "Protocol Version"), "2");
 }
 
+TEST_F(DeviceQueries, ARefusedRequestIsReportedAsRefused) {
+    // The 24-hour signal-strength request, as the poll sends it.
+    const std::uint8_t ask[] = {0x00, 0x01, 0x03};
+    std::vector<std::uint8_t> payload;
+    CProtocol2::BuildMessageWithPayload(CProtocol2::kExtended, 1, ask, std::size(ask), &payload);
+    p.panel->messageLayer().data().refuseDeviceQueries = 1;
+    EXPECT_EQ(p.layer.SendFrame(payload), CProtocol2::kSendFailed);
+    EXPECT_TRUE(p.layer.LastRequestRefused());
+    EXPECT_EQ(p.session.GetSessionFlags(), CPanel::kLoggedIn);
+    // The next one is answered.
+    EXPECT_EQ(p.layer.SendFrame(payload), CProtocol2::kSendAnswered);
+    EXPECT_FALSE(p.layer.LastRequestRefused());
+}
+
 TEST_F(DeviceQueries, SignalStrengthRunsTheDayQueryThenRoundsOfNowAndStops) {
     p.Show(13);
     App().commandBusyMask = 0x20;

@@ -53,6 +53,8 @@ TEST_F(Bridge, AStopIsPassedOnOnlyAfterAnotherCommand) {
 }
 
 TEST_F(Bridge, ProgressReportsStepTheWindow) {
+    base_command walk(cmd_start_walk_test, 60);
+    submit_command(walk);
     on_command_status(cmd_start_walk_test, cmd_status_in_progress, 0);
     EXPECT_TRUE(progress.IsVisible());
     EXPECT_EQ(progress.GetHeadText(), "start walk-test");
@@ -65,15 +67,27 @@ TEST_F(Bridge, ProgressReportsStepTheWindow) {
     on_command_status(cmd_start_walk_test, cmd_status_in_progress, 255);
     EXPECT_EQ(State().progressSteps, 101);
 
-    // A stop report leaves the window; a failure closes it (whose Cancel
-    // ends what runs).
+    // A stop report leaves the window and ends the running command; a
+    // failure closes it (whose Cancel ends what runs).
     on_command_status(cmd_none, cmd_status_ended, 0);
     EXPECT_TRUE(progress.IsVisible());
+    EXPECT_FALSE(is_command_in_progress());
+    EXPECT_FALSE(is_command_failed());
     on_command_status(cmd_start_walk_test, cmd_status_failed, 40);
     EXPECT_FALSE(progress.IsVisible());
     EXPECT_TRUE(is_command_failed());
     EXPECT_FALSE(is_command_in_progress());
     EXPECT_EQ(State().progressShown, 0);
+}
+
+TEST_F(Bridge, AStopReportKeepsHowAnEndedCommandEnded) {
+    for (e_command_status_t ended : {cmd_status_finished, cmd_status_failed, cmd_status_timed_out,
+                                     cmd_status_link_failed, cmd_status_rejected}) {
+        on_command_status(cmd_get_cp_state, cmd_status_in_progress, 0);
+        on_command_status(cmd_get_cp_state, ended, 0);
+        on_command_status(cmd_none, cmd_status_ended, 0);
+        EXPECT_EQ(State().lastCommandStatus, ended);
+    }
 }
 
 TEST_F(Bridge, AFailureLeavesTheBusyWordToTheNextReport) {

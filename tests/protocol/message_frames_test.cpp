@@ -298,6 +298,57 @@ TEST_F(LayerOnItsOwn, OlderDeviceRepliesStayInsideTheirData) {
     EXPECT_EQ(site.test.context().app().panelProtocolVersion, 2);
 }
 
+TEST_F(LayerOnItsOwn, NoParserReadsPastAFrameShorterThanItsCount) {
+    site.Show(13);
+    site.SetCell(13, 0, "Enrolled", "Enrolled");
+    site.panel.m_nLastStatusCode = 36;
+    // Byte 4 claims 200 data bytes; the memory behind the frame holds what
+    // a read past its end would take for data and a tag.
+    Bytes frame(300, 67);
+    const Bytes head = {0x0D, 0xB0, 3, 0, 200, 8, 0, 0, 0, 2, 2, 67, 0, 0x0A};
+    std::copy(head.begin(), head.end(), frame.begin());
+    frame.resize(head.size());
+    CProtocol2& l = layer;
+    const bool taken[] = {l.Parse24HRssi(frame),     l.ParseNowRssi(frame),         l.ParseDeviceConfig(frame),
+                          l.ParseWalkTest(frame),    l.ParseChannelList(frame),     l.ParseDeviceMode(frame),
+                          l.ParseProtocolVersion(frame), l.ParseDataCodeReply(frame), l.ParseCpStatus(frame)};
+    for (std::size_t i = 0; i < std::size(taken); ++i) EXPECT_FALSE(taken[i]) << i;
+    layer.inMsgProc(frame);
+    EXPECT_EQ(site.test.context().app().panelProtocolVersion, 2);
+    EXPECT_NE(site.Cell(13, 0, "24H RSSI"), "Strong");
+}
+
+TEST_F(LayerOnItsOwn, FromProtocolThreeAReplyNeedNotHoldAWholeClass) {
+    // The library did not take the frame; a newer panel sends the devices it
+    // has, not one value per device of the class.
+    site.test.context().app().panelProtocolVersion = 3;
+    site.Show(13);
+    site.panel.GetDeviceData().AddEnrolled(3, 0);
+    site.panel.GetDeviceData().AddEnrolled(3, 1);
+    site.panel.m_nQueryCode = 0;
+    site.panel.m_nRssiStep = 1;
+    Requested(0xB0);
+    Feed(Extended(3, 0, {8, 0, 0, 0, 2, 1}));
+    EXPECT_EQ(site.Cell(13, 0, "24H RSSI"), "Strong");
+    EXPECT_EQ(site.Cell(13, 1, "24H RSSI"), "Good");
+}
+
+TEST_F(LayerOnItsOwn, AnExtendedFrameTooLongForTheLibraryIsDropped) {
+    // 263 bytes: more than the library's one-byte length can carry. It is
+    // neither cut short for the library nor taken for an older reply.
+    site.test.context().app().panelProtocolVersion = 3;
+    site.panel.m_nQueryCode = 0;
+    site.panel.m_nRssiStep = 1;
+    Requested(0xB0);
+    Bytes data(255, 1);
+    data[0] = 8;
+    const Bytes frame = Extended(3, 0, data);
+    ASSERT_EQ(frame.size(), 263u);
+    Feed(frame);
+    EXPECT_EQ(site.panel.m_nRssiStep, 1);
+    EXPECT_TRUE(Waiting());
+}
+
 TEST_F(LayerOnItsOwn, ThePanelStatusReplyNamesEachPartition) {
     layer.currentKeypilotInterface = &keypad;
     site.panel.m_nLastStatusCode = 36;
@@ -342,10 +393,20 @@ TEST_F(LayerOnItsOwn, GarbageFromThePanelNeverCrashesTheLayer) {
           Extended(3, 5, Bytes(36, 0xF0)), Extended(3, 0, Bytes(34, 1)), Extended(3, 1, Bytes(35, 1)),
           Extended(3, 25, Bytes(8, 0x55)), Tagged(0x08, {})})
         samples.emplace_back(frame.begin(), frame.end());
-    const int inputs = RunMutationFuzz(samples, [&](const std::string& input) {
-        layer.OnBytesReceived(Bytes(input.begin(), input.end()));
-    });
-    EXPECT_GT(inputs, 0);
+    // An enrollment frame too, for the library's side of the layer.
+    enrollment::Message poll;
+    poll.items.push_back({enrollment::tlv::progress, {40}});
+    const Bytes ours = enrollment::encode_frame(poll);
+    samples.emplace_back(ours.begin(), ours.end());
+    // Below protocol 3 the layer decodes every 0xB0 frame; from 3 on the
+    // library sees them first.
+    for (int protocol : {2, 3}) {
+        site.test.context().app().panelProtocolVersion = protocol;
+        const int inputs = RunMutationFuzz(samples, [&](const std::string& input) {
+            layer.OnBytesReceived(Bytes(input.begin(), input.end()));
+        });
+        EXPECT_GT(inputs, 0) << protocol;
+    }
 }
 
 TEST_F(LayerOnItsOwn, CodesInRequestsAreMarkedForTheLog) {

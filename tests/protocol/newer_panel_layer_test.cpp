@@ -17,6 +17,12 @@
 
 namespace {
 
+class PaneViews : public RecordingViews {
+public:
+    void SetMessagePaneText(const std::string& text) override { pane = text; }
+    std::string pane;
+};
+
 class NewerLayer : public ::testing::Test {
 protected:
     NewerLayer() : p(true, 3) {}
@@ -62,6 +68,11 @@ TEST_F(NewerLayer, TheVersionCommandFillsTheDeviceData) {
     EXPECT_EQ(Devices().GetSubType(3, 0), 41);
     EXPECT_EQ(Devices().GetPartitions(3, 1), 0x05);
     EXPECT_EQ(p.layer.GetZoneName(0), "Bathroom");
+    // The panel has zones 0, 1, 4 and 5: each name stays with its zone.
+    EXPECT_FALSE(p.layer.GetLocationName(9).empty());
+    EXPECT_EQ(p.layer.GetZoneName(4), p.layer.GetLocationName(9));
+    EXPECT_EQ(p.layer.GetZoneName(2), "");
+    EXPECT_EQ(p.layer.GetZoneType(2), 0xFF);
     EXPECT_EQ(p.Cell(49, 0, "Protocol Version"), "3");
     // The frames of the library went out as 0xB0 messages with the site's tag.
     const auto frames = p.Received(0xB0);
@@ -115,6 +126,20 @@ TEST_F(NewerLayer, SignalStrengthRunsTheDayThenTheNowCommand) {
     EXPECT_EQ(p.Cell(13, 0, "Now RSSI"), "Strong");
 }
 
+TEST_F(NewerLayer, AFailedDayCommandEndsTheSignalStrengthQuery) {
+    // The failure closes the progress window, whose Cancel submits a stop;
+    // the stop's report must not hide the failure from the poll.
+    Enrollment().faults().fail_after_steps = 1;
+    p.Show(13);
+    ASSERT_EQ(p.session.UploadRssiNow(), 1);
+    ASSERT_TRUE(p.PollUntil([this] { return p.session.m_nQueryCode == 66; }));
+    p.loop.runFor(5000);
+    const auto started = Started();
+    EXPECT_EQ(started.back(), cmd_get_rssi_24h);
+    EXPECT_EQ(std::count(started.begin(), started.end(), cmd_start_rssi_now), 0);
+    EXPECT_TRUE(is_command_failed());
+}
+
 TEST_F(NewerLayer, BypassAddAndDeleteADeviceAndAParameter) {
     p.session.SendBypassZones({1}, 1);
     ASSERT_TRUE(Idle());
@@ -139,8 +164,77 @@ TEST_F(NewerLayer, BypassAddAndDeleteADeviceAndAParameter) {
     ASSERT_TRUE(Idle());
     const enrollment::Bytes key = {69, 4, 1};
     EXPECT_EQ(Enrollment().data().parameters[key], (enrollment::Bytes{0x33}));
-    EXPECT_EQ(Bridge().lastCommandStatus, cmd_status_ended);  // finished, then the stop after the window
+    EXPECT_EQ(Bridge().lastCommandStatus, cmd_status_finished);  // the stop after the window keeps it
     EXPECT_FALSE(is_command_failed());
+}
+
+TEST_F(NewerLayer, AWrongCodeFailsTheCommandAndSaysSoOnTheStatusBar) {
+    PaneViews views;
+    views.grid = true;
+    App().m_siteHooks.views = &views;
+    Enrollment().data().code1 = 0x99;  // the panel's code is no longer the program's
+    p.Show(13);
+    ASSERT_EQ(p.session.StartWalkTest(), 1);
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(Bridge().lastCommandStatus, cmd_status_rejected);  // the panel would not start it
+    EXPECT_TRUE(is_command_failed());
+    EXPECT_EQ(views.pane, "TQX protocol ERROR <wrong code> of message <walk test>");
+    App().m_siteHooks.views = &p.site.views;
+}
+
+TEST_F(NewerLayer, ACommandThePanelNeverEndsTimesOut) {
+    Enrollment().faults().stall = true;
+    p.Show(13);
+    const auto started_ms = p.loop.now();
+    ASSERT_EQ(p.session.UploadRssiNow(), 1);  // the day command allows 60 s
+    ASSERT_TRUE(p.PollUntil([this] { return p.session.m_nQueryCode == 66; }));
+    EXPECT_GE(p.loop.now() - started_ms, 60000);
+    EXPECT_LT(p.loop.now() - started_ms, 70000);
+    EXPECT_EQ(Bridge().lastCommandStatus, cmd_status_timed_out);
+    EXPECT_EQ(p.session.GetSessionFlags(), CPanel::kLoggedIn);
+}
+
+TEST_F(NewerLayer, AFrameThePanelRefusesEndsItsCommandRefused) {
+    Enrollment().faults().deny_frames = 1;
+    p.session.SendEeParameter({69, 4, 1}, 0, 0x33);
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(Bridge().lastCommandStatus, cmd_status_rejected);
+    EXPECT_EQ(p.session.GetSessionFlags(), CPanel::kLoggedIn);
+}
+
+TEST_F(NewerLayer, AnArmingRequestInsideTheLibrarysWaitKeepsItsOwnAnswer) {
+    p.OpenKeypad();
+    p.panel->messageLayer().data().zones[0].open = true;  // not ready: arming is refused
+    // Answers come late, so the arming request goes out while the
+    // library's frame still waits, and the library's answer comes first.
+    p.panel->faults().setDelay(500);
+    int armed = -1;
+    bool refused = false;
+    p.loop.singleShot(100, [&] {
+        armed = p.layer.SendArming(CProtocol2::ArmCode(5, false, false), 0);
+        refused = p.layer.LastRequestRefused();
+    });
+    p.session.SendEeParameter({69, 4, 1}, 0, 0x33);
+    ASSERT_TRUE(p.loop.runUntil([&] { return armed != -1; }, 60000));
+    EXPECT_EQ(armed, 0);
+    EXPECT_TRUE(refused);
+    p.panel->faults().setDelay(0);
+    ASSERT_TRUE(Idle());
+    EXPECT_FALSE(is_command_failed());
+    EXPECT_EQ(p.session.GetSessionFlags(), CPanel::kLoggedIn);
+}
+
+TEST_F(NewerLayer, CodesInTheLibrarysRequestsAreMaskedInTheLog) {
+    p.Show(13);
+    ASSERT_EQ(p.session.StartWalkTest(), 1);
+    ASSERT_TRUE(Idle());
+    // The request's code item: type 02, length 2, the code 55 55.
+    bool masked = false;
+    for (const std::string& line : p.LogLines()) {
+        EXPECT_EQ(line.find("02 02 55 55"), std::string::npos) << line;
+        masked = masked || line.find("02 02 ** **") != std::string::npos;
+    }
+    EXPECT_TRUE(masked);
 }
 
 TEST_F(NewerLayer, TheKeypadDataAndTheEventLog) {

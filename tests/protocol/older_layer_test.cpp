@@ -85,12 +85,18 @@ TEST_F(OlderLayer, WithoutTheKeypadTheSessionsInterfaceWritesTheStatusTables) {
 }
 
 TEST_F(OlderLayer, AStatusReadStopsWhenTheKeypadCloses) {
-    // The keypad is closed while the zone names are awaited.
+    // The keypad is closed while the zone names are awaited: the request in
+    // flight still gets its answer, and the session goes on.
     p.panel->faults().setDelay(500);
     p.loop.singleShot(100, [this] { p.layer.messageLayerListening = 0; });
+    const auto started_ms = p.loop.now();
     EXPECT_EQ(p.layer.ReadPanelStatus(-3), 0);
+    EXPECT_LT(p.loop.now() - started_ms, 1200);
     EXPECT_FALSE(p.layer.GetStatusReadComplete());
     EXPECT_TRUE(p.Received(0xA6).empty());
+    EXPECT_EQ(p.session.GetSessionFlags(), CPanel::kLoggedIn);
+    p.loop.runFor(60000);
+    EXPECT_EQ(p.session.GetSessionFlags(), CPanel::kLoggedIn);
 }
 
 TEST_F(OlderLayer, ArmsAndDisarmsAndARefusalIsReportedAsRefused) {
@@ -207,6 +213,13 @@ TEST(OlderLayerPartitions, ANewerPanelArmsTheTickedPartitionsWithTheUserCode) {
     EXPECT_EQ(armed[1], 0);
     EXPECT_EQ(armed[2], 5);
     EXPECT_EQ(p.Received(0xA1).back()[7], 0x05);
+    // Home for the second partition, then the first disarmed alone.
+    EXPECT_EQ(p.layer.SendArming(CProtocol2::ArmCode(4, false, false), 0x02), 1);
+    EXPECT_EQ(armed[1], 4);
+    EXPECT_EQ(p.layer.SendArming(0, 0x01), 1);
+    EXPECT_FALSE(p.layer.LastRequestRefused());
+    EXPECT_EQ(armed, (std::array<std::uint8_t, 3>{0, 4, 5}));
+    EXPECT_EQ(p.Received(0xA1).back()[7], 0x01);
 
     // A wrong user code is refused; a missing one is not sent at all.
     p.SetCell(2, 0, "Code", "9999");

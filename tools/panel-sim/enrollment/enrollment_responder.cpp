@@ -80,6 +80,12 @@ bool EnrollmentResponder::on_frame(std::span<const std::uint8_t> frame) {
         --faults_.drop_replies;
         return true;
     }
+    if (faults_.deny_frames > 0) {
+        --faults_.deny_frames;
+        const std::uint8_t refusal[] = {0x08};
+        if (sink_) sink_(enrollment::wrap_payload(refusal, tag_));
+        return true;
+    }
     // The same frame again: its answer was lost, so answer it again rather
     // than acting twice.
     if (!last_frame_.empty() && std::equal(frame.begin(), frame.end(), last_frame_.begin(), last_frame_.end())) {

@@ -25,6 +25,7 @@ struct EnrollmentFaults {
     std::uint8_t fail_error = tqx_err_device_not_activated;
     bool stall = false;                               // commands run but never progress
     int drop_replies = 0;                             // leave the next frames unanswered
+    int deny_frames = 0;                              // refuse the next frames with the layer's 0x08
     std::optional<std::uint16_t> enrollment_result;   // the next add's result code
 };
 

@@ -55,6 +55,8 @@ struct MessageLayerData {
     // An RSSI-now query answers this many rounds, the last marked final.
     int rssiNowRounds = 2;
     std::uint8_t frameTag = 67;
+    // The next this many older 0xB0 device queries are refused (0x08).
+    int refuseDeviceQueries = 0;
 
     // A few enrolled zones with names, types and a trouble or two.
     static MessageLayerData sample();

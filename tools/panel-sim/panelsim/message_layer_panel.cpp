@@ -69,7 +69,13 @@ bool MessageLayerPanel::handle(std::span<const std::uint8_t> frame) {
     case kDateTime: sendDateTime(); break;
     case kBypass: handleBypass(frame); break;
     case kExtended:
-        if (frame[2] != kEnrollmentMarker) queries_.handle(frame, config_.protocolGeneration);
+        if (frame[2] == kEnrollmentMarker) break;
+        if (data_.refuseDeviceQueries > 0) {
+            --data_.refuseDeviceQueries;
+            refuse();
+            break;
+        }
+        queries_.handle(frame, config_.protocolGeneration);
         break;
     default: acknowledge(); break;
     }
