@@ -5,7 +5,8 @@ set(TARV_WARNINGS -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Woverloaded-virtu
     -Wimplicit-fallthrough -Wformat=2
     # g++ 12 reports these falsely at -O2 inside std::optional and std::vector;
     # they stay warnings, not errors.
-    -Wno-error=maybe-uninitialized -Wno-error=array-bounds -Wno-error=restrict -Wno-error=stringop-overflow)
+    -Wno-error=maybe-uninitialized -Wno-error=array-bounds -Wno-error=restrict -Wno-error=stringop-overflow
+    -Wno-error=stringop-overread)
 
 function(tarv_compile_options target)
   target_compile_options(${target} PRIVATE ${TARV_WARNINGS})
