@@ -9,6 +9,7 @@
 #include "panel/panel.h"
 #include "panel/panel_lookups.h"
 #include "panel/panel_message_layer.h"
+#include "panel/session_links.h"
 #include "protocol/device_class.h"
 #include "platform/loop.h"
 #include "platform/text.h"
@@ -109,8 +110,8 @@ void CProgressDlg::RequestAbort() {
 void CProgressDlg::OnCancel() {
     AppContext* context = AppContext::currentOrNull();
     if (!context) return;
-    if (context->app().panelProtocolVersion >= 3)
-        if (PanelMessageLayer* layer = context->app().m_pMessageLayer) layer->SubmitStopCommand();
+    if (session_links::NewerProtocol())
+        if (PanelMessageLayer* layer = session_links::MessageLayer()) layer->SubmitStopCommand();
     const CTarvDoc* document = GetOpenDocument();
     const CTarvModel* model = document ? document->GetModel() : nullptr;
     if (!model) return;

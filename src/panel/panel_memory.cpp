@@ -41,7 +41,7 @@ bool CPanel::SendSessionMessage(std::uint8_t opcode, std::uint32_t address, std:
         theService().ShowMessageById(32825);
         return false;
     }
-    const bool extended_protocol = ProtocolVersion() >= 3;
+    const bool extended_protocol = NewerProtocol();
     std::vector<std::uint8_t> payload;
     if (opcode < 0x20) {
         // A short frame carries nothing but its opcode.
@@ -154,7 +154,7 @@ bool CPanel::ReadCell(CTableDef* table, int column, int record) {
 void CPanel::OnMemoryData(const std::uint8_t* f, std::size_t length) {
     const std::uint8_t opcode = f[1];
     const std::uint32_t address16 = static_cast<std::uint32_t>(f[2] | (f[3] << 8));
-    const bool extended_protocol = ProtocolVersion() >= 3;
+    const bool extended_protocol = NewerProtocol();
     const bool extended = opcode == panel_op::VariableUpload && extended_protocol && address16 == 0xFFFF;
     std::size_t data_at = 4;
     std::size_t count = 8;

@@ -212,7 +212,7 @@ bool CPanel::DownloadAddressLists(const std::vector<std::uint32_t>& bytes, const
     const int block_size = std::max(m_nBlockSize, 1);
     StartProgress(theMultiLang().GetText(33039, "Downloading data...") + caption,
                   static_cast<int>(bit_addresses.size()) + CountBlocks(bytes, block_size));
-    const bool extended_protocol = ProtocolVersion() >= 3;
+    const bool extended_protocol = NewerProtocol();
     auto fail = [this] {
         CloseProgress();
         m_sessionFlags &= ~kListDownload;
@@ -685,7 +685,7 @@ int CPanel::PrepareRssiUpload(CTableDef* table, std::vector<std::uint32_t>& addr
         if (model && model->GetTypeKey() == 260 && table->GetId() == 5) InsertAddressRun(addresses, 2696, 90);
     } else {
         CComDlg* link = ComDlg();
-        if (ProtocolVersion() >= 3 && link &&
+        if (NewerProtocol() && link &&
             comm_settings::IsModemMode(static_cast<unsigned char>(link->GetWorkingMode("0"))))
             m_nBlockSize = 50;
         int time_column = -1;

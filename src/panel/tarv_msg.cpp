@@ -4,13 +4,10 @@
 
 #include "panel/panel.h"
 #include "panel/panel_frame.h"
+#include "panel/session_links.h"
 #include "shell/app_context.h"
-#include "shell/tarv_app.h"
 
-std::uint32_t ProtocolAddressLimit() {
-    AppContext* context = AppContext::currentOrNull();
-    return context && context->app().panelProtocolVersion >= 3 ? 0x1FFFF : 0xFFFF;
-}
+std::uint32_t ProtocolAddressLimit() { return session_links::NewerProtocol() ? 0x1FFFF : 0xFFFF; }
 
 CTarvMsg::~CTarvMsg() {
     if (m_autoSend && !m_data.empty() && AppContext::currentOrNull()) Send();
