@@ -20,8 +20,6 @@ namespace {
 
 // Every step counts this many bytes for the rate shown.
 constexpr int kBytesPerStep = 14;
-constexpr int kRssiOperation = 40;
-constexpr int kStatusTableKind = 47;
 
 bool QueryCanBeStopped(const CPanel& panel) { return panel.m_nQueryCode >= 0 && panel.m_nQueryCode <= 2; }
 
@@ -133,11 +131,11 @@ void CProgressDlg::OnCancel() {
         Changed();
         return;
     }
-    if (current && current->GetKind() == kStatusTableKind) {
+    if (current && current->GetKind() == CPanel::kStatusTableKind) {
         if (stoppable) {
             panel.StopDeviceCommand(3);
             if (GetCurrentTableId() == current->GetId()) {
-                context->app().commandBusyMask &= ~0x800u;
+                context->app().commandBusyMask &= ~CPanel::kStatusBusy;
                 panel.m_nStatusStep = 2;
             }
             stopped_query = true;

@@ -40,10 +40,9 @@ constexpr int kEventLogTable = 7;
 constexpr int kEventLogTable26 = 26;
 // A 1000-record event ring: three position bytes, then 1000 records of 8.
 constexpr std::uint32_t kThousandRecordRing = 3 + 1000 * 8;
-// Table kinds: device settings (27), devices (40), status (47).
+// Table kinds: device settings (27), devices (40).
 constexpr int kKindNoPanelList = 27;
 constexpr int kKindDevices = 40;
-constexpr int kKindStatus = 47;
 
 const std::string& AppTitle() { return theApp().GetAppTitle(); }
 
@@ -174,7 +173,7 @@ bool CPanel::CollectTransferLists(bool use_map, std::vector<std::uint32_t>& byte
             if (generation < 4 && parent == kKindDevices) continue;
         }
         if (generation >= 3 && parent == kKindNoPanelList) continue;
-        if (parent == kKindStatus) continue;
+        if (parent == kStatusTableKind) continue;
         table->BuildTransferLists(bytes, bit_addresses, bit_masks, false);
     }
     return !bytes.empty() || !bit_addresses.empty();
@@ -418,7 +417,7 @@ bool CPanel::CustomizedFullUpload(int kind) {
                 return false;
             }
             const bool hidden = (table->GetFlags() & TF_HIDDEN) != 0;
-            if (hidden || (map[static_cast<std::size_t>(id)] != '0' && table->GetKind() != kKindStatus))
+            if (hidden || (map[static_cast<std::size_t>(id)] != '0' && table->GetKind() != kStatusTableKind))
                 PrepareRssiUpload(table, addresses);
         }
         return true;
@@ -434,7 +433,7 @@ bool CPanel::UploadAllTables(int /*kind*/) {
     return UploadCollectedTables("Full-Upload Tables", [&](std::vector<std::uint32_t>& addresses) {
         for (int t = 0; t < document->GetTableCount(); ++t) {
             CTableDef* table = document->GetTable(t);
-            if (table->GetFlags() == 0 || table->GetKind() == kKindStatus || (table->GetFlags() & TF_HIDDEN)) continue;
+            if (table->GetFlags() == 0 || table->GetKind() == kStatusTableKind || (table->GetFlags() & TF_HIDDEN)) continue;
             PrepareRssiUpload(table, addresses);
         }
         return true;
