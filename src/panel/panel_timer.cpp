@@ -40,6 +40,14 @@ void CPanel::OnTimerTick() {
     const bool modem = comm_settings::IsModemMode(static_cast<unsigned char>(mode));
     m_nSilenceLimit = modem ? 9 : 3;
     const int silence = link->tickCount;
+    // A session that stays silent ends; the device commands that waited
+    // for an 0xB0 reply end with it.
+    auto end_silent_session = [this] {
+        const bool was_extended = IsExtendedReplyExpected();
+        Logout(false);
+        if (was_extended) BusyMask() = 0;
+        theService().ShowMessageById(32837);
+    };
 
     if (m_bCloseWhenIdle && !m_bInWait && m_sessionFlags == 0) {
         m_bCloseWhenIdle = false;
@@ -80,10 +88,7 @@ void CPanel::OnTimerTick() {
         const int limit = base + (modem ? kModemExtraResends : 0);
         if (m_nRetryCount >= limit) {
             SetMessagePane("");
-            const bool was_extended = IsExtendedReplyExpected();
-            Logout(false);
-            if (was_extended) BusyMask() = 0;
-            theService().ShowMessageById(32837);
+            end_silent_session();
             m_nRetryCount = 0;
             return;
         }
@@ -102,10 +107,7 @@ void CPanel::OnTimerTick() {
     }
     if ((m_sessionFlags == kLoggedIn && silence >= kIdleSilenceTicks) ||
         (m_sessionFlags == kLoginPending && silence >= kLoginSilenceTicks)) {
-        const bool was_extended = IsExtendedReplyExpected();
-        Logout(false);
-        if (was_extended) BusyMask() = 0;
-        theService().ShowMessageById(32837);
+        end_silent_session();
         return;
     }
     if (CTarvDoc* document = GetOpenDocument()) document->RefreshLockFile();
