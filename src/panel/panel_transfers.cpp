@@ -223,6 +223,11 @@ bool CPanel::DownloadAddressLists(const std::vector<std::uint32_t>& bytes, const
     {
         CTarvMsg message;
         message.SetAutoSend(true);
+        // A message given up must not send its rest when it goes.
+        auto abandon = [&] {
+            message.SetAutoSend(false);
+            return fail();
+        };
         auto start_run = [&](std::uint32_t address) {
             if (is_extended(address)) {
                 message.SetCommand(panel_op::ExtendedWrite);
@@ -234,17 +239,11 @@ bool CPanel::DownloadAddressLists(const std::vector<std::uint32_t>& bytes, const
         };
         for (std::size_t i = 0; i < bytes.size(); ++i) {
             const std::uint32_t address = bytes[i];
-            if (m_bAbortDownload) {
-                message.SetAutoSend(false);
-                return fail();
-            }
+            if (m_bAbortDownload) return abandon();
             const bool starts_run = i == 0 || address != bytes[i - 1] + 1 || is_extended(address) != is_extended(bytes[i - 1]);
             if (starts_run) {
                 if (i > 0 && !message.GetData().empty()) {
-                    if (!message.Send()) {
-                        message.SetAutoSend(false);
-                        return fail();
-                    }
+                    if (!message.Send()) return abandon();
                     message.ClearData();
                     StepProgress();
                 }
@@ -252,15 +251,11 @@ bool CPanel::DownloadAddressLists(const std::vector<std::uint32_t>& bytes, const
             }
             const std::uint8_t value = address < panelImage.size() ? panelImage[address] : 0;
             const int added = message.AddByte(address, value, false);
-            if (added == 3) {
-                message.SetAutoSend(false);
-                return fail();
-            }
+            if (added == 3) return abandon();
             if (added == 2) StepProgress();
         }
         message.SetAutoSend(false);
         if (!message.Send()) return fail();
-        message.ClearData();
         if (!m_bAbortDownload && !bytes.empty()) StepProgress();
     }
     CTarvMsg bits;
@@ -269,19 +264,13 @@ bool CPanel::DownloadAddressLists(const std::vector<std::uint32_t>& bytes, const
         const std::uint32_t address = bit_addresses[i];
         const std::uint8_t value = address < panelImage.size() ? panelImage[address] : 0;
         bits.ClearData();
-        if (is_extended(address)) {
-            // The masked write has a 16-bit address: up there the whole
-            // byte (its other bits as the image holds them) goes instead.
-            bits.SetCommand(panel_op::ExtendedWrite);
-            bits.AddByte(address, value, false);
-        } else {
-            bits.SetCommand(panel_op::MaskedWrite);
-            bits.AddByte(address, value, false);
-            bits.AddByte(address, i < bit_masks.size() ? bit_masks[i] : 0xFF, false);
-        }
-        if (m_bAbortDownload) return fail();
+        // The masked write has a 16-bit address: up there the whole byte
+        // (its other bits as the image holds them) goes instead.
+        const bool whole_byte = is_extended(address);
+        bits.SetCommand(whole_byte ? panel_op::ExtendedWrite : panel_op::MaskedWrite);
+        bits.AddByte(address, value, false);
+        if (!whole_byte) bits.AddByte(address, i < bit_masks.size() ? bit_masks[i] : 0xFF, false);
         if (!bits.Send()) return fail();
-        bits.ClearData();
         StepProgress();
     }
     CloseProgress();
