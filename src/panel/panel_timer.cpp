@@ -38,7 +38,8 @@ void CPanel::OnTimerTick() {
     if (!link) return;
     const int mode = link->GetWorkingMode("0");
     const bool modem = comm_settings::IsModemMode(static_cast<unsigned char>(mode));
-    m_nSilenceLimit = modem ? 9 : 3;
+    // Ticks without a byte before a frame counts as unanswered.
+    const int silence_limit = modem ? 9 : 3;
     const int silence = link->tickCount;
     // A session that stays silent ends; the device commands that waited
     // for an 0xB0 reply end with it.
@@ -60,7 +61,7 @@ void CPanel::OnTimerTick() {
         m_nRetryCount = 0;
         return;
     }
-    if ((m_sessionFlags & kBlockDownload) && silence >= m_nSilenceLimit) {
+    if ((m_sessionFlags & kBlockDownload) && silence >= silence_limit) {
         if (m_nRetryCount < kBlockResends) {
             m_nDownloadCursor = m_nBlockStart;
             ++m_nRetryCount;
@@ -75,7 +76,7 @@ void CPanel::OnTimerTick() {
         }
         return;
     }
-    if ((m_sessionFlags & kWaitingReply) && silence >= m_nSilenceLimit) {
+    if ((m_sessionFlags & kWaitingReply) && silence >= silence_limit) {
         if (m_lastFrame.size() < 2) return;
         int base = kResends;
         if (mode == Server && (m_sessionFlags & kListUpload)) {
