@@ -11,6 +11,7 @@
 #include "model/tarv_model.h"
 #include "panel/panel.h"
 #include "panel/panel_message_layer.h"
+#include "panel/session_links.h"
 #include "platform/presenter.h"
 #include "platform/serial_port.h"
 #include "platform/tcp/tcp_connection.h"
@@ -36,9 +37,11 @@ void RemoveAll(std::string& text, const std::string& what) {
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what)) text.erase(at, what.size());
 }
 
-}  // namespace
-
-namespace {
+// The channel (instance number) whose settings the window uses.
+int ChannelNumber() {
+    AppContext* context = AppContext::currentOrNull();
+    return context ? context->app().m_nInstance : 0;
+}
 
 // Log time stamps follow the loop's clock (virtual time in tests), from the
 // wall clock at the start.
@@ -88,34 +91,25 @@ void CComDlg::Destroy() {
     m_log.SetSaveToLog(false, "");
 }
 
-int CComDlg::Channel() const {
-    AppContext* context = AppContext::currentOrNull();
-    return context ? context->app().m_nInstance : 0;
-}
-
 // ---------------------------------------------------------------- settings
 
 int CComDlg::GetWorkingMode(const std::string& fallback) {
     communicationMode = static_cast<int>(
-        platform::parseLeadingInt(theService().GetSetting(comm_settings::WorkingModeSection(Channel()), "Mode", fallback)));
+        platform::parseLeadingInt(theService().GetSetting(comm_settings::WorkingModeSection(ChannelNumber()), "Mode", fallback)));
     return communicationMode;
 }
 
 void CComDlg::SetWorkingMode(int mode) {
-    theService().WriteSetting(comm_settings::WorkingModeSection(Channel()), "Mode", platform::format("%d", mode));
+    theService().WriteSetting(comm_settings::WorkingModeSection(ChannelNumber()), "Mode", platform::format("%d", mode));
     communicationMode = mode;
 }
 
-std::string CComDlg::GetModeRegistryKey(unsigned char mode) {
-    AppContext* context = AppContext::currentOrNull();
-    return comm_settings::ModeSection(mode, context ? context->app().m_nInstance : 0);
-}
+std::string CComDlg::GetModeRegistryKey(unsigned char mode) { return comm_settings::ModeSection(mode, ChannelNumber()); }
 
 std::string CComDlg::GetDefaultBaudRate(unsigned char mode) { return comm_settings::DefaultBaudRate(mode); }
 
 std::string CComDlg::GetModemInitString(const std::string& section) {
-    AppContext* context = AppContext::currentOrNull();
-    return comm_settings::ModemInitString(section, context ? context->app().m_nInstance : 0);
+    return comm_settings::ModemInitString(section, ChannelNumber());
 }
 
 bool CComDlg::IsModemMode(unsigned char mode) { return comm_settings::IsModemMode(mode); }
@@ -413,8 +407,7 @@ void CComDlg::OnTimer(int timer_id) {
 
 void CComDlg::HandToSession(const std::vector<std::uint8_t>& chunk) {
     if (CPanel* panel = Panel()) panel->OnBytesReceived(chunk);
-    AppContext* context = AppContext::currentOrNull();
-    PanelMessageLayer* layer = context ? context->app().m_pMessageLayer : nullptr;
+    PanelMessageLayer* layer = session_links::MessageLayer();
     if (layer && (layer->IsListening() || (NewerModelOpen() && layer->IsExtendedReplyExpected())))
         layer->OnBytesReceived(chunk);
 }
@@ -516,16 +509,15 @@ void CComDlg::LogBytes(const std::uint8_t* bytes, int count, int direction) {
 std::string CComDlg::LogFilePath() const {
     AppContext* context = AppContext::currentOrNull();
     const std::string home = context ? context->app().m_strHomeDir : std::string();
-    return home + platform::format("Messages_%d.log", Channel());
+    return home + platform::format("Messages_%d.log", ChannelNumber());
 }
 
 void CComDlg::OnSaveToLog(bool on) {
-    m_saveToLog = on;
     m_log.SetSaveToLog(on, LogFilePath());
 }
 
 std::string CComDlg::WindowTitle() const {
     const std::string title = theMultiLang().GetText(32880, "Messages window");
-    const int channel = Channel();
+    const int channel = ChannelNumber();
     return channel > 1 ? platform::format("%s (%d)", title.c_str(), channel) : title;
 }

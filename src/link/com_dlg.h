@@ -127,7 +127,6 @@ private:
     void HandToSession(const std::vector<std::uint8_t>& chunk);
     void ParseModemText(const std::vector<std::uint8_t>& chunk);
     void ShowLinkError(const std::string& text) const;
-    int Channel() const;
 
     platform::Loop& m_loop;
     platform::SerialPort* m_builtWithSerial;
@@ -138,7 +137,6 @@ private:
     bool m_socketFailed = false;
     bool m_created = false;
     bool m_visible = false;
-    bool m_saveToLog = false;
     platform::TimerId m_sessionTimer = 0;
     platform::TimerId m_pollTimer = 0;
     int m_portNumber = 0;

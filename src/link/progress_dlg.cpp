@@ -9,6 +9,7 @@
 #include "panel/panel.h"
 #include "panel/panel_lookups.h"
 #include "panel/panel_message_layer.h"
+#include "panel/session_links.h"
 #include "protocol/device_class.h"
 #include "platform/loop.h"
 #include "platform/text.h"
@@ -19,8 +20,6 @@ namespace {
 
 // Every step counts this many bytes for the rate shown.
 constexpr int kBytesPerStep = 14;
-constexpr int kRssiOperation = 40;
-constexpr int kStatusTableKind = 47;
 
 bool QueryCanBeStopped(const CPanel& panel) { return panel.m_nQueryCode >= 0 && panel.m_nQueryCode <= 2; }
 
@@ -109,8 +108,8 @@ void CProgressDlg::RequestAbort() {
 void CProgressDlg::OnCancel() {
     AppContext* context = AppContext::currentOrNull();
     if (!context) return;
-    if (context->app().panelProtocolVersion >= 3)
-        if (PanelMessageLayer* layer = context->app().m_pMessageLayer) layer->SubmitStopCommand();
+    if (session_links::NewerProtocol())
+        if (PanelMessageLayer* layer = session_links::MessageLayer()) layer->SubmitStopCommand();
     const CTarvDoc* document = GetOpenDocument();
     const CTarvModel* model = document ? document->GetModel() : nullptr;
     if (!model) return;
@@ -132,11 +131,11 @@ void CProgressDlg::OnCancel() {
         Changed();
         return;
     }
-    if (current && current->GetKind() == kStatusTableKind) {
+    if (current && current->GetKind() == CPanel::kStatusTableKind) {
         if (stoppable) {
             panel.StopDeviceCommand(3);
             if (GetCurrentTableId() == current->GetId()) {
-                context->app().commandBusyMask &= ~0x800u;
+                context->app().commandBusyMask &= ~CPanel::kStatusBusy;
                 panel.m_nStatusStep = 2;
             }
             stopped_query = true;

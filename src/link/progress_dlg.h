@@ -18,6 +18,9 @@ class CProgressDlg {
 public:
     static constexpr int kAnimationFrames = 6;
     static constexpr int kNotCancellable = -100;
+    // Operation codes whose Cancel stops a device query.
+    static constexpr int kRssiOperation = 40;
+    static constexpr int kStatusOperation = 47;
 
     explicit CProgressDlg(platform::Loop& loop);
 

@@ -3,17 +3,16 @@
 #include "model/tarv_doc.h"
 #include "model/tarv_model.h"
 #include "panel/panel_memory_access.h"
+#include "panel/session_links.h"
 #include "panel/upload_snapshot.h"
 #include "shell/app_context.h"
-#include "shell/tarv_app.h"
 
 CPanel::CPanel() : panelImage(kImageSize, 0) {}
 
 CPanel::~CPanel() = default;
 
 std::uint32_t CPanel::GetImageBound() const {
-    AppContext* context = AppContext::currentOrNull();
-    const bool newer_protocol = context && context->app().panelProtocolVersion >= 3;
+    const bool newer_protocol = session_links::NewerProtocol();
     const bool newer_model = GetOpenModelType() >= 7;
     if (newer_model) return newer_protocol ? 0x3FFFE : 0x1FFFE;
     return newer_protocol ? 0x1FFFF : 0xFFFF;

@@ -378,7 +378,6 @@ private:
     std::vector<std::uint8_t> m_receiveBuffer;
     std::vector<std::uint8_t> m_lastFrame;
     std::uint8_t m_loginCode[2] = {0, 0};
-    int m_nSilenceLimit = 3;
     int m_nRetryCount = 0;
     std::uint32_t m_nDownloadCursor = 0;
     std::uint32_t m_nBlockStart = 0;

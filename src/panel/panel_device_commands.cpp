@@ -37,8 +37,6 @@ using namespace session_links;
 namespace {
 
 constexpr int kPollPeriod_ms = 250;
-constexpr int kRssiOperation = 40;
-constexpr int kStatusOperation = 47;
 constexpr std::uint8_t kStart = 0;  // 0xB0 sub-types of the requests
 constexpr std::uint8_t kAsk = 1;
 constexpr std::uint8_t kStop = 4;
@@ -139,7 +137,7 @@ int CPanel::UploadRssiNow() {
     m_nProgressCount = 0;
     CountEnrolledDevices(-1);
     OpenQueryProgress("Upload RSSI now from devices", "Progress: 0%");
-    if (CProgressDlg* progress = Progress()) progress->SetOperationCode(kRssiOperation);
+    if (CProgressDlg* progress = Progress()) progress->SetOperationCode(CProgressDlg::kRssiOperation);
     m_bPollIdle = false;
     return StartRssi24h();
 }
@@ -265,7 +263,7 @@ int CPanel::UploadTroubleAndStatus() {
     m_nProgressCount = 0;
     CountUsedZones();
     OpenQueryProgress("Trouble & Status now from devices", "Progress: 0%");
-    if (CProgressDlg* progress = Progress()) progress->SetOperationCode(kStatusOperation);
+    if (CProgressDlg* progress = Progress()) progress->SetOperationCode(CProgressDlg::kStatusOperation);
     m_bPollIdle = false;
     RequestStatus(current->GetId() == 48 ? 25 : 36);
     return 1;

@@ -8,6 +8,7 @@
 #include "panel/device_type_tables.h"
 #include "panel/panel.h"
 #include "panel/panel_lookups.h"
+#include "panel/session_links.h"
 #include "platform/text.h"
 #include "shell/app_context.h"
 #include "shell/tarv_app.h"
@@ -15,8 +16,7 @@
 namespace {
 
 bool NewerPanelJudgesDevices() {
-    const CTarvApp& app = theApp();
-    return app.panelProtocolVersion >= 3 && app.m_loginOptions.initEnrollDevsOnLogin;
+    return session_links::NewerProtocol() && theApp().m_loginOptions.initEnrollDevsOnLogin;
 }
 
 // Older panels keep a device's state as the text of its row's "Enrolled"

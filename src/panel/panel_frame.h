@@ -59,8 +59,12 @@ void SealFrame(std::vector<std::uint8_t>& frame);
 // A frame of opcode and payload, sealed.
 std::vector<std::uint8_t> BuildFrame(std::uint8_t opcode, const std::vector<std::uint8_t>& payload = {});
 
-// The 32-bit number (low byte first) at a place in a frame.
+// The 16- and 32-bit numbers (low byte first) at a place in a frame.
+std::uint32_t ReadLe16(const std::uint8_t* at);
 std::uint32_t ReadLe32(const std::uint8_t* at);
+// Appends a number low byte first.
+void AppendLe16(std::vector<std::uint8_t>& bytes, std::uint32_t value);
+void AppendLe32(std::vector<std::uint8_t>& bytes, std::uint32_t value);
 
 // The length a received frame of this class and opcode must have; -1 when
 // it has no class. Reads only the bytes that are there.

@@ -24,15 +24,6 @@ constexpr std::size_t kEightByteForm = 8;
 // A read request's 16-bit count and a 0x5A request's 16-bit address.
 constexpr std::uint32_t kLast16BitAddress = 0xFFFF;
 
-void PutAddress16(std::vector<std::uint8_t>& payload, std::uint32_t address) {
-    payload.push_back(static_cast<std::uint8_t>(address & 0xFF));
-    payload.push_back(static_cast<std::uint8_t>((address >> 8) & 0xFF));
-}
-
-void PutAddress32(std::vector<std::uint8_t>& payload, std::uint32_t address) {
-    for (int shift = 0; shift < 32; shift += 8) payload.push_back(static_cast<std::uint8_t>(address >> shift));
-}
-
 }  // namespace
 
 bool CPanel::SendSessionMessage(std::uint8_t opcode, std::uint32_t address, std::vector<std::uint8_t> data) {
@@ -41,28 +32,28 @@ bool CPanel::SendSessionMessage(std::uint8_t opcode, std::uint32_t address, std:
         theService().ShowMessageById(32825);
         return false;
     }
-    const bool extended_protocol = ProtocolVersion() >= 3;
+    const bool extended_protocol = NewerProtocol();
     std::vector<std::uint8_t> payload;
     if (opcode < 0x20) {
         // A short frame carries nothing but its opcode.
     } else if (opcode == panel_op::VariableDownload) {
         if (data.size() > 176) return false;
-        PutAddress16(payload, address);
+        AppendLe16(payload, address);
         payload.push_back(static_cast<std::uint8_t>(data.size()));
         payload.insert(payload.end(), data.begin(), data.end());
     } else if (opcode == panel_op::ExtendedWrite && address >= kLast16BitAddress && extended_protocol) {
         // From 0xFFFF up: the address bytes FF FF of the 16-bit form are
         // the panel's marker of this one.
         if (data.size() > 172) return false;
-        PutAddress16(payload, kLast16BitAddress);
+        AppendLe16(payload, kLast16BitAddress);
         payload.push_back(static_cast<std::uint8_t>(data.size() + 4));
-        PutAddress32(payload, address);
+        AppendLe32(payload, address);
         payload.insert(payload.end(), data.begin(), data.end());
     } else if (opcode == panel_op::ExtendedWrite) {
-        PutAddress16(payload, address);
+        AppendLe16(payload, address);
         payload.insert(payload.end(), data.begin(), data.end());
     } else if (opcode == panel_op::VariableUploadRequest && address > kLast16BitAddress && extended_protocol) {
-        PutAddress16(payload, kLast16BitAddress);
+        AppendLe16(payload, kLast16BitAddress);
         payload.insert(payload.end(), data.begin(), data.end());
     } else {
         // The 8-byte form: what the caller gives, then the image's bytes.
@@ -72,7 +63,7 @@ bool CPanel::SendSessionMessage(std::uint8_t opcode, std::uint32_t address, std:
             const std::uint32_t at = address + static_cast<std::uint32_t>(i);
             data.push_back(at < limit && at < panelImage.size() ? panelImage[at] : 0);
         }
-        PutAddress16(payload, address);
+        AppendLe16(payload, address);
         payload.insert(payload.end(), data.begin(), data.end());
     }
     return TransmitFrame(BuildFrame(opcode, payload));
@@ -153,8 +144,8 @@ bool CPanel::ReadCell(CTableDef* table, int column, int record) {
 
 void CPanel::OnMemoryData(const std::uint8_t* f, std::size_t length) {
     const std::uint8_t opcode = f[1];
-    const std::uint32_t address16 = static_cast<std::uint32_t>(f[2] | (f[3] << 8));
-    const bool extended_protocol = ProtocolVersion() >= 3;
+    const std::uint32_t address16 = ReadLe16(f + 2);
+    const bool extended_protocol = NewerProtocol();
     const bool extended = opcode == panel_op::VariableUpload && extended_protocol && address16 == 0xFFFF;
     std::size_t data_at = 4;
     std::size_t count = 8;
@@ -194,17 +185,17 @@ void CPanel::OnMemoryData(const std::uint8_t* f, std::size_t length) {
 
     bool clear = true;
     if (opcode == panel_op::DownloadData && m_lastFrame.size() == 14 && m_lastFrame[1] == panel_op::PartUploadRequest) {
-        const std::uint32_t request_address = static_cast<std::uint32_t>(m_lastFrame[2] | (m_lastFrame[3] << 8));
-        const std::uint32_t request_blocks = static_cast<std::uint32_t>(m_lastFrame[4] | (m_lastFrame[5] << 8));
+        const std::uint32_t request_address = ReadLe16(m_lastFrame.data() + 2);
+        const std::uint32_t request_blocks = ReadLe16(m_lastFrame.data() + 4);
         clear = address16 + 7 == request_address + 8 * request_blocks - 1;
     } else if (opcode == panel_op::VariableUpload && m_lastFrame.size() >= 14 &&
                m_lastFrame[1] == panel_op::VariableUploadRequest) {
-        const std::uint32_t request_count = static_cast<std::uint32_t>(m_lastFrame[4] | (m_lastFrame[5] << 8));
+        const std::uint32_t request_count = ReadLe16(m_lastFrame.data() + 4);
         if (!extended_protocol && address16 == 0xFFFF) {
             clear = true;
         } else {
             const std::uint32_t request_address =
-                extended ? ReadLe32(m_lastFrame.data() + 7) : static_cast<std::uint32_t>(m_lastFrame[2] | (m_lastFrame[3] << 8));
+                extended ? ReadLe32(m_lastFrame.data() + 7) : ReadLe16(m_lastFrame.data() + 2);
             const std::int64_t request_end = static_cast<std::int64_t>(request_address) + request_count - 1;
             const std::int64_t frame_end = static_cast<std::int64_t>(address) + static_cast<std::int64_t>(count) - 1;
             clear = frame_end <= request_end;

@@ -33,6 +33,15 @@ constexpr int kStatusOrder[] = {25, 16, 17, 18, 19, 20, 21, 22, 24, 10, 11, 13, 
 
 bool OlderProtocol() { return !NewerProtocol(); }
 
+// From protocol 3 on the enrollment library runs a query to its end: its
+// handler only lets it go.
+bool LeftToTheLibrary(CPanel& panel) {
+    if (OlderProtocol()) return false;
+    panel.m_nQueryTicks = 0;
+    panel.m_nQueryCode = kNoQuery;
+    return true;
+}
+
 }  // namespace
 
 bool GetNextStatusDataCode(int code, int& next) {
@@ -107,11 +116,7 @@ void CPanel::PollRssi() {
         StartRssiNow(8);
         return;
     }
-    if (!older) {
-        m_nQueryTicks = 0;
-        m_nQueryCode = kNoQuery;
-        return;
-    }
+    if (LeftToTheLibrary(*this)) return;
     if (m_nRssiStep == 6) ShowIdleIcon();
     if (m_bStopQuery && m_nRssiStep != 6) {
         CloseQueryProgress(kRssiBusy);
@@ -154,10 +159,8 @@ void CPanel::PollRssi() {
         BusyMask() &= ~kRssiBusy;
         break;
     case 6:
-        BusyMask() &= ~kRssiBusy;
+        EndQuery(kRssiBusy);
         m_nQueryCode = kNoQuery;
-        m_nQueryTicks = 0;
-        if (older) m_bPollIdle = true;
         break;
     default: break;
     }
@@ -165,11 +168,7 @@ void CPanel::PollRssi() {
 
 void CPanel::PollConfiguration() {
     if (m_nQueryCode != 2) return;
-    if (!OlderProtocol()) {
-        m_nQueryTicks = 0;
-        m_nQueryCode = kNoQuery;
-        return;
-    }
+    if (LeftToTheLibrary(*this)) return;
     if (m_nConfigStep == 6) ShowIdleIcon();
     switch (m_nConfigStep) {
     case 0:
@@ -213,11 +212,7 @@ void CPanel::PollConfiguration() {
 
 void CPanel::PollWalkTest() {
     if (m_nQueryCode != 5) return;
-    if (!OlderProtocol()) {
-        m_nQueryTicks = 0;
-        m_nQueryCode = kNoQuery;
-        return;
-    }
+    if (LeftToTheLibrary(*this)) return;
     if (m_nWalkTestStep == 6) ShowIdleIcon();
     if (m_bStopQuery && m_nWalkTestStep != 6) {
         CloseQueryProgress(0);
@@ -265,11 +260,7 @@ void CPanel::PollWalkTest() {
 
 void CPanel::PollChannel() {
     if (m_nQueryCode != 4) return;
-    if (!OlderProtocol()) {
-        m_nQueryTicks = 0;
-        m_nQueryCode = kNoQuery;
-        return;
-    }
+    if (LeftToTheLibrary(*this)) return;
     switch (m_nChannelStep) {
     case 0:
     case 1:
@@ -290,11 +281,7 @@ void CPanel::PollChannel() {
 
 void CPanel::PollMode() {
     if (m_nQueryCode != 7) return;
-    if (!OlderProtocol()) {
-        m_nQueryTicks = 0;
-        m_nQueryCode = kNoQuery;
-        return;
-    }
+    if (LeftToTheLibrary(*this)) return;
     switch (m_nModeStep) {
     case 0:
     case 1:
@@ -314,11 +301,7 @@ void CPanel::PollMode() {
 void CPanel::PollStatus() {
     int next = kNoQuery;
     if (!GetNextStatusDataCode(m_nQueryCode, next)) return;
-    if (!OlderProtocol()) {
-        m_nQueryTicks = 0;
-        m_nQueryCode = kNoQuery;
-        return;
-    }
+    if (LeftToTheLibrary(*this)) return;
     m_nLastStatusCode = m_nQueryCode;
     if (m_nStatusStep == 6) ShowIdleIcon();
     if (m_bStopQuery && m_nStatusStep != 6) {

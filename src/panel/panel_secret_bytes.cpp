@@ -111,7 +111,7 @@ std::vector<bool> CPanel::SecretBytesOf(const std::vector<std::uint8_t>& frame) 
     const std::size_t n = frame.size();
     if (n < 6 || frame[0] != panel_op::kStart) return hidden;
     const std::uint8_t opcode = frame[1];
-    const std::uint32_t address16 = static_cast<std::uint32_t>(frame[2] | (frame[3] << 8));
+    const std::uint32_t address16 = ReadLe16(frame.data() + 2);
     // Byte `first` onwards hold memory from `address` on (to the checksum).
     auto hide_from = [&](std::size_t first, std::uint32_t address) {
         for (std::size_t i = first; i + 2 < n; ++i)

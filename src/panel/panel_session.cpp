@@ -179,7 +179,7 @@ void CPanel::DispatchFrame(const std::uint8_t* f, std::size_t length, int kind) 
     case panel_op::SessionStatus: OnLoginResult(f, length); return;
     case panel_op::MaskedWrite: {
         Acknowledge();
-        const std::uint32_t address = static_cast<std::uint32_t>(f[2] | (f[3] << 8));
+        const std::uint32_t address = ReadLe16(f + 2);
         LoadCellAtAddress(address, std::vector<std::uint8_t>(f + 4, f + 12));
         return;
     }
@@ -244,10 +244,7 @@ bool CPanel::SendPacketB0(const std::vector<std::uint8_t>& packet) {
     if (!layer) return false;
     layer->SetExtendedReplyExpected(true);
     m_nRetryCount = 0;
-    if (CComDlg* link = ComDlg()) {
-        link->StopKeepAliveTimer();
-        link->StartKeepAliveTimer(250);
-    }
+    RestartPollTimer();
     return layer->SendExtendedPacket(packet);
 }
 

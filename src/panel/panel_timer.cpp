@@ -38,8 +38,17 @@ void CPanel::OnTimerTick() {
     if (!link) return;
     const int mode = link->GetWorkingMode("0");
     const bool modem = comm_settings::IsModemMode(static_cast<unsigned char>(mode));
-    m_nSilenceLimit = modem ? 9 : 3;
+    // Ticks without a byte before a frame counts as unanswered.
+    const int silence_limit = modem ? 9 : 3;
     const int silence = link->tickCount;
+    // A session that stays silent ends; the device commands that waited
+    // for an 0xB0 reply end with it.
+    auto end_silent_session = [this] {
+        const bool was_extended = IsExtendedReplyExpected();
+        Logout(false);
+        if (was_extended) BusyMask() = 0;
+        theService().ShowMessageById(32837);
+    };
 
     if (m_bCloseWhenIdle && !m_bInWait && m_sessionFlags == 0) {
         m_bCloseWhenIdle = false;
@@ -52,7 +61,7 @@ void CPanel::OnTimerTick() {
         m_nRetryCount = 0;
         return;
     }
-    if ((m_sessionFlags & kBlockDownload) && silence >= m_nSilenceLimit) {
+    if ((m_sessionFlags & kBlockDownload) && silence >= silence_limit) {
         if (m_nRetryCount < kBlockResends) {
             m_nDownloadCursor = m_nBlockStart;
             ++m_nRetryCount;
@@ -67,7 +76,7 @@ void CPanel::OnTimerTick() {
         }
         return;
     }
-    if ((m_sessionFlags & kWaitingReply) && silence >= m_nSilenceLimit) {
+    if ((m_sessionFlags & kWaitingReply) && silence >= silence_limit) {
         if (m_lastFrame.size() < 2) return;
         int base = kResends;
         if (mode == Server && (m_sessionFlags & kListUpload)) {
@@ -80,10 +89,7 @@ void CPanel::OnTimerTick() {
         const int limit = base + (modem ? kModemExtraResends : 0);
         if (m_nRetryCount >= limit) {
             SetMessagePane("");
-            const bool was_extended = IsExtendedReplyExpected();
-            Logout(false);
-            if (was_extended) BusyMask() = 0;
-            theService().ShowMessageById(32837);
+            end_silent_session();
             m_nRetryCount = 0;
             return;
         }
@@ -102,10 +108,7 @@ void CPanel::OnTimerTick() {
     }
     if ((m_sessionFlags == kLoggedIn && silence >= kIdleSilenceTicks) ||
         (m_sessionFlags == kLoginPending && silence >= kLoginSilenceTicks)) {
-        const bool was_extended = IsExtendedReplyExpected();
-        Logout(false);
-        if (was_extended) BusyMask() = 0;
-        theService().ShowMessageById(32837);
+        end_silent_session();
         return;
     }
     if (CTarvDoc* document = GetOpenDocument()) document->RefreshLockFile();

@@ -40,10 +40,9 @@ constexpr int kEventLogTable = 7;
 constexpr int kEventLogTable26 = 26;
 // A 1000-record event ring: three position bytes, then 1000 records of 8.
 constexpr std::uint32_t kThousandRecordRing = 3 + 1000 * 8;
-// Table kinds: device settings (27), devices (40), status (47).
+// Table kinds: device settings (27), devices (40).
 constexpr int kKindNoPanelList = 27;
 constexpr int kKindDevices = 40;
-constexpr int kKindStatus = 47;
 
 const std::string& AppTitle() { return theApp().GetAppTitle(); }
 
@@ -174,7 +173,7 @@ bool CPanel::CollectTransferLists(bool use_map, std::vector<std::uint32_t>& byte
             if (generation < 4 && parent == kKindDevices) continue;
         }
         if (generation >= 3 && parent == kKindNoPanelList) continue;
-        if (parent == kKindStatus) continue;
+        if (parent == kStatusTableKind) continue;
         table->BuildTransferLists(bytes, bit_addresses, bit_masks, false);
     }
     return !bytes.empty() || !bit_addresses.empty();
@@ -212,7 +211,7 @@ bool CPanel::DownloadAddressLists(const std::vector<std::uint32_t>& bytes, const
     const int block_size = std::max(m_nBlockSize, 1);
     StartProgress(theMultiLang().GetText(33039, "Downloading data...") + caption,
                   static_cast<int>(bit_addresses.size()) + CountBlocks(bytes, block_size));
-    const bool extended_protocol = ProtocolVersion() >= 3;
+    const bool extended_protocol = NewerProtocol();
     auto fail = [this] {
         CloseProgress();
         m_sessionFlags &= ~kListDownload;
@@ -224,6 +223,11 @@ bool CPanel::DownloadAddressLists(const std::vector<std::uint32_t>& bytes, const
     {
         CTarvMsg message;
         message.SetAutoSend(true);
+        // A message given up must not send its rest when it goes.
+        auto abandon = [&] {
+            message.SetAutoSend(false);
+            return fail();
+        };
         auto start_run = [&](std::uint32_t address) {
             if (is_extended(address)) {
                 message.SetCommand(panel_op::ExtendedWrite);
@@ -235,17 +239,11 @@ bool CPanel::DownloadAddressLists(const std::vector<std::uint32_t>& bytes, const
         };
         for (std::size_t i = 0; i < bytes.size(); ++i) {
             const std::uint32_t address = bytes[i];
-            if (m_bAbortDownload) {
-                message.SetAutoSend(false);
-                return fail();
-            }
+            if (m_bAbortDownload) return abandon();
             const bool starts_run = i == 0 || address != bytes[i - 1] + 1 || is_extended(address) != is_extended(bytes[i - 1]);
             if (starts_run) {
                 if (i > 0 && !message.GetData().empty()) {
-                    if (!message.Send()) {
-                        message.SetAutoSend(false);
-                        return fail();
-                    }
+                    if (!message.Send()) return abandon();
                     message.ClearData();
                     StepProgress();
                 }
@@ -253,15 +251,11 @@ bool CPanel::DownloadAddressLists(const std::vector<std::uint32_t>& bytes, const
             }
             const std::uint8_t value = address < panelImage.size() ? panelImage[address] : 0;
             const int added = message.AddByte(address, value, false);
-            if (added == 3) {
-                message.SetAutoSend(false);
-                return fail();
-            }
+            if (added == 3) return abandon();
             if (added == 2) StepProgress();
         }
         message.SetAutoSend(false);
         if (!message.Send()) return fail();
-        message.ClearData();
         if (!m_bAbortDownload && !bytes.empty()) StepProgress();
     }
     CTarvMsg bits;
@@ -270,19 +264,13 @@ bool CPanel::DownloadAddressLists(const std::vector<std::uint32_t>& bytes, const
         const std::uint32_t address = bit_addresses[i];
         const std::uint8_t value = address < panelImage.size() ? panelImage[address] : 0;
         bits.ClearData();
-        if (is_extended(address)) {
-            // The masked write has a 16-bit address: up there the whole
-            // byte (its other bits as the image holds them) goes instead.
-            bits.SetCommand(panel_op::ExtendedWrite);
-            bits.AddByte(address, value, false);
-        } else {
-            bits.SetCommand(panel_op::MaskedWrite);
-            bits.AddByte(address, value, false);
-            bits.AddByte(address, i < bit_masks.size() ? bit_masks[i] : 0xFF, false);
-        }
-        if (m_bAbortDownload) return fail();
+        // The masked write has a 16-bit address: up there the whole byte
+        // (its other bits as the image holds them) goes instead.
+        const bool whole_byte = is_extended(address);
+        bits.SetCommand(whole_byte ? panel_op::ExtendedWrite : panel_op::MaskedWrite);
+        bits.AddByte(address, value, false);
+        if (!whole_byte) bits.AddByte(address, i < bit_masks.size() ? bit_masks[i] : 0xFF, false);
         if (!bits.Send()) return fail();
-        bits.ClearData();
         StepProgress();
     }
     CloseProgress();
@@ -418,7 +406,7 @@ bool CPanel::CustomizedFullUpload(int kind) {
                 return false;
             }
             const bool hidden = (table->GetFlags() & TF_HIDDEN) != 0;
-            if (hidden || (map[static_cast<std::size_t>(id)] != '0' && table->GetKind() != kKindStatus))
+            if (hidden || (map[static_cast<std::size_t>(id)] != '0' && table->GetKind() != kStatusTableKind))
                 PrepareRssiUpload(table, addresses);
         }
         return true;
@@ -434,7 +422,7 @@ bool CPanel::UploadAllTables(int /*kind*/) {
     return UploadCollectedTables("Full-Upload Tables", [&](std::vector<std::uint32_t>& addresses) {
         for (int t = 0; t < document->GetTableCount(); ++t) {
             CTableDef* table = document->GetTable(t);
-            if (table->GetFlags() == 0 || table->GetKind() == kKindStatus || (table->GetFlags() & TF_HIDDEN)) continue;
+            if (table->GetFlags() == 0 || table->GetKind() == kStatusTableKind || (table->GetFlags() & TF_HIDDEN)) continue;
             PrepareRssiUpload(table, addresses);
         }
         return true;
@@ -685,7 +673,7 @@ int CPanel::PrepareRssiUpload(CTableDef* table, std::vector<std::uint32_t>& addr
         if (model && model->GetTypeKey() == 260 && table->GetId() == 5) InsertAddressRun(addresses, 2696, 90);
     } else {
         CComDlg* link = ComDlg();
-        if (ProtocolVersion() >= 3 && link &&
+        if (NewerProtocol() && link &&
             comm_settings::IsModemMode(static_cast<unsigned char>(link->GetWorkingMode("0"))))
             m_nBlockSize = 50;
         int time_column = -1;

@@ -4,13 +4,10 @@
 
 #include "panel/panel.h"
 #include "panel/panel_frame.h"
+#include "panel/session_links.h"
 #include "shell/app_context.h"
-#include "shell/tarv_app.h"
 
-std::uint32_t ProtocolAddressLimit() {
-    AppContext* context = AppContext::currentOrNull();
-    return context && context->app().panelProtocolVersion >= 3 ? 0x1FFFF : 0xFFFF;
-}
+std::uint32_t ProtocolAddressLimit() { return session_links::NewerProtocol() ? 0x1FFFF : 0xFFFF; }
 
 CTarvMsg::~CTarvMsg() {
     if (m_autoSend && !m_data.empty() && AppContext::currentOrNull()) Send();
@@ -27,7 +24,7 @@ int CTarvMsg::AddByte(std::uint32_t address, std::uint8_t byte, bool extended) {
     if (m_data.empty()) m_startAddress = address;
     m_data.push_back(byte);
     if (extended && address >= 0xFFFF && address < ProtocolAddressLimit()) {
-        for (int shift = 0; shift < 32; shift += 8) m_data.push_back(static_cast<std::uint8_t>(address >> shift));
+        AppendLe32(m_data, address);
     }
     if (static_cast<int>(m_data.size()) == m_maxLength && m_autoSend) {
         if (!Send()) return 3;
@@ -39,8 +36,7 @@ int CTarvMsg::AddByte(std::uint32_t address, std::uint8_t byte, bool extended) {
 
 int CTarvMsg::AddCountAndAddress(std::uint32_t address, int count) {
     if (IsFull()) return 0;
-    m_data.push_back(static_cast<std::uint8_t>(count & 0xFF));
-    m_data.push_back(static_cast<std::uint8_t>((count >> 8) & 0xFF));
+    AppendLe16(m_data, static_cast<std::uint32_t>(count));
     if (address > ProtocolAddressLimit()) return 3;
     m_startAddress = address;
     return 1;
@@ -69,7 +65,7 @@ bool CTarvMsg::Send() {
         // address, behind the FF FF marker.
         std::vector<std::uint8_t> extended(data.begin(), data.begin() + std::min<std::size_t>(3, data.size()));
         extended.resize(3, 0);
-        for (int shift = 0; shift < 32; shift += 8) extended.push_back(static_cast<std::uint8_t>(address >> shift));
+        AppendLe32(extended, address);
         extended.push_back(0);
         data = std::move(extended);
         address = 0xFFFF;

@@ -27,6 +27,7 @@
 #include "platform/test/recording_presenter.h"
 #include "shell/app_context.h"
 #include "shell/tarv_app.h"
+#include "support/shown_messages.h"
 #include "support/temp_folder.h"
 #include "template_site.h"
 
@@ -75,11 +76,7 @@ protected:
         service.WriteSetting(comm_settings::ModeSection(10, 0), "Remote IP", "127.0.0.1");
         service.WriteSetting(comm_settings::ModeSection(10, 0), "Remote Port", std::to_string(port));
     }
-    bool Shown(int text_id) const {
-        for (const auto& request : presenter.shown)
-            if (request.caption.find("[" + std::to_string(text_id) + "]") != std::string::npos) return true;
-        return false;
-    }
+    bool Shown(int text_id) const { return CountShown(presenter, text_id) > 0; }
 
     platform::PollLoop loop;
     platform::RecordingPresenter presenter;

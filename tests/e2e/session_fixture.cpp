@@ -4,7 +4,7 @@
 #include "model/tarv_model.h"
 #include "model/tarv_models.h"
 #include "panel/panel_lookups.h"
-#include "platform/text.h"
+#include "support/shown_messages.h"
 #include "shell/tarv_app.h"
 
 SessionFixture::SessionFixture()
@@ -54,13 +54,7 @@ bool SessionFixture::WaitWhileFlags(std::uint32_t bits, int timeout_ms) {
     return loop.runUntil([&] { return (session.GetSessionFlags() & bits) == 0; }, timeout_ms);
 }
 
-int SessionFixture::CountShown(int text_id) const {
-    const std::string mark = platform::format("[%d]", text_id);
-    int count = 0;
-    for (const auto& request : site.test.presenter.shown)
-        if (request.caption.find(mark) != std::string::npos) ++count;
-    return count;
-}
+int SessionFixture::CountShown(int text_id) const { return ::CountShown(site.test.presenter, text_id); }
 
 bool SessionFixture::Shown(int text_id) const { return CountShown(text_id) > 0; }
 

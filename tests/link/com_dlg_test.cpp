@@ -15,6 +15,7 @@
 #include "platform/test/memory_pipe.h"
 #include "shell/app_context.h"
 #include "shell/tarv_app.h"
+#include "support/shown_messages.h"
 #include "support/test_context.h"
 
 namespace {
@@ -38,11 +39,7 @@ protected:
     void SetPort(const std::string& text) {
         Service().WriteSetting(comm_settings::ModeSection(0, 0), "CommPort", text);
     }
-    bool Shown(int text_id) const {
-        for (const auto& request : test.presenter.shown)
-            if (request.caption.find("[" + std::to_string(text_id) + "]") != std::string::npos) return true;
-        return false;
-    }
+    bool Shown(int text_id) const { return CountShown(test.presenter, text_id) > 0; }
 
     TestContext test;
     platform::MemoryPipe pipe{test.loop};

@@ -1,7 +1,7 @@
 #include "session_line.h"
 
 #include "link/link_types.h"
-#include "platform/text.h"
+#include "support/shown_messages.h"
 
 SessionLine::SessionLine()
     : loop(site.test.loop), pipe(loop), port(pipe.a()), com(site.test.context().comDlg()),
@@ -53,8 +53,4 @@ std::vector<std::vector<std::uint8_t>> SessionLine::Sent(std::uint8_t opcode) co
     return out;
 }
 
-bool SessionLine::Shown(int text_id) const {
-    for (const auto& request : site.test.presenter.shown)
-        if (request.caption.find(platform::format("[%d]", text_id)) != std::string::npos) return true;
-    return false;
-}
+bool SessionLine::Shown(int text_id) const { return ::CountShown(site.test.presenter, text_id) > 0; }
