@@ -21,6 +21,7 @@
 #include "shell/app_context.h"
 #include "shell/tarv_app.h"
 
+using session_links::NewerProtocol;
 using session_links::ProtocolVersion;
 
 namespace {
@@ -57,7 +58,7 @@ int CheckedClass(const CProtocol2::Bytes& frame, std::size_t class_at, int extra
     if (count < 0 || class_at >= kHeader + static_cast<std::size_t>(count)) return -1;
     const int class_index = DeviceClassIndexFromBit(frame[class_at]);
     if (class_index < 0) return -1;
-    if (ProtocolVersion() >= 3 || class_index > 7 || count == DeviceClassDeviceCount(class_index) + extra)
+    if (NewerProtocol() || class_index > 7 || count == DeviceClassDeviceCount(class_index) + extra)
         return class_index;
     return -1;
 }
@@ -82,7 +83,7 @@ void CProtocol2::protocol2PharseWavecode2(const Bytes& frame) {
     if (frame.size() < 8 || frame[1] != kExtended) return;
     AppContext* context = AppContext::currentOrNull();
     if (!context) return;
-    if (ProtocolVersion() >= 3) {
+    if (NewerProtocol()) {
         // A frame of more than 255 bytes cannot be handed to the library
         // whole; it is dropped rather than cut short.
         if (frame.size() > 255) return;

@@ -7,6 +7,7 @@
 #include "panel/frame_cutter.h"
 #include "panel/panel.h"
 #include "panel/panel_frame.h"
+#include "panel/session_links.h"
 #include "protocol/base_command.h"
 #include "protocol/enrollment_bridge.h"
 #include "protocol/protocol2.h"
@@ -31,11 +32,6 @@ std::size_t FrameLengthOfType(std::uint8_t type, const std::uint8_t* buffer, std
     if (type >= 0xA0 && type <= 0xAF) return kPageFrame;
     if (type == CProtocol2::kExtended) return count >= 5 ? static_cast<std::size_t>(buffer[4]) + 8 : 0;
     return 0;
-}
-
-CComDlg* Link() {
-    AppContext* context = AppContext::currentOrNull();
-    return context ? context->app().theComDlg : nullptr;
 }
 
 }  // namespace
@@ -181,7 +177,7 @@ void CProtocol2::OnBytesReceived(const Bytes& chunk) {
         const int received = frame[frame.size() - 2];
         // Some panels send the sum plus one; a computed 0xFF matches itself only.
         const bool good = (computed < 0xFF && received == computed + 1) || received == computed;
-        CComDlg* link = Link();
+        CComDlg* link = session_links::ComDlg();
         if (link) link->LogFrame(frame, 1);
         if (!good) {
             if (link) link->AddLogLine(platform::format("(P2)Check sum Receive:%02X Expect:%02X", received, computed));

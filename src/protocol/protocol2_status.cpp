@@ -6,6 +6,7 @@
 #include "model/multi_lang.h"
 #include "panel/panel.h"
 #include "panel/panel_lookups.h"
+#include "panel/session_links.h"
 #include "platform/loop.h"
 #include "platform/text.h"
 #include "protocol/keypilot_interface.h"
@@ -42,7 +43,7 @@ bool AlertsWhenOpen(int type) { return type == 4 || type == 5 || type == 6 || ty
 int CProtocol2::ReadPanelStatus(int first_step) {
     AppContext* context = AppContext::currentOrNull();
     if (!context) return 0;
-    if (context->app().panelProtocolVersion >= 3) {
+    if (session_links::NewerProtocol()) {
         context->panel().RequestKeypilotData();
         if (messageLayerListening == 0) return 0;
         BuildTextTables();
@@ -221,7 +222,7 @@ void CProtocol2::ShowStatusReport() {
     ShowDeviceReport();
     if (currentKeypilotInterface->GetLineCount() == 0)
         currentKeypilotInterface->InsertLine(-1, Text(43455, "Control Panel OK"));
-    const int protocol = context->app().panelProtocolVersion;
+    const int protocol = session_links::ProtocolVersion();
     if (protocol == 1 || protocol == 2) {
         CPanel& panel = context->panel();
         if (messageLayerListening != 1) panel.RefreshChannelTable();
