@@ -31,6 +31,8 @@ public:
     static constexpr std::uint8_t kRefusal = 0x08;
     static constexpr std::uint8_t kExtended = 0xB0;
     static constexpr int kPageCount = 101;
+    // The length of a frame of types 0xA0 to 0xAF.
+    static constexpr std::size_t kPageFrame = 15;
     // What SendFrame answers.
     static constexpr int kSendFailed = 0;
     static constexpr int kSendAnswered = 1;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "model/field_kind.h"
 #include "model/service.h"
 #include "panel/panel.h"
 #include "panel/panel_lookups.h"
@@ -27,8 +28,6 @@ using session_links::ProtocolVersion;
 namespace {
 
 constexpr std::uint8_t kParserTag = 67;
-constexpr int kZoneStatusTable = 48;
-constexpr int kPanelStatusTable = 49;
 constexpr int kStatusDataCode = 36;
 constexpr std::size_t kHeader = 5;  // start, type, sub-type, data code, count
 
@@ -69,10 +68,10 @@ const char* const kRssiTexts[] = {"Poor",      "Good",       "Strong",    "Bad",
 // The table of a device-bit report and where its bits start.
 std::size_t BitsOffset(int table_id) {
     switch (table_id) {
-    case 17: return 16;
-    case 41: return 20;
-    case 19: return 28;
-    case 6: return 32;
+    case TableId::Sirens: return 16;
+    case TableId::Repeaters: return 20;
+    case TableId::Keypads: return 28;
+    case TableId::Keyfobs: return 32;
     default: return 0;
     }
 }
@@ -161,8 +160,8 @@ void CProtocol2::ShowDeviceValues(const Bytes& frame, int class_index, int first
     const std::string field = name;
     const bool rssi = field == "24H RSSI" || field == "Now RSSI";
     // Channels and modes are shown for the class of the zones' status table only.
-    if (!rssi && DeviceClassSecondTableId(class_index) != kZoneStatusTable) return;
-    const int table_id = rssi ? DeviceClassTableId(class_index) : kZoneStatusTable;
+    if (!rssi && DeviceClassSecondTableId(class_index) != TableId::Zones48) return;
+    const int table_id = rssi ? DeviceClassTableId(class_index) : TableId::Zones48;
     const std::size_t end = kHeader + static_cast<std::size_t>(CountOf(frame));
     for (std::size_t at = static_cast<std::size_t>(first); at < end; ++at) {
         const int device = static_cast<int>(at) - first;
@@ -214,7 +213,7 @@ bool CProtocol2::ParseProtocolVersion(const Bytes& frame) {
     const int version = frame[5];
     SetProtocolVersion(version);
     CPanel& panel = context->panel();
-    panel.ShowPanelStatus(kPanelStatusTable, platform::format("%d", version), "Protocol Version");
+    panel.ShowPanelStatus(TableId::PanelStatus, platform::format("%d", version), "Protocol Version");
     context->app().commandBusyMask = 0;
     panel.LoadTableFromImage(true, nullptr, false);
     return true;
@@ -236,7 +235,7 @@ bool CProtocol2::ParseDeviceConfig(const Bytes& frame) {
         for (std::size_t i = 0; i < bytes && first + i < end && i < m_diagnosticBits.size(); ++i)
             m_diagnosticBits[i] = frame[first + i];
     }
-    for (int table_id : {13, 17, 19}) ShowDeviceBits(table_id, "Device Cfg");
+    for (int table_id : {TableId::Zones, TableId::Sirens, TableId::Keypads}) ShowDeviceBits(table_id, "Device Cfg");
     return true;
 }
 
@@ -255,7 +254,8 @@ bool CProtocol2::ParseWalkTest(const Bytes& frame) {
         std::fill_n(m_diagnosticBits.begin(), std::min(bytes, m_diagnosticBits.size()), 0);
         for (std::size_t i = 0; i < bytes && i < m_diagnosticBits.size(); ++i) m_diagnosticBits[i] = frame[8 + i];
     }
-    if (table_id == 13 || table_id == 6 || table_id == 19) ShowDeviceBits(table_id, "Walk Test");
+    if (table_id == TableId::Zones || table_id == TableId::Keyfobs || table_id == TableId::Keypads)
+        ShowDeviceBits(table_id, "Walk Test");
     if (table_id != -1 && m_tableCounts[table_id] >= limit) panel.m_nWalkTestStep = 5;
     return true;
 }
@@ -265,7 +265,7 @@ void CProtocol2::ShowDeviceBits(int table_id, const std::string& name) {
     if (!context) return;
     CPanel& panel = context->panel();
     const bool walk_test = name == "Walk Test";
-    const std::size_t bytes = table_id == 13 || table_id == 48 ? 4 : 1;
+    const std::size_t bytes = table_id == TableId::Zones || table_id == TableId::Zones48 ? 4 : 1;
     const std::size_t offset = BitsOffset(table_id);
     for (std::size_t k = 0; k < bytes; ++k) {
         const std::uint8_t byte = m_diagnosticBits[offset + k];
@@ -280,7 +280,8 @@ void CProtocol2::ShowDeviceBits(int table_id, const std::string& name) {
 
 void CProtocol2::ResetWalkTestCounts() {
     m_tableCounts.clear();
-    for (int table_id : {13, 19, 6, 17, 41}) m_tableCounts[table_id] = 0;
+    for (int table_id : {TableId::Zones, TableId::Keypads, TableId::Keyfobs, TableId::Sirens, TableId::Repeaters})
+        m_tableCounts[table_id] = 0;
 }
 
 int CProtocol2::GetWalkTestCount(int table_id) const {
@@ -300,7 +301,7 @@ bool CProtocol2::ParseDataCodeReply(const Bytes& frame) {
     }
     for (int k = 0; k < 4; ++k)
         for (int b = 0; b < 8; ++b)
-            SetStatusRow(kZoneStatusTable, 8 * k + b, name, (m_diagnosticBits[static_cast<std::size_t>(k)] >> b) & 1 ? "Yes" : "No");
+            SetStatusRow(TableId::Zones48, 8 * k + b, name, (m_diagnosticBits[static_cast<std::size_t>(k)] >> b) & 1 ? "Yes" : "No");
     return true;
 }
 
@@ -313,7 +314,7 @@ bool CProtocol2::ParseCpStatus(const Bytes& frame) {
     const auto& options = m_partitionOptions;
     for (std::size_t i = 0; i < options.size(); ++i) {
         const bool on = (m_cpStatusBytes[i / 8] >> (i % 8)) & 1;
-        SetStatusRow(kPanelStatusTable, static_cast<int>(i) + 1, options[i], on ? "Enable" : "Disable");
+        SetStatusRow(TableId::PanelStatus, static_cast<int>(i) + 1, options[i], on ? "Enable" : "Disable");
     }
     for (int p = 1; p <= 3; ++p) {
         const std::uint8_t arm = m_cpStatusBytes[static_cast<std::size_t>(4 + 4 * p)];
@@ -326,7 +327,7 @@ bool CProtocol2::ParseCpStatus(const Bytes& frame) {
         if (bits & 0x80) text += ", " + m_statusBitNames[7];
         else text = "----";
         const int row = static_cast<int>(options.size() % 8) + 1 + p;
-        SetStatusRow(kPanelStatusTable, row, platform::format("Status P%d", p), text);
+        SetStatusRow(TableId::PanelStatus, row, platform::format("Status P%d", p), text);
     }
     return true;
 }

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "link/com_dlg.h"
+#include "model/field_kind.h"
 #include "model/multi_lang.h"
 #include "model/service.h"
 #include "model/tarv_doc.h"
@@ -22,8 +23,6 @@
 
 namespace {
 
-constexpr std::size_t kPageFrame = 15;
-constexpr int kPanelStatusTable = 49;
 constexpr int kZonePages = 4;
 // Zone pages fill zones 1 to 30.
 constexpr int kPagedZones = 30;
@@ -213,11 +212,11 @@ void CProtocol2::ShowStatusLine(int line, const std::string& text) {
     currentKeypilotInterface->SetDisplayText(line, text);
     if (session_links::ProtocolVersion() < 2) {
         if (line % 2 == 1)
-            currentKeypilotInterface->UpdateStatus(kPanelStatusTable, m_systemStatus & 0x01, "Status1", text);
+            currentKeypilotInterface->UpdateStatus(TableId::PanelStatus, m_systemStatus & 0x01, "Status1", text);
         else
-            currentKeypilotInterface->UpdateStatus(kPanelStatusTable, 0, "Status2", text);
+            currentKeypilotInterface->UpdateStatus(TableId::PanelStatus, 0, "Status2", text);
     } else {
-        currentKeypilotInterface->UpdateStatus(kPanelStatusTable, 1, "Others", text);
+        currentKeypilotInterface->UpdateStatus(TableId::PanelStatus, 1, "Others", text);
     }
 }
 

@@ -20,7 +20,6 @@ namespace {
 constexpr std::uint8_t kStartByte = 0x0D;
 constexpr std::uint8_t kEndByte = 0x0A;
 constexpr std::size_t kShortFrame = 5;
-constexpr std::size_t kPageFrame = 15;
 constexpr std::size_t kPagePayload = 11;
 // The enrollment library's stop: a plain command with a 60 s time-out.
 constexpr std::uint64_t kStopTimeout_s = 60;
@@ -29,7 +28,7 @@ constexpr std::uint64_t kStopTimeout_s = 60;
 // for types that are no frame of this layer.
 std::size_t FrameLengthOfType(std::uint8_t type, const std::uint8_t* buffer, std::size_t count) {
     if (type <= 0x0F) return kShortFrame;
-    if (type >= 0xA0 && type <= 0xAF) return kPageFrame;
+    if (type >= 0xA0 && type <= 0xAF) return CProtocol2::kPageFrame;
     if (type == CProtocol2::kExtended) return count >= 5 ? static_cast<std::size_t>(buffer[4]) + 8 : 0;
     return 0;
 }

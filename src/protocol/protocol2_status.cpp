@@ -3,6 +3,7 @@
 // them (the display's status line, one line per zone, device and panel
 // trouble, and the Yes/No cells of the zones' and the panel's status tables).
 
+#include "model/field_kind.h"
 #include "model/multi_lang.h"
 #include "panel/panel.h"
 #include "panel/panel_lookups.h"
@@ -16,9 +17,6 @@
 
 namespace {
 
-constexpr std::size_t kPageFrame = 15;
-constexpr int kZoneStatusTable = 48;
-constexpr int kPanelStatusTable = 49;
 constexpr int kReportedZones = 30;
 constexpr int kStepPause_ms = 200;
 constexpr std::uint32_t kServerModeBit = 0x01;
@@ -254,12 +252,12 @@ void CProtocol2::ShowZoneReport(bool server_mode) {
         for (const ZoneBitmap& bitmap : bitmaps) {
             const bool open_column = bitmap.word == 2;
             if (!Bit(bitmap.bits, bitmap.size, z)) {
-                SetStatusRow(kZoneStatusTable, z, bitmap.column, "No");
+                SetStatusRow(TableId::Zones48, z, bitmap.column, "No");
                 continue;
             }
             // The server mode does not report open zones.
             if (open_column && server_mode) continue;
-            SetStatusRow(kZoneStatusTable, z, bitmap.column, "Yes");
+            SetStatusRow(TableId::Zones48, z, bitmap.column, "Yes");
             std::string word;
             if (bitmap.word == -3) continue;
             if (bitmap.word == -2) word = trouble;
@@ -309,10 +307,10 @@ void CProtocol2::ShowDeviceReport() {
     for (int i = 0; i < 8; ++i) {
         const bool set = (s.panelTrouble >> i) & 1;
         if (set) keypad.InsertLine(-1, m_panelTroubleLines[static_cast<std::size_t>(i)]);
-        SetStatusRow(kPanelStatusTable, 0, m_panelTroubleRows[static_cast<std::size_t>(i)], set ? "Yes" : "No");
+        SetStatusRow(TableId::PanelStatus, 0, m_panelTroubleRows[static_cast<std::size_t>(i)], set ? "Yes" : "No");
     }
     if (Bit(s.tamperAlarm, 31)) {
         keypad.InsertLine(-1, m_panelTroubleLines[8]);
-        SetStatusRow(kPanelStatusTable, 0, m_panelTroubleRows[8], "Yes");
+        SetStatusRow(TableId::PanelStatus, 0, m_panelTroubleRows[8], "Yes");
     }
 }

@@ -1,5 +1,6 @@
 #include "protocol/set_diagnostic_fields.h"
 
+#include "model/field_kind.h"
 #include "panel/panel.h"
 #include "protocol/device_class.h"
 #include "protocol/keypilot_interface.h"
@@ -31,6 +32,6 @@ int CSetDiagnosticFields::Update() {
     m_panel->ShowDiagnosticResult(table_id, deviceIndex, value == 0 ? "Updated" : "Not Updated", value, caption);
     if (deviceType == 3)
         if (CKeypilotInterface* keypad = m_layer->currentKeypilotInterface)
-            keypad->UpdateStatus(48, deviceIndex, secondCaption, value == 0 ? "No" : "Yes");
+            keypad->UpdateStatus(TableId::Zones48, deviceIndex, secondCaption, value == 0 ? "No" : "Yes");
     return 0;
 }

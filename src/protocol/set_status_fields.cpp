@@ -1,5 +1,6 @@
 #include "protocol/set_status_fields.h"
 
+#include "model/field_kind.h"
 #include "panel/panel.h"
 #include "platform/text.h"
 #include "protocol/enrollment_text_tables.h"
@@ -8,8 +9,6 @@
 #include "protocol/protocol2.h"
 
 namespace {
-
-constexpr int kZoneStatusTable = 48;
 
 void FillValueTexts(std::uint32_t code, std::map<std::uint8_t, std::string>& texts) {
     switch (code) {
@@ -52,15 +51,15 @@ int CSetStatusFields::Update() {
     std::string text = GetValueText();
     CKeypilotInterface* keypad = m_layer->currentKeypilotInterface;
     switch (dataCode) {
-    case dcode_dev_channel: m_panel->ShowChannelLastMessage(kZoneStatusTable, deviceIndex, text, caption); return 0;
-    case dcode_dev_state: m_panel->ShowDeviceMode(kZoneStatusTable, deviceIndex, text, value, caption); return 0;
+    case dcode_dev_channel: m_panel->ShowChannelLastMessage(TableId::Zones48, deviceIndex, text, caption); return 0;
+    case dcode_dev_state: m_panel->ShowDeviceMode(TableId::Zones48, deviceIndex, text, value, caption); return 0;
     case dcode_last_repeater:
-        if (keypad) keypad->UpdateStatus(kZoneStatusTable, deviceIndex, caption, text);
+        if (keypad) keypad->UpdateStatus(TableId::Zones48, deviceIndex, caption, text);
         return 0;
     default: break;
     }
     if (!keypad) return 0;
-    keypad->UpdateStatus(kZoneStatusTable, deviceIndex, caption, text);
+    keypad->UpdateStatus(TableId::Zones48, deviceIndex, caption, text);
     if (!text.empty()) {
         const std::uint8_t partitions = devices.GetPartitions(3, deviceIndex);
         std::string list;
