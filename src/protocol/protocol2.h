@@ -286,10 +286,9 @@ private:
     Bytes m_panelTime;
 
     // Older 0xB0 replies: walk-test counters by table, and the data of the
-    // last device-bit and panel-status replies.
+    // last device-bit reply.
     std::map<int, int> m_tableCounts;
     std::array<std::uint8_t, 64> m_diagnosticBits{};
-    std::array<std::uint8_t, 64> m_cpStatusBytes{};
 
     std::unique_ptr<EnrollmentBridge> m_bridge;
 };

@@ -5,6 +5,7 @@
 // inside the frame's data (bytes 5 to 4 + count).
 
 #include <algorithm>
+#include <array>
 
 #include "model/field_kind.h"
 #include "model/service.h"
@@ -308,17 +309,17 @@ bool CProtocol2::ParseDataCodeReply(const Bytes& frame) {
 bool CProtocol2::ParseCpStatus(const Bytes& frame) {
     const int count = CountOf(frame);
     if (count < 0 || !TagAfterData(frame)) return false;
-    m_cpStatusBytes.fill(0);
-    for (std::size_t i = 0; i < static_cast<std::size_t>(count) && i < m_cpStatusBytes.size(); ++i)
-        m_cpStatusBytes[i] = frame[kHeader + i];
+    std::array<std::uint8_t, 64> status{};
+    for (std::size_t i = 0; i < static_cast<std::size_t>(count) && i < status.size(); ++i)
+        status[i] = frame[kHeader + i];
     const auto& options = m_partitionOptions;
     for (std::size_t i = 0; i < options.size(); ++i) {
-        const bool on = (m_cpStatusBytes[i / 8] >> (i % 8)) & 1;
+        const bool on = (status[i / 8] >> (i % 8)) & 1;
         SetStatusRow(TableId::PanelStatus, static_cast<int>(i) + 1, options[i], on ? "Enable" : "Disable");
     }
     for (int p = 1; p <= 3; ++p) {
-        const std::uint8_t arm = m_cpStatusBytes[static_cast<std::size_t>(4 + 4 * p)];
-        const std::uint8_t bits = m_cpStatusBytes[static_cast<std::size_t>(5 + 4 * p)];
+        const std::uint8_t arm = status[static_cast<std::size_t>(4 + 4 * p)];
+        const std::uint8_t bits = status[static_cast<std::size_t>(5 + 4 * p)];
         std::string text = arm < m_armStateNames.size() ? m_armStateNames[arm] : std::string();
         const std::string& ready = m_statusBitNames[0];
         text += (bits & 1) ? ", " + ready : ", NOT " + ready;

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr std::uint8_t kStartByte = 0x0D;
-constexpr std::uint8_t kEndByte = 0x0A;
 constexpr std::size_t kShortFrame = 5;
 constexpr std::size_t kPagePayload = 11;
 // The enrollment library's stop: a plain command with a 60 s time-out.
@@ -119,14 +117,9 @@ int CProtocol2::SendFrame(const Bytes& payload) {
     if (!context) return kSendFailed;
     const std::uint8_t type = payload[0];
     if (type >= 0x10) m_pageReceived.fill(0);
-    Bytes frame;
-    frame.reserve(payload.size() + 4);
-    frame.push_back(kStartByte);
-    frame.insert(frame.end(), payload.begin(), payload.end());
-    frame.push_back(m_frameTag);
-    frame.push_back(0);
-    frame.push_back(kEndByte);
-    SealFrame(frame);
+    Bytes data(payload.begin() + 1, payload.end());
+    data.push_back(m_frameTag);
+    const Bytes frame = BuildFrame(type, data);
     if (type >= 0x10) m_lastCommand = frame;
     context->app().SetStatusIcon(2);
     CPanel& panel = context->panel();
@@ -161,17 +154,17 @@ bool CProtocol2::IsPageReceived(int page) const {
 
 int CProtocol2::GetFrameLength(const std::uint8_t* buffer, std::size_t count) const {
     if (!buffer || count < kShortFrame) return -1;
-    if (buffer[0] != kStartByte) return -1;
+    if (buffer[0] != panel_op::kStart) return -1;
     const std::size_t n = FrameLengthOfType(buffer[1], buffer, count);
     if (n == 0) return 0;
     if (count < n) return -1;
-    if (buffer[n - 1] != kEndByte || buffer[n - 3] != m_frameTag) return 0;
+    if (buffer[n - 1] != panel_op::kEnd || buffer[n - 3] != m_frameTag) return 0;
     return static_cast<int>(n);
 }
 
 void CProtocol2::OnBytesReceived(const Bytes& chunk) {
     auto length_of = [this](const std::uint8_t* at, std::size_t available) { return GetFrameLength(at, available); };
-    CutFrames(m_receiveBuffer, chunk, kStartByte, length_of, [this](const Bytes& frame) {
+    CutFrames(m_receiveBuffer, chunk, panel_op::kStart, length_of, [this](const Bytes& frame) {
         const int computed = FrameChecksum(frame);
         const int received = frame[frame.size() - 2];
         // Some panels send the sum plus one; a computed 0xFF matches itself only.
