@@ -220,17 +220,16 @@ private:
         std::uint8_t inactive[4] = {};
         std::uint8_t tamperOpen[4] = {};
         std::uint8_t bypassed[4] = {};
-        std::uint8_t page8[2] = {};
         std::uint8_t trouble[4] = {};
         std::uint8_t acFailure[4] = {};
         std::uint8_t keyfobLowBattery = 0;
         std::uint8_t commanderLowBattery = 0;
-        std::uint8_t page5Rest[3] = {};
         std::uint8_t panelTrouble = 0;
-        std::uint8_t page4Rest[3] = {};  // bytes 9 to 11
         std::uint8_t sirenKeypad[6] = {};
         std::uint8_t gsm[2] = {};
-        // Kept across rebuilds of the text tables.
+    };
+    // Status pages 14 to 16, kept across rebuilds of the text tables.
+    struct KeptStatusPages {
         std::uint8_t oneWay[5] = {};
         std::uint8_t preEnrolled[5] = {};
         std::uint8_t notUpdated[5] = {};
@@ -270,6 +269,7 @@ private:
     std::uint8_t m_canBypass = 0;
     std::uint8_t m_enrolledZones[4] = {0, 0, 0, 0};
     StatusPages m_status;
+    KeptStatusPages m_keptStatus;
 
     // Frames.
     int m_statusReadComplete = -5;

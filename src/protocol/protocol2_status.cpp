@@ -122,12 +122,10 @@ void CProtocol2::StoreStatusPage(int page, const Bytes& frame) {
         m_systemStatus = frame[5];
         ShowStatusLine(1, GetArmStateText());
         s.panelTrouble = frame[8];
-        copy(9, s.page4Rest, 3);
         break;
     case 5:
         s.keyfobLowBattery = frame[4];
         s.commanderLowBattery = frame[5];
-        copy(6, s.page5Rest, 3);
         break;
     case 6:
         copy(4, m_enrolledZones, 4);
@@ -137,14 +135,11 @@ void CProtocol2::StoreStatusPage(int page, const Bytes& frame) {
         copy(4, s.sirenKeypad, 6);
         copy(10, s.gsm, 2);
         break;
-    case 8:
-        copy(4, s.page8, 2);
-        copy(8, s.trouble, 4);
-        break;
+    case 8: copy(8, s.trouble, 4); break;
     case 9: copy(4, s.acFailure, 4); break;
-    case 14: copy(4, s.oneWay, 5); break;
-    case 15: copy(4, s.preEnrolled, 5); break;
-    case 16: copy(4, s.notUpdated, 5); break;
+    case 14: copy(4, m_keptStatus.oneWay, 5); break;
+    case 15: copy(4, m_keptStatus.preEnrolled, 5); break;
+    case 16: copy(4, m_keptStatus.notUpdated, 5); break;
     default: break;
     }
 }
@@ -230,6 +225,7 @@ void CProtocol2::ShowStatusReport() {
 
 void CProtocol2::ShowZoneReport(bool server_mode) {
     const StatusPages& s = m_status;
+    const KeptStatusPages& kept = m_keptStatus;
     struct ZoneBitmap {
         const std::uint8_t* bits;
         std::size_t size;
@@ -240,7 +236,8 @@ void CProtocol2::ShowZoneReport(bool server_mode) {
         {s.alarm, 4, "Alarm", 0},          {s.tamperAlarm, 4, "Tamp.Alarm", 1}, {s.open, 4, "Open", 2},
         {s.lowBattery, 4, "Low Batt.", 3}, {s.inactive, 4, "Inactive", 4},     {s.tamperOpen, 4, "Tamp.Open", 5},
         {s.bypassed, 4, "Bypass", 7},      {s.trouble, 4, "Others", -2},        {s.acFailure, 4, "AC Fail.", 8},
-        {s.oneWay, 5, "1Way Only", -3},    {s.preEnrolled, 5, "Pre-Enrolled", -3}, {s.notUpdated, 5, "Not Updated", -3},
+        {kept.oneWay, 5, "1Way Only", -3}, {kept.preEnrolled, 5, "Pre-Enrolled", -3},
+        {kept.notUpdated, 5, "Not Updated", -3},
     };
     const std::string zone_word = Text(35134, "Zone");
     const std::string alert = Text(43453, "Alert");
