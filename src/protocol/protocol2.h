@@ -247,7 +247,10 @@ private:
     void StoreStatusPage(int page, const Bytes& frame);
     void ShowZoneReport(bool server_mode);
     void ShowDeviceReport();
-    void ShowDeviceValues(const Bytes& frame, int class_index, int first, int limit, const char* name);
+    // A reply of one value a device: the class byte at class_at, three
+    // spare bytes, then the values (each at most limit); false when the
+    // frame is no such reply.
+    bool ShowDeviceValues(const Bytes& frame, std::size_t class_at, int limit, const char* name);
     int SetStatusRow(int table_id, int row, const std::string& field, const std::string& value);
 
     std::vector<std::string> m_zoneTroubleNames;

@@ -154,14 +154,18 @@ bool CProtocol2::AwaitsEnrollmentAnswer() const {
     return m_lastCommand.size() > 2 && m_lastCommand[1] == kExtended && m_lastCommand[2] == enrollment::kFormatMarker;
 }
 
-void CProtocol2::ShowDeviceValues(const Bytes& frame, int class_index, int first, int limit, const char* name) {
+bool CProtocol2::ShowDeviceValues(const Bytes& frame, std::size_t class_at, int limit, const char* name) {
+    const auto first = static_cast<int>(class_at + 4);
+    const int extra = first - static_cast<int>(kHeader);  // data bytes before the values
+    const int class_index = CountOf(frame) >= extra && TagAfterData(frame) ? CheckedClass(frame, class_at, extra) : -1;
+    if (class_index < 0) return false;
     AppContext* context = AppContext::currentOrNull();
-    if (!context) return;
+    if (!context) return true;
     CPanel& panel = context->panel();
     const std::string field = name;
     const bool rssi = field == "24H RSSI" || field == "Now RSSI";
     // Channels and modes are shown for the class of the zones' status table only.
-    if (!rssi && DeviceClassSecondTableId(class_index) != TableId::Zones48) return;
+    if (!rssi && DeviceClassSecondTableId(class_index) != TableId::Zones48) return true;
     const int table_id = rssi ? DeviceClassTableId(class_index) : TableId::Zones48;
     const std::size_t end = kHeader + static_cast<std::size_t>(CountOf(frame));
     for (std::size_t at = static_cast<std::size_t>(first); at < end; ++at) {
@@ -177,35 +181,17 @@ void CProtocol2::ShowDeviceValues(const Bytes& frame, int class_index, int first
             panel.ShowChannelLastMessage(table_id, device, platform::format("%d", value), field);
         }
     }
-}
-
-bool CProtocol2::Parse24HRssi(const Bytes& frame) {
-    const int class_index = CountOf(frame) > 3 && TagAfterData(frame) ? CheckedClass(frame, 5, 4) : -1;
-    if (class_index < 0) return false;
-    ShowDeviceValues(frame, class_index, 9, 10, "24H RSSI");
     return true;
 }
 
-bool CProtocol2::ParseNowRssi(const Bytes& frame) {
-    const int class_index = CountOf(frame) > 4 && TagAfterData(frame) ? CheckedClass(frame, 6, 5) : -1;
-    if (class_index < 0) return false;
-    ShowDeviceValues(frame, class_index, 10, 10, "Now RSSI");
-    return true;
-}
+bool CProtocol2::Parse24HRssi(const Bytes& frame) { return ShowDeviceValues(frame, 5, 10, "24H RSSI"); }
 
-bool CProtocol2::ParseChannelList(const Bytes& frame) {
-    const int class_index = CountOf(frame) > 3 && TagAfterData(frame) ? CheckedClass(frame, 5, 4) : -1;
-    if (class_index < 0) return false;
-    ShowDeviceValues(frame, class_index, 9, 50, "Channel.Lst.Msg");
-    return true;
-}
+// The RSSI-now reply has a byte before the class (2: the last reply).
+bool CProtocol2::ParseNowRssi(const Bytes& frame) { return ShowDeviceValues(frame, 6, 10, "Now RSSI"); }
 
-bool CProtocol2::ParseDeviceMode(const Bytes& frame) {
-    const int class_index = CountOf(frame) > 3 && TagAfterData(frame) ? CheckedClass(frame, 5, 4) : -1;
-    if (class_index < 0) return false;
-    ShowDeviceValues(frame, class_index, 9, 9, "Mode");
-    return true;
-}
+bool CProtocol2::ParseChannelList(const Bytes& frame) { return ShowDeviceValues(frame, 5, 50, "Channel.Lst.Msg"); }
+
+bool CProtocol2::ParseDeviceMode(const Bytes& frame) { return ShowDeviceValues(frame, 5, 9, "Mode"); }
 
 bool CProtocol2::ParseProtocolVersion(const Bytes& frame) {
     const int count = CountOf(frame);
