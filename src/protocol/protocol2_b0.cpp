@@ -63,9 +63,6 @@ int CheckedClass(const CProtocol2::Bytes& frame, std::size_t class_at, int extra
     return -1;
 }
 
-const char* const kRssiTexts[] = {"Poor",      "Good",       "Strong",    "Bad",        "One Way", "No Connnection",
-                                  "No Result", "Not Tested", "Pre Enroll", "Too Early", "Updated"};
-
 // The table of a device-bit report and where its bits start.
 std::size_t BitsOffset(int table_id) {
     switch (table_id) {
@@ -173,7 +170,9 @@ bool CProtocol2::ShowDeviceValues(const Bytes& frame, std::size_t class_at, int 
         const int value = frame[at];
         if (value > limit) break;  // the devices before it keep their values
         if (rssi) {
-            panel.ShowDiagnosticResult(table_id, device, kRssiTexts[value], value, field);
+            // Signal values are at most 10: the diagnostic words come first.
+            panel.ShowDiagnosticResult(table_id, device, diagnosticValueTexts[static_cast<std::size_t>(value)], value,
+                                       field);
         } else if (field == "Mode") {
             std::string text = TextAt(deviceModeNames, value);
             panel.ShowDeviceMode(table_id, device, text, value, field);
