@@ -236,9 +236,8 @@ bool CProtocol2::ParseWalkTest(const Bytes& frame) {
     if (count >= 3 && frame[7] == 0) panel.m_nWalkTestStep = 5;
     else if (table_id != -1) limit = CountEnrolledDevices(table_id);
     if (count > 3) {
-        const auto bytes = static_cast<std::size_t>(count - 3);
-        std::fill_n(m_diagnosticBits.begin(), std::min(bytes, m_diagnosticBits.size()), 0);
-        for (std::size_t i = 0; i < bytes && i < m_diagnosticBits.size(); ++i) m_diagnosticBits[i] = frame[8 + i];
+        const std::size_t bytes = std::min(static_cast<std::size_t>(count - 3), m_diagnosticBits.size());
+        std::copy_n(frame.begin() + 8, bytes, m_diagnosticBits.begin());
     }
     if (table_id == TableId::Zones || table_id == TableId::Keyfobs || table_id == TableId::Keypads)
         ShowDeviceBits(table_id, "Walk Test");
@@ -280,11 +279,8 @@ bool CProtocol2::ParseDataCodeReply(const Bytes& frame) {
     const int count = CountOf(frame);
     if (count <= 3 || !TagAfterData(frame) || !context) return false;
     const std::string name = GetStatusFieldName(context->panel().m_nLastStatusCode);
-    const auto bytes = static_cast<std::size_t>(count - 4);
-    if (bytes > 0) {
-        std::fill_n(m_diagnosticBits.begin(), std::min(bytes, m_diagnosticBits.size()), 0xFF);
-        for (std::size_t i = 0; i < bytes && i < m_diagnosticBits.size(); ++i) m_diagnosticBits[i] = frame[kHeader + i];
-    }
+    const std::size_t bytes = std::min(static_cast<std::size_t>(count - 4), m_diagnosticBits.size());
+    std::copy_n(frame.begin() + kHeader, bytes, m_diagnosticBits.begin());
     for (int k = 0; k < 4; ++k)
         for (int b = 0; b < 8; ++b)
             SetStatusRow(TableId::Zones48, 8 * k + b, name, (m_diagnosticBits[static_cast<std::size_t>(k)] >> b) & 1 ? "Yes" : "No");
