@@ -73,7 +73,7 @@ bool CProtocol2::IsZoneEnrolled(int zone) const {
     if (zone >= GetZoneCount()) return false;
     if (NewerProtocol()) {
         const CDeviceData* devices = DeviceData();
-        return devices && devices->IsEnrolled(3, static_cast<std::uint16_t>(zone));
+        return devices && devices->IsEnrolled(DeviceType::Zone, static_cast<std::uint16_t>(zone));
     }
     const std::size_t byte = static_cast<std::size_t>(zone / 8);
     return byte < sizeof m_enrolledZones && (m_enrolledZones[byte] >> (zone % 8)) & 1;

@@ -30,7 +30,7 @@ int CSetDiagnosticFields::Update() {
     const int table_id = deviceType <= 0xFF ? DeviceClassTableId(static_cast<int>(deviceType)) : -1;
     if (table_id == -1) return -1;
     m_panel->ShowDiagnosticResult(table_id, deviceIndex, value == 0 ? "Updated" : "Not Updated", value, caption);
-    if (deviceType == 3)
+    if (deviceType == DeviceType::Zone)
         if (CKeypilotInterface* keypad = m_layer->currentKeypilotInterface)
             keypad->UpdateStatus(TableId::Zones48, deviceIndex, secondCaption, value == 0 ? "No" : "Yes");
     return 0;

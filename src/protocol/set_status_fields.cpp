@@ -47,7 +47,7 @@ int CSetStatusFields::Update() {
     if (dataCode == dcode_pre_enrolled_dev && value != 0) devices.AddPreEnrolled(type, deviceIndex);
     if (dataCode == dcode_bypass_zones && value != 0) devices.AddBypassedZone(type, deviceIndex);
 
-    if (deviceType != 3 || value == 0xFFFF || deviceIndex == 0xFFFF || !HasValueText()) return -1;
+    if (deviceType != DeviceType::Zone || value == 0xFFFF || deviceIndex == 0xFFFF || !HasValueText()) return -1;
     std::string text = GetValueText();
     CKeypilotInterface* keypad = m_layer->currentKeypilotInterface;
     switch (dataCode) {
@@ -61,7 +61,7 @@ int CSetStatusFields::Update() {
     if (!keypad) return 0;
     keypad->UpdateStatus(TableId::Zones48, deviceIndex, caption, text);
     if (!text.empty()) {
-        const std::uint8_t partitions = devices.GetPartitions(3, deviceIndex);
+        const std::uint8_t partitions = devices.GetPartitions(DeviceType::Zone, deviceIndex);
         std::string list;
         for (int bit = 0; bit < 8; ++bit)
             if ((partitions >> bit) & 1) list += platform::format("P%d,", bit + 1);
