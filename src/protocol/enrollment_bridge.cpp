@@ -4,6 +4,7 @@
 
 #include "link/progress_dlg.h"
 #include "panel/panel.h"
+#include "panel/session_links.h"
 #include "platform/loop.h"
 #include "protocol/base_command.h"
 #include "protocol/enrollment/enrollment_api.h"
@@ -43,11 +44,6 @@ bool IsFailure(e_command_status_t status) {
 // Types whose progress the window shows without a Cancel.
 bool ShowsIndeterminate(command_type_e type) {
     return type == cmd_get_protocol_version || type == cmd_add_delete_device;
-}
-
-CProgressDlg* ProgressWindow(AppContext& context) {
-    CProgressDlg* progress = context.app().theProgressDlg;
-    return progress && progress->HasWindow() ? progress : nullptr;
 }
 
 // The library's timers fire inside the program's waits. While the session
@@ -136,7 +132,7 @@ void on_command_status(command_type_e type, e_command_status_t status, unsigned 
     bridge->lastSendRefused = false;
     bridge->lastCommandStatus = status;
     if (EndsCommand(status)) busy = 0;
-    CProgressDlg* window = ProgressWindow(*context);
+    CProgressDlg* window = session_links::Progress();
     if (status == cmd_status_in_progress) {
         const bool indeterminate = ShowsIndeterminate(type);
         if (bridge->progressShown == 0) {

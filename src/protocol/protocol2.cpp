@@ -1,7 +1,5 @@
 #include "protocol/protocol2.h"
 
-#include <algorithm>
-
 #include "panel/panel.h"
 #include "panel/panel_lookups.h"
 #include "panel/session_links.h"
@@ -56,13 +54,8 @@ void CProtocol2::ClearStatusBytes() {
     m_systemStatus = 0;
     m_canBypass = 0;
     for (std::uint8_t& byte : m_enrolledZones) byte = 0;
-    // Pages 1 to 9 go; the flags of page 4 byte 9 and pages 14 to 16 stay.
-    StatusPages cleared;
-    cleared.page4Rest[0] = m_status.page4Rest[0];
-    std::copy(std::begin(m_status.oneWay), std::end(m_status.oneWay), cleared.oneWay);
-    std::copy(std::begin(m_status.preEnrolled), std::end(m_status.preEnrolled), cleared.preEnrolled);
-    std::copy(std::begin(m_status.notUpdated), std::end(m_status.notUpdated), cleared.notUpdated);
-    m_status = cleared;
+    // Pages 1 to 9 go; pages 14 to 16 stay.
+    m_status = StatusPages{};
 }
 
 int CProtocol2::SetBypassByArmState(int state) {
@@ -80,7 +73,7 @@ bool CProtocol2::IsZoneEnrolled(int zone) const {
     if (zone >= GetZoneCount()) return false;
     if (NewerProtocol()) {
         const CDeviceData* devices = DeviceData();
-        return devices && devices->IsEnrolled(3, static_cast<std::uint16_t>(zone));
+        return devices && devices->IsEnrolled(DeviceType::Zone, static_cast<std::uint16_t>(zone));
     }
     const std::size_t byte = static_cast<std::size_t>(zone / 8);
     return byte < sizeof m_enrolledZones && (m_enrolledZones[byte] >> (zone % 8)) & 1;

@@ -31,6 +31,8 @@ public:
     static constexpr std::uint8_t kRefusal = 0x08;
     static constexpr std::uint8_t kExtended = 0xB0;
     static constexpr int kPageCount = 101;
+    // The length of a frame of types 0xA0 to 0xAF.
+    static constexpr std::size_t kPageFrame = 15;
     // What SendFrame answers.
     static constexpr int kSendFailed = 0;
     static constexpr int kSendAnswered = 1;
@@ -218,17 +220,16 @@ private:
         std::uint8_t inactive[4] = {};
         std::uint8_t tamperOpen[4] = {};
         std::uint8_t bypassed[4] = {};
-        std::uint8_t page8[2] = {};
         std::uint8_t trouble[4] = {};
         std::uint8_t acFailure[4] = {};
         std::uint8_t keyfobLowBattery = 0;
         std::uint8_t commanderLowBattery = 0;
-        std::uint8_t page5Rest[3] = {};
         std::uint8_t panelTrouble = 0;
-        std::uint8_t page4Rest[3] = {};  // bytes 9 to 11
         std::uint8_t sirenKeypad[6] = {};
         std::uint8_t gsm[2] = {};
-        // Kept across rebuilds of the text tables.
+    };
+    // Status pages 14 to 16, kept across rebuilds of the text tables.
+    struct KeptStatusPages {
         std::uint8_t oneWay[5] = {};
         std::uint8_t preEnrolled[5] = {};
         std::uint8_t notUpdated[5] = {};
@@ -246,7 +247,10 @@ private:
     void StoreStatusPage(int page, const Bytes& frame);
     void ShowZoneReport(bool server_mode);
     void ShowDeviceReport();
-    void ShowDeviceValues(const Bytes& frame, int class_index, int first, int limit, const char* name);
+    // A reply of one value a device: the class byte at class_at, three
+    // spare bytes, then the values (each at most limit); false when the
+    // frame is no such reply.
+    bool ShowDeviceValues(const Bytes& frame, std::size_t class_at, int limit, const char* name);
     int SetStatusRow(int table_id, int row, const std::string& field, const std::string& value);
 
     std::vector<std::string> m_zoneTroubleNames;
@@ -268,6 +272,7 @@ private:
     std::uint8_t m_canBypass = 0;
     std::uint8_t m_enrolledZones[4] = {0, 0, 0, 0};
     StatusPages m_status;
+    KeptStatusPages m_keptStatus;
 
     // Frames.
     int m_statusReadComplete = -5;
@@ -284,10 +289,9 @@ private:
     Bytes m_panelTime;
 
     // Older 0xB0 replies: walk-test counters by table, and the data of the
-    // last device-bit and panel-status replies.
+    // last device-bit reply.
     std::map<int, int> m_tableCounts;
     std::array<std::uint8_t, 64> m_diagnosticBits{};
-    std::array<std::uint8_t, 64> m_cpStatusBytes{};
 
     std::unique_ptr<EnrollmentBridge> m_bridge;
 };

@@ -5,7 +5,9 @@
 // inside the frame's data (bytes 5 to 4 + count).
 
 #include <algorithm>
+#include <array>
 
+#include "model/field_kind.h"
 #include "model/service.h"
 #include "panel/panel.h"
 #include "panel/panel_lookups.h"
@@ -21,13 +23,12 @@
 #include "shell/app_context.h"
 #include "shell/tarv_app.h"
 
+using session_links::NewerProtocol;
 using session_links::ProtocolVersion;
 
 namespace {
 
 constexpr std::uint8_t kParserTag = 67;
-constexpr int kZoneStatusTable = 48;
-constexpr int kPanelStatusTable = 49;
 constexpr int kStatusDataCode = 36;
 constexpr std::size_t kHeader = 5;  // start, type, sub-type, data code, count
 
@@ -57,21 +58,18 @@ int CheckedClass(const CProtocol2::Bytes& frame, std::size_t class_at, int extra
     if (count < 0 || class_at >= kHeader + static_cast<std::size_t>(count)) return -1;
     const int class_index = DeviceClassIndexFromBit(frame[class_at]);
     if (class_index < 0) return -1;
-    if (ProtocolVersion() >= 3 || class_index > 7 || count == DeviceClassDeviceCount(class_index) + extra)
+    if (NewerProtocol() || class_index > 7 || count == DeviceClassDeviceCount(class_index) + extra)
         return class_index;
     return -1;
 }
 
-const char* const kRssiTexts[] = {"Poor",      "Good",       "Strong",    "Bad",        "One Way", "No Connnection",
-                                  "No Result", "Not Tested", "Pre Enroll", "Too Early", "Updated"};
-
 // The table of a device-bit report and where its bits start.
 std::size_t BitsOffset(int table_id) {
     switch (table_id) {
-    case 17: return 16;
-    case 41: return 20;
-    case 19: return 28;
-    case 6: return 32;
+    case TableId::Sirens: return 16;
+    case TableId::Repeaters: return 20;
+    case TableId::Keypads: return 28;
+    case TableId::Keyfobs: return 32;
     default: return 0;
     }
 }
@@ -82,7 +80,7 @@ void CProtocol2::protocol2PharseWavecode2(const Bytes& frame) {
     if (frame.size() < 8 || frame[1] != kExtended) return;
     AppContext* context = AppContext::currentOrNull();
     if (!context) return;
-    if (ProtocolVersion() >= 3) {
+    if (NewerProtocol()) {
         // A frame of more than 255 bytes cannot be handed to the library
         // whole; it is dropped rather than cut short.
         if (frame.size() > 255) return;
@@ -153,22 +151,28 @@ bool CProtocol2::AwaitsEnrollmentAnswer() const {
     return m_lastCommand.size() > 2 && m_lastCommand[1] == kExtended && m_lastCommand[2] == enrollment::kFormatMarker;
 }
 
-void CProtocol2::ShowDeviceValues(const Bytes& frame, int class_index, int first, int limit, const char* name) {
+bool CProtocol2::ShowDeviceValues(const Bytes& frame, std::size_t class_at, int limit, const char* name) {
+    const auto first = static_cast<int>(class_at + 4);
+    const int extra = first - static_cast<int>(kHeader);  // data bytes before the values
+    const int class_index = CountOf(frame) >= extra && TagAfterData(frame) ? CheckedClass(frame, class_at, extra) : -1;
+    if (class_index < 0) return false;
     AppContext* context = AppContext::currentOrNull();
-    if (!context) return;
+    if (!context) return true;
     CPanel& panel = context->panel();
     const std::string field = name;
     const bool rssi = field == "24H RSSI" || field == "Now RSSI";
     // Channels and modes are shown for the class of the zones' status table only.
-    if (!rssi && DeviceClassSecondTableId(class_index) != kZoneStatusTable) return;
-    const int table_id = rssi ? DeviceClassTableId(class_index) : kZoneStatusTable;
+    if (!rssi && DeviceClassSecondTableId(class_index) != TableId::Zones48) return true;
+    const int table_id = rssi ? DeviceClassTableId(class_index) : TableId::Zones48;
     const std::size_t end = kHeader + static_cast<std::size_t>(CountOf(frame));
     for (std::size_t at = static_cast<std::size_t>(first); at < end; ++at) {
         const int device = static_cast<int>(at) - first;
         const int value = frame[at];
         if (value > limit) break;  // the devices before it keep their values
         if (rssi) {
-            panel.ShowDiagnosticResult(table_id, device, kRssiTexts[value], value, field);
+            // Signal values are at most 10: the diagnostic words come first.
+            panel.ShowDiagnosticResult(table_id, device, diagnosticValueTexts[static_cast<std::size_t>(value)], value,
+                                       field);
         } else if (field == "Mode") {
             std::string text = TextAt(deviceModeNames, value);
             panel.ShowDeviceMode(table_id, device, text, value, field);
@@ -176,35 +180,17 @@ void CProtocol2::ShowDeviceValues(const Bytes& frame, int class_index, int first
             panel.ShowChannelLastMessage(table_id, device, platform::format("%d", value), field);
         }
     }
-}
-
-bool CProtocol2::Parse24HRssi(const Bytes& frame) {
-    const int class_index = CountOf(frame) > 3 && TagAfterData(frame) ? CheckedClass(frame, 5, 4) : -1;
-    if (class_index < 0) return false;
-    ShowDeviceValues(frame, class_index, 9, 10, "24H RSSI");
     return true;
 }
 
-bool CProtocol2::ParseNowRssi(const Bytes& frame) {
-    const int class_index = CountOf(frame) > 4 && TagAfterData(frame) ? CheckedClass(frame, 6, 5) : -1;
-    if (class_index < 0) return false;
-    ShowDeviceValues(frame, class_index, 10, 10, "Now RSSI");
-    return true;
-}
+bool CProtocol2::Parse24HRssi(const Bytes& frame) { return ShowDeviceValues(frame, 5, 10, "24H RSSI"); }
 
-bool CProtocol2::ParseChannelList(const Bytes& frame) {
-    const int class_index = CountOf(frame) > 3 && TagAfterData(frame) ? CheckedClass(frame, 5, 4) : -1;
-    if (class_index < 0) return false;
-    ShowDeviceValues(frame, class_index, 9, 50, "Channel.Lst.Msg");
-    return true;
-}
+// The RSSI-now reply has a byte before the class (2: the last reply).
+bool CProtocol2::ParseNowRssi(const Bytes& frame) { return ShowDeviceValues(frame, 6, 10, "Now RSSI"); }
 
-bool CProtocol2::ParseDeviceMode(const Bytes& frame) {
-    const int class_index = CountOf(frame) > 3 && TagAfterData(frame) ? CheckedClass(frame, 5, 4) : -1;
-    if (class_index < 0) return false;
-    ShowDeviceValues(frame, class_index, 9, 9, "Mode");
-    return true;
-}
+bool CProtocol2::ParseChannelList(const Bytes& frame) { return ShowDeviceValues(frame, 5, 50, "Channel.Lst.Msg"); }
+
+bool CProtocol2::ParseDeviceMode(const Bytes& frame) { return ShowDeviceValues(frame, 5, 9, "Mode"); }
 
 bool CProtocol2::ParseProtocolVersion(const Bytes& frame) {
     const int count = CountOf(frame);
@@ -213,7 +199,7 @@ bool CProtocol2::ParseProtocolVersion(const Bytes& frame) {
     const int version = frame[5];
     SetProtocolVersion(version);
     CPanel& panel = context->panel();
-    panel.ShowPanelStatus(kPanelStatusTable, platform::format("%d", version), "Protocol Version");
+    panel.ShowPanelStatus(TableId::PanelStatus, platform::format("%d", version), "Protocol Version");
     context->app().commandBusyMask = 0;
     panel.LoadTableFromImage(true, nullptr, false);
     return true;
@@ -235,7 +221,7 @@ bool CProtocol2::ParseDeviceConfig(const Bytes& frame) {
         for (std::size_t i = 0; i < bytes && first + i < end && i < m_diagnosticBits.size(); ++i)
             m_diagnosticBits[i] = frame[first + i];
     }
-    for (int table_id : {13, 17, 19}) ShowDeviceBits(table_id, "Device Cfg");
+    for (int table_id : {TableId::Zones, TableId::Sirens, TableId::Keypads}) ShowDeviceBits(table_id, "Device Cfg");
     return true;
 }
 
@@ -250,11 +236,11 @@ bool CProtocol2::ParseWalkTest(const Bytes& frame) {
     if (count >= 3 && frame[7] == 0) panel.m_nWalkTestStep = 5;
     else if (table_id != -1) limit = CountEnrolledDevices(table_id);
     if (count > 3) {
-        const auto bytes = static_cast<std::size_t>(count - 3);
-        std::fill_n(m_diagnosticBits.begin(), std::min(bytes, m_diagnosticBits.size()), 0);
-        for (std::size_t i = 0; i < bytes && i < m_diagnosticBits.size(); ++i) m_diagnosticBits[i] = frame[8 + i];
+        const std::size_t bytes = std::min(static_cast<std::size_t>(count - 3), m_diagnosticBits.size());
+        std::copy_n(frame.begin() + 8, bytes, m_diagnosticBits.begin());
     }
-    if (table_id == 13 || table_id == 6 || table_id == 19) ShowDeviceBits(table_id, "Walk Test");
+    if (table_id == TableId::Zones || table_id == TableId::Keyfobs || table_id == TableId::Keypads)
+        ShowDeviceBits(table_id, "Walk Test");
     if (table_id != -1 && m_tableCounts[table_id] >= limit) panel.m_nWalkTestStep = 5;
     return true;
 }
@@ -264,7 +250,7 @@ void CProtocol2::ShowDeviceBits(int table_id, const std::string& name) {
     if (!context) return;
     CPanel& panel = context->panel();
     const bool walk_test = name == "Walk Test";
-    const std::size_t bytes = table_id == 13 || table_id == 48 ? 4 : 1;
+    const std::size_t bytes = table_id == TableId::Zones || table_id == TableId::Zones48 ? 4 : 1;
     const std::size_t offset = BitsOffset(table_id);
     for (std::size_t k = 0; k < bytes; ++k) {
         const std::uint8_t byte = m_diagnosticBits[offset + k];
@@ -279,7 +265,8 @@ void CProtocol2::ShowDeviceBits(int table_id, const std::string& name) {
 
 void CProtocol2::ResetWalkTestCounts() {
     m_tableCounts.clear();
-    for (int table_id : {13, 19, 6, 17, 41}) m_tableCounts[table_id] = 0;
+    for (int table_id : {TableId::Zones, TableId::Keypads, TableId::Keyfobs, TableId::Sirens, TableId::Repeaters})
+        m_tableCounts[table_id] = 0;
 }
 
 int CProtocol2::GetWalkTestCount(int table_id) const {
@@ -292,31 +279,28 @@ bool CProtocol2::ParseDataCodeReply(const Bytes& frame) {
     const int count = CountOf(frame);
     if (count <= 3 || !TagAfterData(frame) || !context) return false;
     const std::string name = GetStatusFieldName(context->panel().m_nLastStatusCode);
-    const auto bytes = static_cast<std::size_t>(count - 4);
-    if (bytes > 0) {
-        std::fill_n(m_diagnosticBits.begin(), std::min(bytes, m_diagnosticBits.size()), 0xFF);
-        for (std::size_t i = 0; i < bytes && i < m_diagnosticBits.size(); ++i) m_diagnosticBits[i] = frame[kHeader + i];
-    }
+    const std::size_t bytes = std::min(static_cast<std::size_t>(count - 4), m_diagnosticBits.size());
+    std::copy_n(frame.begin() + kHeader, bytes, m_diagnosticBits.begin());
     for (int k = 0; k < 4; ++k)
         for (int b = 0; b < 8; ++b)
-            SetStatusRow(kZoneStatusTable, 8 * k + b, name, (m_diagnosticBits[static_cast<std::size_t>(k)] >> b) & 1 ? "Yes" : "No");
+            SetStatusRow(TableId::Zones48, 8 * k + b, name, (m_diagnosticBits[static_cast<std::size_t>(k)] >> b) & 1 ? "Yes" : "No");
     return true;
 }
 
 bool CProtocol2::ParseCpStatus(const Bytes& frame) {
     const int count = CountOf(frame);
     if (count < 0 || !TagAfterData(frame)) return false;
-    m_cpStatusBytes.fill(0);
-    for (std::size_t i = 0; i < static_cast<std::size_t>(count) && i < m_cpStatusBytes.size(); ++i)
-        m_cpStatusBytes[i] = frame[kHeader + i];
+    std::array<std::uint8_t, 64> status{};
+    for (std::size_t i = 0; i < static_cast<std::size_t>(count) && i < status.size(); ++i)
+        status[i] = frame[kHeader + i];
     const auto& options = m_partitionOptions;
     for (std::size_t i = 0; i < options.size(); ++i) {
-        const bool on = (m_cpStatusBytes[i / 8] >> (i % 8)) & 1;
-        SetStatusRow(kPanelStatusTable, static_cast<int>(i) + 1, options[i], on ? "Enable" : "Disable");
+        const bool on = (status[i / 8] >> (i % 8)) & 1;
+        SetStatusRow(TableId::PanelStatus, static_cast<int>(i) + 1, options[i], on ? "Enable" : "Disable");
     }
     for (int p = 1; p <= 3; ++p) {
-        const std::uint8_t arm = m_cpStatusBytes[static_cast<std::size_t>(4 + 4 * p)];
-        const std::uint8_t bits = m_cpStatusBytes[static_cast<std::size_t>(5 + 4 * p)];
+        const std::uint8_t arm = status[static_cast<std::size_t>(4 + 4 * p)];
+        const std::uint8_t bits = status[static_cast<std::size_t>(5 + 4 * p)];
         std::string text = arm < m_armStateNames.size() ? m_armStateNames[arm] : std::string();
         const std::string& ready = m_statusBitNames[0];
         text += (bits & 1) ? ", " + ready : ", NOT " + ready;
@@ -325,7 +309,7 @@ bool CProtocol2::ParseCpStatus(const Bytes& frame) {
         if (bits & 0x80) text += ", " + m_statusBitNames[7];
         else text = "----";
         const int row = static_cast<int>(options.size() % 8) + 1 + p;
-        SetStatusRow(kPanelStatusTable, row, platform::format("Status P%d", p), text);
+        SetStatusRow(TableId::PanelStatus, row, platform::format("Status P%d", p), text);
     }
     return true;
 }

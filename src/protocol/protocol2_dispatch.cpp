@@ -6,11 +6,13 @@
 #include <ctime>
 
 #include "link/com_dlg.h"
+#include "model/field_kind.h"
 #include "model/multi_lang.h"
 #include "model/service.h"
 #include "model/tarv_doc.h"
 #include "model/tarv_model.h"
 #include "panel/panel.h"
+#include "panel/session_links.h"
 #include "platform/debug_output.h"
 #include "platform/loop.h"
 #include "platform/text.h"
@@ -21,8 +23,6 @@
 
 namespace {
 
-constexpr std::size_t kPageFrame = 15;
-constexpr int kPanelStatusTable = 49;
 constexpr int kZonePages = 4;
 // Zone pages fill zones 1 to 30.
 constexpr int kPagedZones = 30;
@@ -52,8 +52,7 @@ void CProtocol2::EndWait(const char* label) {
 }
 
 void CProtocol2::ResetSilence() const {
-    AppContext* context = AppContext::currentOrNull();
-    if (CComDlg* link = context ? context->app().theComDlg : nullptr) link->tickCount = 0;
+    if (CComDlg* link = session_links::ComDlg()) link->tickCount = 0;
 }
 
 void CProtocol2::inMsgProc(const Bytes& frame) {
@@ -195,8 +194,7 @@ void CProtocol2::ParseEventMessage(const Bytes& frame) {
     const std::string stamp =
         platform::format("(%02d-%02d-%02d %02d:%02d:%02d) ", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900,
                          local.tm_hour, local.tm_min, local.tm_sec);
-    AppContext* context = AppContext::currentOrNull();
-    CComDlg* link = context ? context->app().theComDlg : nullptr;
+    CComDlg* link = session_links::ComDlg();
     // Data bytes 4 to 11 hold four pairs; a count beyond them names no more.
     for (int k = 0; k < count; ++k) {
         const std::size_t source_at = 4 + 2 * static_cast<std::size_t>(k);
@@ -212,15 +210,13 @@ void CProtocol2::ParseEventMessage(const Bytes& frame) {
 void CProtocol2::ShowStatusLine(int line, const std::string& text) {
     if (!currentKeypilotInterface) return;
     currentKeypilotInterface->SetDisplayText(line, text);
-    AppContext* context = AppContext::currentOrNull();
-    const int protocol = context ? context->app().panelProtocolVersion : 0;
-    if (protocol < 2) {
+    if (session_links::ProtocolVersion() < 2) {
         if (line % 2 == 1)
-            currentKeypilotInterface->UpdateStatus(kPanelStatusTable, m_systemStatus & 0x01, "Status1", text);
+            currentKeypilotInterface->UpdateStatus(TableId::PanelStatus, m_systemStatus & 0x01, "Status1", text);
         else
-            currentKeypilotInterface->UpdateStatus(kPanelStatusTable, 0, "Status2", text);
+            currentKeypilotInterface->UpdateStatus(TableId::PanelStatus, 0, "Status2", text);
     } else {
-        currentKeypilotInterface->UpdateStatus(kPanelStatusTable, 1, "Others", text);
+        currentKeypilotInterface->UpdateStatus(TableId::PanelStatus, 1, "Others", text);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "panel/frame_cutter.h"
 #include "panel/panel.h"
 #include "panel/panel_frame.h"
+#include "panel/session_links.h"
 #include "protocol/base_command.h"
 #include "protocol/enrollment_bridge.h"
 #include "protocol/protocol2.h"
@@ -16,10 +17,7 @@
 
 namespace {
 
-constexpr std::uint8_t kStartByte = 0x0D;
-constexpr std::uint8_t kEndByte = 0x0A;
 constexpr std::size_t kShortFrame = 5;
-constexpr std::size_t kPageFrame = 15;
 constexpr std::size_t kPagePayload = 11;
 // The enrollment library's stop: a plain command with a 60 s time-out.
 constexpr std::uint64_t kStopTimeout_s = 60;
@@ -28,14 +26,9 @@ constexpr std::uint64_t kStopTimeout_s = 60;
 // for types that are no frame of this layer.
 std::size_t FrameLengthOfType(std::uint8_t type, const std::uint8_t* buffer, std::size_t count) {
     if (type <= 0x0F) return kShortFrame;
-    if (type >= 0xA0 && type <= 0xAF) return kPageFrame;
+    if (type >= 0xA0 && type <= 0xAF) return CProtocol2::kPageFrame;
     if (type == CProtocol2::kExtended) return count >= 5 ? static_cast<std::size_t>(buffer[4]) + 8 : 0;
     return 0;
-}
-
-CComDlg* Link() {
-    AppContext* context = AppContext::currentOrNull();
-    return context ? context->app().theComDlg : nullptr;
 }
 
 }  // namespace
@@ -124,14 +117,9 @@ int CProtocol2::SendFrame(const Bytes& payload) {
     if (!context) return kSendFailed;
     const std::uint8_t type = payload[0];
     if (type >= 0x10) m_pageReceived.fill(0);
-    Bytes frame;
-    frame.reserve(payload.size() + 4);
-    frame.push_back(kStartByte);
-    frame.insert(frame.end(), payload.begin(), payload.end());
-    frame.push_back(m_frameTag);
-    frame.push_back(0);
-    frame.push_back(kEndByte);
-    SealFrame(frame);
+    Bytes data(payload.begin() + 1, payload.end());
+    data.push_back(m_frameTag);
+    const Bytes frame = BuildFrame(type, data);
     if (type >= 0x10) m_lastCommand = frame;
     context->app().SetStatusIcon(2);
     CPanel& panel = context->panel();
@@ -166,22 +154,22 @@ bool CProtocol2::IsPageReceived(int page) const {
 
 int CProtocol2::GetFrameLength(const std::uint8_t* buffer, std::size_t count) const {
     if (!buffer || count < kShortFrame) return -1;
-    if (buffer[0] != kStartByte) return -1;
+    if (buffer[0] != panel_op::kStart) return -1;
     const std::size_t n = FrameLengthOfType(buffer[1], buffer, count);
     if (n == 0) return 0;
     if (count < n) return -1;
-    if (buffer[n - 1] != kEndByte || buffer[n - 3] != m_frameTag) return 0;
+    if (buffer[n - 1] != panel_op::kEnd || buffer[n - 3] != m_frameTag) return 0;
     return static_cast<int>(n);
 }
 
 void CProtocol2::OnBytesReceived(const Bytes& chunk) {
     auto length_of = [this](const std::uint8_t* at, std::size_t available) { return GetFrameLength(at, available); };
-    CutFrames(m_receiveBuffer, chunk, kStartByte, length_of, [this](const Bytes& frame) {
+    CutFrames(m_receiveBuffer, chunk, panel_op::kStart, length_of, [this](const Bytes& frame) {
         const int computed = FrameChecksum(frame);
         const int received = frame[frame.size() - 2];
         // Some panels send the sum plus one; a computed 0xFF matches itself only.
         const bool good = (computed < 0xFF && received == computed + 1) || received == computed;
-        CComDlg* link = Link();
+        CComDlg* link = session_links::ComDlg();
         if (link) link->LogFrame(frame, 1);
         if (!good) {
             if (link) link->AddLogLine(platform::format("(P2)Check sum Receive:%02X Expect:%02X", received, computed));

@@ -3,6 +3,7 @@
 // pages (0xA2). Each waits for the panel's answer through SendFrame.
 
 #include "panel/panel.h"
+#include "panel/session_links.h"
 #include "protocol/protocol2.h"
 #include "shell/app_context.h"
 #include "shell/tarv_app.h"
@@ -28,7 +29,7 @@ int CProtocol2::ArmCode(int state, bool instant, bool latchkey) {
 bool CProtocol2::GetArmingCode(std::uint8_t& first, std::uint8_t& second) const {
     first = second = 0;
     AppContext* context = AppContext::currentOrNull();
-    if (!context || context->app().panelProtocolVersion < 3) return true;
+    if (!context || !session_links::NewerProtocol()) return true;
     context->panel().GetUserCodeBytes(first, second);
     return first != 0 || second != 0;
 }
@@ -39,8 +40,7 @@ int CProtocol2::SendArming(int arm_code, std::uint8_t partition_mask) {
     if (!context || !GetArmingCode(code[0], code[1])) return kSendFailed;
     Bytes payload;
     BuildMessage(kArming, arm_code, code, &payload);
-    const CTarvApp& app = context->app();
-    if (app.panelProtocolVersion >= 3 && app.partitionsInUse) payload[kPartitionByte] = partition_mask;
+    if (session_links::NewerProtocol() && context->app().partitionsInUse) payload[kPartitionByte] = partition_mask;
     return SendFrame(payload);
 }
 

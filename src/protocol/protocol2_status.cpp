@@ -3,9 +3,11 @@
 // them (the display's status line, one line per zone, device and panel
 // trouble, and the Yes/No cells of the zones' and the panel's status tables).
 
+#include "model/field_kind.h"
 #include "model/multi_lang.h"
 #include "panel/panel.h"
 #include "panel/panel_lookups.h"
+#include "panel/session_links.h"
 #include "platform/loop.h"
 #include "platform/text.h"
 #include "protocol/keypilot_interface.h"
@@ -15,9 +17,6 @@
 
 namespace {
 
-constexpr std::size_t kPageFrame = 15;
-constexpr int kZoneStatusTable = 48;
-constexpr int kPanelStatusTable = 49;
 constexpr int kReportedZones = 30;
 constexpr int kStepPause_ms = 200;
 constexpr std::uint32_t kServerModeBit = 0x01;
@@ -42,7 +41,7 @@ bool AlertsWhenOpen(int type) { return type == 4 || type == 5 || type == 6 || ty
 int CProtocol2::ReadPanelStatus(int first_step) {
     AppContext* context = AppContext::currentOrNull();
     if (!context) return 0;
-    if (context->app().panelProtocolVersion >= 3) {
+    if (session_links::NewerProtocol()) {
         context->panel().RequestKeypilotData();
         if (messageLayerListening == 0) return 0;
         BuildTextTables();
@@ -123,12 +122,10 @@ void CProtocol2::StoreStatusPage(int page, const Bytes& frame) {
         m_systemStatus = frame[5];
         ShowStatusLine(1, GetArmStateText());
         s.panelTrouble = frame[8];
-        copy(9, s.page4Rest, 3);
         break;
     case 5:
         s.keyfobLowBattery = frame[4];
         s.commanderLowBattery = frame[5];
-        copy(6, s.page5Rest, 3);
         break;
     case 6:
         copy(4, m_enrolledZones, 4);
@@ -138,14 +135,11 @@ void CProtocol2::StoreStatusPage(int page, const Bytes& frame) {
         copy(4, s.sirenKeypad, 6);
         copy(10, s.gsm, 2);
         break;
-    case 8:
-        copy(4, s.page8, 2);
-        copy(8, s.trouble, 4);
-        break;
+    case 8: copy(8, s.trouble, 4); break;
     case 9: copy(4, s.acFailure, 4); break;
-    case 14: copy(4, s.oneWay, 5); break;
-    case 15: copy(4, s.preEnrolled, 5); break;
-    case 16: copy(4, s.notUpdated, 5); break;
+    case 14: copy(4, m_keptStatus.oneWay, 5); break;
+    case 15: copy(4, m_keptStatus.preEnrolled, 5); break;
+    case 16: copy(4, m_keptStatus.notUpdated, 5); break;
     default: break;
     }
 }
@@ -221,7 +215,7 @@ void CProtocol2::ShowStatusReport() {
     ShowDeviceReport();
     if (currentKeypilotInterface->GetLineCount() == 0)
         currentKeypilotInterface->InsertLine(-1, Text(43455, "Control Panel OK"));
-    const int protocol = context->app().panelProtocolVersion;
+    const int protocol = session_links::ProtocolVersion();
     if (protocol == 1 || protocol == 2) {
         CPanel& panel = context->panel();
         if (messageLayerListening != 1) panel.RefreshChannelTable();
@@ -231,6 +225,7 @@ void CProtocol2::ShowStatusReport() {
 
 void CProtocol2::ShowZoneReport(bool server_mode) {
     const StatusPages& s = m_status;
+    const KeptStatusPages& kept = m_keptStatus;
     struct ZoneBitmap {
         const std::uint8_t* bits;
         std::size_t size;
@@ -241,7 +236,8 @@ void CProtocol2::ShowZoneReport(bool server_mode) {
         {s.alarm, 4, "Alarm", 0},          {s.tamperAlarm, 4, "Tamp.Alarm", 1}, {s.open, 4, "Open", 2},
         {s.lowBattery, 4, "Low Batt.", 3}, {s.inactive, 4, "Inactive", 4},     {s.tamperOpen, 4, "Tamp.Open", 5},
         {s.bypassed, 4, "Bypass", 7},      {s.trouble, 4, "Others", -2},        {s.acFailure, 4, "AC Fail.", 8},
-        {s.oneWay, 5, "1Way Only", -3},    {s.preEnrolled, 5, "Pre-Enrolled", -3}, {s.notUpdated, 5, "Not Updated", -3},
+        {kept.oneWay, 5, "1Way Only", -3}, {kept.preEnrolled, 5, "Pre-Enrolled", -3},
+        {kept.notUpdated, 5, "Not Updated", -3},
     };
     const std::string zone_word = Text(35134, "Zone");
     const std::string alert = Text(43453, "Alert");
@@ -253,12 +249,12 @@ void CProtocol2::ShowZoneReport(bool server_mode) {
         for (const ZoneBitmap& bitmap : bitmaps) {
             const bool open_column = bitmap.word == 2;
             if (!Bit(bitmap.bits, bitmap.size, z)) {
-                SetStatusRow(kZoneStatusTable, z, bitmap.column, "No");
+                SetStatusRow(TableId::Zones48, z, bitmap.column, "No");
                 continue;
             }
             // The server mode does not report open zones.
             if (open_column && server_mode) continue;
-            SetStatusRow(kZoneStatusTable, z, bitmap.column, "Yes");
+            SetStatusRow(TableId::Zones48, z, bitmap.column, "Yes");
             std::string word;
             if (bitmap.word == -3) continue;
             if (bitmap.word == -2) word = trouble;
@@ -308,10 +304,10 @@ void CProtocol2::ShowDeviceReport() {
     for (int i = 0; i < 8; ++i) {
         const bool set = (s.panelTrouble >> i) & 1;
         if (set) keypad.InsertLine(-1, m_panelTroubleLines[static_cast<std::size_t>(i)]);
-        SetStatusRow(kPanelStatusTable, 0, m_panelTroubleRows[static_cast<std::size_t>(i)], set ? "Yes" : "No");
+        SetStatusRow(TableId::PanelStatus, 0, m_panelTroubleRows[static_cast<std::size_t>(i)], set ? "Yes" : "No");
     }
     if (Bit(s.tamperAlarm, 31)) {
         keypad.InsertLine(-1, m_panelTroubleLines[8]);
-        SetStatusRow(kPanelStatusTable, 0, m_panelTroubleRows[8], "Yes");
+        SetStatusRow(TableId::PanelStatus, 0, m_panelTroubleRows[8], "Yes");
     }
 }

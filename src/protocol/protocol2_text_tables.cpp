@@ -6,10 +6,9 @@
 
 #include "model/multi_lang.h"
 #include "panel/panel_lookups.h"
+#include "panel/session_links.h"
 #include "platform/text.h"
 #include "protocol/protocol2.h"
-#include "shell/app_context.h"
-#include "shell/tarv_app.h"
 
 namespace {
 
@@ -137,11 +136,9 @@ void CProtocol2::BuildLocationNames() {
 }
 
 void CProtocol2::BuildZoneTypeNames() {
-    AppContext* context = AppContext::currentOrNull();
-    const bool newer = context && context->app().panelProtocolVersion >= 3;
     std::vector<std::string> zone_types;
     Fill(zone_types, kZoneTypes);
-    if (newer) {
+    if (session_links::NewerProtocol()) {
         std::vector<std::string> extra;
         Fill(extra, kNewerZoneTypesExtra);
         m_zoneTypeNames = zone_types;

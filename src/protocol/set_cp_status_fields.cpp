@@ -1,5 +1,6 @@
 #include "protocol/set_cp_status_fields.h"
 
+#include "model/field_kind.h"
 #include "model/multi_lang.h"
 #include "model/service.h"
 #include "model/table_def.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr int kPanelStatusTable = 49;
 // Offsets in the status block.
 constexpr std::size_t kOptions = 0;
 constexpr std::size_t kTroubles = 4;
@@ -42,14 +42,14 @@ int CSetCpStatusFields::Update() {
     const std::vector<std::string>& options = m_layer->GetPartitionOptions();
     for (std::size_t i = 0; i < options.size() && i < 8; ++i) {
         const std::string value = disableEnableTexts[Bit(status[kOptions], static_cast<int>(i))];
-        keypad->UpdateStatus(kPanelStatusTable, 0, options[i], value);
+        keypad->UpdateStatus(TableId::PanelStatus, 0, options[i], value);
         keypad->InsertLine(-1, Line(options[i], ": ", value));
     }
     const std::vector<std::string>& troubles = m_layer->GetPanelTroubleRows();
     for (std::size_t j = 0; j < troubles.size() && j < 32; ++j) {
         const bool set = Bit(status[kTroubles + j / 8], static_cast<int>(j % 8));
         const std::string value = noYesTexts[set];
-        keypad->UpdateStatus(kPanelStatusTable, 0, troubles[j], value);
+        keypad->UpdateStatus(TableId::PanelStatus, 0, troubles[j], value);
         if (set) keypad->InsertLine(-1, Line(troubles[j], ": ", value));
     }
 
@@ -58,7 +58,7 @@ int CSetCpStatusFields::Update() {
     const std::string title = texts.GetText(35548, "Status");
     for (int p = 2; p <= 3; ++p) {
         const std::string caption = title + platform::format(" P%d", p);
-        keypad->UpdateStatus(kPanelStatusTable, 0, caption, in_use ? std::string() : disableEnableTexts[0]);
+        keypad->UpdateStatus(TableId::PanelStatus, 0, caption, in_use ? std::string() : disableEnableTexts[0]);
         if (!in_use) keypad->InsertLine(-1, Line(caption, ": ", disableEnableTexts[0]));
     }
 
@@ -96,13 +96,13 @@ int CSetCpStatusFields::Update() {
             active = 0;
             value = texts.GetText(35403, "Partition") + " " + texts.GetText(35497, "Not Active");
         }
-        keypad->UpdateStatus(kPanelStatusTable, 0, caption, value);
+        keypad->UpdateStatus(TableId::PanelStatus, 0, caption, value);
         keypad->SetDisplayText(p, Line(caption, " ", value));
     }
 
-    m_panel->ShowPanelStatus(kPanelStatusTable, std::to_string(app.panelProtocolVersion), "Protocol Version");
+    m_panel->ShowPanelStatus(TableId::PanelStatus, std::to_string(app.panelProtocolVersion), "Protocol Version");
 
-    CTableDef* table = FindTableById(kPanelStatusTable);
+    CTableDef* table = FindTableById(TableId::PanelStatus);
     int time_column = -1;
     if (table && FindColumnByName(table, time_column, texts.GetText(35308, "Time"))) {
         DateTimeFields when;

@@ -1,5 +1,6 @@
 #include "protocol/set_diagnostic_fields.h"
 
+#include "model/field_kind.h"
 #include "panel/panel.h"
 #include "protocol/device_class.h"
 #include "protocol/keypilot_interface.h"
@@ -29,8 +30,8 @@ int CSetDiagnosticFields::Update() {
     const int table_id = deviceType <= 0xFF ? DeviceClassTableId(static_cast<int>(deviceType)) : -1;
     if (table_id == -1) return -1;
     m_panel->ShowDiagnosticResult(table_id, deviceIndex, value == 0 ? "Updated" : "Not Updated", value, caption);
-    if (deviceType == 3)
+    if (deviceType == DeviceType::Zone)
         if (CKeypilotInterface* keypad = m_layer->currentKeypilotInterface)
-            keypad->UpdateStatus(48, deviceIndex, secondCaption, value == 0 ? "No" : "Yes");
+            keypad->UpdateStatus(TableId::Zones48, deviceIndex, secondCaption, value == 0 ? "No" : "Yes");
     return 0;
 }

@@ -5,9 +5,8 @@
 #include "model/site_hooks.h"
 #include "panel/action_on_new_device.h"
 #include "panel/panel.h"
+#include "panel/session_links.h"
 #include "platform/text.h"
-#include "shell/app_context.h"
-#include "shell/tarv_app.h"
 
 namespace {
 
@@ -56,8 +55,7 @@ int CSetError::Update() {
     if (!m_hasRecord) return -1;
     const std::string error = ErrorText(value);
     const std::string line = "TQX protocol ERROR <" + error + "> of message <" + MessageText(deviceIndex) + ">";
-    if (AppContext* context = AppContext::currentOrNull())
-        if (SiteViews* views = context->app().m_siteHooks.views) views->SetMessagePaneText(line);
+    if (SiteViews* views = session_links::Views()) views->SetMessagePaneText(line);
     if (ActionOnNewDevice* dialog = m_panel ? m_panel->GetActionDialog() : nullptr)
         dialog->ShowEnrollmentResult(error, -1);
     return 0;

@@ -1,5 +1,6 @@
 #include "protocol/set_protocol_version.h"
 
+#include "model/field_kind.h"
 #include "panel/panel.h"
 #include "protocol/protocol2.h"
 
@@ -8,7 +9,7 @@ CSetProtocolVersion::CSetProtocolVersion(std::uint32_t code, CPanel* panel, CPro
 
 int CSetProtocolVersion::Update() {
     if (!m_panel || !m_layer || !m_hasRecord) return -1;
-    m_panel->ShowPanelStatus(49, std::to_string(version), caption);
+    m_panel->ShowPanelStatus(TableId::PanelStatus, std::to_string(version), caption);
     m_layer->SetProtocolVersion(static_cast<int>(version));
     return 0;
 }

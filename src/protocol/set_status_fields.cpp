@@ -1,5 +1,6 @@
 #include "protocol/set_status_fields.h"
 
+#include "model/field_kind.h"
 #include "panel/panel.h"
 #include "platform/text.h"
 #include "protocol/enrollment_text_tables.h"
@@ -8,8 +9,6 @@
 #include "protocol/protocol2.h"
 
 namespace {
-
-constexpr int kZoneStatusTable = 48;
 
 void FillValueTexts(std::uint32_t code, std::map<std::uint8_t, std::string>& texts) {
     switch (code) {
@@ -48,21 +47,21 @@ int CSetStatusFields::Update() {
     if (dataCode == dcode_pre_enrolled_dev && value != 0) devices.AddPreEnrolled(type, deviceIndex);
     if (dataCode == dcode_bypass_zones && value != 0) devices.AddBypassedZone(type, deviceIndex);
 
-    if (deviceType != 3 || value == 0xFFFF || deviceIndex == 0xFFFF || !HasValueText()) return -1;
+    if (deviceType != DeviceType::Zone || value == 0xFFFF || deviceIndex == 0xFFFF || !HasValueText()) return -1;
     std::string text = GetValueText();
     CKeypilotInterface* keypad = m_layer->currentKeypilotInterface;
     switch (dataCode) {
-    case dcode_dev_channel: m_panel->ShowChannelLastMessage(kZoneStatusTable, deviceIndex, text, caption); return 0;
-    case dcode_dev_state: m_panel->ShowDeviceMode(kZoneStatusTable, deviceIndex, text, value, caption); return 0;
+    case dcode_dev_channel: m_panel->ShowChannelLastMessage(TableId::Zones48, deviceIndex, text, caption); return 0;
+    case dcode_dev_state: m_panel->ShowDeviceMode(TableId::Zones48, deviceIndex, text, value, caption); return 0;
     case dcode_last_repeater:
-        if (keypad) keypad->UpdateStatus(kZoneStatusTable, deviceIndex, caption, text);
+        if (keypad) keypad->UpdateStatus(TableId::Zones48, deviceIndex, caption, text);
         return 0;
     default: break;
     }
     if (!keypad) return 0;
-    keypad->UpdateStatus(kZoneStatusTable, deviceIndex, caption, text);
+    keypad->UpdateStatus(TableId::Zones48, deviceIndex, caption, text);
     if (!text.empty()) {
-        const std::uint8_t partitions = devices.GetPartitions(3, deviceIndex);
+        const std::uint8_t partitions = devices.GetPartitions(DeviceType::Zone, deviceIndex);
         std::string list;
         for (int bit = 0; bit < 8; ++bit)
             if ((partitions >> bit) & 1) list += platform::format("P%d,", bit + 1);

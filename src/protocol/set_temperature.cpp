@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "model/field_kind.h"
 #include "panel/panel.h"
 #include "platform/text.h"
 
@@ -17,6 +18,6 @@ std::string CSetTemperature::FormatDegrees(int raw) {
 int CSetTemperature::Update() {
     if (!m_panel || !m_layer || !m_hasRecord) return -1;
     // Temperatures are always zones.
-    m_panel->ShowDiagnosticResult(13, deviceIndex, FormatDegrees(value), 0, "Temperature W-Test");
+    m_panel->ShowDiagnosticResult(TableId::Zones, deviceIndex, FormatDegrees(value), 0, "Temperature W-Test");
     return 0;
 }

@@ -1,7 +1,5 @@
 #include "protocol/update_gui_field.h"
 
-#include "protocol/enrollment/enrollment_records.h"
-
 CUpdateGuiField::CUpdateGuiField(std::uint32_t code, CPanel* panel, CProtocol2* layer, std::string caption)
     : CUpdateGui_base(code), m_panel(panel), m_layer(layer), caption(std::move(caption)) {}
 

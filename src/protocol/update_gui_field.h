@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "protocol/enrollment/enrollment_records.h"
 #include "protocol/enrollment/update_gui_base.h"
 
 class CPanel;
@@ -15,7 +16,7 @@ class CProtocol2;
 class CUpdateGuiField : public CUpdateGui_base {
 public:
     // The device type of a record about no device.
-    static constexpr std::uint32_t kNoDevice = 14;
+    static constexpr std::uint32_t kNoDevice = enrollment::kNoDeviceType;
 
     // The device record: 0 device type (4), 4 index (2), 6 value (2).
     int SetData(std::span<const std::uint8_t> record) override;

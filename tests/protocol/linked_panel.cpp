@@ -1,11 +1,7 @@
 #include "linked_panel.h"
 
-#include <gtest/gtest.h>
-
 #include "link/messages_log.h"
 #include "link/progress_dlg.h"
-#include "model/table_def.h"
-#include "panel/panel_lookups.h"
 #include "shell/tarv_app.h"
 
 namespace {
@@ -109,23 +105,6 @@ bool LinkedPanel::LogIn() {
 void LinkedPanel::OpenKeypad() {
     layer.currentKeypilotInterface = &keypad;
     layer.messageLayerListening = 1;
-}
-
-void LinkedPanel::Show(int table_id) {
-    site.views.grid = true;
-    site.Document().SelectTable(site.Document().GetTableIndexById(table_id));
-}
-
-std::string LinkedPanel::Cell(int table_id, int row, const std::string& column) {
-    int index = -1;
-    if (!FindColumnByName(&site.Table(table_id), index, column)) return "<no column " + column + ">";
-    return site.Table(table_id).GetValue(row, index);
-}
-
-void LinkedPanel::SetCell(int table_id, int row, const std::string& column, const std::string& text) {
-    int index = -1;
-    ASSERT_TRUE(FindColumnByName(&site.Table(table_id), index, column)) << column;
-    site.Table(table_id).SetValue(row, index, text);
 }
 
 std::vector<LinkedPanel::Bytes> LinkedPanel::Received(std::uint8_t type) const {

@@ -28,9 +28,11 @@ public:
     bool LogIn();
     // The keypad window's part: its interface is current and the layer listens.
     void OpenKeypad();
-    void Show(int table_id);
-    std::string Cell(int table_id, int row, const std::string& column);
-    void SetCell(int table_id, int row, const std::string& column, const std::string& text);
+    void Show(int table_id) { site.Show(table_id); }
+    std::string Cell(int table_id, int row, const std::string& column) { return site.Cell(table_id, row, column); }
+    void SetCell(int table_id, int row, const std::string& column, const std::string& text) {
+        site.SetCell(table_id, row, column, text);
+    }
     // Frames the panel received with this type, and the log's lines.
     std::vector<Bytes> Received(std::uint8_t type) const;
     std::vector<std::string> LogLines();
@@ -38,7 +40,7 @@ public:
     // Runs the poll timer until the query ends (or the time passes).
     bool PollUntil(const std::function<bool()>& done, int timeout_ms = 600000);
 
-    SiteFixture site;
+    TableSite site;
     platform::VirtualLoop& loop;
     platform::MemoryPipe pipe;
     platform::MemorySerialPort port;

@@ -84,27 +84,27 @@ ProtocolSite::ProtocolSite(int protocol_version, const std::string& model_line_e
         theService().SetPaletteColor(i, 0x010000u + static_cast<COLORREF>(i));
 }
 
-void ProtocolSite::Show(int table_id) {
+void TableSite::Show(int table_id) {
     views.grid = true;
     Document().SelectTable(Document().GetTableIndexById(table_id));
     EXPECT_EQ(GetCurrentTableId(), table_id);
 }
 
-int ProtocolSite::Column(int table_id, const std::string& column) {
+int TableSite::Column(int table_id, const std::string& column) {
     int index = -1;
     EXPECT_TRUE(FindColumnByName(&Table(table_id), index, column)) << column;
     return index;
 }
 
-std::string ProtocolSite::Cell(int table_id, int row, const std::string& column) {
+std::string TableSite::Cell(int table_id, int row, const std::string& column) {
     return Table(table_id).GetValue(row, Column(table_id, column));
 }
 
-COLORREF ProtocolSite::Colour(int table_id, int row, const std::string& column) {
+COLORREF TableSite::Colour(int table_id, int row, const std::string& column) {
     return Table(table_id).GetCellColor(row, Column(table_id, column));
 }
 
-void ProtocolSite::SetCell(int table_id, int row, const std::string& column, const std::string& text) {
+void TableSite::SetCell(int table_id, int row, const std::string& column, const std::string& text) {
     Table(table_id).SetValue(row, Column(table_id, column), text);
 }
 

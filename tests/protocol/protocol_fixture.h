@@ -53,17 +53,23 @@ public:
 // and an event log (7).
 std::string NewerPanelModel(const std::string& model_line_extra = "");
 
-class ProtocolSite : public SiteFixture {
+// A site whose cells the tests reach by table id and column title (a
+// missing column fails the test).
+class TableSite : public SiteFixture {
 public:
-    // Opens the model with the given protocol generation.
-    explicit ProtocolSite(int protocol_version = 3, const std::string& model_line_extra = "");
-
     // Shows a table in the grid.
     void Show(int table_id);
     std::string Cell(int table_id, int row, const std::string& column);
     COLORREF Colour(int table_id, int row, const std::string& column);
     int Column(int table_id, const std::string& column);
     void SetCell(int table_id, int row, const std::string& column, const std::string& text);
+};
+
+class ProtocolSite : public TableSite {
+public:
+    // Opens the model with the given protocol generation.
+    explicit ProtocolSite(int protocol_version = 3, const std::string& model_line_extra = "");
+
     static COLORREF Palette(int index);
 
     CPanel& panel;

@@ -11,8 +11,8 @@
 
 #include "panelsim/command_interpreter.h"
 #include "panelsim/simulated_panel.h"
-#include "panelsim/tcp_panel_server.h"
 #include "panelsim/sim_options.h"
+#include "panelsim/tcp_panel_server.h"
 #include "platform/fd_channel.h"
 #include "platform/files.h"
 #include "platform/poll_loop.h"
@@ -85,7 +85,6 @@ private:
     std::string pending_;
     bool watching_ = true;
 };
-
 
 }  // namespace
 

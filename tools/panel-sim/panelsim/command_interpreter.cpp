@@ -27,6 +27,8 @@ std::optional<long> number(const std::string& word) {
     return value;
 }
 
+bool isByte(const std::optional<long>& value) { return value && *value >= 0 && *value <= 255; }
+
 std::optional<Direction> direction(const std::string& word) {
     if (word == "in") return Direction::FromPc;
     if (word == "out") return Direction::ToPc;
@@ -182,7 +184,7 @@ std::string CommandInterpreter::execute(std::string_view line) {
     if (cmd == "layer-event") {
         auto source = arg(1);
         auto code = arg(2);
-        if (!source || !code || *source < 0 || *source > 255 || *code < 0 || *code > 255) return bad;
+        if (!isByte(source) || !isByte(code)) return bad;
         panel_.messageLayer().sendEvents({{static_cast<std::uint8_t>(*source), static_cast<std::uint8_t>(*code)}});
         return "ok\n";
     }
@@ -190,7 +192,6 @@ std::string CommandInterpreter::execute(std::string_view line) {
         auto source = arg(1);
         auto code = arg(2);
         auto qualifier = w.size() > 3 ? arg(3) : std::optional<long>(0);
-        auto isByte = [](const std::optional<long>& v) { return v && *v >= 0 && *v <= 255; };
         if (!isByte(source) || !isByte(code) || !isByte(qualifier)) return bad;
         if (!panel_.logEvent(static_cast<std::uint8_t>(*source), static_cast<std::uint8_t>(*code),
                              static_cast<std::uint8_t>(*qualifier)))

@@ -59,34 +59,29 @@ Bytes LegacyDeviceQueries::deviceBits(bool walk_test) const {
 }
 
 Bytes LegacyDeviceQueries::zoneBitmap(int code) const {
-    Bytes bits(4, 0);
-    for (int z = 0; z < kLayerZones; ++z) {
-        const LayerZone& zone = data_.zones[static_cast<std::size_t>(z)];
-        bool set = false;
-        switch (code) {
-        case 8: set = zone.preEnrolled; break;
-        case 9: set = zone.oneWay; break;
-        case 10: set = zone.tamperOpen; break;
-        case 11: set = zone.tamperAlarm; break;
-        case 12: set = zone.acFailure; break;
-        case 13: set = zone.lowBattery; break;
-        case 14: set = zone.inactive; break;
-        case 19: set = zone.alarm; break;
-        case 24: set = zone.open; break;
-        case 25: set = zone.bypassed; break;
-        case 30: set = zone.trouble; break;
-        case 44: set = zone.notUpdated; break;
-        default: break;
-        }
-        if (set) bits[static_cast<std::size_t>(z / 8)] |= static_cast<std::uint8_t>(1 << (z % 8));
+    bool LayerZone::*flag = nullptr;
+    switch (code) {
+    case 8: flag = &LayerZone::preEnrolled; break;
+    case 9: flag = &LayerZone::oneWay; break;
+    case 10: flag = &LayerZone::tamperOpen; break;
+    case 11: flag = &LayerZone::tamperAlarm; break;
+    case 12: flag = &LayerZone::acFailure; break;
+    case 13: flag = &LayerZone::lowBattery; break;
+    case 14: flag = &LayerZone::inactive; break;
+    case 19: flag = &LayerZone::alarm; break;
+    case 24: flag = &LayerZone::open; break;
+    case 25: flag = &LayerZone::bypassed; break;
+    case 30: flag = &LayerZone::trouble; break;
+    case 44: flag = &LayerZone::notUpdated; break;
+    default: return Bytes(4, 0);
     }
-    return bits;
+    return data_.zoneBits(flag, 4);
 }
 
 bool LegacyDeviceQueries::userCodeMatches(std::span<const std::uint8_t> frame) const {
-    if (frame.size() < 7 || frame[4] < 2 || data_.userCode.size() != 4) return false;
-    auto digit = [this](std::size_t i) { return data_.userCode[i] - '0'; };
-    return frame[5] == ((digit(0) << 4) | digit(1)) && frame[6] == ((digit(2) << 4) | digit(3));
+    std::uint8_t first = 0, second = 0;
+    if (frame.size() < 7 || frame[4] < 2 || !data_.userCodeBytes(first, second)) return false;
+    return frame[5] == first && frame[6] == second;
 }
 
 void LegacyDeviceQueries::handle(std::span<const std::uint8_t> frame, int generation) {
@@ -150,8 +145,7 @@ void LegacyDeviceQueries::handle(std::span<const std::uint8_t> frame, int genera
     case 36: {
         Bytes data(18, 0);
         data[0] = data_.partitionOptions;
-        bool ready = true;
-        for (const LayerZone& zone : data_.zones) ready = ready && !(zone.enrolled && zone.open && !zone.bypassed);
+        const bool ready = data_.ready();
         for (std::size_t p = 0; p < 3; ++p) {
             const bool in_use = p == 0 || (data_.partitionOptions & 1);
             data[8 + 4 * p] = data_.partitionArmStates[p];

@@ -26,4 +26,26 @@ MessageLayerData MessageLayerData::sample() {
     return data;
 }
 
+bool MessageLayerData::ready() const {
+    for (const LayerZone& zone : zones)
+        if (zone.enrolled && zone.open && !zone.bypassed) return false;
+    return true;
+}
+
+bool MessageLayerData::userCodeBytes(std::uint8_t& first, std::uint8_t& second) const {
+    if (userCode.size() != 4) return false;
+    for (char c : userCode)
+        if (c < '0' || c > '9') return false;
+    first = static_cast<std::uint8_t>(((userCode[0] - '0') << 4) | (userCode[1] - '0'));
+    second = static_cast<std::uint8_t>(((userCode[2] - '0') << 4) | (userCode[3] - '0'));
+    return true;
+}
+
+std::vector<std::uint8_t> MessageLayerData::zoneBits(bool LayerZone::*flag, std::size_t bytes) const {
+    std::vector<std::uint8_t> bits(bytes, 0);
+    for (std::size_t z = 0; z < zones.size() && z / 8 < bytes; ++z)
+        if (zones[z].*flag) bits[z / 8] |= static_cast<std::uint8_t>(1 << (z % 8));
+    return bits;
+}
+
 }  // namespace panelsim

@@ -5,8 +5,10 @@
 // answers of its wireless devices to the older 0xB0 device queries.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace panelsim {
 
@@ -60,6 +62,14 @@ struct MessageLayerData {
 
     // A few enrolled zones with names, types and a trouble or two.
     static MessageLayerData sample();
+
+    // Whether every enrolled zone is closed or bypassed.
+    bool ready() const;
+    // The user code's two bytes, two digits a byte; false unless it is four
+    // digits.
+    bool userCodeBytes(std::uint8_t& first, std::uint8_t& second) const;
+    // A bitmap of the zones with the flag set (zone z: byte z / 8, bit z % 8).
+    std::vector<std::uint8_t> zoneBits(bool LayerZone::*flag, std::size_t bytes) const;
 };
 
 }  // namespace panelsim

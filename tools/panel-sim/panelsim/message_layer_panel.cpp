@@ -1,12 +1,12 @@
 #include "panelsim/message_layer_panel.h"
 
 #include "enrollment_panel_data.h"
+#include "protocol/enrollment/enrollment_frame.h"
 
 namespace panelsim {
 
 namespace {
 
-constexpr std::uint8_t kAck = 0x02;
 constexpr std::uint8_t kArming = 0xA1;
 constexpr std::uint8_t kStatusRequest = 0xA2;
 constexpr std::uint8_t kZoneNames = 0xA3;
@@ -16,21 +16,11 @@ constexpr std::uint8_t kEvents = 0xA7;
 constexpr std::uint8_t kBypass = 0xAA;
 constexpr std::uint8_t kDateTime = 0xAB;
 constexpr std::uint8_t kExtended = 0xB0;
-constexpr std::uint8_t kEnrollmentMarker = 0x81;
 constexpr int kStatusPages = 16;
 constexpr int kZonePages = 4;
 constexpr std::size_t kPageData = 10;  // frame bytes 2 to 11
 constexpr std::uint8_t kAlarmLineFlag = 0x20;
 constexpr std::size_t kMaxEventPairs = 4;
-
-template <class Field>
-Bytes zoneBits(const MessageLayerData& data, Field field, std::size_t bytes) {
-    Bytes bits(bytes, 0);
-    for (int z = 0; z < kLayerZones; ++z)
-        if (data.zones[static_cast<std::size_t>(z)].*field)
-            bits[static_cast<std::size_t>(z / 8)] |= static_cast<std::uint8_t>(1 << (z % 8));
-    return bits;
-}
 
 void append(Bytes& to, const Bytes& from) { to.insert(to.end(), from.begin(), from.end()); }
 
@@ -56,6 +46,11 @@ Bytes MessageLayerPanel::tagged(std::uint8_t type, Bytes data) const {
     return buildFrame(type, data);
 }
 
+void MessageLayerPanel::emitPage(std::uint8_t type, Bytes data) {
+    data.resize(kPageData, 0);
+    emit_(tagged(type, std::move(data)));
+}
+
 bool MessageLayerPanel::handle(std::span<const std::uint8_t> frame) {
     if (!isTaggedFrame(frame)) return false;
     // A frame with another tag is meant for another panel.
@@ -69,7 +64,7 @@ bool MessageLayerPanel::handle(std::span<const std::uint8_t> frame) {
     case kDateTime: sendDateTime(); break;
     case kBypass: handleBypass(frame); break;
     case kExtended:
-        if (frame[2] == kEnrollmentMarker) break;
+        if (frame[2] == enrollment::kFormatMarker) break;
         if (data_.refuseDeviceQueries > 0) {
             --data_.refuseDeviceQueries;
             refuse();
@@ -82,22 +77,6 @@ bool MessageLayerPanel::handle(std::span<const std::uint8_t> frame) {
     return true;
 }
 
-bool MessageLayerPanel::ready() const {
-    for (const LayerZone& zone : data_.zones)
-        if (zone.enrolled && zone.open && !zone.bypassed) return false;
-    return true;
-}
-
-bool MessageLayerPanel::userCodeBytes(std::uint8_t& first, std::uint8_t& second) const {
-    const std::string& code = data_.userCode;
-    if (code.size() != 4) return false;
-    for (char c : code)
-        if (c < '0' || c > '9') return false;
-    first = static_cast<std::uint8_t>(((code[0] - '0') << 4) | (code[1] - '0'));
-    second = static_cast<std::uint8_t>(((code[2] - '0') << 4) | (code[3] - '0'));
-    return true;
-}
-
 std::uint8_t MessageLayerPanel::systemStatus() const {
     bool memory = false, trouble = data_.panelTroubles != 0, bypass = false;
     for (const LayerZone& zone : data_.zones) {
@@ -105,7 +84,7 @@ std::uint8_t MessageLayerPanel::systemStatus() const {
         trouble = trouble || zone.trouble || zone.lowBattery || zone.acFailure;
         bypass = bypass || zone.bypassed;
     }
-    return static_cast<std::uint8_t>((ready() ? 0x01 : 0) | (memory ? 0x02 : 0) | (trouble ? 0x04 : 0) |
+    return static_cast<std::uint8_t>((data_.ready() ? 0x01 : 0) | (memory ? 0x02 : 0) | (trouble ? 0x04 : 0) |
                                      (bypass ? 0x08 : 0));
 }
 
@@ -118,9 +97,9 @@ void MessageLayerPanel::handleArming(std::span<const std::uint8_t> frame) {
     const std::uint8_t state = code & 0x0F;
     std::uint8_t first = 0, second = 0;
     const bool checks_code = config_.protocolGeneration >= 3;
-    const bool code_ok = !checks_code || (userCodeBytes(first, second) && frame[5] == first && frame[6] == second);
+    const bool code_ok = !checks_code || (data_.userCodeBytes(first, second) && frame[5] == first && frame[6] == second);
     const bool known = state == 0 || state == 4 || state == 5;
-    if (!code_ok || !known || (state != 0 && !ready())) {
+    if (!code_ok || !known || (state != 0 && !data_.ready())) {
         ++armingsRefused_;
         refuse();
         return;
@@ -152,7 +131,8 @@ void MessageLayerPanel::syncEnrollment() {
     for (std::size_t p = 0; p < 3; ++p) {
         const bool in_use = p == 0 || partitions;
         enrollment_->panel_status[16 + 4 * p] = data_.partitionArmStates[p];
-        enrollment_->panel_status[17 + 4 * p] = static_cast<std::uint8_t>((in_use ? 0x80 : 0) | (ready() ? 0x01 : 0));
+        enrollment_->panel_status[17 + 4 * p] =
+            static_cast<std::uint8_t>((in_use ? 0x80 : 0) | (data_.ready() ? 0x01 : 0));
     }
     for (auto& [id, device] : enrollment_->devices)
         if (id.type == kZone && id.index < kLayerZones)
@@ -166,19 +146,19 @@ Bytes MessageLayerPanel::statusPage(int page) const {
     const MessageLayerData& d = data_;
     switch (page) {
     case 1: {
-        append(data, zoneBits(d, &LayerZone::alarm, 4));
-        Bytes tamper = zoneBits(d, &LayerZone::tamperAlarm, 4);
+        append(data, d.zoneBits(&LayerZone::alarm, 4));
+        Bytes tamper = d.zoneBits(&LayerZone::tamperAlarm, 4);
         if (d.panelTamper) tamper[3] |= 0x80;
         append(data, tamper);
         break;
     }
     case 2:
-        append(data, zoneBits(d, &LayerZone::open, 4));
-        append(data, zoneBits(d, &LayerZone::lowBattery, 4));
+        append(data, d.zoneBits(&LayerZone::open, 4));
+        append(data, d.zoneBits(&LayerZone::lowBattery, 4));
         break;
     case 3:
-        append(data, zoneBits(d, &LayerZone::inactive, 4));
-        append(data, zoneBits(d, &LayerZone::tamperOpen, 4));
+        append(data, d.zoneBits(&LayerZone::inactive, 4));
+        append(data, d.zoneBits(&LayerZone::tamperOpen, 4));
         break;
     case 4:
         append(data, {static_cast<std::uint8_t>(static_cast<std::uint8_t>(config_.state) | armFlags_), systemStatus(), 0,
@@ -186,8 +166,8 @@ Bytes MessageLayerPanel::statusPage(int page) const {
         break;
     case 5: append(data, {d.keyfobLowBattery, d.commanderLowBattery}); break;
     case 6:
-        append(data, zoneBits(d, &LayerZone::enrolled, 4));
-        append(data, zoneBits(d, &LayerZone::bypassed, 4));
+        append(data, d.zoneBits(&LayerZone::enrolled, 4));
+        append(data, d.zoneBits(&LayerZone::bypassed, 4));
         break;
     case 7:
         append(data, Bytes(d.sirenKeypadTroubles.begin(), d.sirenKeypadTroubles.end()));
@@ -195,20 +175,19 @@ Bytes MessageLayerPanel::statusPage(int page) const {
         break;
     case 8:
         append(data, {0, 0, 0, 0});
-        append(data, zoneBits(d, &LayerZone::trouble, 4));
+        append(data, d.zoneBits(&LayerZone::trouble, 4));
         break;
-    case 9: append(data, zoneBits(d, &LayerZone::acFailure, 4)); break;
-    case 14: append(data, zoneBits(d, &LayerZone::oneWay, 5)); break;
-    case 15: append(data, zoneBits(d, &LayerZone::preEnrolled, 5)); break;
-    case 16: append(data, zoneBits(d, &LayerZone::notUpdated, 5)); break;
+    case 9: append(data, d.zoneBits(&LayerZone::acFailure, 4)); break;
+    case 14: append(data, d.zoneBits(&LayerZone::oneWay, 5)); break;
+    case 15: append(data, d.zoneBits(&LayerZone::preEnrolled, 5)); break;
+    case 16: append(data, d.zoneBits(&LayerZone::notUpdated, 5)); break;
     default: break;
     }
-    data.resize(kPageData, 0);
     return data;
 }
 
 void MessageLayerPanel::sendStatusPages() {
-    for (int page = 1; page <= kStatusPages; ++page) emit_(tagged(kStatusPage, statusPage(page)));
+    for (int page = 1; page <= kStatusPages; ++page) emitPage(kStatusPage, statusPage(page));
 }
 
 void MessageLayerPanel::sendZonePages(std::uint8_t type) {
@@ -220,8 +199,7 @@ void MessageLayerPanel::sendZonePages(std::uint8_t type) {
             const LayerZone& z = data_.zones[static_cast<std::size_t>(zone)];
             data.push_back(type == kZoneNames ? z.location : z.type);
         }
-        data.resize(kPageData, 0);
-        emit_(tagged(type, data));
+        emitPage(type, std::move(data));
     }
 }
 
@@ -235,24 +213,21 @@ void MessageLayerPanel::sendDateTime() {
                   static_cast<std::uint8_t>(now.day),
                   static_cast<std::uint8_t>(now.month),
                   static_cast<std::uint8_t>(now.year - 2000)};
-    data.resize(kPageData, 0);
-    emit_(tagged(kDateTime, data));
+    emitPage(kDateTime, std::move(data));
 }
 
 void MessageLayerPanel::sendEvents(const std::vector<std::pair<std::uint8_t, std::uint8_t>>& events) {
     const std::size_t count = std::min(events.size(), kMaxEventPairs);
     Bytes data = {static_cast<std::uint8_t>(count), 0};
     for (std::size_t i = 0; i < count; ++i) append(data, {events[i].first, events[i].second});
-    data.resize(kPageData, 0);
-    emit_(tagged(kEvents, data));
+    emitPage(kEvents, std::move(data));
 }
 
 void MessageLayerPanel::sendZoneAlarm(std::uint8_t zone, std::uint8_t event) {
     // A page sent on its own (last page 0) with the alarm-line flag.
     Bytes data = {0, 4, static_cast<std::uint8_t>(static_cast<std::uint8_t>(config_.state) | armFlags_),
                   static_cast<std::uint8_t>(systemStatus() | kAlarmLineFlag), zone, event, data_.panelTroubles};
-    data.resize(kPageData, 0);
-    emit_(tagged(kStatusPage, data));
+    emitPage(kStatusPage, std::move(data));
 }
 
 }  // namespace panelsim

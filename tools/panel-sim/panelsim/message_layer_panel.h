@@ -45,17 +45,17 @@ public:
     void sendZoneAlarm(std::uint8_t zone, std::uint8_t event);
 
     // Whether every enrolled zone is closed or bypassed.
-    bool ready() const;
+    bool ready() const { return data_.ready(); }
     std::uint8_t armFlags() const { return armFlags_; }
-    // The user code's two bytes; false unless it is four digits.
-    bool userCodeBytes(std::uint8_t& first, std::uint8_t& second) const;
     // What the panel took (for tests).
     int armingsRefused() const { return armingsRefused_; }
 
 private:
     Bytes tagged(std::uint8_t type, Bytes data) const;
-    void acknowledge() { emit_(tagged(0x02, {})); }
-    void refuse() { emit_(tagged(0x08, {})); }
+    // A page frame: its data (frame bytes 2 to 11) padded with zeros.
+    void emitPage(std::uint8_t type, Bytes data);
+    void acknowledge() { emit_(tagged(op::Ack, {})); }
+    void refuse() { emit_(tagged(op::Denied, {})); }
     void handleArming(std::span<const std::uint8_t> frame);
     void handleBypass(std::span<const std::uint8_t> frame);
     void sendStatusPages();
