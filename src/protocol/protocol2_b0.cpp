@@ -280,6 +280,8 @@ bool CProtocol2::ParseDataCodeReply(const Bytes& frame) {
     if (count <= 3 || !TagAfterData(frame) || !context) return false;
     const std::string name = GetStatusFieldName(context->panel().m_nLastStatusCode);
     const std::size_t bytes = std::min(static_cast<std::size_t>(count - 4), m_diagnosticBits.size());
+    // Zones the reply does not cover read "No", not the bits of an earlier reply.
+    m_diagnosticBits.fill(0);
     std::copy_n(frame.begin() + kHeader, bytes, m_diagnosticBits.begin());
     for (int k = 0; k < 4; ++k)
         for (int b = 0; b < 8; ++b)

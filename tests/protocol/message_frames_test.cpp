@@ -349,6 +349,19 @@ TEST_F(LayerOnItsOwn, AnExtendedFrameTooLongForTheLibraryIsDropped) {
     EXPECT_TRUE(Waiting());
 }
 
+TEST_F(LayerOnItsOwn, AStatusReplyShorterThanTheLastShowsNoBitsOfIt) {
+    site.panel.m_nLastStatusCode = 25;
+    const std::string field = CProtocol2::GetStatusFieldName(25);
+    Requested(0xB0);
+    Feed(Extended(3, 25, {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0}));
+    EXPECT_TRUE(keypad.HasRow(48, 9, field, "Yes"));
+    keypad.rows.clear();
+    Requested(0xB0);
+    Feed(Extended(3, 25, {0x01, 0, 0, 0, 0}));  // one bitmap byte: zones 1 to 8
+    EXPECT_TRUE(keypad.HasRow(48, 0, field, "Yes"));
+    EXPECT_TRUE(keypad.HasRow(48, 9, field, "No"));
+}
+
 TEST_F(LayerOnItsOwn, ThePanelStatusReplyNamesEachPartition) {
     layer.currentKeypilotInterface = &keypad;
     site.panel.m_nLastStatusCode = 36;
