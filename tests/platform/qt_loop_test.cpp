@@ -2,6 +2,9 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QWidget>
+
+#include <string>
 
 #include "platform/qt/qt_loop.h"
 #include "support/qt_application.h"
@@ -69,6 +72,52 @@ TEST(QtLoop, WritableDescriptorIsDeliveredUntilUnwatched) {
     EXPECT_TRUE(loop.runUntil([&] { return calls == 2; }, 5000));
     loop.runFor(20);
     EXPECT_EQ(calls, 2);
+    ::close(fds[0]);
+    ::close(fds[1]);
+}
+
+namespace {
+class PaintCounter : public QWidget {
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+}  // namespace
+
+TEST(QtLoop, SleepPaintsTheWindowButRunsNoHandlerOfTheProgram) {
+    testApplication();
+    platform::QtLoop loop;
+    PaintCounter window;
+    window.resize(120, 80);
+    window.show();
+    loop.runFor(50);
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    ASSERT_EQ(::write(fds[1], "x", 1), 1);
+    int ticks = 0;
+    int reads = 0;
+    std::string order;
+    platform::TimerId tick = loop.startTimer(5, [&] { ++ticks; });
+    loop.watch(fds[0], [&] {
+        char byte = 0;
+        if (::read(fds[0], &byte, 1) == 1) ++reads;
+    });
+    loop.post([&] { order += "1"; });
+
+    const int paints_before = window.paints;
+    window.update();
+    loop.sleep(150);
+    EXPECT_GT(window.paints, paints_before);
+    EXPECT_EQ(ticks, 0);
+    EXPECT_EQ(reads, 0);
+    EXPECT_EQ(order, "");
+
+    loop.post([&] { order += "2"; });
+    EXPECT_TRUE(loop.runUntil([&] { return ticks >= 2 && reads == 1 && order == "12"; }, 5000));
+    loop.killTimer(tick);
+    loop.unwatch(fds[0]);
     ::close(fds[0]);
     ::close(fds[1]);
 }

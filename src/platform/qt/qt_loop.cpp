@@ -7,7 +7,7 @@
 #include <QTimer>
 
 #include <chrono>
-#include <thread>
+#include <utility>
 
 namespace platform {
 
@@ -29,7 +29,11 @@ TimerId QtLoop::startTimer(int period_ms, std::function<void()> callback) {
     entry.callback = std::make_shared<std::function<void()>>(std::move(callback));
     entry.timer->setTimerType(Qt::PreciseTimer);
     std::weak_ptr<std::function<void()>> weak = entry.callback;
-    QObject::connect(entry.timer.get(), &QTimer::timeout, &context_, [weak]() {
+    QObject::connect(entry.timer.get(), &QTimer::timeout, &context_, [this, id, weak]() {
+        if (sleeping_) {
+            missedDuringSleep_.insert(id);  // fires once when the sleep ends
+            return;
+        }
         if (auto callback = weak.lock()) (*callback)();  // kept alive through the call
     });
     entry.timer->start(period_ms < 0 ? 0 : period_ms);
@@ -47,7 +51,30 @@ void QtLoop::killTimer(TimerId id) {
 }
 
 void QtLoop::post(std::function<void()> callback) {
-    QMetaObject::invokeMethod(&context_, std::move(callback), Qt::QueuedConnection);
+    posted_.push_back(std::move(callback));
+    schedulePostDrain();
+}
+
+void QtLoop::schedulePostDrain() {
+    if (drainScheduled_ || sleeping_ || posted_.empty()) return;
+    drainScheduled_ = true;
+    QMetaObject::invokeMethod(&context_, [this] { drainOnePost(); }, Qt::QueuedConnection);
+}
+
+// One posted call per queued event, so a wait inside a posted call still
+// runs the calls posted after it, in order.
+void QtLoop::drainOnePost() {
+    drainScheduled_ = false;
+    if (sleeping_ || posted_.empty()) return;
+    auto callback = std::move(posted_.front());
+    posted_.pop_front();
+    schedulePostDrain();
+    callback();
+}
+
+void QtLoop::setWatchesEnabled(bool enabled) {
+    for (auto* watches : {&watches_, &writeWatches_})
+        for (auto& [fd, entry] : *watches) entry.notifier->setEnabled(enabled);
 }
 
 void QtLoop::addWatch(std::map<int, WatchEntry>& watches, int fd, bool writable, QObject* context,
@@ -102,7 +129,32 @@ bool QtLoop::runUntil(const std::function<bool()>& predicate, int timeout_ms) {
 }
 
 void QtLoop::sleep(int duration_ms) {
-    if (duration_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(duration_ms));
+    if (duration_ms <= 0 || sleeping_) return;
+    sleeping_ = true;
+    setWatchesEnabled(false);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    // Paint and window-system events go on; operator input waits in the
+    // queue, and the program's own timers and posts are held back above.
+    for (qint64 left = duration_ms; left > 0; left = duration_ms - elapsed.elapsed()) {
+        wake.start(static_cast<int>(left));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
+                                        QEventLoop::WaitForMoreEvents);
+    }
+    sleeping_ = false;
+    setWatchesEnabled(true);
+    for (TimerId id : std::exchange(missedDuringSleep_, {})) {
+        auto it = timers_.find(id);
+        if (it == timers_.end()) continue;
+        std::weak_ptr<std::function<void()>> weak = it->second.callback;
+        post([weak] {
+            if (auto callback = weak.lock()) (*callback)();
+        });
+    }
+    schedulePostDrain();
 }
 
 }  // namespace platform

@@ -1,12 +1,15 @@
 #pragma once
 // The loop of the real program, on Qt's event loop: QTimer for timers,
 // queued calls for posts, QSocketNotifier for descriptors and processEvents
-// for the re-entrant waits.
+// for the re-entrant waits. sleep() runs none of the program's handlers
+// (timers, descriptors, posts, operator input) but lets the windows paint.
 
 #include <QObject>
 
+#include <deque>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "platform/loop.h"
 
@@ -32,6 +35,10 @@ public:
     void sleep(int duration_ms) override;
 
 private:
+    void drainOnePost();
+    void schedulePostDrain();
+    void setWatchesEnabled(bool enabled);
+
     struct TimerEntry {
         std::unique_ptr<QTimer> timer;
         std::shared_ptr<std::function<void()>> callback;
@@ -47,6 +54,10 @@ private:
     static void removeWatch(std::map<int, WatchEntry>& watches, int fd);
 
     std::map<TimerId, TimerEntry> timers_;
+    std::deque<std::function<void()>> posted_;
+    bool drainScheduled_ = false;
+    bool sleeping_ = false;
+    std::set<TimerId> missedDuringSleep_;
     std::map<int, WatchEntry> watches_;
     std::map<int, WatchEntry> writeWatches_;
 };
