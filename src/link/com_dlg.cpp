@@ -75,6 +75,12 @@ void CComDlg::SetSerialPort(platform::SerialPort* serial) {
     m_serial->setReceiveHandler([this](const platform::Bytes& chunk) { OnCommSerial(chunk); });
 }
 
+void CComDlg::SetVisible(bool visible) {
+    if (m_visible == visible) return;
+    m_visible = visible;
+    changed.notify();
+}
+
 void CComDlg::Create() {
     if (m_created) return;
     m_created = true;

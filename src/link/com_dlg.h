@@ -15,6 +15,7 @@
 
 #include "link/messages_log.h"
 #include "platform/loop.h"
+#include "platform/signal.h"
 
 namespace platform {
 class SerialPort;
@@ -38,9 +39,11 @@ public:
     void Create();
     void Destroy();
     bool HasWindow() const { return m_created; }
-    // Frames are listed only while the window is shown.
-    void SetVisible(bool visible) { m_visible = visible; }
+    // Frames are listed only while the window is shown; the view follows.
+    void SetVisible(bool visible);
     bool IsVisible() const { return m_visible; }
+    // Emitted when the window is shown or hidden (the log has its own).
+    platform::Signal<> changed;
     // The serial port the window drives (tests give an in-memory one);
     // null goes back to the port it was built with.
     void SetSerialPort(platform::SerialPort* serial);

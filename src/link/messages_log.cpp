@@ -75,12 +75,12 @@ void CMessagesLog::AddLogLine(const std::string& text) {
 #pragma GCC diagnostic pop
         m_logFile.WriteLine(std::string(stamp) + ": " + line);
     }
-    if (m_changed) m_changed();
+    changed.notify();
 }
 
 void CMessagesLog::Clear() {
     m_lines.clear();
-    if (m_changed) m_changed();
+    changed.notify();
 }
 
 bool CMessagesLog::SetSaveToLog(bool on, const std::string& file_path) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/file_ex.h"
+#include "platform/signal.h"
 
 class CMessagesLog {
 public:
@@ -31,7 +32,7 @@ public:
     bool IsSavingToLog() const { return m_saveToLog && m_logFile.IsOpen(); }
 
     // Called after every change of the lines (the window redraws).
-    void SetChangedHandler(std::function<void()> handler) { m_changed = std::move(handler); }
+    platform::Signal<> changed;
 
     // The text of a logged frame: link label, arrow, the bytes in hex (as
     // characters on a modem command line), the message name, the
@@ -48,5 +49,4 @@ private:
     std::deque<std::string> m_lines;
     bool m_saveToLog = false;
     CFileEx m_logFile;
-    std::function<void()> m_changed;
 };

@@ -5,8 +5,9 @@
 // stop command). Its Qt view shows this state and forwards Cancel.
 
 #include <cstdint>
-#include <functional>
 #include <string>
+
+#include "platform/signal.h"
 
 class AppContext;
 
@@ -50,13 +51,12 @@ public:
     int GetAnimationFrame() const { return m_animationFrame; }  // -1: no icon
     int GetOperationCode() const { return m_operationCode; }
     int GetBitsPerSecond() const { return m_bitsPerSecond; }
-    void SetChangedHandler(std::function<void()> handler) { m_changed = std::move(handler); }
+    // Emitted after every change of what the view shows.
+    platform::Signal<> changed;
 
 private:
     void RaiseTransferFlags(AppContext& context);
-    void Changed() {
-        if (m_changed) m_changed();
-    }
+    void Changed() { changed.notify(); }
 
     platform::Loop& m_loop;
     bool m_created = false;
@@ -73,5 +73,4 @@ private:
     int m_bitsPerSecond = 0;
     int m_stepByteCount = 0;
     std::int64_t m_startClock_ms = 0;
-    std::function<void()> m_changed;
 };

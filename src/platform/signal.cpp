@@ -21,7 +21,7 @@ void Connection::disconnect() {
     auto slot = slot_.lock();
     if (slot) {
         slot->connected = false;
-        if (auto slots = slots_.lock()) slots->remove(slot.get());
+        if (auto owner = slots_.lock()) owner->remove(slot.get());
     }
     slot_.reset();
     slots_.reset();

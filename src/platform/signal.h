@@ -1,5 +1,6 @@
 #pragma once
-// A notification with many subscribers. connect() returns a Connection that
+// A notification with many subscribers (notify() calls them; the names
+// emit, signals and slots are kept free for Qt's macros). connect() returns a Connection that
 // disconnects when it is destroyed, so a view that closes cannot be called
 // back afterwards. Subscribers may connect or disconnect (themselves or
 // others) while the signal is being emitted; the signal may die before its
@@ -29,8 +30,8 @@ struct Slots {
 class Connection {
 public:
     Connection() = default;
-    Connection(std::weak_ptr<signal_detail::Slots> slots, std::weak_ptr<signal_detail::Slot> slot)
-        : slots_(std::move(slots)), slot_(std::move(slot)) {}
+    Connection(std::weak_ptr<signal_detail::Slots> owner, std::weak_ptr<signal_detail::Slot> slot)
+        : slots_(std::move(owner)), slot_(std::move(slot)) {}
     ~Connection() { disconnect(); }
     Connection(Connection&& other) noexcept = default;
     Connection& operator=(Connection&& other) noexcept;
@@ -59,7 +60,7 @@ public:
 
     // Calls every subscriber connected when the emission starts and still
     // connected when its turn comes.
-    void emit(Args... args) const {
+    void notify(Args... args) const {
         const auto snapshot = slots_->list;
         for (const auto& slot : snapshot) {
             if (!slot->connected) continue;
@@ -67,7 +68,7 @@ public:
             (*callback)(args...);
         }
     }
-    void operator()(Args... args) const { emit(std::forward<Args>(args)...); }
+    void operator()(Args... args) const { notify(args...); }
 
     std::size_t subscriberCount() const { return slots_->list.size(); }
 

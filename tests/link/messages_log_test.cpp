@@ -17,7 +17,7 @@ std::chrono::system_clock::time_point FixedTime() {
 TEST(MessagesLog, LinesAreStampedNewestFirstAndBounded) {
     CMessagesLog log(FixedTime);
     int changes = 0;
-    log.SetChangedHandler([&] { ++changes; });
+    auto subscription = log.changed.connect([&] { ++changes; });
     log.AddLogLine("first");
     log.AddLogLine("second");
     ASSERT_EQ(log.GetLines().size(), 2u);

@@ -11,11 +11,11 @@ TEST(Signal, EverySubscriberIsCalledUntilItsConnectionDies) {
     auto first = changed.connect([&](int value) { seen += "a" + std::to_string(value); });
     {
         auto second = changed.connect([&](int value) { seen += "b" + std::to_string(value); });
-        changed.emit(1);
+        changed.notify(1);
     }
-    changed.emit(2);
+    changed.notify(2);
     first.disconnect();
-    changed.emit(3);
+    changed.notify(3);
     EXPECT_EQ(seen, "a1b1a2");
     EXPECT_EQ(changed.subscriberCount(), 0u);
 }
@@ -31,8 +31,8 @@ TEST(Signal, SubscribersMayDisconnectThemselvesAndOthersWhileItEmits) {
         second.disconnect();  // not called in this emission any more
     });
     second = changed.connect([&] { ++second_calls; });
-    changed.emit();
-    changed.emit();
+    changed.notify();
+    changed.notify();
     EXPECT_EQ(first_calls, 1);
     EXPECT_EQ(second_calls, 0);
 }
@@ -56,6 +56,6 @@ TEST(Signal, AMovedConnectionKeepsTheSubscription) {
         auto connection = changed.connect([&] { ++calls; });
         moved = std::move(connection);
     }
-    changed.emit();
+    changed.notify();
     EXPECT_EQ(calls, 1);
 }

@@ -83,7 +83,7 @@ TEST_F(NewerLayer, TheVersionCommandFillsTheDeviceData) {
 TEST_F(NewerLayer, DeviceConfigurationOfTheZonesOfASettingsTableShowsProgress) {
     p.Show(35);
     std::vector<int> positions;
-    Progress().SetChangedHandler([&] { positions.push_back(Progress().GetPosition()); });
+    auto progress_changes = Progress().changed.connect([&] { positions.push_back(Progress().GetPosition()); });
     ASSERT_EQ(p.session.StartDeviceConfiguration(), 1);
     EXPECT_EQ(App().commandBusyMask, 0x8000u);
     ASSERT_TRUE(Idle());

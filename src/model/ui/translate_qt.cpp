@@ -69,6 +69,35 @@ void TranslateMenuBar(QMainWindow* frame, const MenuTextMapping& mapping) {
     ApplyLayoutDirection(frame);
 }
 
+void SetTextId(QObject* object, int text_id) {
+    if (object) object->setProperty(kTextIdProperty, text_id);
+}
+
+namespace {
+
+int TextIdOf(const QObject* object) {
+    bool ok = false;
+    const int id = object->property(kTextIdProperty).toInt(&ok);
+    return ok && id > 0 ? id : -1;
+}
+
+}  // namespace
+
+void TranslateWidgetTree(QWidget* root) {
+    if (!root) return;
+    QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    widgets.prepend(root);
+    for (QWidget* widget : widgets) {
+        const int id = TextIdOf(widget);
+        if (id > 0) TranslateWindowText(widget, id);
+    }
+    for (QAction* action : root->findChildren<QAction*>()) {
+        const int id = TextIdOf(action);
+        if (id > 0) TranslateMenuItem(action, id);
+    }
+    ApplyLayoutDirection(root);
+}
+
 void RefillComboBox(QComboBox* box, const QStringList& texts) {
     if (!box) return;
     int selected = box->currentIndex();

@@ -10,6 +10,7 @@ class QAction;
 class QComboBox;
 class QMenu;
 class QMainWindow;
+class QObject;
 class QTabWidget;
 class QWidget;
 
@@ -23,6 +24,14 @@ using MenuTextMapping = std::function<int(const QAction* action)>;
 void TranslateMenuItem(QAction* action, int text_id);
 void TranslateMenu(QMenu* menu, const MenuTextMapping& mapping);
 void TranslateMenuBar(QMainWindow* frame, const MenuTextMapping& mapping);
+
+// The one walker every view runs after building its form: each widget and
+// action under the root that carries the dynamic property "textId" (set in
+// the Designer form) gets the catalogue's text of that id; the root turns
+// right to left for such languages. Texts without a translation stay.
+inline constexpr const char* kTextIdProperty = "textId";
+void TranslateWidgetTree(QWidget* root);
+void SetTextId(QObject* object, int text_id);
 
 // Right-to-left layout when the current language asks for it.
 void ApplyLayoutDirection(QWidget* widget);

@@ -43,6 +43,8 @@ std::unique_ptr<TarvProgram> StartTarv(ContextOptions options, StartupOptions st
     // window's one-second session tick runs until the program ends.
     program->context->comDlg().Create();
     program->context->progressDlg().Create();
+    program->comDlgView = std::make_unique<CComDlgView>(program->context->comDlg(), program->mainFrame.get());
+    program->progressDlgView = std::make_unique<CProgressDlgView>(program->context->progressDlg(), program->mainFrame.get());
     app.m_bStarted = 1;
     return program;
 }

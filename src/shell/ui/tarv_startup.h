@@ -7,6 +7,8 @@
 #include "platform/qt/qt_loop.h"
 #include "platform/qt/qt_presenter.h"
 #include "shell/app_context.h"
+#include "link/ui/com_dlg_view.h"
+#include "link/ui/progress_dlg_view.h"
 #include "shell/ui/main_frame.h"
 
 struct TarvProgram {
@@ -14,6 +16,9 @@ struct TarvProgram {
     platform::QtPresenter presenter;
     std::unique_ptr<AppContext> context;
     std::unique_ptr<CMainFrame> mainFrame;
+    // The modeless windows, over the main window; they go before it.
+    std::unique_ptr<CComDlgView> comDlgView;
+    std::unique_ptr<CProgressDlgView> progressDlgView;
 };
 
 struct StartupOptions {
