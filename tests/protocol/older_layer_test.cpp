@@ -130,6 +130,19 @@ TEST_F(OlderLayer, ArmsAndDisarmsAndARefusalIsReportedAsRefused) {
     EXPECT_EQ(p.keypad.displays.back(), std::make_pair(2, std::string("The command was not performed")));
 }
 
+TEST_F(OlderLayer, AStrayExtendedHeaderHoldsBackNoLaterAnswer) {
+    // A damaged 0xB0 header whose count byte is 0xFF comes down the line
+    // just before the panel's answer to an arming.
+    const std::vector<std::uint8_t> stray = {0x0D, 0xB0, 0x03, 0x00, 0xFF};
+    ASSERT_TRUE(p.pipe.b().write(stray));
+    const std::int64_t start_ms = p.loop.now();
+    EXPECT_EQ(p.layer.SendArming(CProtocol2::ArmCode(5, false, false), 0), 1);
+    EXPECT_LT(p.loop.now() - start_ms, 1000);
+    EXPECT_FALSE(p.layer.LastRequestRefused());
+    EXPECT_EQ(p.panel->state(), panelsim::PanelState::Away);
+    EXPECT_EQ(p.session.GetSessionFlags(), CPanel::kLoggedIn);
+}
+
 TEST_F(OlderLayer, BypassWhileDisarmedAndARefusedBypassIsQuiet) {
     std::array<std::uint8_t, 8> mask{};
     mask[0] = 0x05;  // zones 1 and 3
