@@ -18,6 +18,7 @@
 
 #include "model/site_hooks.h"
 #include "panel/panel_message_layer.h"
+#include "protocol/user_code.h"
 
 class CKeypilotInterface;
 class EnrollmentBridge;
@@ -187,12 +188,14 @@ public:
     // latchkey (away only) 0x20.
     static int ArmCode(int state, bool instant, bool latchkey);
     // The user-code bytes an arming request carries: from protocol 3 on the
-    // first user code of the site, two digits a byte; 0, 0 before. False
-    // when a newer panel's code is missing (the keypad warns).
-    bool GetArmingCode(std::uint8_t& first, std::uint8_t& second) const;
+    // first user code of the site, two digits a byte; 0, 0 before. Missing
+    // when a newer panel's code is empty or 0000 (the keypad warns);
+    // NotFourDigits when it cannot be packed.
+    UserCodeCheck GetArmingCode(std::uint8_t& first, std::uint8_t& second) const;
     // Arms or disarms: 0xA1 with the arm code, the user code and (from
     // protocol 3 on, partitions in use) the partition mask. SendFrame's answer;
-    // 0 without sending when a newer panel's user code is missing.
+    // 0 without sending when a newer panel's user code is missing, or, after
+    // a message that says so, when it is not four digits.
     int SendArming(int arm_code, std::uint8_t partition_mask);
     // Bypasses the zones of the mask (zone n: byte n / 8, bit n % 8).
     int SendBypass(const std::array<std::uint8_t, 8>& mask);

@@ -21,13 +21,22 @@ constexpr std::size_t kShortFrame = 5;
 constexpr std::size_t kPagePayload = 11;
 // The enrollment library's stop: a plain command with a 60 s time-out.
 constexpr std::uint64_t kStopTimeout_s = 60;
+// The most data bytes an 0xB0 frame carries: as many as the panel
+// session's counted frames hold (our enrollment frames stay at 168). A
+// larger count is a stray or damaged header; waiting for it would hold
+// back every frame behind it.
+constexpr std::size_t kMaxExtendedData = 176;
+constexpr std::size_t kExtendedOverhead = 8;  // 0D, B0, sub-type, code, count, tag, sum, 0A
 
 // The frame length a type byte gives (the 0xB0 length needs byte 4); 0
 // for types that are no frame of this layer.
 std::size_t FrameLengthOfType(std::uint8_t type, const std::uint8_t* buffer, std::size_t count) {
     if (type <= 0x0F) return kShortFrame;
     if (type >= 0xA0 && type <= 0xAF) return CProtocol2::kPageFrame;
-    if (type == CProtocol2::kExtended) return count >= 5 ? static_cast<std::size_t>(buffer[4]) + 8 : 0;
+    if (type == CProtocol2::kExtended) {
+        if (count < 5 || buffer[4] > kMaxExtendedData) return 0;
+        return static_cast<std::size_t>(buffer[4]) + kExtendedOverhead;
+    }
     return 0;
 }
 

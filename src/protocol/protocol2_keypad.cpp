@@ -2,9 +2,14 @@
 // disarming (0xA1), bypassing zones (0xAA) and asking for the status
 // pages (0xA2). Each waits for the panel's answer through SendFrame.
 
+#include "model/field_kind.h"
+#include "model/service.h"
+#include "model/table_def.h"
 #include "panel/panel.h"
+#include "panel/panel_lookups.h"
 #include "panel/session_links.h"
 #include "protocol/protocol2.h"
+#include "protocol/user_code.h"
 #include "shell/app_context.h"
 #include "shell/tarv_app.h"
 
@@ -15,6 +20,8 @@ constexpr std::uint8_t kStatusRequest = 0xA2;
 constexpr std::uint8_t kBypass = 0xAA;
 constexpr std::size_t kPartitionByte = 6;
 constexpr std::size_t kBypassMaskByte = 3;
+constexpr int kCodeColumn = 1;  // of the user-code table
+constexpr int kUserCodeNotFourDigitsText = 46900;
 
 }  // namespace
 
@@ -26,18 +33,28 @@ int CProtocol2::ArmCode(int state, bool instant, bool latchkey) {
     return code;
 }
 
-bool CProtocol2::GetArmingCode(std::uint8_t& first, std::uint8_t& second) const {
+UserCodeCheck CProtocol2::GetArmingCode(std::uint8_t& first, std::uint8_t& second) const {
     first = second = 0;
-    AppContext* context = AppContext::currentOrNull();
-    if (!context || !session_links::NewerProtocol()) return true;
-    context->panel().GetUserCodeBytes(first, second);
-    return first != 0 || second != 0;
+    if (!AppContext::currentOrNull() || !session_links::NewerProtocol()) return UserCodeCheck::Packed;
+    const CTableDef* codes = FindTableById(TableId::UserCodes);
+    if (!codes || codes->GetRowCount() < 1) return UserCodeCheck::Missing;
+    const UserCodeCheck check = PackUserCode(codes->GetValue(0, kCodeColumn), first, second);
+    // 0000 is what a table never uploaded holds.
+    if (check == UserCodeCheck::Packed && first == 0 && second == 0) return UserCodeCheck::Missing;
+    return check;
 }
 
 int CProtocol2::SendArming(int arm_code, std::uint8_t partition_mask) {
     AppContext* context = AppContext::currentOrNull();
+    if (!context) return kSendFailed;
     std::uint8_t code[2] = {0, 0};
-    if (!context || !GetArmingCode(code[0], code[1])) return kSendFailed;
+    switch (GetArmingCode(code[0], code[1])) {
+    case UserCodeCheck::Packed: break;
+    case UserCodeCheck::Missing: return kSendFailed;
+    case UserCodeCheck::NotFourDigits:
+        theService().ShowMessageById(kUserCodeNotFourDigitsText);
+        return kSendFailed;
+    }
     Bytes payload;
     BuildMessage(kArming, arm_code, code, &payload);
     if (session_links::NewerProtocol() && context->app().partitionsInUse) payload[kPartitionByte] = partition_mask;

@@ -23,6 +23,9 @@ constexpr std::size_t kPartitions = 16;  // arm state, status bits; 4 bytes a pa
 
 bool Bit(std::uint8_t byte, int bit) { return (byte >> bit) & 1; }
 
+// A partition's status bits: bit 0 ready, bit 7 active.
+bool ReadyAndActive(std::uint8_t bits) { return Bit(bits, 0) && Bit(bits, 7); }
+
 std::string Line(const std::string& caption, const std::string& separator, const std::string& value) {
     return "CPU: " + caption + separator + value;
 }
@@ -66,7 +69,9 @@ int CSetCpStatusFields::Update() {
     partitionStates.push_back(status[kPartitions + 4]);
     partitionStates.push_back(status[kPartitions + 8]);
     m_layer->SetBypassByPartitions(partitionStates);
-    m_layer->SetSystemStatus(Bit(status[kPartitions + 1], 7) ? 1 : 0);
+    // Ready to arm means active and ready (bits 7 and 0); the keypad reads
+    // it when its buttons are enabled below, before the partitions' loop.
+    m_layer->SetSystemStatus(ReadyAndActive(status[kPartitions + 1]) ? 1 : 0);
     if (!in_use) {
         m_layer->SetBypassByArmState(status[kPartitions]);
         keypad->EnableControls(true, true);
@@ -90,7 +95,7 @@ int CSetCpStatusFields::Update() {
             for (int b = 1; b <= 6; ++b)
                 if (Bit(bits, b) && static_cast<std::size_t>(b) < flags.size())
                     value += "," + flags[static_cast<std::size_t>(b)];
-            if (Bit(bits, 0)) ready = 1;
+            if (ReadyAndActive(bits)) ready = 1;
             if (in_use) m_layer->SetSystemStatus(ready);
         } else {
             active = 0;

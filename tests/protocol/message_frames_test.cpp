@@ -134,6 +134,19 @@ TEST_F(LayerOnItsOwn, FrameLengthFollowsTheTypeTheEndAndTheTag) {
     layer.SetFrameTag(16);
     EXPECT_EQ(layer.GetFrameLength(ack.data(), ack.size()), 0);
     layer.SetFrameTag(67);
+
+    // An 0xB0 count holds at most 176 data bytes; a header with more is
+    // no frame, and the search goes on at once instead of waiting.
+    const struct {
+        std::uint8_t count;
+        int length;
+    } counts[] = {{168, -1}, {176, -1}, {177, 0}, {0xFF, 0}};
+    for (const auto& c : counts) {
+        const Bytes header = {0x0D, 0xB0, 0x03, 0x00, c.count};
+        EXPECT_EQ(layer.GetFrameLength(header.data(), header.size()), c.length) << int(c.count);
+    }
+    const Bytes longest = Extended(3, 5, Bytes(176, 1));
+    EXPECT_EQ(layer.GetFrameLength(longest.data(), longest.size()), 184);
 }
 
 TEST_F(LayerOnItsOwn, TheAssemblerResynchronisesAndChecksTheSum) {
@@ -335,7 +348,8 @@ TEST_F(LayerOnItsOwn, FromProtocolThreeAReplyNeedNotHoldAWholeClass) {
 
 TEST_F(LayerOnItsOwn, AnExtendedFrameTooLongForTheLibraryIsDropped) {
     // 263 bytes: more than the library's one-byte length can carry. It is
-    // neither cut short for the library nor taken for an older reply.
+    // no frame at all: neither cut short for the library nor taken for an
+    // older reply.
     site.test.context().app().panelProtocolVersion = 3;
     site.panel.m_nQueryCode = 0;
     site.panel.m_nRssiStep = 1;

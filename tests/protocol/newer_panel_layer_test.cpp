@@ -252,6 +252,49 @@ TEST_F(NewerLayer, TheKeypadDataAndTheEventLog) {
     EXPECT_EQ(p.Cell(60, 2, "Description"), "Descr 13");
 }
 
+// A keypad that notes what the layer says about readiness whenever it is
+// told to enable its buttons, as the keypad window then asks.
+class ReadyWatchingKeypad : public RecordingKeypad {
+public:
+    explicit ReadyWatchingKeypad(const CProtocol2& layer) : layer_(layer) {}
+    void EnableControls(bool connected, bool flag) override {
+        RecordingKeypad::EnableControls(connected, flag);
+        readyWhenEnabled.push_back(layer_.IsReadyToArm());
+    }
+    std::vector<bool> readyWhenEnabled;
+
+private:
+    const CProtocol2& layer_;
+};
+
+TEST_F(NewerLayer, WithoutPartitionsTheReadyFlagIsTheOneTheStatusRowShows) {
+    p.OpenKeypad();
+    ReadyWatchingKeypad keypad(p.layer);
+    p.layer.currentKeypilotInterface = &keypad;
+    enrollment::PanelStatusRecord& status = Enrollment().data().panel_status;
+    status[0] = 0;  // no partitions
+    struct Case {
+        std::uint8_t bits;  // of partition 1: bit 0 ready, bit 7 active
+        bool ready;
+        const char* row;
+    };
+    const Case cases[] = {{0x80, false, "DISARM,NOT READY"},
+                          {0x81, true, "DISARM,READY"},
+                          {0x01, false, "Partition Not Active"}};
+    for (const Case& c : cases) {
+        status[17] = c.bits;
+        keypad.rows.clear();
+        keypad.readyWhenEnabled.clear();
+        ASSERT_EQ(p.layer.ReadPanelStatus(-3), 1);
+        ASSERT_TRUE(Idle());
+        EXPECT_TRUE(keypad.HasRow(49, 0, "Status P1", c.row)) << int(c.bits);
+        EXPECT_EQ(p.layer.IsReadyToArm(), c.ready) << int(c.bits);
+        ASSERT_FALSE(keypad.readyWhenEnabled.empty());
+        EXPECT_EQ(keypad.readyWhenEnabled.back(), c.ready) << int(c.bits);
+    }
+    p.layer.currentKeypilotInterface = &p.keypad;
+}
+
 TEST_F(NewerLayer, CancelStopsTheRunningCommand) {
     Enrollment().faults().stall = true;
     p.Show(13);

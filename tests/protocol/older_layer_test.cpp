@@ -10,6 +10,7 @@
 #include "linked_panel.h"
 #include "panel/session_keypilot.h"
 #include "shell/tarv_app.h"
+#include "support/shown_messages.h"
 
 namespace {
 
@@ -130,6 +131,19 @@ TEST_F(OlderLayer, ArmsAndDisarmsAndARefusalIsReportedAsRefused) {
     EXPECT_EQ(p.keypad.displays.back(), std::make_pair(2, std::string("The command was not performed")));
 }
 
+TEST_F(OlderLayer, AStrayExtendedHeaderHoldsBackNoLaterAnswer) {
+    // A damaged 0xB0 header whose count byte is 0xFF comes down the line
+    // just before the panel's answer to an arming.
+    const std::vector<std::uint8_t> stray = {0x0D, 0xB0, 0x03, 0x00, 0xFF};
+    ASSERT_TRUE(p.pipe.b().write(stray));
+    const std::int64_t start_ms = p.loop.now();
+    EXPECT_EQ(p.layer.SendArming(CProtocol2::ArmCode(5, false, false), 0), 1);
+    EXPECT_LT(p.loop.now() - start_ms, 1000);
+    EXPECT_FALSE(p.layer.LastRequestRefused());
+    EXPECT_EQ(p.panel->state(), panelsim::PanelState::Away);
+    EXPECT_EQ(p.session.GetSessionFlags(), CPanel::kLoggedIn);
+}
+
 TEST_F(OlderLayer, BypassWhileDisarmedAndARefusedBypassIsQuiet) {
     std::array<std::uint8_t, 8> mask{};
     mask[0] = 0x05;  // zones 1 and 3
@@ -229,6 +243,35 @@ TEST(OlderLayerPartitions, ANewerPanelArmsTheTickedPartitionsWithTheUserCode) {
     const std::size_t before = p.Received(0xA1).size();
     EXPECT_EQ(p.layer.SendArming(0, 0x01), 0);
     EXPECT_EQ(p.Received(0xA1).size(), before);
+}
+
+TEST(OlderLayerCodes, AUserCodeThatIsNotFourDigitsIsRefusedBeforeAnythingIsSent) {
+    LinkedPanel p(true, 3);
+    ASSERT_TRUE(p.LogIn());
+    p.OpenKeypad();
+    p.site.test.context().app().panelProtocolVersion = 3;
+    const platform::RecordingPresenter& presenter = p.site.test.presenter;
+    // Each would have gone out as bytes the panel reads as another code.
+    for (const char* code : {"12A4", "123", "12345", "12 4", "+123", "1234\xC2\xB2"}) {
+        p.SetCell(2, 0, "Code", code);
+        const std::size_t sent = p.Received(0xA1).size();
+        const int shown = CountShown(presenter, 46900);
+        EXPECT_EQ(p.layer.SendArming(5, 0), 0) << code;
+        EXPECT_EQ(p.Received(0xA1).size(), sent) << code;
+        EXPECT_EQ(CountShown(presenter, 46900), shown + 1) << code;
+        EXPECT_EQ(p.panel->state(), panelsim::PanelState::Disarm);
+    }
+    // A code not yet uploaded is left to the keypad's own note.
+    p.SetCell(2, 0, "Code", "");
+    EXPECT_EQ(p.layer.SendArming(5, 0), 0);
+    EXPECT_EQ(CountShown(presenter, 46900), 6);
+    // Blanks around the digits are no part of the code.
+    p.SetCell(2, 0, "Code", " 1234 ");
+    ASSERT_EQ(p.layer.SendArming(5, 0), 1);
+    EXPECT_EQ(p.panel->state(), panelsim::PanelState::Away);
+    const auto armed = p.Received(0xA1).back();
+    EXPECT_EQ(std::vector<std::uint8_t>(armed.begin() + 5, armed.begin() + 7), (std::vector<std::uint8_t>{0x12, 0x34}));
+    EXPECT_EQ(p.Received(0xA1).size(), 1u);
 }
 
 }  // namespace
