@@ -142,8 +142,8 @@ TEST_F(PanelWrites, EveryRestrictedByteIsLeftOutOfAListDownload) {
 TEST_F(PanelWrites, TheTailOfAWideCellIsDownloaded) {
     Start(Model(0, 43,
                 "table: id = 1; name = Wide; flags = single; kind = 1; rows = 1\n"
-                "column: name = Name; type = panel-value; kind = space-padded; address = 0x300; bits = 128\n"
-                "column: name = Short; type = panel-value; kind = hex-display|byte-value; address = 0x304; bits = 8\n"),
+                "column: name = Short; type = panel-value; kind = hex-display|byte-value; address = 0x304; bits = 8\n"
+                "column: name = Name; type = panel-value; kind = space-padded; address = 0x300; bits = 128\n"),
           0, 43, 2, true);
     EXPECT_EQ(site.Document().GetTablesEndAddress(), 0x30Fu);
     ASSERT_TRUE(LogIn());
