@@ -159,8 +159,10 @@ bool CTableDef::SetRecordLayout(CTblRecord* row, int row_number) {
         row->cellMasks[i] = static_cast<std::uint8_t>(mask);
         row->cellFlags[i] = c.kindFlags;
         row->cellColors[i] = row->defaultColor;
+        // The table ends with its highest-ending cell: a wide cell may end
+        // beyond a narrower one that starts after it.
         const std::uint32_t last = c.bitWidth > 8 ? address + c.bitWidth / 8 - 1 : address;
-        if (m_highestAddress < address) m_highestAddress = last;
+        if (c.address != 0 && m_highestAddress < last) m_highestAddress = last;
         if (m_lowestAddress > address && address != 0) m_lowestAddress = address;
     }
     row->rowState = 0;

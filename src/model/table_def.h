@@ -87,8 +87,12 @@ public:
 
     // Transfer address lists (sorted panel addresses).
     bool AddTransferAddresses(std::vector<std::uint32_t>& addresses) const;
+    // The addresses a write of the table's cells covers: every byte that is
+    // free of the restricted areas and that the panel can address; those it
+    // cannot go to `unreachable` when given.
     bool BuildTransferLists(std::vector<std::uint32_t>& bytes, std::vector<std::uint32_t>& bit_addresses,
-                            std::vector<std::uint8_t>& bit_masks, bool reset) const;
+                            std::vector<std::uint8_t>& bit_masks, bool reset,
+                            std::vector<std::uint32_t>* unreachable = nullptr) const;
 
     // The values of the table in a site file; reading follows the site file
     // version. Texts travel in the code page.

@@ -1,5 +1,8 @@
 // The panel addresses a read or write of a table's cells must cover.
 
+#include <algorithm>
+#include <iterator>
+
 #include "model/field_kind.h"
 #include "model/table_def.h"
 #include "model/tarv_doc.h"
@@ -103,48 +106,78 @@ bool CTableDef::AddTransferAddresses(std::vector<std::uint32_t>& list) const {
 }
 
 bool CTableDef::BuildTransferLists(std::vector<std::uint32_t>& bytes, std::vector<std::uint32_t>& bit_addresses,
-                                   std::vector<std::uint8_t>& bit_masks, bool reset) const {
-    const std::uint32_t limit = ProtocolVersion() <= 2 ? 0xFFFF : 0x1FFFF;
+                                   std::vector<std::uint8_t>& bit_masks, bool reset,
+                                   std::vector<std::uint32_t>* unreachable) const {
+    const int generation = ProtocolVersion();
+    const std::uint32_t limit = generation <= 2 ? 0xFFFF : 0x1FFFF;
     if (reset) {
         bytes.clear();
         bit_addresses.clear();
         bit_masks.clear();
     }
     const CTarvDoc* document = GetOpenDocument();
+    // Every byte written is tested, not only a column's first: later rows
+    // and the later bytes of wide cells may lie in a restricted area.
+    auto is_free = [&](std::uint32_t address) {
+        std::uint32_t probe = address;
+        return !document || document->GetRestrictedAreas().IsAddressFree(probe, false);
+    };
+    // The older panels' frames carry 16-bit addresses: a byte beyond 0xFFFF
+    // would be cut to its low bits and written elsewhere, so it is left out
+    // (and named to the caller).
+    auto is_reachable = [&](std::uint32_t address) {
+        if (generation <= 2 && address > 0xFFFF) {
+            if (unreachable) unreachable->push_back(address);
+            return false;
+        }
+        return true;
+    };
+    std::vector<std::uint32_t> listed;
     for (int c = 0; c < GetHeadingCount(); ++c) {
         const CTblHeading& column = m_headings[static_cast<std::size_t>(c)];
         const std::uint32_t a = column.address;
-        if (a == 0 || a >= limit) continue;
-        if (document) {
-            std::uint32_t probe = a;
-            if (!document->GetRestrictedAreas().IsAddressFree(probe, false) || (column.kindFlags & FK_PC_ONLY)) continue;
-        }
+        if (a == 0 || a >= limit || (column.kindFlags & FK_PC_ONLY)) continue;
         const auto step = static_cast<std::uint32_t>(column.rowStep);
         if (column.IsBitField()) {
             if (IsSingleRecord()) {
-                InsertBitAddress(bit_addresses, bit_masks, a, GetFieldState(0, c));
+                if (is_reachable(a) && is_free(a)) InsertBitAddress(bit_addresses, bit_masks, a, GetFieldState(0, c));
             } else if (IsMultiRecord()) {
                 for (int j = 0; j < GetRowCount(); ++j) {
                     if (!RowTakesPart(*this, j, EnrolmentRule::Strict)) continue;
                     const std::uint32_t a_j = a + static_cast<std::uint32_t>(j) * step;
-                    if (!IsUnusedRowCell(a_j)) InsertBitAddress(bit_addresses, bit_masks, a_j, GetFieldState(j, c));
+                    if (IsUnusedRowCell(a_j) || !is_reachable(a_j) || !is_free(a_j)) continue;
+                    InsertBitAddress(bit_addresses, bit_masks, a_j, GetFieldState(j, c));
                 }
             }
             continue;
         }
+        if (IsReservedAddress(a)) continue;
         const std::uint32_t width = column.bitWidth / 8;
-        if (IsSingleRecord()) {
-            if (!IsReservedAddress(a)) InsertAddressRun(bytes, a, width);
-        } else if (IsMultiRecord()) {
-            for (int j = 0; j < GetRowCount(); ++j) {
-                if (!RowTakesPart(*this, j, EnrolmentRule::Strict)) continue;
-                const std::uint32_t base = a + static_cast<std::uint32_t>(j) * step;
-                for (std::uint32_t b = base; b < base + width; ++b) {
-                    if (IsUnusedRowCell(b)) break;
-                    if (!IsReservedAddress(a)) InsertAddressRun(bytes, b, width);
-                }
+        auto list_cell = [&](std::uint32_t base, bool stop_at_unused) {
+            for (std::uint32_t b = base; b < base + width; ++b) {
+                if (stop_at_unused && IsUnusedRowCell(b)) break;
+                if (is_reachable(b) && is_free(b)) listed.push_back(b);
             }
+        };
+        if (IsSingleRecord()) {
+            list_cell(a, false);
+        } else if (IsMultiRecord()) {
+            for (int j = 0; j < GetRowCount(); ++j)
+                if (RowTakesPart(*this, j, EnrolmentRule::Strict)) list_cell(a + static_cast<std::uint32_t>(j) * step, true);
         }
+    }
+    // One sorted list without repeats, however the cells overlap.
+    std::sort(listed.begin(), listed.end());
+    listed.erase(std::unique(listed.begin(), listed.end()), listed.end());
+    if (!listed.empty()) {
+        std::vector<std::uint32_t> merged;
+        merged.reserve(bytes.size() + listed.size());
+        std::set_union(bytes.begin(), bytes.end(), listed.begin(), listed.end(), std::back_inserter(merged));
+        bytes = std::move(merged);
+    }
+    if (unreachable) {
+        std::sort(unreachable->begin(), unreachable->end());
+        unreachable->erase(std::unique(unreachable->begin(), unreachable->end()), unreachable->end());
     }
     return !bytes.empty() || !bit_addresses.empty();
 }

@@ -171,6 +171,10 @@ public:
     bool StartFullUpload();
     bool DownloadTable(CTableDef* table);
     bool UploadDiagnosticTables(const std::vector<std::uint32_t>& addresses, const std::string& caption);
+    // Reads one memory range into the image with the progress window (its
+    // text after "Uploading data..."); true when all of it arrived, else
+    // the range is left as it was. The caller refreshes its tables.
+    bool UploadRange(std::uint32_t address, std::uint32_t length, const std::string& text);
     // Adds a table's memory ranges to read to the list; 1 when some were added.
     int PrepareRssiUpload(CTableDef* table, std::vector<std::uint32_t>& addresses);
     bool DownloadAddressLists(const std::vector<std::uint32_t>& bytes, const std::vector<std::uint32_t>& bit_addresses,
@@ -202,6 +206,10 @@ public:
     void LoadTablesFromImage();
     void LoadTableFromImage(bool refresh, CTableDef* table, bool enrolled_marks);
     void LoadZoneTablesFromImage();
+    // An option list made of another table's rows: the pattern pairs labels
+    // with column numbers ("Zone |1|"), and each row gives one option of
+    // every label followed by its cell text. Empty without the table.
+    std::string ParseTableValueList(int table_id, const std::string& pattern) const;
     bool LoadCellAtAddress(std::uint32_t address, const std::vector<std::uint8_t>& bytes);
     void RebuildImage(int table_position);
     bool AutoSendCell(CTableDef* table, int column, int record, const std::string& text);
@@ -325,6 +333,12 @@ private:
     // through it, never through a replaced memory access.
     bool SendSessionMessage(std::uint8_t opcode, std::uint32_t address, std::vector<std::uint8_t> data);
     bool IsSecretAddress(std::uint32_t address) const;
+    // Sends a cell's bytes stored in the image (a bit field: the merged byte
+    // and its mask); false when some of them could not reach the panel.
+    bool SendCellBytes(std::uint32_t address, const std::vector<std::uint8_t>& data, bool bit_field);
+    // Tells the operator a bit-field value is too wide, and shows the cell
+    // as the image holds it again.
+    void RefuseBitFieldValue(CTableDef* table, int record, int column, const std::string& text, int largest);
     bool IsExtendedReplyExpected() const;
     bool StartBlockDownload();
     void SendNextDownloadBlock();
@@ -339,6 +353,8 @@ private:
     // One past the last address of an older panel's block download.
     std::uint32_t BlockDownloadEnd() const;
     bool ReadAddressRuns(const std::vector<std::uint32_t>& addresses);
+    // Reads a range of any length, in requests the 16-bit count can carry.
+    bool ReadRange(std::uint32_t address, std::uint32_t length);
     // Device-query helpers (panel_device_commands.cpp, panel_polling.cpp).
     bool SendDeviceRequest(int sub_type, const std::vector<std::uint8_t>& bytes);
     void SetQueryFlag() const;

@@ -11,7 +11,10 @@
 #include "model/tarv_doc.h"
 #include "model/tarv_model.h"
 #include "panel/panel.h"
+#include "panel/panel_frame.h"
 #include "panel/panel_lookups.h"
+#include "panel/session_links.h"
+#include "panel/tarv_msg.h"
 #include "platform/debug_output.h"
 #include "platform/text.h"
 #include "shell/app_context.h"
@@ -20,6 +23,9 @@
 namespace {
 
 constexpr std::size_t kMemoryMessageBytes = 8;
+// "The value ... does not fit the field ...".
+constexpr int kValueDoesNotFitText = 36250;
+constexpr std::size_t kSpacePaddedBytes = 16;
 
 int LowestBit(std::uint8_t mask) {
     int bit = 0;
@@ -36,9 +42,9 @@ std::uint32_t LittleEndian32(const std::vector<std::uint8_t>& bytes) {
            (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
 }
 
-// Panel bytes to text, each through the panel character set. Our own
-// writes pad with zeros, so a text ends at its first zero byte, before any
-// mapping: the padding must not read back as a letter.
+// A zero-terminated panel text: each byte through the panel character set,
+// up to the first zero byte (before any mapping: the end must not read back
+// as a letter).
 std::string PanelBytesToText(const std::vector<std::uint8_t>& bytes, std::size_t count) {
     const CService& service = theService();
     const PanelCharset charset = service.GetPanelCharset();
@@ -46,6 +52,21 @@ std::string PanelBytesToText(const std::vector<std::uint8_t>& bytes, std::size_t
     std::string text;
     for (std::size_t i = 0; i < count && i < bytes.size() && bytes[i] != 0; ++i)
         platform::utf8Append(text, CService::FromPanelCharCode(bytes[i], charset, code_page));
+    return text;
+}
+
+// A space-padded panel text: one character for every byte, a zero byte
+// included (a letter on some panels). A code that is no letter of the
+// panel's set shows as the blank the text is padded with.
+std::string PaddedPanelBytesToText(const std::vector<std::uint8_t>& bytes, std::size_t count) {
+    const CService& service = theService();
+    const PanelCharset charset = service.GetPanelCharset();
+    const int code_page = service.GetLegacyCodePage();
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t c = i < bytes.size() ? CService::FromPanelCharCode(bytes[i], charset, code_page) : ' ';
+        platform::utf8Append(text, c < 0x20 || c == 0x7F ? ' ' : c);
+    }
     return text;
 }
 
@@ -90,6 +111,9 @@ bool CPanel::SetCellValue(CTableDef* table, int record, int column, bool send) {
             std::size_t pos = 0;
             while (pos < text.size())
                 bytes.push_back(CService::ToPanelChar(platform::utf8Next(text, pos), charset, code_page));
+            // A space-padded text fills its bytes with blanks: a zero byte
+            // is a letter on some panels and would read back as one.
+            if ((k & FK_SPACE_PADDED) && bytes.size() < width) bytes.resize(width, ' ');
         } else {
             for (char c : platform::asciiUpper(text)) {
                 if (c == ' ') continue;
@@ -193,7 +217,13 @@ bool CPanel::SetCellValue(CTableDef* table, int record, int column, bool send) {
         // A cell without bits has nowhere to go.
         if (mask == 0) return false;
         const std::uint8_t value = bytes.empty() ? 0 : bytes.front();
-        merged = static_cast<std::uint8_t>(value << LowestBit(mask));
+        const int shift = LowestBit(mask);
+        // A value wider than its bits would set its neighbours' bits.
+        if (value > (mask >> shift)) {
+            RefuseBitFieldValue(table, record, column, text, mask >> shift);
+            return false;
+        }
+        merged = static_cast<std::uint8_t>(value << shift);
         merged = static_cast<std::uint8_t>(merged | (ImageByte(address) & ~mask));
     } else if (bytes.size() > width) {
         bytes.resize(width);
@@ -219,22 +249,71 @@ bool CPanel::SetCellValue(CTableDef* table, int record, int column, bool send) {
         memory_map->UpdateBytes(address, static_cast<std::uint32_t>(written));
 
     if ((m_sessionFlags & kLoggedIn) && send) {
-        if (bit_field) {
-            SendMemoryMessage(0x31, address, data);
-        } else if (data.size() <= kMemoryMessageBytes) {
-            if (!data.empty()) SendMemoryMessage(static_cast<std::uint8_t>(0x40 + data.size()), address, data);
-        } else {
-            for (std::size_t at = 0; at < data.size(); at += kMemoryMessageBytes) {
-                const std::size_t n = std::min(kMemoryMessageBytes, data.size() - at);
-                std::vector<std::uint8_t> chunk(data.begin() + static_cast<std::ptrdiff_t>(at),
-                                                data.begin() + static_cast<std::ptrdiff_t>(at + n));
-                if (!WriteMemoryBlock(static_cast<std::uint32_t>(address + at), chunk)) break;
-            }
-        }
+        if (!SendCellBytes(address, data, bit_field)) changedNotDownloaded = true;
     } else {
         changedNotDownloaded = true;
     }
     return true;
+}
+
+bool CPanel::SendCellBytes(std::uint32_t address, const std::vector<std::uint8_t>& data, bool bit_field) {
+    if (bit_field) {
+        if (!CanWriteAddress(address)) {
+            session_links::LogUnwritable(address, 1);
+            return false;
+        }
+        // The masked write has only a 16-bit address: up there the whole
+        // byte goes, its other bits as the image holds them.
+        if (NeedsExtendedWrite(address)) return SendMemoryMessage(panel_op::ExtendedWrite, address, {data[0]});
+        return SendMemoryMessage(panel_op::MaskedWrite, address, data);
+    }
+    std::size_t reachable = 0;
+    while (reachable < data.size() && CanWriteAddress(address + static_cast<std::uint32_t>(reachable))) ++reachable;
+    // A write never straddles 0xFFFF: the bytes below go in the 16-bit form,
+    // the rest in the extended one.
+    auto chunk_length = [&](std::size_t at) {
+        std::size_t n = std::min(kMemoryMessageBytes, reachable - at);
+        const std::uint32_t start = address + static_cast<std::uint32_t>(at);
+        if (!NeedsExtendedWrite(start) && NeedsExtendedWrite(start + static_cast<std::uint32_t>(n) - 1))
+            n = 0xFFFF - start;
+        return n;
+    };
+    bool sent = true;
+    if (reachable > 0 && chunk_length(0) == reachable) {
+        const std::vector<std::uint8_t> bytes(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(reachable));
+        const std::uint8_t opcode = NeedsExtendedWrite(address) ? panel_op::ExtendedWrite
+                                                                : static_cast<std::uint8_t>(panel_op::WriteBase + reachable);
+        sent = SendMemoryMessage(opcode, address, bytes);
+    } else {
+        // Several writes, each waited for before the next.
+        for (std::size_t at = 0; at < reachable;) {
+            const std::size_t n = chunk_length(at);
+            const std::vector<std::uint8_t> chunk(data.begin() + static_cast<std::ptrdiff_t>(at),
+                                                  data.begin() + static_cast<std::ptrdiff_t>(at + n));
+            if (!WriteMemoryBlock(static_cast<std::uint32_t>(address + at), chunk)) {
+                sent = false;
+                break;
+            }
+            at += n;
+        }
+    }
+    if (reachable < data.size()) {
+        session_links::LogUnwritable(address + static_cast<std::uint32_t>(reachable), data.size() - reachable);
+        return false;
+    }
+    return sent;
+}
+
+void CPanel::RefuseBitFieldValue(CTableDef* table, int record, int column, const std::string& text, int largest) {
+    const CTblHeading* heading = table->GetHeading(column);
+    const std::string name = heading ? heading->name : std::string();
+    theService().ShowClassifiedMessage(
+        CService::FillPlaceholders(CService::MessageText(kValueDoesNotFitText), {text, name, std::to_string(largest)}),
+        kValueDoesNotFitText);
+    // The cell shows again what the image (and so the panel) holds.
+    const std::uint32_t address = table->GetFieldAddress(record, column);
+    const std::vector<std::uint8_t> bytes = {ImageByte(address), table->GetFieldState(record, column)};
+    SetCellFromImage(table, address, record, column, bytes, false);
 }
 
 bool CPanel::SetCellFromImage(CTableDef* table, std::uint32_t address, int record, int column,
@@ -293,7 +372,7 @@ bool CPanel::SetCellFromImage(CTableDef* table, std::uint32_t address, int recor
             any = any || ImageByte(address + i) != 0;
         bytes.assign(1, any ? 1 : 0);
     }
-    if (k & FK_SPACE_PADDED) t = PanelBytesToText(bytes, 16);
+    if (k & FK_SPACE_PADDED) t = PaddedPanelBytesToText(bytes, kSpacePaddedBytes);
     if (k & FK_TEXT) {
         const long characters = static_cast<long>(heading->bitWidth / 8) - 1;
         t = PanelBytesToText(bytes, characters > 0 ? static_cast<std::size_t>(characters) : 0);

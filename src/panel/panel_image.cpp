@@ -73,7 +73,26 @@ void CPanel::LoadZoneTablesFromImage() {
 bool CPanel::LoadCellAtAddress(std::uint32_t address, const std::vector<std::uint8_t>& bytes) {
     int record = -1, column = -1;
     CTableDef* table = FindCellByAddress(address, record, column);
-    return table && SetCellFromImage(table, address, record, column, bytes, false);
+    if (!table) return false;
+    // The panel's memory changed: the image follows, so that a refresh, the
+    // site file and the next download keep the new value.
+    const CTblHeading* heading = table->GetHeading(column);
+    const std::uint32_t bound = std::min<std::uint32_t>(GetImageBound(), static_cast<std::uint32_t>(panelImage.size()));
+    std::uint32_t stored = 0;
+    if (heading->IsBitField()) {
+        // The value byte under the mask byte.
+        if (bytes.size() >= 2 && address < bound) {
+            const std::uint8_t mask = bytes[1];
+            panelImage[address] = static_cast<std::uint8_t>((panelImage[address] & ~mask) | (bytes[0] & mask));
+            stored = 1;
+        }
+    } else {
+        const std::size_t width = std::min<std::size_t>(heading->bitWidth / 8, bytes.size());
+        for (; stored < width && address + stored < bound; ++stored) panelImage[address + stored] = bytes[stored];
+    }
+    MemoryMapView* memory_map = theApp().m_siteHooks.memoryMap;
+    if (stored > 0 && memory_map && memory_map->IsVisible()) memory_map->UpdateBytes(address, stored);
+    return SetCellFromImage(table, address, record, column, bytes, false);
 }
 
 void CPanel::RebuildImage(int position) {

@@ -4,6 +4,7 @@
 #include "model/table_def.h"
 #include "model/tarv_doc.h"
 #include "panel/panel.h"
+#include "protocol/device_class.h"
 #include "platform/text.h"
 #include "shell/app_context.h"
 #include "shell/tarv_app.h"
@@ -38,16 +39,22 @@ CTableDef* FindCellByAddress(std::uint32_t address, int& record, int& column) {
     for (int t = 0; t < document->GetTableCount(); ++t) {
         CTableDef* table = document->GetTable(t);
         if (table->GetRowCount() == 0) continue;
-        for (int c = 0; c < table->GetHeadingCount(); ++c)
+        for (int c = 0; c < table->GetHeadingCount(); ++c) {
+            // A column without memory lives in the site file only: no panel
+            // address is one of its cells'.
+            if (table->GetHeading(c)->address == 0) continue;
             for (int r = 0; r < table->GetRowCount(); ++r)
                 if (table->GetFieldAddress(r, c) == address) {
                     record = r;
                     column = c;
                     return table;
                 }
+        }
     }
     return nullptr;
 }
+
+int GetCurrentTableDeviceClasses() { return DeviceClassMaskForTable(GetCurrentTableId()); }
 
 int GetZoneCount() {
     CTarvDoc* document = GetOpenDocument();
@@ -197,4 +204,28 @@ int SetDocumentZoneName(int zone_index, const std::string& name) {
     if (!document) return 0;
     document->GetZoneNames().SetName(zone_index, name);
     return 1;
+}
+
+std::string CPanel::ParseTableValueList(int table_id, const std::string& pattern) const {
+    const CTableDef* table = FindTableById(table_id);
+    if (!table || pattern.empty()) return {};
+    std::string items = pattern;
+    if (items.back() != '|') items += '|';
+    // Items alternate: a label, then the column it goes with.
+    std::vector<std::string> labels;
+    std::vector<int> columns;
+    std::size_t from = 0;
+    for (std::size_t bar = items.find('|'); bar != std::string::npos; from = bar + 1, bar = items.find('|', from)) {
+        const std::string item = items.substr(from, bar - from);
+        if (labels.size() == columns.size()) labels.push_back(item);
+        else columns.push_back(static_cast<int>(platform::parseLeadingInt(item)));
+    }
+    while (columns.size() < labels.size()) columns.push_back(0);
+    while (labels.size() < columns.size()) labels.push_back(" ");
+    std::string list;
+    for (int r = 0; r < table->GetRowCount(); ++r) {
+        for (std::size_t i = 0; i < labels.size(); ++i) list += labels[i] + table->GetValue(r, columns[i]);
+        list += '|';
+    }
+    return list;
 }

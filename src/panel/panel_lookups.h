@@ -13,6 +13,9 @@ CTableDef* FindTableByName(const std::string& name);
 // The table shown in the grid view (null without the grid).
 CTableDef* GetCurrentTable();
 int GetCurrentTableId();
+// The device classes of the table shown in the grid (0 when it shows no
+// device table, or nothing).
+int GetCurrentTableDeviceClasses();
 // The first cell whose address is the one given, searching the tables in
 // order, column by column; null when none.
 CTableDef* FindCellByAddress(std::uint32_t address, int& record, int& column);

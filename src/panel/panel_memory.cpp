@@ -84,7 +84,9 @@ bool CPanel::SendShortMessage(std::uint8_t opcode, std::vector<std::uint8_t> dat
 bool CPanel::WriteMemoryBlock(std::uint32_t address, const std::vector<std::uint8_t>& data) {
     if (m_memoryAccess) return m_memoryAccess->WriteMemoryBlock(address, data);
     if (data.empty() || data.size() > kEightByteForm) return false;
-    if (!SendSessionMessage(static_cast<std::uint8_t>(panel_op::WriteBase + data.size()), address, data)) return false;
+    const std::uint8_t opcode = NeedsExtendedWrite(address) ? panel_op::ExtendedWrite
+                                                            : static_cast<std::uint8_t>(panel_op::WriteBase + data.size());
+    if (!SendSessionMessage(opcode, address, data)) return false;
     return WaitForReply(0);
 }
 
@@ -95,6 +97,8 @@ bool CPanel::ReadMemory(std::uint8_t command, std::uint32_t address, int block_c
 }
 
 bool CPanel::ReadMemory(std::uint32_t address, std::uint32_t count) {
+    // A cancel belongs to the transfer it was given in, not to this read.
+    m_bAbortUpload = false;
     // Address 0 is never asked for through a message.
     if (count == 0 || address == 0 || m_nBlockSize <= 0) return false;
     const std::uint32_t block_size = static_cast<std::uint32_t>(m_nBlockSize);

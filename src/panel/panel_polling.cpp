@@ -102,7 +102,7 @@ void CPanel::PollRssi() {
         if (!older) {
             m_nQueryTicks = 0;
             if (is_command_failed()) m_nQueryCode = kNoQuery;
-            else if (!is_command_in_progress()) StartRssiNow(DeviceClassMaskForTable(GetCurrentTableId()));
+            else if (!is_command_in_progress()) StartRssiNow(GetCurrentTableDeviceClasses());
             return;
         }
         if (m_nRssiStep != 2) return;

@@ -37,6 +37,8 @@ constexpr std::uint32_t kBlockDownloadEnd8 = 3072;
 // "Delay After Ack" is a wait that handles nothing: kept short.
 constexpr int kLongestDelayAfterAck_ms = 1000;
 constexpr int kEventLogTable = 7;
+// A read request counts its bytes in 16 bits: longer ranges go in parts.
+constexpr std::uint32_t kLongestRead = 0xF000;
 constexpr int kEventLogTable26 = 26;
 // A 1000-record event ring: three position bytes, then 1000 records of 8.
 constexpr std::uint32_t kThousandRecordRing = 3 + 1000 * 8;
@@ -66,6 +68,14 @@ void ShowAlways(const std::string& text) {
     service.EnableMessageBoxes(true);
     service.ShowPlainMessage(text);
     service.EnableMessageBoxes(enabled);
+}
+
+// Names in the messages list the addresses of a table that a download left
+// out because the panel cannot address them.
+void LogUnreachable(const CTableDef& table, const std::vector<std::uint32_t>& addresses) {
+    if (addresses.empty()) return;
+    session_links::LogLine(platform::format("%s: %zu byte(s) from 0x%05X to 0x%05X not written: beyond the panel's 16-bit addresses",
+                                            table.GetName().c_str(), addresses.size(), addresses.front(), addresses.back()));
 }
 
 // The number of blocks of a byte list: a block ends at a gap or when it
@@ -174,7 +184,9 @@ bool CPanel::CollectTransferLists(bool use_map, std::vector<std::uint32_t>& byte
         }
         if (generation >= 3 && parent == kKindNoPanelList) continue;
         if (parent == kStatusTableKind) continue;
-        table->BuildTransferLists(bytes, bit_addresses, bit_masks, false);
+        std::vector<std::uint32_t> unreachable;
+        table->BuildTransferLists(bytes, bit_addresses, bit_masks, false, &unreachable);
+        LogUnreachable(*table, unreachable);
     }
     return !bytes.empty() || !bit_addresses.empty();
 }
@@ -197,7 +209,9 @@ bool CPanel::DownloadTable(CTableDef* table) {
     if (!table) return false;
     std::vector<std::uint32_t> bytes, bit_addresses;
     std::vector<std::uint8_t> bit_masks;
-    table->BuildTransferLists(bytes, bit_addresses, bit_masks, true);
+    std::vector<std::uint32_t> unreachable;
+    table->BuildTransferLists(bytes, bit_addresses, bit_masks, true, &unreachable);
+    LogUnreachable(*table, unreachable);
     if (bytes.empty() && bit_addresses.empty()) return false;
     return DownloadAddressLists(bytes, bit_addresses, bit_masks, table->GetName());
 }
@@ -211,7 +225,11 @@ bool CPanel::DownloadAddressLists(const std::vector<std::uint32_t>& bytes, const
     const int block_size = std::max(m_nBlockSize, 1);
     StartProgress(theMultiLang().GetText(33039, "Downloading data...") + caption,
                   static_cast<int>(bit_addresses.size()) + CountBlocks(bytes, block_size));
-    const bool extended_protocol = NewerProtocol();
+    std::size_t unwritable = 0;
+    std::uint32_t first_unwritable = 0;
+    auto note_unwritable = [&](std::uint32_t address) {
+        if (unwritable++ == 0 || address < first_unwritable) first_unwritable = address;
+    };
     auto fail = [this] {
         CloseProgress();
         m_sessionFlags &= ~kListDownload;
@@ -219,7 +237,7 @@ bool CPanel::DownloadAddressLists(const std::vector<std::uint32_t>& bytes, const
     };
     // Addresses from 0xFFFF on reach the panel only in the extended write;
     // its address travels in the frame, never among the data.
-    auto is_extended = [&](std::uint32_t address) { return extended_protocol && address >= 0xFFFF; };
+    auto is_extended = [](std::uint32_t address) { return NeedsExtendedWrite(address); };
     {
         CTarvMsg message;
         message.SetAutoSend(true);
@@ -240,6 +258,11 @@ bool CPanel::DownloadAddressLists(const std::vector<std::uint32_t>& bytes, const
         for (std::size_t i = 0; i < bytes.size(); ++i) {
             const std::uint32_t address = bytes[i];
             if (m_bAbortDownload) return abandon();
+            // Never cut to 16 bits: the byte would land somewhere else.
+            if (!CanWriteAddress(address)) {
+                note_unwritable(address);
+                continue;
+            }
             const bool starts_run = i == 0 || address != bytes[i - 1] + 1 || is_extended(address) != is_extended(bytes[i - 1]);
             if (starts_run) {
                 if (i > 0 && !message.GetData().empty()) {
@@ -262,6 +285,10 @@ bool CPanel::DownloadAddressLists(const std::vector<std::uint32_t>& bytes, const
     for (std::size_t i = 0; i < bit_addresses.size(); ++i) {
         if (m_bAbortDownload) return fail();
         const std::uint32_t address = bit_addresses[i];
+        if (!CanWriteAddress(address)) {
+            note_unwritable(address);
+            continue;
+        }
         const std::uint8_t value = address < panelImage.size() ? panelImage[address] : 0;
         bits.ClearData();
         // The masked write has a 16-bit address: up there the whole byte
@@ -273,6 +300,7 @@ bool CPanel::DownloadAddressLists(const std::vector<std::uint32_t>& bytes, const
         if (!bits.Send()) return fail();
         StepProgress();
     }
+    if (unwritable > 0) session_links::LogUnwritable(first_unwritable, unwritable);
     CloseProgress();
     m_sessionFlags &= ~kListDownload;
     return true;
@@ -587,14 +615,40 @@ bool CPanel::NextAddressRun(const std::vector<std::uint32_t>& addresses, std::si
 }
 
 bool CPanel::ReadAddressRuns(const std::vector<std::uint32_t>& addresses) {
-    // A request counts its bytes in 16 bits: longer runs go in parts.
-    constexpr std::uint32_t kLongestRead = 0xF000;
     std::uint32_t length = 0;
-    for (std::size_t at = 0, next = 0; NextAddressRun(addresses, at, length, next); at = next) {
-        for (std::uint32_t done = 0; done < length; done += kLongestRead)
-            if (!ReadMemory(addresses[at] + done, std::min(kLongestRead, length - done))) return false;
-    }
+    for (std::size_t at = 0, next = 0; NextAddressRun(addresses, at, length, next); at = next)
+        if (!ReadRange(addresses[at], length)) return false;
     return true;
+}
+
+bool CPanel::ReadRange(std::uint32_t address, std::uint32_t length) {
+    for (std::uint32_t done = 0; done < length; done += kLongestRead)
+        if (!ReadMemory(address + done, std::min(kLongestRead, length - done))) return false;
+    return true;
+}
+
+bool CPanel::UploadRange(std::uint32_t address, std::uint32_t length, const std::string& text) {
+    if (!(m_sessionFlags & kLoggedIn) || length == 0 || address >= panelImage.size() ||
+        length > panelImage.size() - address)
+        return false;
+    m_sessionFlags |= kListUpload;
+    m_nDataFrames = 0;
+    m_bAbortUpload = false;
+    m_nLastReplyAddress = -1;
+    m_nLastReplyExtAddress = -1;
+    const std::uint32_t block_size = static_cast<std::uint32_t>(std::max(m_nBlockSize, 1));
+    StartProgress(theMultiLang().GetText(33040, "Uploading data...") + text,
+                  static_cast<int>((length + block_size - 1) / block_size));
+    const auto first = panelImage.begin() + static_cast<std::ptrdiff_t>(address);
+    const std::vector<std::uint8_t> before(first, first + static_cast<std::ptrdiff_t>(length));
+    const bool ok = ReadRange(address, length);
+    // The bit goes either way: a failed read must not leave an upload
+    // running for the timer to give up on later.
+    m_sessionFlags &= ~kListUpload;
+    // A range that did not arrive whole leaves the image as it was.
+    if (!ok) std::copy(before.begin(), before.end(), panelImage.begin() + static_cast<std::ptrdiff_t>(address));
+    CloseProgress();
+    return ok;
 }
 
 void CPanel::StartTransferProgress(int direction) {

@@ -3,6 +3,7 @@
 #include "link/com_dlg.h"
 #include "link/progress_dlg.h"
 #include "model/site_hooks.h"
+#include "platform/text.h"
 #include "shell/app_context.h"
 #include "shell/tarv_app.h"
 
@@ -40,6 +41,15 @@ int ProtocolVersion() {
 }
 
 bool NewerProtocol() { return ProtocolVersion() >= 3; }
+
+void LogLine(const std::string& text) {
+    if (CComDlg* link = ComDlg()) link->AddLogLine(text);
+}
+
+void LogUnwritable(std::uint32_t first_address, std::size_t count) {
+    LogLine(platform::format("Not written: %zu byte(s) from 0x%05X on lie beyond the panel's 16-bit addresses", count,
+                             first_address));
+}
 
 std::uint32_t& BusyMask() { return AppContext::current().app().commandBusyMask; }
 

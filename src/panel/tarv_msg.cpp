@@ -9,6 +9,10 @@
 
 std::uint32_t ProtocolAddressLimit() { return session_links::NewerProtocol() ? 0x1FFFF : 0xFFFF; }
 
+bool NeedsExtendedWrite(std::uint32_t address) { return session_links::NewerProtocol() && address >= 0xFFFF; }
+
+bool CanWriteAddress(std::uint32_t address) { return session_links::NewerProtocol() || address <= 0xFFFF; }
+
 CTarvMsg::~CTarvMsg() {
     if (m_autoSend && !m_data.empty() && AppContext::currentOrNull()) Send();
 }

@@ -48,3 +48,10 @@ private:
 // The highest address the panel protocol reaches: 0xFFFF up to generation
 // 2, 0x1FFFF from generation 3.
 std::uint32_t ProtocolAddressLimit();
+// Whether a write at this address must take the extended form: from 0xFFFF
+// up on generation 3 and above, where FF FF in the 16-bit field marks it.
+bool NeedsExtendedWrite(std::uint32_t address);
+// Whether a write can reach this address at all: the panels below
+// generation 3 carry 16-bit addresses, and a longer one would be cut to its
+// low bits and land somewhere else.
+bool CanWriteAddress(std::uint32_t address);

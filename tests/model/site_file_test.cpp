@@ -375,3 +375,28 @@ TEST_F(SiteFileTest, ZoneNameEntriesThatNameNoZoneAreSkipped) {
     ASSERT_EQ(site.Document().GetZoneNames().GetCount(), 1);
     EXPECT_EQ(site.Document().GetZoneNames().GetNameAt(0), "Garage");
 }
+
+TEST_F(SiteFileTest, TheTailOfAWideCellIsSavedAndAShorterOlderImageStillOpens) {
+    // A 16-byte text at 0x500 runs past the byte at 0x504 that starts later
+    // (and comes first in the table).
+    site.WriteModel("site", SiteModel(0, 5, 1,
+                                      "table: id = 20; name = Wide; flags = single; kind = 20; rows = 1\n"
+                                      "column: name = Short; type = panel-value; kind = hex-display|byte-value; address = 0x504; bits = 8\n"
+                                      "column: name = Name; type = panel-value; kind = space-padded; address = 0x500; bits = 128\n"));
+    site.Open("site");
+    EXPECT_EQ(site.Document().GetTablesEndAddress(), 0x50Fu);
+    auto& image = thePanel().panelImage;
+    for (std::uint32_t i = 0; i < 16; ++i) image[0x500 + i] = static_cast<std::uint8_t>('a' + i);
+    const std::string saved = site.Document().StoreSiteFile();
+    std::fill_n(image.begin() + 0x500, 16, 0);
+    ASSERT_TRUE(OpenBytes(saved));
+    EXPECT_EQ(image[0x50F], 'p');
+    EXPECT_EQ(site.Table(20).GetValue(0, 1), "abcdefghijklmnop");
+    // A file written while the image stopped at the last cell's start.
+    SiteBytes older;
+    older.texts.assign(10 + 2 * 3 + 2 * 6, "");
+    older.image.assign(0x505, '\0');
+    older.image[0x504] = 7;
+    ASSERT_TRUE(OpenBytes(older.Build()));
+    EXPECT_EQ(site.Table(20).GetValue(0, 0), "007");
+}

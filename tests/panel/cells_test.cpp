@@ -11,7 +11,8 @@ namespace {
 
 // Columns of table 4: 0 date, 1 phone, 2 bits, 3 text(12 bytes), 4 options
 // (values), 5 options (positions), 6 time, 7 IP, 8 five digits, 9 byte value,
-// 10 zone reference, 11 space padded. Table 7 keeps minute before hour.
+// 10 zone reference, 11 space padded, 16 and 17 bit fields sharing a byte.
+// Table 7 keeps minute before hour.
 std::string CellModel(int type) {
     return "model: name = Cells; type = " + std::to_string(type) + "; subtype = 3; template = Cells.tvx\n"
            "table: id = 4; name = Settings; flags = single; kind = 4; rows = 1\n"
@@ -31,6 +32,8 @@ std::string CellModel(int type) {
            "column: name = Stamp time; type = time; sub-kind = 13; address = 0x190; bits = 32\n"
            "column: name = Unmapped; type = option-list; options = Off@0|Analog@3|Direct@1\n"
            "column: name = Wide; type = option-list; kind = word-option; address = 0x144; bits = 16; options = Small@1|Big@300\n"
+           "column: name = Level; type = option-list; kind = bits; address = 0x121; bits = 1; offset = 3; options = Off@0|On@1|Max@2\n"
+           "column: name = Digit; type = panel-value; kind = bits|digit; address = 0x121; bits = 2; offset = 4\n"
            "table: id = 7; name = Log; flags = multi; kind = 7; rows = 2\n"
            "column: name = #; type = row-number\n"
            "column: name = Time; type = time; address = 0x200; bits = 16; step = 8\n"
@@ -207,7 +210,7 @@ TEST_F(CellTest, NewerModelsUseWordValuesAndTimeStamps) {
     EXPECT_EQ(Settings().GetValue(0, 13), "kept");
 }
 
-TEST_F(CellTest, TextsEndAtTheirFirstZeroByte) {
+TEST_F(CellTest, ZeroTerminatedTextsEndAtTheirFirstZeroByte) {
     Open(0);
     theService().WriteSetting("Settings", "Language", "Turkish");
     // Code 0 is a letter on a Turkish panel, but our zero padding must not
@@ -215,13 +218,102 @@ TEST_F(CellTest, TextsEndAtTheirFirstZeroByte) {
     EXPECT_EQ(RoundTrip(3, "Ofis"), "Ofis");
     EXPECT_EQ(RoundTrip(3, "\xC5\x9Fu"), "\xC5\x9Fu");  // ş is code 7
     EXPECT_EQ(thePanel().panelImage[0x130], 7);
+}
+
+TEST_F(CellTest, SpacePaddedTextsTakeAllTheirBytes) {
+    Open(0);
+    theService().WriteSetting("Settings", "Language", "Turkish");
+    // Ç is code 0 on a Turkish panel: it is a letter here, not an end.
+    const std::string tea_house = "\xC3\x87" "AY EVI         ";
+    EXPECT_EQ(RoundTrip(11, theService().ConvertFieldValue("\xC3\x87" "AY EVI", 2, FK_SPACE_PADDED, 0)), tea_house);
+    EXPECT_EQ(Image(0x180, 3), (std::vector<std::uint8_t>{0, 'A', 'Y'}));
+    // A short text is padded with blanks, never with zeros (Ç here).
+    EXPECT_EQ(RoundTrip(11, "Hall"), "Hall            ");
+    EXPECT_EQ(thePanel().panelImage[0x18F], ' ');
+    theService().WriteSetting("Settings", "Language", "English");
     const std::string padded = theService().ConvertFieldValue("Hall", 2, FK_SPACE_PADDED, 0);
     EXPECT_EQ(RoundTrip(11, padded), "Hall            ");
-    EXPECT_EQ(RoundTrip(11, " "), " ");  // a new row's blank and its zeros
-    theService().WriteSetting("Settings", "Language", "English");
+    // Elsewhere a zero byte is no letter: it shows as the padding.
     std::fill_n(thePanel().panelImage.begin() + 0x180, 16, 0);
+    thePanel().panelImage[0x180] = 'A';
     thePanel().LoadTableFromImage(true, &Settings(), false);
-    EXPECT_EQ(Settings().GetValue(0, 11), "");
+    EXPECT_EQ(Settings().GetValue(0, 11), "A               ");
+}
+
+TEST_F(CellTest, ABitFieldValueWiderThanItsBitsIsRefused) {
+    Open(0);
+    thePanel().SetSessionFlags(CPanel::kLoggedIn);
+    thePanel().panelImage[0x121] = 0x08;  // Level On, Digit 0
+    thePanel().LoadTableFromImage(true, &Settings(), false);
+    ASSERT_EQ(Settings().GetValue(0, 16), "On");
+    struct Case {
+        int column;
+        const char* text;
+    };
+    for (const Case& c : {Case{16, "Max"}, Case{17, "5"}}) {
+        site.test.presenter.shown.clear();
+        Settings().SetValue(0, c.column, c.text);
+        EXPECT_FALSE(thePanel().SetCellValue(&Settings(), 0, c.column, true)) << c.text;
+        EXPECT_EQ(thePanel().panelImage[0x121], 0x08) << c.text;
+        EXPECT_TRUE(memory.messages.empty()) << c.text;
+        ASSERT_EQ(site.test.presenter.shown.size(), 1u) << c.text;
+        EXPECT_NE(site.test.presenter.shown[0].caption.find("[36250]"), std::string::npos);
+    }
+    EXPECT_EQ(Settings().GetValue(0, 16), "On");  // the cell shows what the panel holds
+    // A value that fits goes in beside its neighbour.
+    Settings().SetValue(0, 17, "3");
+    EXPECT_TRUE(thePanel().SetCellValue(&Settings(), 0, 17, true));
+    EXPECT_EQ(thePanel().panelImage[0x121], 0x38);
+    ASSERT_EQ(memory.messages.size(), 1u);
+    EXPECT_EQ(memory.messages[0].data, (std::vector<std::uint8_t>{0x38, 0x30}));
+}
+
+TEST_F(CellTest, WritesFromTheExtendedMarkerUpTakeTheExtendedForm) {
+    site.WriteModel("high", "model: name = High; type = 7; subtype = 9; template = High.tvx\n"
+                            "table: id = 4; name = Settings; flags = single; kind = 4; rows = 1\n"
+                            "column: name = Word; type = panel-value; kind = hex-display|hex-digits; address = 0x10004; bits = 16\n"
+                            "column: name = Bits; type = option-list; kind = bits; address = 0x10010; bits = 2; offset = 2; options = A@0|B@1|C@2\n"
+                            "column: name = Label; type = panel-value; kind = text; address = 0x10020; bits = 104\n"
+                            "column: name = Edge; type = panel-value; kind = hex-display|hex-digits8; address = 0xFFFD; bits = 32\n");
+    site.Open("high");
+    thePanel().SetMemoryAccess(&memory);
+    thePanel().SetSessionFlags(CPanel::kLoggedIn);
+    struct Case {
+        int generation;
+        std::vector<RecordingMemory::Message> word, bits, edge;
+        bool edgeReached;
+    };
+    const std::vector<std::uint8_t> edge_bytes = {0x12, 0x34, 0x56, 0x78};
+    const Case cases[] = {
+        {3, {{0x3B, 0x10004, {0xAB, 0xCD}}}, {{0x3B, 0x10010, {0x08}}},
+         // Below the marker in the 16-bit form, from it on in the extended one, each waited for.
+         {{0, 0xFFFD, {0x12, 0x34}}, {0, 0xFFFF, {0x56, 0x78}}}, true},
+        // Older panels cannot address these bytes: nothing is cut to 16 bits.
+        {2, {}, {}, {{0x43, 0xFFFD, {0x12, 0x34, 0x56}}}, false},
+    };
+    for (const Case& c : cases) {
+        site.test.context().app().panelProtocolVersion = c.generation;
+        auto send = [&](int column, const std::string& text) {
+            memory.messages.clear();
+            thePanel().changedNotDownloaded = false;
+            Settings().SetValue(0, column, text);
+            thePanel().SetCellValue(&Settings(), 0, column, true);
+            return memory.messages;
+        };
+        auto same = [](const std::vector<RecordingMemory::Message>& got, const std::vector<RecordingMemory::Message>& want) {
+            if (got.size() != want.size()) return false;
+            for (std::size_t i = 0; i < got.size(); ++i)
+                if (got[i].command != want[i].command || got[i].address != want[i].address || got[i].data != want[i].data)
+                    return false;
+            return true;
+        };
+        EXPECT_TRUE(same(send(0, "ABCD"), c.word)) << c.generation;
+        EXPECT_TRUE(same(send(1, "C"), c.bits)) << c.generation;
+        EXPECT_TRUE(same(send(3, "12345678"), c.edge)) << c.generation;
+        EXPECT_EQ(thePanel().changedNotDownloaded, !c.edgeReached) << c.generation;
+        EXPECT_EQ(Image(0x10004, 2), (std::vector<std::uint8_t>{0xAB, 0xCD}));
+        EXPECT_EQ(Image(0xFFFD, 4), edge_bytes);
+    }
 }
 
 TEST_F(CellTest, ZoneReferencesNameTheirZone) {

@@ -158,3 +158,51 @@ TEST(PanelLookups, RebuildingOneTableKeepsTheOthers) {
     EXPECT_EQ(site.Table(13).GetValue(0, 3), "Enrolled");
     EXPECT_FALSE(thePanel().LoadCellAtAddress(0x5000, {1}));
 }
+
+TEST(PanelLookups, CellsWithoutMemoryAnswerNoAddress) {
+    SiteFixture site;
+    site.WriteModel("devices", DeviceModel());
+    site.Open("devices");
+    int record = -1, column = -1;
+    // The account table's column has no memory: address 0 is none of its cells.
+    EXPECT_EQ(FindCellByAddress(0, record, column), nullptr);
+    EXPECT_EQ(FindCellByAddress(0x700, record, column), &site.Table(6));
+}
+
+TEST(PanelLookups, OptionListsFromAnotherTable) {
+    SiteFixture site;
+    EXPECT_EQ(thePanel().ParseTableValueList(6, "Fob |3|"), "");  // no tables
+    site.WriteModel("devices", DeviceModel());
+    site.Open("devices");
+    CTableDef& keyfobs = site.Table(6);
+    keyfobs.SetValue(0, 2, "Hall");
+    keyfobs.SetValue(1, 2, "Door");
+    keyfobs.SetValue(0, 3, "00150001");
+    keyfobs.SetValue(1, 3, "00150002");
+    struct Case {
+        const char* pattern;
+        const char* list;
+    };
+    for (const Case& c : {Case{"Fob |2|", "Fob Hall|Fob Door|"}, Case{"Fob |2", "Fob Hall|Fob Door|"},
+                          // A label without its column takes column 0 (the row number).
+                          Case{"Fob |2| id |3| #", "Fob Hall id 00150001 #1|Fob Door id 00150002 #2|"},
+                          Case{"", ""}})
+        EXPECT_EQ(thePanel().ParseTableValueList(6, c.pattern), c.list) << c.pattern;
+    EXPECT_EQ(thePanel().ParseTableValueList(41, "Fob |2|"), "");  // no such table
+}
+
+TEST(PanelLookups, DeviceClassesOfTheTableShown) {
+    SiteFixture site;
+    EXPECT_EQ(GetCurrentTableDeviceClasses(), 0);
+    site.WriteModel("devices", DeviceModel());
+    CTarvDoc& document = site.Open("devices");
+    site.views.grid = true;
+    document.SelectTable(document.GetTableIndexById(6));
+    EXPECT_EQ(GetCurrentTableDeviceClasses(), 1 << 5);  // keyfobs
+    document.SelectTable(document.GetTableIndexById(13));
+    EXPECT_EQ(GetCurrentTableDeviceClasses(), 1 << 3);  // zones
+    document.SelectTable(document.GetTableIndexById(0));
+    EXPECT_EQ(GetCurrentTableDeviceClasses(), 0);
+    site.views.grid = false;
+    EXPECT_EQ(GetCurrentTableDeviceClasses(), 0);
+}
