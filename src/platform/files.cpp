@@ -34,9 +34,10 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
-}  // namespace
-
-bool writeFileAtomic(const std::filesystem::path& target, std::string_view bytes, std::string* error, unsigned new_mode) {
+// The mode of the new file: the given one when forced, else the old file's
+// (or the given one when there is no old file).
+bool writeAtomically(const std::filesystem::path& target, std::string_view bytes, std::string* error, unsigned mode,
+                     bool force_mode) {
     std::filesystem::path folder = target.parent_path();
     if (folder.empty()) folder = ".";
     std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
@@ -46,8 +47,9 @@ bool writeFileAtomic(const std::filesystem::path& target, std::string_view bytes
         return false;
     }
     struct stat st {};
-    mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : static_cast<mode_t>(new_mode);
-    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    mode_t new_mode = static_cast<mode_t>(mode);
+    if (!force_mode && ::stat(target.c_str(), &st) == 0) new_mode = st.st_mode & 07777;
+    bool ok = ::fchmod(fd, new_mode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
     int saved = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -68,6 +70,17 @@ bool writeFileAtomic(const std::filesystem::path& target, std::string_view bytes
         ::close(dir);
     }
     return true;
+}
+
+}  // namespace
+
+bool writeFileAtomic(const std::filesystem::path& target, std::string_view bytes, std::string* error, unsigned new_mode) {
+    return writeAtomically(target, bytes, error, new_mode, false);
+}
+
+bool writeFileAtomicWithMode(const std::filesystem::path& target, std::string_view bytes, unsigned mode,
+                             std::string* error) {
+    return writeAtomically(target, bytes, error, mode, true);
 }
 
 std::optional<std::string> readFile(const std::filesystem::path& file, std::size_t max_bytes, std::string* error) {

@@ -16,6 +16,11 @@ namespace platform {
 bool writeFileAtomic(const std::filesystem::path& target, std::string_view bytes, std::string* error = nullptr,
                      unsigned new_mode = 0644);
 
+// As writeFileAtomic, but the file always ends with exactly this mode, even
+// when the old one had a wider mode (files that must stay private).
+bool writeFileAtomicWithMode(const std::filesystem::path& target, std::string_view bytes, unsigned mode,
+                             std::string* error = nullptr);
+
 // The whole file, or nothing when it cannot be read or is larger than max_bytes.
 std::optional<std::string> readFile(const std::filesystem::path& file, std::size_t max_bytes = 64u << 20,
                                     std::string* error = nullptr);

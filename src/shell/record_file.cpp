@@ -21,7 +21,7 @@ std::optional<RecordFile> ReadRecordFile(const std::filesystem::path& path, std:
 bool WriteRecordFile(const std::filesystem::path& path, const std::vector<std::string>& records, std::string* error) {
     std::string content;
     for (const auto& record : records) content += record;
-    return platform::writeFileAtomic(path, content, error, kStoreFileMode);
+    return platform::writeFileAtomicWithMode(path, content, kStoreFileMode, error);
 }
 
 std::filesystem::path FindHomeFile(const std::filesystem::path& home, const std::string& name) {

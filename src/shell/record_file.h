@@ -20,6 +20,7 @@ struct RecordFile {
 std::optional<RecordFile> ReadRecordFile(const std::filesystem::path& path, std::size_t record_size);
 
 // Replaces the file with the records at once (a failure leaves the old file).
+// The file is left readable by the user only, whatever mode it had.
 bool WriteRecordFile(const std::filesystem::path& path, const std::vector<std::string>& records,
                      std::string* error = nullptr);
 

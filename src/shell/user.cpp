@@ -132,7 +132,7 @@ bool CUser::IsFirstAccount(const SecretBlock& name, const SecretBlock& password)
 
 bool CUser::RestoreStoreFromBackup() {
     std::optional<std::string> backup = platform::readFile(m_backupPath);
-    return backup && platform::writeFileAtomic(m_storePath, *backup, nullptr, 0600);
+    return backup && platform::writeFileAtomicWithMode(m_storePath, *backup, 0600);
 }
 
 bool CUser::IsStoreDamaged() {

@@ -480,6 +480,22 @@ TEST_F(OperatorStore, RecordsThatDoNotDecipherAreKeptThroughRewrites) {
     EXPECT_EQ(user().CheckLogin("fourth", "pw", nullptr, false), 3);
 }
 
+TEST_F(OperatorStore, EveryRewriteLeavesTheStoreAndItsBackupPrivate) {
+    MakeThreeOperators();
+    const std::pair<const char*, std::function<int()>> rewrites[] = {
+        {"add", [&] { return Add("new", "pw", 0); }},
+        {"change", [&] { return Change("new", "pw", "pw2"); }},
+        {"delete", [&] { return Delete("new", "pw2"); }},
+    };
+    for (const auto& [what, rewrite] : rewrites) {
+        std::filesystem::permissions(Store(), std::filesystem::perms(0644));
+        std::filesystem::permissions(Backup(), std::filesystem::perms(0666));
+        ASSERT_EQ(rewrite(), 0) << what;
+        EXPECT_EQ(std::filesystem::status(Store()).permissions(), std::filesystem::perms(0600)) << what;
+        EXPECT_EQ(std::filesystem::status(Backup()).permissions(), std::filesystem::perms(0600)) << what;
+    }
+}
+
 TEST_F(OperatorStore, ReadingMutatedStoresNeverCrashes) {
     MakeThreeOperators();
     std::string sample = Read(Store());
