@@ -9,7 +9,10 @@
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/presenter.h"
+#include "platform/secret_store.h"
+#include "platform/settings_store.h"
 #include "platform/text.h"
+#include "shell/app_context.h"
 #include "shell/record_file.h"
 #include "shell/tarv_app.h"
 #include "shell/user_texts.h"
@@ -118,16 +121,28 @@ std::vector<std::string> CUser::GetLevelComboTexts() const {
     return m_level.GetLevelComboTexts(model ? &*model : nullptr);
 }
 
-bool CUser::IsFirstAccount(const SecretBlock& name, const SecretBlock& password) const {
+CUser::FirstAccount CUser::CheckFirstAccount(const SecretBlock& name, const SecretBlock& password) const {
     std::string first_name = theService().GetSetting(kFirstUserSection, kFirstUserNameEntry, kFirstUserName);
-    std::string first_password =
-        theService().GetProtectedSetting(kFirstUserSection, kFirstUserPasswordEntry, kFirstUserPassword);
+    // Only a missing value means the delivered password: one that is stored
+    // but does not open (settings copied to another user or machine, a key
+    // made anew) admits nobody.
+    std::string first_password = kFirstUserPassword;
+    AppContext* context = AppContext::currentOrNull();
+    const platform::SettingsStore* profile = context ? context->app().GetProfile() : nullptr;
+    if (std::optional<std::string> stored =
+            profile ? profile->read(kFirstUserSection, kFirstUserPasswordEntry) : std::nullopt) {
+        std::optional<std::string> plain = context->secrets().unprotect(*stored);
+        WipeString(*stored);
+        if (!plain) return FirstAccount::PasswordUnreadable;
+        first_password = std::move(*plain);
+        WipeString(*plain);
+    }
     bool name_lossless = false;
     bool password_lossless = false;
     bool match = MakeTextBlock(first_name, m_codePage, &name_lossless) == name &&
                  MakeTextBlock(first_password, m_codePage, &password_lossless) == password;
     WipeString(first_password);
-    return match && name_lossless && password_lossless;
+    return match && name_lossless && password_lossless ? FirstAccount::Matches : FirstAccount::Differs;
 }
 
 bool CUser::RestoreStoreFromBackup() {
@@ -160,6 +175,7 @@ bool CUser::InstallLevels(std::string_view levels_source) {
 int CUser::CheckLogin(std::string_view name, std::string_view password, RightsBlock* rights, bool apply) {
     EnsureOpen();
     m_restoreFailed = false;
+    m_firstPasswordUnreadable = false;
     if (!IsUsableStoreKey(m_key)) return -1;
     FilesLockScope lock(*this);
     // A text the code page cannot hold matches nothing: its '?' stand-ins
@@ -176,7 +192,12 @@ int CUser::CheckLogin(std::string_view name, std::string_view password, RightsBl
                 return -1;
             }
         } else {
-            if (!name_lossless || !password_lossless || !IsFirstAccount(name_block, password_block)) return -1;
+            FirstAccount first = CheckFirstAccount(name_block, password_block);
+            if (first == FirstAccount::PasswordUnreadable) {
+                m_firstPasswordUnreadable = true;
+                return -1;
+            }
+            if (!name_lossless || !password_lossless || first != FirstAccount::Matches) return -1;
             if (apply) {
                 m_level.SelectLevel(static_cast<std::uint8_t>(std::max(m_level.GetTopLevelIndex(), 0)));
                 m_level.SetLoginKind(2);
@@ -218,9 +239,10 @@ int CUser::Login() {
         }
         // A store the program cannot use is said once, not as a wrong password.
         if (!store_error_reported) {
-            int store_error = m_restoreFailed ? user_text::kStoreNotRestored
-                              : IsStoreDamaged() ? user_text::kStoreDamagedAtLogin
-                                                 : 0;
+            int store_error = m_restoreFailed              ? user_text::kStoreNotRestored
+                              : m_firstPasswordUnreadable ? user_text::kFirstPasswordUnreadable
+                              : IsStoreDamaged()           ? user_text::kStoreDamagedAtLogin
+                                                           : 0;
             if (store_error) {
                 store_error_reported = true;
                 ShowMessage(store_error);

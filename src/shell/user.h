@@ -6,7 +6,9 @@
 //
 // While neither the store nor its backup exists, the first account of the
 // settings ("Settings" / "FirstUserName", protected "FirstUserPassword")
-// logs in with the top level, so the first operator can be added.
+// logs in with the top level, so the first operator can be added. A stored
+// password that cannot be read admits nobody (it never falls back to the
+// delivered one).
 // Typed passwords are compared and wiped; only the operator's name is kept.
 
 #include <filesystem>
@@ -53,7 +55,8 @@ public:
     // 1 logged in, -10 cancelled, -12 levels missing or unreadable, -13 no key.
     int Login();
     // The index of the matching record, 1 for the first account, -2 no such
-    // name, -5 another password, -1 no store (and none restored). With rights,
+    // name, -5 another password, -1 no store (and none restored, or the first
+    // account's password unreadable). With rights,
     // the matching name's rights are copied out; with apply, success makes
     // them the current rights.
     int CheckLogin(std::string_view name, std::string_view password, RightsBlock* rights, bool apply);
@@ -114,11 +117,13 @@ private:
         CUser& m_user;
     };
 
+    enum class FirstAccount { Matches, Differs, PasswordUnreadable };
+
     void EnsureOpen();
     int ReadStoreCodePage() const;
     void MigrateOlderStore();
     static std::optional<OpenModelInfo> OpenModel();
-    bool IsFirstAccount(const SecretBlock& name, const SecretBlock& password) const;
+    FirstAccount CheckFirstAccount(const SecretBlock& name, const SecretBlock& password) const;
     bool RestoreStoreFromBackup();
     int ShowMessage(int text_id) const;
     int Refuse(int text_id, int result) const;
@@ -142,6 +147,7 @@ private:
     std::function<void()> m_afterLogin;
     int m_lockDepth = 0;
     std::optional<platform::ExclusiveFileLock> m_filesLock;
-    bool m_restoreFailed = false;       // the last check could not bring the backup back
-    bool m_olderStoreReported = false;  // an unreadable older store is reported once a run
+    bool m_restoreFailed = false;            // the last check could not bring the backup back
+    bool m_firstPasswordUnreadable = false;  // the last check met an unreadable first password
+    bool m_olderStoreReported = false;       // an unreadable older store is reported once a run
 };

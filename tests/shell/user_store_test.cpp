@@ -14,6 +14,7 @@
 #include "model/tarv_doc.h"
 #include "model/tarv_model.h"
 #include "platform/files.h"
+#include "platform/secret_store.h"
 #include "platform/settings_store.h"
 #include "shell/first_start.h"
 #include "shell/modify_user_form.h"
@@ -494,6 +495,31 @@ TEST_F(OperatorStore, EveryRewriteLeavesTheStoreAndItsBackupPrivate) {
         EXPECT_EQ(std::filesystem::status(Store()).permissions(), std::filesystem::perms(0600)) << what;
         EXPECT_EQ(std::filesystem::status(Backup()).permissions(), std::filesystem::perms(0600)) << what;
     }
+}
+
+TEST_F(OperatorStore, AFirstPasswordThatCannotBeReadAdmitsNobodyAndIsReported) {
+    platform::SecretStore another_users(test.folder / "elsewhere");
+    std::optional<std::string> foreign = another_users.protect("tindrelo");
+    ASSERT_TRUE(foreign);
+    const std::pair<const char*, std::string> unreadable[] = {
+        {"another user's key", *foreign},
+        {"damaged", foreign->substr(0, foreign->size() - 6)},
+        {"not base64", "enc1:***"},
+    };
+    for (const auto& [what, stored] : unreadable) {
+        ASSERT_TRUE(theApp().GetProfile()->write("Settings", "FirstUserPassword", stored));
+        test.presenter.shown.clear();
+        script->logins = {ScriptedLogin{"gablern", "tindrelo"}, ScriptedLogin{"gablern", "tindrelo"}, std::nullopt};
+        EXPECT_EQ(user().Login(), -10) << what;
+        EXPECT_EQ(Shown(), (std::vector<int>{46814, 32845, 32845})) << what;
+        EXPECT_EQ(user().HasRight(kRightManageUsers), 0) << what;
+        EXPECT_EQ(user().CheckLogin("gablern", "tindrelo", nullptr, false), -1) << what;
+    }
+    // A plain value is still read, and no value at all means the delivered one.
+    ASSERT_TRUE(theApp().GetProfile()->write("Settings", "FirstUserPassword", "plain-pw"));
+    EXPECT_EQ(user().CheckLogin("gablern", "plain-pw", nullptr, false), 1);
+    ASSERT_TRUE(theApp().GetProfile()->remove("Settings", "FirstUserPassword"));
+    EXPECT_EQ(LoginAs("gablern", "tindrelo"), 1);
 }
 
 TEST_F(OperatorStore, ReadingMutatedStoresNeverCrashes) {
