@@ -162,11 +162,13 @@ bool isPlainFileName(std::string_view name) {
     return true;
 }
 
-ExclusiveFileLock::ExclusiveFileLock(const std::filesystem::path& lock_file) {
+ExclusiveFileLock::ExclusiveFileLock(const std::filesystem::path& lock_file, Wait wait) {
     fd_ = ::open(lock_file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd_ < 0) return;
-    while (::flock(fd_, LOCK_EX) != 0) {
+    const int operation = wait == Wait::No ? LOCK_EX | LOCK_NB : LOCK_EX;
+    while (::flock(fd_, operation) != 0) {
         if (errno == EINTR) continue;
+        busy_ = errno == EWOULDBLOCK;
         ::close(fd_);
         fd_ = -1;
         return;
@@ -177,13 +179,18 @@ ExclusiveFileLock::~ExclusiveFileLock() {
     if (fd_ >= 0) ::close(fd_);  // closing releases the lock
 }
 
-ExclusiveFileLock::ExclusiveFileLock(ExclusiveFileLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+ExclusiveFileLock::ExclusiveFileLock(ExclusiveFileLock&& other) noexcept : fd_(other.fd_), busy_(other.busy_) {
+    other.fd_ = -1;
+    other.busy_ = false;
+}
 
 ExclusiveFileLock& ExclusiveFileLock::operator=(ExclusiveFileLock&& other) noexcept {
     if (this != &other) {
         if (fd_ >= 0) ::close(fd_);
         fd_ = other.fd_;
+        busy_ = other.busy_;
         other.fd_ = -1;
+        other.busy_ = false;
     }
     return *this;
 }
