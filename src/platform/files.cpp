@@ -34,9 +34,10 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
-}  // namespace
-
-bool writeFileAtomic(const std::filesystem::path& target, std::string_view bytes, std::string* error, unsigned new_mode) {
+// The mode of the new file: the given one when forced, else the old file's
+// (or the given one when there is no old file).
+bool writeAtomically(const std::filesystem::path& target, std::string_view bytes, std::string* error, unsigned mode,
+                     bool force_mode) {
     std::filesystem::path folder = target.parent_path();
     if (folder.empty()) folder = ".";
     std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
@@ -46,8 +47,9 @@ bool writeFileAtomic(const std::filesystem::path& target, std::string_view bytes
         return false;
     }
     struct stat st {};
-    mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : static_cast<mode_t>(new_mode);
-    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    mode_t new_mode = static_cast<mode_t>(mode);
+    if (!force_mode && ::stat(target.c_str(), &st) == 0) new_mode = st.st_mode & 07777;
+    bool ok = ::fchmod(fd, new_mode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
     int saved = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -68,6 +70,17 @@ bool writeFileAtomic(const std::filesystem::path& target, std::string_view bytes
         ::close(dir);
     }
     return true;
+}
+
+}  // namespace
+
+bool writeFileAtomic(const std::filesystem::path& target, std::string_view bytes, std::string* error, unsigned new_mode) {
+    return writeAtomically(target, bytes, error, new_mode, false);
+}
+
+bool writeFileAtomicWithMode(const std::filesystem::path& target, std::string_view bytes, unsigned mode,
+                             std::string* error) {
+    return writeAtomically(target, bytes, error, mode, true);
 }
 
 std::optional<std::string> readFile(const std::filesystem::path& file, std::size_t max_bytes, std::string* error) {
@@ -149,11 +162,13 @@ bool isPlainFileName(std::string_view name) {
     return true;
 }
 
-ExclusiveFileLock::ExclusiveFileLock(const std::filesystem::path& lock_file) {
+ExclusiveFileLock::ExclusiveFileLock(const std::filesystem::path& lock_file, Wait wait) {
     fd_ = ::open(lock_file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd_ < 0) return;
-    while (::flock(fd_, LOCK_EX) != 0) {
+    const int operation = wait == Wait::No ? LOCK_EX | LOCK_NB : LOCK_EX;
+    while (::flock(fd_, operation) != 0) {
         if (errno == EINTR) continue;
+        busy_ = errno == EWOULDBLOCK;
         ::close(fd_);
         fd_ = -1;
         return;
@@ -164,13 +179,18 @@ ExclusiveFileLock::~ExclusiveFileLock() {
     if (fd_ >= 0) ::close(fd_);  // closing releases the lock
 }
 
-ExclusiveFileLock::ExclusiveFileLock(ExclusiveFileLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+ExclusiveFileLock::ExclusiveFileLock(ExclusiveFileLock&& other) noexcept : fd_(other.fd_), busy_(other.busy_) {
+    other.fd_ = -1;
+    other.busy_ = false;
+}
 
 ExclusiveFileLock& ExclusiveFileLock::operator=(ExclusiveFileLock&& other) noexcept {
     if (this != &other) {
         if (fd_ >= 0) ::close(fd_);
         fd_ = other.fd_;
+        busy_ = other.busy_;
         other.fd_ = -1;
+        other.busy_ = false;
     }
     return *this;
 }

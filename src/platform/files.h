@@ -16,6 +16,11 @@ namespace platform {
 bool writeFileAtomic(const std::filesystem::path& target, std::string_view bytes, std::string* error = nullptr,
                      unsigned new_mode = 0644);
 
+// As writeFileAtomic, but the file always ends with exactly this mode, even
+// when the old one had a wider mode (files that must stay private).
+bool writeFileAtomicWithMode(const std::filesystem::path& target, std::string_view bytes, unsigned mode,
+                             std::string* error = nullptr);
+
 // The whole file, or nothing when it cannot be read or is larger than max_bytes.
 std::optional<std::string> readFile(const std::filesystem::path& file, std::size_t max_bytes = 64u << 20,
                                     std::string* error = nullptr);
@@ -35,7 +40,11 @@ bool matchesPattern(std::string_view name, std::string_view pattern);
 // do not nest: a second lock on the same file waits for the first.
 class ExclusiveFileLock {
 public:
-    explicit ExclusiveFileLock(const std::filesystem::path& lock_file);
+    enum class Wait { UntilFree, No };
+
+    // With Wait::No the lock is tried once; busy() tells that another
+    // holder had it.
+    explicit ExclusiveFileLock(const std::filesystem::path& lock_file, Wait wait = Wait::UntilFree);
     ~ExclusiveFileLock();
     ExclusiveFileLock(ExclusiveFileLock&& other) noexcept;
     ExclusiveFileLock& operator=(ExclusiveFileLock&& other) noexcept;
@@ -43,9 +52,11 @@ public:
     ExclusiveFileLock& operator=(const ExclusiveFileLock&) = delete;
     // False when the lock file could not be opened (a read-only folder).
     bool held() const { return fd_ >= 0; }
+    bool busy() const { return busy_; }
 
 private:
     int fd_ = -1;
+    bool busy_ = false;
 };
 
 // A file or folder name a user or a setting gave: one plain component, no

@@ -1,10 +1,16 @@
 #include "shell/record_file.h"
 
+#include <cstdint>
+
+#include "platform/loop.h"
+
 namespace {
 // Far beyond any real store; a larger file is not one of ours.
 constexpr std::size_t kMaxStoreBytes = 4u << 20;
 // Operator records hold enciphered passwords: readable by the user only.
 constexpr unsigned kStoreFileMode = 0600;
+// Between tries of a busy lock: short against the whole wait.
+constexpr int kLockRetry_ms = 50;
 }  // namespace
 
 std::optional<RecordFile> ReadRecordFile(const std::filesystem::path& path, std::size_t record_size) {
@@ -21,7 +27,7 @@ std::optional<RecordFile> ReadRecordFile(const std::filesystem::path& path, std:
 bool WriteRecordFile(const std::filesystem::path& path, const std::vector<std::string>& records, std::string* error) {
     std::string content;
     for (const auto& record : records) content += record;
-    return platform::writeFileAtomic(path, content, error, kStoreFileMode);
+    return platform::writeFileAtomicWithMode(path, content, kStoreFileMode, error);
 }
 
 std::filesystem::path FindHomeFile(const std::filesystem::path& home, const std::string& name) {
@@ -29,8 +35,13 @@ std::filesystem::path FindHomeFile(const std::filesystem::path& home, const std:
     return home / name;
 }
 
-platform::ExclusiveFileLock LockRecordFile(const std::filesystem::path& file) {
+platform::ExclusiveFileLock LockRecordFile(const std::filesystem::path& file, platform::Loop* loop, int timeout_ms) {
     std::filesystem::path lock_file = file;
     lock_file += ".lock";
-    return platform::ExclusiveFileLock(lock_file);
+    const std::int64_t deadline_ms = loop ? loop->now() + timeout_ms : 0;
+    for (;;) {
+        platform::ExclusiveFileLock lock(lock_file, platform::ExclusiveFileLock::Wait::No);
+        if (!lock.busy() || !loop || loop->now() >= deadline_ms) return lock;
+        loop->sleep(kLockRetry_ms);
+    }
 }

@@ -11,6 +11,10 @@
 
 #include "platform/files.h"
 
+namespace platform {
+class Loop;
+}
+
 struct RecordFile {
     std::vector<std::string> records;  // each exactly the record size
     std::size_t tailBytes = 0;         // bytes of a partial record at the end
@@ -20,6 +24,7 @@ struct RecordFile {
 std::optional<RecordFile> ReadRecordFile(const std::filesystem::path& path, std::size_t record_size);
 
 // Replaces the file with the records at once (a failure leaves the old file).
+// The file is left readable by the user only, whatever mode it had.
 bool WriteRecordFile(const std::filesystem::path& path, const std::vector<std::string>& records,
                      std::string* error = nullptr);
 
@@ -28,5 +33,8 @@ bool WriteRecordFile(const std::filesystem::path& path, const std::vector<std::s
 std::filesystem::path FindHomeFile(const std::filesystem::path& home, const std::string& name);
 
 // Two instances may share a home folder: each read-modify-write of the
-// operator files runs under this exclusive lock on "<file>.lock".
-platform::ExclusiveFileLock LockRecordFile(const std::filesystem::path& file);
+// operator files runs under this exclusive lock on "<file>.lock". The lock
+// is tried until the loop's clock passes the time-out, sleeping between
+// tries (nothing else runs meanwhile); busy() tells that another holder kept
+// it all that time. With no loop it is tried once.
+platform::ExclusiveFileLock LockRecordFile(const std::filesystem::path& file, platform::Loop* loop, int timeout_ms);

@@ -9,7 +9,10 @@
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/presenter.h"
+#include "platform/secret_store.h"
+#include "platform/settings_store.h"
 #include "platform/text.h"
+#include "shell/app_context.h"
 #include "shell/record_file.h"
 #include "shell/tarv_app.h"
 #include "shell/user_texts.h"
@@ -32,13 +35,19 @@ CUser::CUser() = default;
 CUser::~CUser() = default;
 
 CUser::FilesLockScope::FilesLockScope(CUser& user) : m_user(user) {
-    // A lock that cannot be had (a read-only folder) leaves the writes to fail.
-    if (m_user.m_lockDepth++ == 0) m_user.m_filesLock.emplace(LockRecordFile(m_user.m_home / kStoreFileName));
+    // A lock file that cannot be opened (a read-only folder) leaves the writes to fail.
+    if (m_user.m_lockDepth++ == 0) {
+        AppContext* context = AppContext::currentOrNull();
+        m_user.m_filesLock.emplace(
+            LockRecordFile(m_user.m_home / kStoreFileName, context ? &context->loop() : nullptr, kFilesLockWait_ms));
+    }
 }
 
 CUser::FilesLockScope::~FilesLockScope() {
     if (--m_user.m_lockDepth == 0) m_user.m_filesLock.reset();
 }
+
+bool CUser::FilesLockScope::busy() const { return m_user.m_filesLock && m_user.m_filesLock->busy(); }
 
 void CUser::Open() {
     m_opened = true;
@@ -50,6 +59,7 @@ void CUser::Open() {
     m_codePage = ReadStoreCodePage();
     m_userName.clear();
     m_level = CUserAccessLevel{};
+    m_olderStorePending = false;
     if (!IsUsableStoreKey(m_key)) {
         // Nothing can be read or written without the key; Login says so.
         return;
@@ -81,8 +91,14 @@ int CUser::GetCodePage() {
 }
 
 void CUser::MigrateOlderStore() {
-    FilesLockScope lock(*this);
-    CUserAccessLevel::Migration result = m_level.MigrateOldStore(m_home, m_storePath, m_backupPath, m_key);
+    CUserAccessLevel::Migration result = CUserAccessLevel::Migration::NotNeeded;
+    {
+        FilesLockScope lock(*this);
+        // Another instance has the files: the next login tries again.
+        m_olderStorePending = lock.busy();
+        if (m_olderStorePending) return;
+        result = m_level.MigrateOldStore(m_home, m_storePath, m_backupPath, m_key);
+    }
     if (result == CUserAccessLevel::Migration::Unreadable && !m_olderStoreReported) {
         m_olderStoreReported = true;
         ShowMessage(user_text::kOlderStoreUnreadable);
@@ -118,21 +134,33 @@ std::vector<std::string> CUser::GetLevelComboTexts() const {
     return m_level.GetLevelComboTexts(model ? &*model : nullptr);
 }
 
-bool CUser::IsFirstAccount(const SecretBlock& name, const SecretBlock& password) const {
+CUser::FirstAccount CUser::CheckFirstAccount(const SecretBlock& name, const SecretBlock& password) const {
     std::string first_name = theService().GetSetting(kFirstUserSection, kFirstUserNameEntry, kFirstUserName);
-    std::string first_password =
-        theService().GetProtectedSetting(kFirstUserSection, kFirstUserPasswordEntry, kFirstUserPassword);
+    // Only a missing value means the delivered password: one that is stored
+    // but does not open (settings copied to another user or machine, a key
+    // made anew) admits nobody.
+    std::string first_password = kFirstUserPassword;
+    AppContext* context = AppContext::currentOrNull();
+    const platform::SettingsStore* profile = context ? context->app().GetProfile() : nullptr;
+    if (std::optional<std::string> stored =
+            profile ? profile->read(kFirstUserSection, kFirstUserPasswordEntry) : std::nullopt) {
+        std::optional<std::string> plain = context->secrets().unprotect(*stored);
+        WipeString(*stored);
+        if (!plain) return FirstAccount::PasswordUnreadable;
+        first_password = std::move(*plain);
+        WipeString(*plain);
+    }
     bool name_lossless = false;
     bool password_lossless = false;
     bool match = MakeTextBlock(first_name, m_codePage, &name_lossless) == name &&
                  MakeTextBlock(first_password, m_codePage, &password_lossless) == password;
     WipeString(first_password);
-    return match && name_lossless && password_lossless;
+    return match && name_lossless && password_lossless ? FirstAccount::Matches : FirstAccount::Differs;
 }
 
 bool CUser::RestoreStoreFromBackup() {
     std::optional<std::string> backup = platform::readFile(m_backupPath);
-    return backup && platform::writeFileAtomic(m_storePath, *backup, nullptr, 0600);
+    return backup && platform::writeFileAtomicWithMode(m_storePath, *backup, 0600);
 }
 
 bool CUser::IsStoreDamaged() {
@@ -149,10 +177,14 @@ bool CUser::InstallLevels(std::string_view levels_source) {
     EnsureOpen();
     std::optional<std::vector<AccessLevel>> levels = CUserAccessLevel::ParseLevelsSource(levels_source);
     if (!levels || !IsUsableStoreKey(m_key)) return false;
-    FilesLockScope lock(*this);
-    std::filesystem::path path = FindHomeFile(m_home, CUserAccessLevel::kLevelsFileName);
-    if (!CUserAccessLevel::WriteLevelsFile(path, *levels, m_key, m_codePage)) return false;
-    m_level.LoadLevels(path, m_key, m_codePage);
+    {
+        FilesLockScope lock(*this);
+        if (lock.busy()) return false;
+        std::filesystem::path path = FindHomeFile(m_home, CUserAccessLevel::kLevelsFileName);
+        if (!CUserAccessLevel::WriteLevelsFile(path, *levels, m_key, m_codePage)) return false;
+        m_level.LoadLevels(path, m_key, m_codePage);
+    }
+    // Under a lock of its own, which it gives up before saying anything.
     MigrateOlderStore();
     return true;
 }
@@ -160,8 +192,10 @@ bool CUser::InstallLevels(std::string_view levels_source) {
 int CUser::CheckLogin(std::string_view name, std::string_view password, RightsBlock* rights, bool apply) {
     EnsureOpen();
     m_restoreFailed = false;
+    m_firstPasswordUnreadable = false;
     if (!IsUsableStoreKey(m_key)) return -1;
     FilesLockScope lock(*this);
+    if (lock.busy()) return kStoreBusy;
     // A text the code page cannot hold matches nothing: its '?' stand-ins
     // would let different texts meet.
     bool name_lossless = false;
@@ -176,7 +210,12 @@ int CUser::CheckLogin(std::string_view name, std::string_view password, RightsBl
                 return -1;
             }
         } else {
-            if (!name_lossless || !password_lossless || !IsFirstAccount(name_block, password_block)) return -1;
+            FirstAccount first = CheckFirstAccount(name_block, password_block);
+            if (first == FirstAccount::PasswordUnreadable) {
+                m_firstPasswordUnreadable = true;
+                return -1;
+            }
+            if (!name_lossless || !password_lossless || first != FirstAccount::Matches) return -1;
             if (apply) {
                 m_level.SelectLevel(static_cast<std::uint8_t>(std::max(m_level.GetTopLevelIndex(), 0)));
                 m_level.SetLoginKind(2);
@@ -205,6 +244,7 @@ int CUser::Login() {
     EnsureOpen();
     if (!IsUsableStoreKey(m_key)) return kStoreKeyMissing;
     if (m_level.IsLevelFileMissing() || m_level.IsLevelFileDamaged()) return kLevelsUnusable;
+    if (m_olderStorePending) MigrateOlderStore();
     bool store_error_reported = false;
     for (;;) {
         LoginEntry entry;
@@ -216,11 +256,17 @@ int CUser::Login() {
             if (m_afterLogin) m_afterLogin();
             return 1;
         }
+        // Nothing was checked: the operator may try again or give up.
+        if (result == kStoreBusy) {
+            if (ShowMessage(user_text::kStoreBusyAtLogin) != platform::mb::IdOk) return -10;
+            continue;
+        }
         // A store the program cannot use is said once, not as a wrong password.
         if (!store_error_reported) {
-            int store_error = m_restoreFailed ? user_text::kStoreNotRestored
-                              : IsStoreDamaged() ? user_text::kStoreDamagedAtLogin
-                                                 : 0;
+            int store_error = m_restoreFailed              ? user_text::kStoreNotRestored
+                              : m_firstPasswordUnreadable ? user_text::kFirstPasswordUnreadable
+                              : IsStoreDamaged()           ? user_text::kStoreDamagedAtLogin
+                                                           : 0;
             if (store_error) {
                 store_error_reported = true;
                 ShowMessage(store_error);
@@ -235,6 +281,12 @@ int CUser::Refuse(int text_id, int result) const {
     return result;
 }
 
+int CUser::Tell(const Outcome& outcome) const {
+    if (outcome.noUsersNote) theService().ShowPlainMessage(kNoUsersNote);
+    else if (outcome.textId) ShowMessage(outcome.textId);
+    return outcome.result;
+}
+
 int CUser::StartUserCommand(ModifyUserMode mode, ModifyUserEntry& entry) {
     EnsureOpen();
     if (!HasRight(kRightManageUsers)) return Refuse(user_text::kNotAllowedToManageUsers, -11);
@@ -242,66 +294,84 @@ int CUser::StartUserCommand(ModifyUserMode mode, ModifyUserEntry& entry) {
     return 0;
 }
 
-int CUser::ReadForRewrite(RecordFile& store, int read_failed_text, int read_failed_result) {
+std::optional<CUser::Outcome> CUser::ReadForRewrite(RecordFile& store, Outcome read_failed) {
     std::optional<RecordFile> file = ReadRecordFile(m_storePath, OperatorRecord::kSize);
-    if (!file) return Refuse(read_failed_text, read_failed_result);
+    if (!file) return read_failed;
     // Rewriting would drop the partial record: leave the file for repair.
-    if (file->tailBytes) return Refuse(user_text::kStoreDamagedUnchanged, -9);
+    if (file->tailBytes) return Outcome{-9, user_text::kStoreDamagedUnchanged};
     store = std::move(*file);
-    return 0;
+    return std::nullopt;
 }
 
 bool CUser::WriteRewrite(const RecordFile& before, const std::vector<std::string>& after) {
     return WriteRecordFile(m_backupPath, before.records) && WriteRecordFile(m_storePath, after);
 }
 
+// Each command says its outcome only after its store work has given the
+// files back, so an open message box never holds up another instance.
+
 int CUser::AddUser() {
     ModifyUserEntry entry;
     if (int refused = StartUserCommand(ModifyUserMode::Add, entry)) return refused;
-    bool name_lossless = false;
-    bool password_lossless = false;
-    OperatorRecord record;
-    record.name = MakeTextBlock(entry.userName, m_codePage, &name_lossless);
-    record.password = MakeTextBlock(entry.password.view(), m_codePage, &password_lossless);
-    if (!name_lossless || !password_lossless) return Refuse(user_text::kTextNotInCodePage, -4);
-    FilesLockScope lock(*this);
-    int found = CheckLogin(entry.userName, entry.password.view(), nullptr, false);
-    entry.password.Wipe();
-    entry.newPassword.Wipe();
-    if (found >= 0 || found == -5) return Refuse(user_text::kNameTaken, -3);
-    bool store_exists = FileExists(m_storePath);
-    // The backup could not be brought back: a new store would hide it.
-    if (!store_exists && FileExists(m_backupPath)) return Refuse(user_text::kAddWriteFailed, -9);
-    // The first operator always gets the top level.
-    int level = store_exists ? entry.accessLevel : m_level.GetTopLevelIndex();
-    if (!m_level.CanAssignLevel(level)) return Refuse(user_text::kLevelNotAllowed, -11);
-    record.rights = m_level.GetLevelRights(static_cast<std::uint8_t>(level));
-    RecordFile before;
-    if (store_exists) {
-        if (int refused = ReadForRewrite(before, user_text::kAddWriteFailed, -9)) return refused;
-    }
-    std::vector<std::string> after = before.records;
-    after.push_back(EncipherOperatorRecord(record, m_key));
-    bool written = store_exists ? WriteRewrite(before, after) : WriteRecordFile(m_storePath, after);
-    if (!written) return Refuse(user_text::kAddWriteFailed, -9);
-    ShowMessage(user_text::kUserAdded);
-    return 0;
+    return Tell(AddRecord(entry));
 }
 
 int CUser::DeleteUser() {
     ModifyUserEntry entry;
     if (int refused = StartUserCommand(ModifyUserMode::Delete, entry)) return refused;
+    return Tell(DeleteRecord(entry));
+}
+
+int CUser::ChangePassword() {
+    ModifyUserEntry entry;
+    if (int refused = StartUserCommand(ModifyUserMode::ChangePassword, entry)) return refused;
+    return Tell(ChangeRecord(entry));
+}
+
+CUser::Outcome CUser::AddRecord(ModifyUserEntry& entry) {
+    bool name_lossless = false;
+    bool password_lossless = false;
+    OperatorRecord record;
+    record.name = MakeTextBlock(entry.userName, m_codePage, &name_lossless);
+    record.password = MakeTextBlock(entry.password.view(), m_codePage, &password_lossless);
+    if (!name_lossless || !password_lossless) return {-4, user_text::kTextNotInCodePage};
     FilesLockScope lock(*this);
+    if (lock.busy()) return {kStoreBusy, user_text::kStoreBusy};
+    int found = CheckLogin(entry.userName, entry.password.view(), nullptr, false);
+    entry.password.Wipe();
+    entry.newPassword.Wipe();
+    if (found >= 0 || found == -5) return {-3, user_text::kNameTaken};
+    bool store_exists = FileExists(m_storePath);
+    // The backup could not be brought back: a new store would hide it.
+    if (!store_exists && FileExists(m_backupPath)) return {-9, user_text::kAddWriteFailed};
+    // The first operator always gets the top level.
+    int level = store_exists ? entry.accessLevel : m_level.GetTopLevelIndex();
+    if (!m_level.CanAssignLevel(level)) return {-11, user_text::kLevelNotAllowed};
+    record.rights = m_level.GetLevelRights(static_cast<std::uint8_t>(level));
+    RecordFile before;
+    if (store_exists) {
+        if (std::optional<Outcome> refused = ReadForRewrite(before, {-9, user_text::kAddWriteFailed})) return *refused;
+    }
+    std::vector<std::string> after = before.records;
+    after.push_back(EncipherOperatorRecord(record, m_key));
+    bool written = store_exists ? WriteRewrite(before, after) : WriteRecordFile(m_storePath, after);
+    if (!written) return {-9, user_text::kAddWriteFailed};
+    return {0, user_text::kUserAdded};
+}
+
+CUser::Outcome CUser::DeleteRecord(ModifyUserEntry& entry) {
+    FilesLockScope lock(*this);
+    if (lock.busy()) return {kStoreBusy, user_text::kStoreBusy};
     RightsBlock target;
     int found = CheckLogin(entry.userName, entry.password.view(), &target, false);
     entry.password.Wipe();
-    if (found < 0) return Refuse(user_text::kDeleteWrongPassword, -3);
-    if (!m_level.CanDelete(target)) return Refuse(user_text::kCannotDeleteHigherLevel, -11);
+    if (found < 0) return {-3, user_text::kDeleteWrongPassword};
+    if (!m_level.CanDelete(target)) return {-11, user_text::kCannotDeleteHigherLevel};
     SecretBlock name_block = MakeTextBlock(entry.userName, m_codePage);
     // Names are unique in the store, so the name tells the logged-in operator.
-    if (name_block == MakeTextBlock(m_userName, m_codePage)) return Refuse(user_text::kCannotDeleteCurrent, -6);
+    if (name_block == MakeTextBlock(m_userName, m_codePage)) return {-6, user_text::kCannotDeleteCurrent};
     RecordFile before;
-    if (int refused = ReadForRewrite(before, user_text::kStoreOpenFailed, -1)) return refused;
+    if (std::optional<Outcome> refused = ReadForRewrite(before, {-1, user_text::kStoreOpenFailed})) return *refused;
     std::vector<std::string> kept;
     bool keeps_readable = false;
     for (const std::string& bytes : before.records) {
@@ -316,39 +386,36 @@ int CUser::DeleteUser() {
         std::error_code backup_error;
         std::filesystem::remove(m_storePath, store_error);
         std::filesystem::remove(m_backupPath, backup_error);
-        if (store_error || backup_error) return Refuse(user_text::kStoreUpdateFailed, -9);
-        theService().ShowPlainMessage(kNoUsersNote);
-        return 0;
+        if (store_error || backup_error) return {-9, user_text::kStoreUpdateFailed};
+        return {0, 0, true};
     }
     // Only records nobody can read would remain: no operator could log in,
     // and the first account stays shut out while the store exists.
-    if (!keeps_readable) return Refuse(user_text::kLastReadableOperator, -7);
-    if (!WriteRewrite(before, kept)) return Refuse(user_text::kStoreUpdateFailed, -9);
-    ShowMessage(user_text::kUserDeleted);
-    return 0;
+    if (!keeps_readable) return {-7, user_text::kLastReadableOperator};
+    if (!WriteRewrite(before, kept)) return {-9, user_text::kStoreUpdateFailed};
+    return {0, user_text::kUserDeleted};
 }
 
-int CUser::ChangePassword() {
-    ModifyUserEntry entry;
-    if (int refused = StartUserCommand(ModifyUserMode::ChangePassword, entry)) return refused;
+CUser::Outcome CUser::ChangeRecord(ModifyUserEntry& entry) {
     bool name_lossless = false;
     bool password_lossless = false;
     SecretBlock name_block = MakeTextBlock(entry.userName, m_codePage, &name_lossless);
     SecretBlock new_password = MakeTextBlock(entry.newPassword.view(), m_codePage, &password_lossless);
     entry.newPassword.Wipe();
-    if (!name_lossless || !password_lossless) return Refuse(user_text::kTextNotInCodePage, -4);
+    if (!name_lossless || !password_lossless) return {-4, user_text::kTextNotInCodePage};
     FilesLockScope lock(*this);
+    if (lock.busy()) return {kStoreBusy, user_text::kStoreBusy};
     RightsBlock target;
     int found = CheckLogin(entry.userName, entry.password.view(), &target, false);
     entry.password.Wipe();
-    if (found < 0) return Refuse(user_text::kChangeWrongPassword, -3);
+    if (found < 0) return {-3, user_text::kChangeWrongPassword};
     // A level changes only when one was chosen, by someone who outranks the
     // operator and may give that level.
     bool keep_level = entry.accessLevel < 0;
     if (!keep_level && !(m_level.CanAssignLevel(entry.accessLevel) && m_level.CanDelete(target)))
-        return Refuse(user_text::kLevelNotAllowed, -11);
+        return {-11, user_text::kLevelNotAllowed};
     RecordFile before;
-    if (int refused = ReadForRewrite(before, user_text::kStoreOpenFailed, -1)) return refused;
+    if (std::optional<Outcome> refused = ReadForRewrite(before, {-1, user_text::kStoreOpenFailed})) return *refused;
     std::vector<std::string> after;
     for (const std::string& bytes : before.records) {
         OperatorRecord record = DecipherOperatorRecord(bytes, m_key);
@@ -360,7 +427,6 @@ int CUser::ChangePassword() {
         if (!keep_level) record.rights = m_level.GetLevelRights(static_cast<std::uint8_t>(entry.accessLevel));
         after.push_back(EncipherOperatorRecord(record, m_key));
     }
-    if (!WriteRewrite(before, after)) return Refuse(user_text::kStoreUpdateFailed, -9);
-    ShowMessage(user_text::kPasswordChanged);
-    return 0;
+    if (!WriteRewrite(before, after)) return {-9, user_text::kStoreUpdateFailed};
+    return {0, user_text::kPasswordChanged};
 }

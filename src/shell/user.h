@@ -6,8 +6,14 @@
 //
 // While neither the store nor its backup exists, the first account of the
 // settings ("Settings" / "FirstUserName", protected "FirstUserPassword")
-// logs in with the top level, so the first operator can be added.
+// logs in with the top level, so the first operator can be added. A stored
+// password that cannot be read admits nobody (it never falls back to the
+// delivered one).
 // Typed passwords are compared and wiped; only the operator's name is kept.
+//
+// Instances sharing the home folder take turns on the operator files: each
+// read-modify-write holds their lock, waits for it at most
+// kFilesLockWait_ms, and never keeps it while a message is shown.
 
 #include <filesystem>
 #include <functional>
@@ -39,6 +45,12 @@ public:
     // Results of Login besides 1 (logged in) and -10 (cancelled).
     static constexpr int kLevelsUnusable = -12;   // "alt.qdb" missing or unreadable
     static constexpr int kStoreKeyMissing = -13;  // the installation key could not be had
+    // Of CheckLogin and the user commands: another instance kept the operator
+    // files past the wait; nothing was read or changed.
+    static constexpr int kStoreBusy = -14;
+    // How long a check or a command waits for another instance's turn on the
+    // operator files (each turn is a few file operations).
+    static constexpr int kFilesLockWait_ms = 5000;
 
     CUser();
     virtual ~CUser();
@@ -53,20 +65,21 @@ public:
     // 1 logged in, -10 cancelled, -12 levels missing or unreadable, -13 no key.
     int Login();
     // The index of the matching record, 1 for the first account, -2 no such
-    // name, -5 another password, -1 no store (and none restored). With rights,
-    // the matching name's rights are copied out; with apply, success makes
-    // them the current rights.
+    // name, -5 another password, -1 no store (and none restored, or the first
+    // account's password unreadable), -14 busy. With rights, the matching
+    // name's rights are copied out; with apply, success makes them the
+    // current rights.
     int CheckLogin(std::string_view name, std::string_view password, RightsBlock* rights, bool apply);
     // 0 done, -10 cancelled, -3 name taken, -4 a text the store's code page
-    // cannot hold, -11 level not allowed, -9 not written.
+    // cannot hold, -11 level not allowed, -9 not written, -14 busy.
     int AddUser();
     // 0 done, -10 cancelled, -3 wrong name or password, -11 level too high,
     // -6 current operator, -7 the last operator the store can read while
-    // unreadable records remain, -1 store unreadable, -9 not written.
+    // unreadable records remain, -1 store unreadable, -9 not written, -14 busy.
     int DeleteUser();
     // 0 done, -10 cancelled, -3 wrong name or password, -4 a text the
     // store's code page cannot hold, -11 level not allowed, -1 store
-    // unreadable, -9 not written.
+    // unreadable, -9 not written, -14 busy.
     int ChangePassword();
 
     int HasRight(int right_id) const { return m_level.HasRight(right_id) ? 1 : 0; }
@@ -102,31 +115,48 @@ public:
 
 private:
     // Holds the lock of the operator files for its lifetime; scopes nest
-    // (a check inside a command shares the command's lock).
+    // (a check inside a command shares the command's lock). No message is
+    // shown while one lives.
     class FilesLockScope {
     public:
         explicit FilesLockScope(CUser& user);
         ~FilesLockScope();
         FilesLockScope(const FilesLockScope&) = delete;
         FilesLockScope& operator=(const FilesLockScope&) = delete;
+        // Another instance kept the files past the wait: leave them alone.
+        bool busy() const;
 
     private:
         CUser& m_user;
     };
 
+    // What a user command ends with, said once the files are free again.
+    struct Outcome {
+        int result = 0;
+        int textId = 0;            // the message by id; 0 for none
+        bool noUsersNote = false;  // the plain note that no operator is left
+    };
+
+    enum class FirstAccount { Matches, Differs, PasswordUnreadable };
+
     void EnsureOpen();
     int ReadStoreCodePage() const;
     void MigrateOlderStore();
     static std::optional<OpenModelInfo> OpenModel();
-    bool IsFirstAccount(const SecretBlock& name, const SecretBlock& password) const;
+    FirstAccount CheckFirstAccount(const SecretBlock& name, const SecretBlock& password) const;
     bool RestoreStoreFromBackup();
     int ShowMessage(int text_id) const;
     int Refuse(int text_id, int result) const;
+    int Tell(const Outcome& outcome) const;
     // The common start of the user commands: the right, then the dialog.
     // 0 to go on, else the command's result.
     int StartUserCommand(ModifyUserMode mode, ModifyUserEntry& entry);
-    // Reads the store for a rewrite; 0 to go on.
-    int ReadForRewrite(RecordFile& store, int read_failed_text, int read_failed_result);
+    // The store work of the user commands, under the files' lock.
+    Outcome AddRecord(ModifyUserEntry& entry);
+    Outcome DeleteRecord(ModifyUserEntry& entry);
+    Outcome ChangeRecord(ModifyUserEntry& entry);
+    // Reads the store for a rewrite; an outcome when it cannot be.
+    std::optional<Outcome> ReadForRewrite(RecordFile& store, Outcome read_failed);
     // Keeps the state before the change as the backup, then writes the change.
     bool WriteRewrite(const RecordFile& before, const std::vector<std::string>& after);
 
@@ -142,6 +172,8 @@ private:
     std::function<void()> m_afterLogin;
     int m_lockDepth = 0;
     std::optional<platform::ExclusiveFileLock> m_filesLock;
-    bool m_restoreFailed = false;       // the last check could not bring the backup back
-    bool m_olderStoreReported = false;  // an unreadable older store is reported once a run
+    bool m_restoreFailed = false;            // the last check could not bring the backup back
+    bool m_firstPasswordUnreadable = false;  // the last check met an unreadable first password
+    bool m_olderStorePending = false;        // conversion put off while the files were busy
+    bool m_olderStoreReported = false;       // an unreadable older store is reported once a run
 };

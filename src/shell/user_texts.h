@@ -26,6 +26,9 @@ constexpr int kTextNotInCodePage = 46808;
 constexpr int kStoreNotRestored = 46809;
 constexpr int kLastReadableOperator = 46810;
 constexpr int kOlderStoreUnreadable = 46811;
+constexpr int kStoreBusyAtLogin = 46812;
+constexpr int kStoreBusy = 46813;
+constexpr int kFirstPasswordUnreadable = 46814;
 // The access level list's entry that keeps an operator's level.
 constexpr int kKeepCurrentLevel = 46807;
 }  // namespace user_text

@@ -14,6 +14,7 @@
 #include "model/tarv_doc.h"
 #include "model/tarv_model.h"
 #include "platform/files.h"
+#include "platform/secret_store.h"
 #include "platform/settings_store.h"
 #include "shell/first_start.h"
 #include "shell/modify_user_form.h"
@@ -480,6 +481,47 @@ TEST_F(OperatorStore, RecordsThatDoNotDecipherAreKeptThroughRewrites) {
     EXPECT_EQ(user().CheckLogin("fourth", "pw", nullptr, false), 3);
 }
 
+TEST_F(OperatorStore, EveryRewriteLeavesTheStoreAndItsBackupPrivate) {
+    MakeThreeOperators();
+    const std::pair<const char*, std::function<int()>> rewrites[] = {
+        {"add", [&] { return Add("new", "pw", 0); }},
+        {"change", [&] { return Change("new", "pw", "pw2"); }},
+        {"delete", [&] { return Delete("new", "pw2"); }},
+    };
+    for (const auto& [what, rewrite] : rewrites) {
+        std::filesystem::permissions(Store(), std::filesystem::perms(0644));
+        std::filesystem::permissions(Backup(), std::filesystem::perms(0666));
+        ASSERT_EQ(rewrite(), 0) << what;
+        EXPECT_EQ(std::filesystem::status(Store()).permissions(), std::filesystem::perms(0600)) << what;
+        EXPECT_EQ(std::filesystem::status(Backup()).permissions(), std::filesystem::perms(0600)) << what;
+    }
+}
+
+TEST_F(OperatorStore, AFirstPasswordThatCannotBeReadAdmitsNobodyAndIsReported) {
+    platform::SecretStore another_users(test.folder / "elsewhere");
+    std::optional<std::string> foreign = another_users.protect("tindrelo");
+    ASSERT_TRUE(foreign);
+    const std::pair<const char*, std::string> unreadable[] = {
+        {"another user's key", *foreign},
+        {"damaged", foreign->substr(0, foreign->size() - 6)},
+        {"not base64", "enc1:***"},
+    };
+    for (const auto& [what, stored] : unreadable) {
+        ASSERT_TRUE(theApp().GetProfile()->write("Settings", "FirstUserPassword", stored));
+        test.presenter.shown.clear();
+        script->logins = {ScriptedLogin{"gablern", "tindrelo"}, ScriptedLogin{"gablern", "tindrelo"}, std::nullopt};
+        EXPECT_EQ(user().Login(), -10) << what;
+        EXPECT_EQ(Shown(), (std::vector<int>{46814, 32845, 32845})) << what;
+        EXPECT_EQ(user().HasRight(kRightManageUsers), 0) << what;
+        EXPECT_EQ(user().CheckLogin("gablern", "tindrelo", nullptr, false), -1) << what;
+    }
+    // A plain value is still read, and no value at all means the delivered one.
+    ASSERT_TRUE(theApp().GetProfile()->write("Settings", "FirstUserPassword", "plain-pw"));
+    EXPECT_EQ(user().CheckLogin("gablern", "plain-pw", nullptr, false), 1);
+    ASSERT_TRUE(theApp().GetProfile()->remove("Settings", "FirstUserPassword"));
+    EXPECT_EQ(LoginAs("gablern", "tindrelo"), 1);
+}
+
 TEST_F(OperatorStore, ReadingMutatedStoresNeverCrashes) {
     MakeThreeOperators();
     std::string sample = Read(Store());
@@ -736,7 +778,7 @@ private:
 
 }  // namespace
 
-TEST(OperatorStoreLock, EveryRewriteHoldsTheLockOfTheOperatorFiles) {
+TEST(OperatorStoreLock, NoMessageIsShownWhileTheOperatorFilesAreLocked) {
     TestContext test;
     LockProbePresenter presenter(test.home() / "tvdatex.qdb.lock");
     AppContext context(ContextOptions{.loop = &test.loop,
@@ -744,18 +786,79 @@ TEST(OperatorStoreLock, EveryRewriteHoldsTheLockOfTheOperatorFiles) {
                                       .configRoot = test.configRoot(),
                                       .workingDirectory = test.home()});
     CUser& user = theApp().m_user;
+    // An older store of another installation: said at the first start.
+    StoreKey other_key{};
+    other_key.fill(0x42);
+    ASSERT_TRUE(platform::writeFileAtomic(test.home() / "tvdat.qdb", OlderRecord("a", "1", 1, other_key)));
     auto prompts = std::make_unique<ScriptedPrompts>();
+    prompts->logins = {ScriptedLogin{"gablern", "wrong"}, ScriptedLogin{"gablern", "tindrelo"}};
     prompts->modifies = {ScriptedModify{"admin", "pw", "pw", 0}, ScriptedModify{"second", "pw", "pw", 0},
                          ScriptedModify{"second", "pw2", "pw", -1}, ScriptedModify{"second", "pw", "", -1}};
     user.SetPrompts(std::move(prompts));
     ASSERT_TRUE(user.InstallLevels(kLevels));
-    ASSERT_EQ(user.CheckLogin("gablern", "tindrelo", nullptr, true), 1);
+    ASSERT_EQ(user.Login(), 1);
     EXPECT_EQ(user.AddUser(), 0);
     EXPECT_EQ(user.AddUser(), 0);
-    EXPECT_EQ(user.ChangePassword(), -3);  // wrong password: refused under the lock too
+    EXPECT_EQ(user.ChangePassword(), -3);  // a refusal
     EXPECT_EQ(user.DeleteUser(), 0);
-    EXPECT_EQ(presenter.heldElsewhere, (std::vector<bool>{true, true, true, true}));
-    EXPECT_FALSE(presenter.IsHeldElsewhere());  // released when the command ends
+    EXPECT_EQ(ShownIds(presenter), (std::vector<int>{46811, 32845, 33057, 33057, 33063, 33062}));
+    EXPECT_EQ(presenter.heldElsewhere, std::vector<bool>(6, false));
+}
+
+TEST_F(OperatorStore, AnotherInstanceKeepingTheFilesIsWaitedForAFewSecondsThenReported) {
+    MakeThreeOperators();
+    const std::string store = Read(Store());
+    const std::string backup = Read(Backup());
+    std::optional<platform::ExclusiveFileLock> other_instance(std::in_place, test.home() / "tvdatex.qdb.lock");
+    ASSERT_TRUE(other_instance->held());
+    test.presenter.shown.clear();
+
+    // Each check or command gives up after one bounded wait and changes nothing.
+    const std::pair<const char*, std::function<int()>> attempts[] = {
+        {"check", [&] { return user().CheckLogin("master", "m-pass", nullptr, true); }},
+        {"add", [&] { return Add("new", "pw", 0); }},
+        {"delete", [&] { return Delete("reader", "r-pass"); }},
+        {"change", [&] { return Change("reader", "r-pass", "x"); }},
+    };
+    for (const auto& [what, attempt] : attempts) {
+        std::int64_t start_ms = test.loop.now();
+        EXPECT_EQ(attempt(), CUser::kStoreBusy) << what;
+        std::int64_t waited_ms = test.loop.now() - start_ms;
+        EXPECT_GE(waited_ms, CUser::kFilesLockWait_ms) << what;
+        EXPECT_LT(waited_ms, CUser::kFilesLockWait_ms + 1000) << what;
+    }
+    EXPECT_EQ(Shown(), (std::vector<int>{46813, 46813, 46813}));
+    EXPECT_EQ(Read(Store()), store);
+    EXPECT_EQ(Read(Backup()), backup);
+
+    // At login the operator may try again (the dialog comes back) or give up.
+    test.presenter.shown.clear();
+    script->loginsAsked = 0;
+    script->logins = {ScriptedLogin{"master", "m-pass"}, std::nullopt};
+    EXPECT_EQ(user().Login(), -10);
+    EXPECT_EQ(Shown(), (std::vector<int>{46812}));
+    test.presenter.answers = {platform::mb::IdCancel};
+    script->logins = {ScriptedLogin{"master", "m-pass"}};
+    EXPECT_EQ(user().Login(), -10);
+    EXPECT_EQ(script->loginsAsked, 3);
+    EXPECT_EQ(user().GetUserName(), "admin");
+
+    other_instance.reset();
+    EXPECT_EQ(LoginAs("master", "m-pass"), 1);
+    EXPECT_EQ(Add("new", "pw", 0), 0);
+}
+
+TEST_F(OperatorStore, AnOlderStoreMetWhileTheFilesAreBusyIsConvertedAtTheNextLogin) {
+    const std::string old_store = OlderRecord("old-admin", "a", 6, theService().GetOperatorStoreKey());
+    ASSERT_TRUE(platform::writeFileAtomic(test.home() / "tvdat.qdb", old_store));
+    {
+        platform::ExclusiveFileLock other_instance(test.home() / "tvdatex.qdb.lock");
+        user().Open();
+    }
+    EXPECT_EQ(Read(test.home() / "tvdat.qdb"), old_store);
+    EXPECT_FALSE(std::filesystem::exists(Store()));
+    EXPECT_EQ(LoginAs("old-admin", "a"), 1);
+    EXPECT_FALSE(std::filesystem::exists(test.home() / "tvdat.qdb"));
 }
 
 TEST(OperatorLevels, DeliveredSourceParsesIntoRankedLevels) {
