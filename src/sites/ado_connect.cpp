@@ -72,6 +72,7 @@ int CADOConnect::Open(bool quiet, bool skip_table_list) {
     m_provider.clear();
     m_inTransaction = false;
     if (!m_connection) m_connection = std::make_shared<odbc::Connection>();
+    m_connection->setStatementTimeoutMs(m_statementTimeoutMs);
     if (!m_connection->open(m_connectionString)) {
         ReportFailure({}, quiet);
         return 0;
@@ -150,6 +151,13 @@ void CADOConnect::RollbackTrans() {
     m_connection->rollback();
     m_inTransaction = m_connection->inTransaction();
 }
+
+void CADOConnect::SetStatementTimeoutMs(int timeout_ms) {
+    m_statementTimeoutMs = timeout_ms;
+    if (m_connection) m_connection->setStatementTimeoutMs(timeout_ms);
+}
+
+bool CADOConnect::LastFailureTimedOut() const { return m_connection && odbc::isTimeout(m_connection->diagnostics()); }
 
 bool CADOConnect::GetConnectionItem(const std::string& key, std::string& value) const {
     auto found = odbc::ConnectionString::parse(m_connectionString).get(key);

@@ -67,6 +67,14 @@ public:
     void RollbackTrans();
     bool IsInTransaction() const { return m_inTransaction; }
 
+    // Every driver call on the link ends within this time (odbc::Connection);
+    // applies now and at every later open (a SQLite link's lock wait only
+    // from its next open).
+    void SetStatementTimeoutMs(int timeout_ms);
+    int GetStatementTimeoutMs() const { return m_statementTimeoutMs; }
+    // Whether the last failure on the link was the statement time-out.
+    bool LastFailureTimedOut() const;
+
     // The value of an item of the connection string, in upper case.
     bool GetConnectionItem(const std::string& key, std::string& value) const;
     // The connection string with its database item replaced; empty when the
@@ -115,4 +123,5 @@ private:
     int m_dbmsType = Unknown;
     CCollection<CADOTableDef> m_tableDefs;
     bool m_inTransaction = false;
+    int m_statementTimeoutMs = 60000;
 };

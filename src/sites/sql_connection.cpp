@@ -58,6 +58,12 @@ int CSQLConnection::Reconnect() {
 int CSQLConnection::Execute(const std::string& statement, const std::vector<odbc::Value>& params) {
     if (!m_open || statement.empty()) return 0;
     if (m_connection.Execute(statement, params, true)) return 1;
+    if (m_connection.LastFailureTimedOut()) {
+        // Not tried again: a stalled server would hold the program as long
+        // again, and the statement may yet have been carried out.
+        m_connection.ReportErrors(statement);
+        return 0;
+    }
     Reconnect();
     return m_connection.Execute(statement, params, false);
 }
@@ -72,6 +78,10 @@ int CSQLConnection::OpenResultset(const std::string& statement, const std::vecto
     resultset->SetConnection(m_connection.GetConnectionObject());
     // As with Execute, only the failure of the second try reaches the operator.
     if (resultset->Open(statement, params, true)) return 1;
+    if (odbc::isTimeout(resultset->GetDiagnostics())) {
+        CADOConnect::ReportFirstError(resultset->GetDiagnostics());
+        return 0;
+    }
     Reconnect();
     if (!m_open) return 0;
     resultset->SetConnection(m_connection.GetConnectionObject());

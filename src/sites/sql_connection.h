@@ -30,7 +30,9 @@ public:
     int IsConnected() const { return m_open; }
     int Reconnect();
 
-    // A statement without rows: 1 done, 0 failed.
+    // A statement without rows: 1 done, 0 failed. A failure is tried once
+    // more on a new link, except after the statement time-out, which is
+    // shown at once.
     int Execute(const std::string& statement, const std::vector<odbc::Value>& params = {});
     // Opens the result set on the connection with the statement.
     int OpenResultset(const std::string& statement, CADOResultset* resultset);
@@ -42,6 +44,8 @@ public:
     // empty without a database.
     std::string GetServerDateTime();
     std::string GetConnectionString() const { return m_connection.GetConnectionString(); }
+    // How long one driver call may take (60 s unless set).
+    void SetStatementTimeoutMs(int timeout_ms) { m_connection.SetStatementTimeoutMs(timeout_ms); }
     CADOConnect* GetConnection() { return &m_connection; }
 
     // How statements name the program's tables and columns on this server.

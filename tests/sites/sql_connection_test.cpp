@@ -174,6 +174,42 @@ TEST_P(SQLConnectionOn, AReconnectDuringAReadCutsNoRows) {
     EXPECT_EQ(seen, (std::vector<long long>{1, 2, 3, 4, 5}));
 }
 
+// A stalled statement ends at the time-out, is shown once and is not tried
+// again on a new link (the server would stall it as long again).
+TEST_P(SQLConnectionOn, AStalledStatementIsShownOnceAndNotTriedAgain) {
+    CSQLConnection connection;
+    ASSERT_EQ(connection.IsConnected(), 1);
+    connection.SetStatementTimeoutMs(300);
+    ASSERT_EQ(connection.Reconnect(), 1);  // SQLite's lock wait follows at the next open
+    const std::string table = connection.Quote("T");
+    ASSERT_EQ(connection.Execute("CREATE TABLE " + table + " (" + connection.Quote("A") + " INTEGER)"), 1);
+    ASSERT_EQ(connection.Execute("INSERT INTO " + table + " VALUES (1)"), 1);
+    odbc::Connection holder;
+    ASSERT_TRUE(holder.open(db.connectionString()));
+    ASSERT_TRUE(holder.beginTransaction());
+    ASSERT_TRUE(holder.execute("UPDATE " + table + " SET " + connection.Quote("A") + " = 2"));
+
+    const auto before = connection.GetConnection()->GetConnectionObject();
+    EXPECT_EQ(connection.Execute("UPDATE " + table + " SET " + connection.Quote("A") + " = 3"), 0);
+    EXPECT_EQ(connection.GetConnection()->GetConnectionObject(), before);
+    ASSERT_EQ(test.presenter.shown.size(), 1u);
+    EXPECT_NE(test.presenter.shown.front().text.find("SQLState = HYT00"), std::string::npos)
+        << test.presenter.shown.front().text;
+
+    const std::string endless = GetParam() == TestServer::SQLite
+                                    ? "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT COUNT(*) FROM c"
+                                    : "SELECT pg_sleep(600)";
+    CADOResultset rs;
+    EXPECT_EQ(connection.OpenResultset(endless, &rs), 0);
+    EXPECT_EQ(connection.GetConnection()->GetConnectionObject(), before);
+    ASSERT_EQ(test.presenter.shown.size(), 2u);
+    EXPECT_NE(test.presenter.shown.back().text.find("did not finish"), std::string::npos)
+        << test.presenter.shown.back().text;
+
+    ASSERT_TRUE(holder.rollback());
+    EXPECT_EQ(connection.Execute("UPDATE " + table + " SET " + connection.Quote("A") + " = 4"), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, SQLConnectionOn, ::testing::Values(TestServer::SQLite, TestServer::PostgreSQL),
                          [](const auto& info) { return TestServerName(info.param); });
 
