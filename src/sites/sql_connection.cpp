@@ -57,6 +57,9 @@ int CSQLConnection::Reconnect() {
 
 int CSQLConnection::Execute(const std::string& statement, const std::vector<odbc::Value>& params) {
     if (!m_open || statement.empty()) return 0;
+    // Inside a transaction a failure is final: a reconnect would roll back
+    // what ran before, and the retry would commit alone.
+    if (m_connection.IsInTransaction()) return m_connection.Execute(statement, params, false);
     if (m_connection.Execute(statement, params, true)) return 1;
     if (m_connection.LastFailureTimedOut()) {
         // Not tried again: a stalled server would hold the program as long
@@ -75,7 +78,13 @@ int CSQLConnection::OpenResultset(const std::string& statement, CADOResultset* r
 int CSQLConnection::OpenResultset(const std::string& statement, const std::vector<odbc::Value>& params,
                                   CADOResultset* resultset) {
     if (!m_open || statement.empty() || !resultset) return 0;
+    if (m_connection.IsTransactionFailed()) return 0;
     resultset->SetConnection(m_connection.GetConnectionObject());
+    if (m_connection.IsInTransaction()) {
+        if (resultset->Open(statement, params)) return 1;
+        m_connection.FailTransaction();
+        return 0;
+    }
     // As with Execute, only the failure of the second try reaches the operator.
     if (resultset->Open(statement, params, true)) return 1;
     if (odbc::isTimeout(resultset->GetDiagnostics())) {

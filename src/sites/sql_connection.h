@@ -31,7 +31,8 @@ public:
     int Reconnect();
 
     // A statement without rows: 1 done, 0 failed. A failure is tried once
-    // more on a new link, except after the statement time-out, which is
+    // more on a new link, except inside a transaction (the failure ends it,
+    // see CADOConnect) and after the statement time-out; those failures are
     // shown at once.
     int Execute(const std::string& statement, const std::vector<odbc::Value>& params = {});
     // Opens the result set on the connection with the statement.
