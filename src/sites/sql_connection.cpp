@@ -5,6 +5,7 @@
 #include "platform/odbc/dialect.h"
 #include "sites/ado_resultset.h"
 #include "sites/connection_prompt.h"
+#include "sites/sites_texts.h"
 
 CSQLConnection::CSQLConnection() {
     std::string stored = ReadStoredConnectionString();
@@ -100,10 +101,12 @@ int CSQLConnection::OpenResultset(const std::string& statement, const std::vecto
 int CSQLConnection::SelectNewDatabase(CConnectionPrompt& prompt, std::string* chosen, bool store) {
     CADOConnect temporary;
     int result = temporary.PromptNewConnection(prompt, false);
-    if (result == 1) {
-        if (store) StoreConnectionString(temporary.GetConnectionString());
-        if (chosen) *chosen = temporary.GetConnectionString();
+    if (result == 1 && store && !StoreConnectionString(temporary.GetConnectionString())) {
+        // A choice that is not kept would be lost at the next start.
+        theService().ShowMessageById(sites_text::kChoiceNotSaved);
+        result = 0;
     }
+    if (result == 1 && chosen) *chosen = temporary.GetConnectionString();
     temporary.Close(false);
     return result;
 }

@@ -39,7 +39,8 @@ public:
     int OpenResultset(const std::string& statement, CADOResultset* resultset);
     int OpenResultset(const std::string& statement, const std::vector<odbc::Value>& params, CADOResultset* resultset);
 
-    // Lets the operator choose a database; 1 when one was chosen.
+    // Lets the operator choose a database; 1 when one was chosen (and, when
+    // asked to, stored: a choice that cannot be stored is shown and gives 0).
     static int SelectNewDatabase(CConnectionPrompt& prompt, std::string* chosen, bool store);
     // The server's current local date and time as "YYYY-MM-DD HH:MM:SS";
     // empty without a database.

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "model/service.h"
 #include "platform/debug_output.h"
 #include "platform/odbc/connection_string.h"
+#include "platform/settings_store.h"
+#include "shell/tarv_app.h"
 #include "sites/ado_resultset.h"
 #include "sites/connection_choice.h"
 #include "sites/connection_prompt.h"
@@ -107,6 +111,26 @@ TEST(SQLConnection, ChoosingANewDatabase) {
     CSQLConnection connection;  // opens the stored choice at once
     EXPECT_EQ(connection.IsConnected(), 1);
     EXPECT_EQ(connection.GetServerDateTime().size(), 19u);
+}
+
+// The profile cannot be written (its lock is a folder): choosing a database
+// there is reported and not taken for done.
+TEST(SQLConnection, AChoiceThatCannotBeStoredIsReportedAndNotTakenForDone) {
+    TestContext test;
+    std::filesystem::path lock = test.context().app().GetProfile()->path();
+    lock += ".lock";
+    std::filesystem::create_directories(lock);
+    ScriptedPrompt prompt;
+    prompt.answer = "Driver=SQLite3;Database=" + (test.folder / "sites.db").string() + ";Timeout=5000;";
+    std::string chosen = "unchanged";
+    EXPECT_EQ(CSQLConnection::SelectNewDatabase(prompt, &chosen, true), 0);
+    EXPECT_EQ(chosen, "unchanged");
+    EXPECT_EQ(CSQLConnection::ReadStoredConnectionString(), "");
+    ASSERT_EQ(test.presenter.shown.size(), 1u);
+    EXPECT_NE(test.presenter.shown.front().text.find("could not be saved"), std::string::npos);
+    // Not asked to store, the choice is handed over as before.
+    EXPECT_EQ(CSQLConnection::SelectNewDatabase(prompt, &chosen, false), 1);
+    EXPECT_EQ(chosen, *prompt.answer);
 }
 
 class SQLConnectionOn : public ::testing::TestWithParam<TestServer> {
