@@ -268,8 +268,8 @@ TEST_P(Connect, AFailedCommitIsReportedAndLeavesNothing) {
 
     ASSERT_EQ(connect.Execute("INSERT INTO " + q("P") + " VALUES (?)", {1}), 1);
     CADOResultset rs(connect.GetConnectionObject());
-    ASSERT_EQ(rs.Open("SELECT (SELECT COUNT(*) FROM " + q("C") + ") AS " + q("C") + ", (SELECT COUNT(*) FROM " + q("P") +
-                      ") AS " + q("P")),
+    ASSERT_EQ(rs.Open("SELECT (SELECT COUNT(*) FROM " + q("C") + ") AS " + q("C") + ", (SELECT COUNT(*) FROM " +
+                      q("P") + ") AS " + q("P")),
               1);
     EXPECT_EQ(rs.GetField("C").GetValue().GetInt(), 0);
     EXPECT_EQ(rs.GetField("P").GetValue().GetInt(), 1);

@@ -252,11 +252,8 @@ TEST_P(SQLConnectionOn, AStalledStatementIsShownOnceAndNotTriedAgain) {
     EXPECT_NE(test.presenter.shown.front().text.find("SQLState = HYT00"), std::string::npos)
         << test.presenter.shown.front().text;
 
-    const std::string endless = GetParam() == TestServer::SQLite
-                                    ? "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT COUNT(*) FROM c"
-                                    : "SELECT pg_sleep(600)";
     CADOResultset rs;
-    EXPECT_EQ(connection.OpenResultset(endless, &rs), 0);
+    EXPECT_EQ(connection.OpenResultset(EndlessQuery(GetParam()), &rs), 0);
     EXPECT_EQ(connection.GetConnection()->GetConnectionObject(), before);
     ASSERT_EQ(test.presenter.shown.size(), 2u);
     EXPECT_NE(test.presenter.shown.back().text.find("did not finish"), std::string::npos)

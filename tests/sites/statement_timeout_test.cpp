@@ -42,7 +42,9 @@ protected:
         ASSERT_TRUE(link.execute("INSERT INTO " + q("T") + " VALUES (1)"));
     }
     std::string q(const std::string& name) const { return odbc::quoteIdentifier(link.dialect(), name); }
-    std::string update(int value) const { return "UPDATE " + q("T") + " SET " + q("A") + " = " + std::to_string(value); }
+    std::string update(int value) const {
+        return "UPDATE " + q("T") + " SET " + q("A") + " = " + std::to_string(value);
+    }
 
     void ExpectTimedOut(const odbc::Diagnostics& diagnostics, Clock::time_point started) {
         EXPECT_GE(Clock::now() - started, std::chrono::milliseconds(kTimeoutMs));
@@ -72,10 +74,7 @@ TEST_P(StatementTimeout, AWaitForALockHeldElsewhereEndsAndTheLinkStaysUsable) {
 }
 
 TEST_P(StatementTimeout, AQueryThatNeverEndsIsStopped) {
-    const std::string endless = GetParam() == TestServer::SQLite
-                                    ? "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT COUNT(*) FROM c"
-                                    : "SELECT pg_sleep(600)";
-    auto statement = link.prepare(endless);
+    auto statement = link.prepare(EndlessQuery(GetParam()));
     ASSERT_TRUE(statement);
     const Clock::time_point started = Clock::now();
     EXPECT_FALSE(statement->execute());

@@ -15,7 +15,9 @@ bool IsPostgreSQLDriver(std::string_view driver) {
            platform::asciiLower(driver).find("psqlodbc") != std::string::npos;
 }
 
-bool IsSQLiteDriver(std::string_view driver) { return platform::asciiLower(driver).find("sqlite") != std::string::npos; }
+bool IsSQLiteDriver(std::string_view driver) {
+    return platform::asciiLower(driver).find("sqlite") != std::string::npos;
+}
 
 // The driver the string names, directly or through its data source.
 std::string DriverOf(const ConnectionString& items) {

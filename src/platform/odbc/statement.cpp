@@ -109,7 +109,8 @@ bool Statement::prepare(std::string_view sql) {
     columns_.clear();
     if (!usable()) return failNotOpen();
     SQLFreeStmt(core_->handle, SQL_CLOSE);
-    prepared_ = check(timed([&] { return SQLPrepare(core_->handle, text(sql_), static_cast<SQLINTEGER>(sql_.size())); }));
+    prepared_ =
+        check(timed([&] { return SQLPrepare(core_->handle, text(sql_), static_cast<SQLINTEGER>(sql_.size())); }));
     return prepared_;
 }
 
@@ -321,7 +322,8 @@ Value Statement::readText(std::size_t column, bool binary) {
     char chunk[kTextChunkBytes];
     for (;;) {
         SQLLEN indicator = 0;
-        SQLRETURN rc = timed([&] { return SQLGetData(core_->handle, number, c_type, chunk, sizeof chunk, &indicator); });
+        SQLRETURN rc =
+            timed([&] { return SQLGetData(core_->handle, number, c_type, chunk, sizeof chunk, &indicator); });
         if (rc == SQL_NO_DATA) break;
         if (!SQL_SUCCEEDED(rc)) {
             // A part of a text is not its value; the failure is in failed().
