@@ -70,8 +70,9 @@ int CADOConnect::Open(bool quiet, bool skip_table_list) {
     m_dbmsType = Unknown;
     m_databaseName.clear();
     m_provider.clear();
-    m_inTransaction = false;
+    LinkEnding();
     if (!m_connection) m_connection = std::make_shared<odbc::Connection>();
+    m_connection->setStatementTimeoutMs(m_statementTimeoutMs);
     if (!m_connection->open(m_connectionString)) {
         ReportFailure({}, quiet);
         return 0;
@@ -90,13 +91,19 @@ void CADOConnect::SetDatabaseName(const std::string& name) {
     m_databaseName = slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
+void CADOConnect::LinkEnding() {
+    // Closing the link rolls its transaction back; statements that follow
+    // on a new link must not commit without what went before.
+    if (m_inTransaction) m_transactionFailed = true;
+}
+
 int CADOConnect::Close(bool /*quiet*/) {
     if (m_connection) {
         m_tableDefs.RemoveAll();
         m_connection->close();
         m_connection.reset();
     }
-    m_inTransaction = false;
+    LinkEnding();
     m_dbmsType = Unknown;
     m_databaseName.clear();
     return 1;
@@ -105,10 +112,11 @@ int CADOConnect::Close(bool /*quiet*/) {
 bool CADOConnect::IsOpen() const { return m_connection && m_connection->isOpen(); }
 
 int CADOConnect::Execute(const std::string& statement, const std::vector<odbc::Value>& params, bool quiet) {
-    if (!IsOpen()) return 0;
+    if (!IsOpen() || IsTransactionFailed()) return 0;
     std::int64_t affected = -1;
     if (!m_connection->execute(statement, params, &affected)) {
         ReportFailure(statement, quiet);
+        FailTransaction();
         return 0;
     }
     m_recordsAffected = affected;
@@ -135,21 +143,42 @@ int CADOConnect::PromptEditConnection(CConnectionPrompt& prompt, bool reopen) {
 }
 
 bool CADOConnect::BeginTrans() {
-    if (m_transactionSupport && !m_inTransaction && IsOpen()) m_inTransaction = m_connection->beginTransaction();
-    return m_inTransaction;
+    if (m_transactionSupport && !m_inTransaction && IsOpen()) {
+        m_inTransaction = m_connection->beginTransaction();
+        m_transactionFailed = false;
+    }
+    // A failed transaction that is not yet ended is no transaction to use.
+    return m_inTransaction && !m_transactionFailed;
 }
 
-void CADOConnect::CommitTrans() {
-    if (!m_transactionSupport || !m_inTransaction || !m_connection) return;
-    m_connection->commit();
-    m_inTransaction = m_connection->inTransaction();
+bool CADOConnect::CommitTrans() {
+    if (!m_inTransaction) return false;
+    const bool failed = m_transactionFailed;
+    m_inTransaction = false;
+    m_transactionFailed = false;
+    // A commit that fails is rolled back by the link.
+    return !failed && m_connection && m_connection->commit();
 }
 
 void CADOConnect::RollbackTrans() {
-    if (!m_transactionSupport || !m_inTransaction || !m_connection) return;
-    m_connection->rollback();
-    m_inTransaction = m_connection->inTransaction();
+    if (!m_inTransaction) return;
+    if (!m_transactionFailed && m_connection) m_connection->rollback();
+    m_inTransaction = false;
+    m_transactionFailed = false;
 }
+
+void CADOConnect::FailTransaction() {
+    if (!m_inTransaction || m_transactionFailed) return;
+    m_transactionFailed = true;
+    if (m_connection && m_connection->inTransaction()) m_connection->rollback();
+}
+
+void CADOConnect::SetStatementTimeoutMs(int timeout_ms) {
+    m_statementTimeoutMs = timeout_ms;
+    if (m_connection) m_connection->setStatementTimeoutMs(timeout_ms);
+}
+
+bool CADOConnect::LastFailureTimedOut() const { return m_connection && odbc::isTimeout(m_connection->diagnostics()); }
 
 bool CADOConnect::GetConnectionItem(const std::string& key, std::string& value) const {
     auto found = odbc::ConnectionString::parse(m_connectionString).get(key);

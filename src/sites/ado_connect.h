@@ -62,10 +62,27 @@ public:
     // service (which silent mode answers) and to the diagnostics.
     static void ShowDatabaseMessage(const std::string& text);
 
+    // A transaction is all or nothing. A statement of it that fails (also
+    // by a lost link or the time-out) fails the whole transaction: what ran
+    // is rolled back, the statements after it are refused, and its commit
+    // reports the failure. That holds across a close or reopen of the link,
+    // until its owner ends it with CommitTrans or RollbackTrans.
     bool BeginTrans();
-    void CommitTrans();
+    // True only when everything since BeginTrans is committed.
+    bool CommitTrans();
     void RollbackTrans();
     bool IsInTransaction() const { return m_inTransaction; }
+    bool IsTransactionFailed() const { return m_inTransaction && m_transactionFailed; }
+    // Marks the open transaction failed and rolls back what it did.
+    void FailTransaction();
+
+    // Every driver call on the link ends within this time (odbc::Connection);
+    // applies now and at every later open (a SQLite link's lock wait only
+    // from its next open).
+    void SetStatementTimeoutMs(int timeout_ms);
+    int GetStatementTimeoutMs() const { return m_statementTimeoutMs; }
+    // Whether the last failure on the link was the statement time-out.
+    bool LastFailureTimedOut() const;
 
     // The value of an item of the connection string, in upper case.
     bool GetConnectionItem(const std::string& key, std::string& value) const;
@@ -105,6 +122,8 @@ public:
 private:
     void SetDatabaseName(const std::string& name);
     void ReportFailure(const std::string& statement, bool quiet);
+    // The link goes (closed or reopened): a transaction on it is lost.
+    void LinkEnding();
 
     std::shared_ptr<odbc::Connection> m_connection;
     std::string m_connectionString;
@@ -115,4 +134,6 @@ private:
     int m_dbmsType = Unknown;
     CCollection<CADOTableDef> m_tableDefs;
     bool m_inTransaction = false;
+    bool m_transactionFailed = false;
+    int m_statementTimeoutMs = 60000;
 };

@@ -29,4 +29,5 @@ constexpr int kTablesCreated = 48722;
 constexpr int kTablesNotCreated = 48723;
 constexpr int kCannotOpen = 48724;
 constexpr int kFileDialogTitle = 48725;
+constexpr int kChoiceNotSaved = 48726;
 }  // namespace sites_text

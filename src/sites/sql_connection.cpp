@@ -5,6 +5,7 @@
 #include "platform/odbc/dialect.h"
 #include "sites/ado_resultset.h"
 #include "sites/connection_prompt.h"
+#include "sites/sites_texts.h"
 
 CSQLConnection::CSQLConnection() {
     std::string stored = ReadStoredConnectionString();
@@ -57,7 +58,16 @@ int CSQLConnection::Reconnect() {
 
 int CSQLConnection::Execute(const std::string& statement, const std::vector<odbc::Value>& params) {
     if (!m_open || statement.empty()) return 0;
+    // Inside a transaction a failure is final: a reconnect would roll back
+    // what ran before, and the retry would commit alone.
+    if (m_connection.IsInTransaction()) return m_connection.Execute(statement, params, false);
     if (m_connection.Execute(statement, params, true)) return 1;
+    if (m_connection.LastFailureTimedOut()) {
+        // Not tried again: a stalled server would hold the program as long
+        // again, and the statement may yet have been carried out.
+        m_connection.ReportErrors(statement);
+        return 0;
+    }
     Reconnect();
     return m_connection.Execute(statement, params, false);
 }
@@ -69,9 +79,19 @@ int CSQLConnection::OpenResultset(const std::string& statement, CADOResultset* r
 int CSQLConnection::OpenResultset(const std::string& statement, const std::vector<odbc::Value>& params,
                                   CADOResultset* resultset) {
     if (!m_open || statement.empty() || !resultset) return 0;
+    if (m_connection.IsTransactionFailed()) return 0;
     resultset->SetConnection(m_connection.GetConnectionObject());
+    if (m_connection.IsInTransaction()) {
+        if (resultset->Open(statement, params)) return 1;
+        m_connection.FailTransaction();
+        return 0;
+    }
     // As with Execute, only the failure of the second try reaches the operator.
     if (resultset->Open(statement, params, true)) return 1;
+    if (odbc::isTimeout(resultset->GetDiagnostics())) {
+        CADOConnect::ReportFirstError(resultset->GetDiagnostics());
+        return 0;
+    }
     Reconnect();
     if (!m_open) return 0;
     resultset->SetConnection(m_connection.GetConnectionObject());
@@ -81,10 +101,12 @@ int CSQLConnection::OpenResultset(const std::string& statement, const std::vecto
 int CSQLConnection::SelectNewDatabase(CConnectionPrompt& prompt, std::string* chosen, bool store) {
     CADOConnect temporary;
     int result = temporary.PromptNewConnection(prompt, false);
-    if (result == 1) {
-        if (store) StoreConnectionString(temporary.GetConnectionString());
-        if (chosen) *chosen = temporary.GetConnectionString();
+    if (result == 1 && store && !StoreConnectionString(temporary.GetConnectionString())) {
+        // A choice that is not kept would be lost at the next start.
+        theService().ShowMessageById(sites_text::kChoiceNotSaved);
+        result = 0;
     }
+    if (result == 1 && chosen) *chosen = temporary.GetConnectionString();
     temporary.Close(false);
     return result;
 }

@@ -30,18 +30,24 @@ public:
     int IsConnected() const { return m_open; }
     int Reconnect();
 
-    // A statement without rows: 1 done, 0 failed.
+    // A statement without rows: 1 done, 0 failed. A failure is tried once
+    // more on a new link, except inside a transaction (the failure ends it,
+    // see CADOConnect) and after the statement time-out; those failures are
+    // shown at once.
     int Execute(const std::string& statement, const std::vector<odbc::Value>& params = {});
     // Opens the result set on the connection with the statement.
     int OpenResultset(const std::string& statement, CADOResultset* resultset);
     int OpenResultset(const std::string& statement, const std::vector<odbc::Value>& params, CADOResultset* resultset);
 
-    // Lets the operator choose a database; 1 when one was chosen.
+    // Lets the operator choose a database; 1 when one was chosen (and, when
+    // asked to, stored: a choice that cannot be stored is shown and gives 0).
     static int SelectNewDatabase(CConnectionPrompt& prompt, std::string* chosen, bool store);
     // The server's current local date and time as "YYYY-MM-DD HH:MM:SS";
     // empty without a database.
     std::string GetServerDateTime();
     std::string GetConnectionString() const { return m_connection.GetConnectionString(); }
+    // How long one driver call may take (60 s unless set).
+    void SetStatementTimeoutMs(int timeout_ms) { m_connection.SetStatementTimeoutMs(timeout_ms); }
     CADOConnect* GetConnection() { return &m_connection; }
 
     // How statements name the program's tables and columns on this server.

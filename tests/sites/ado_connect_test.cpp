@@ -248,6 +248,40 @@ TEST_P(Connect, TransactionsThroughTheConnectionClass) {
     EXPECT_TRUE(rs.IsEOF());
 }
 
+// The server refuses the commit (a deferred key check fails): the commit
+// says so, nothing of the transaction stays, and the link goes on as
+// before, committing each statement by itself.
+TEST_P(Connect, AFailedCommitIsReportedAndLeavesNothing) {
+    ASSERT_EQ(connect.Open(db.connectionString(), false), 1);
+    if (GetParam() == TestServer::SQLite) {
+        ASSERT_EQ(connect.Execute("PRAGMA foreign_keys = ON"), 1);
+    }
+    ASSERT_EQ(connect.Execute("CREATE TABLE " + q("P") + " (" + q("Id") + " INTEGER PRIMARY KEY)"), 1);
+    ASSERT_EQ(connect.Execute("CREATE TABLE " + q("C") + " (" + q("P") + " INTEGER REFERENCES " + q("P") + " (" +
+                              q("Id") + ") DEFERRABLE INITIALLY DEFERRED)"),
+              1);
+    ASSERT_TRUE(connect.BeginTrans());
+    ASSERT_EQ(connect.Execute("INSERT INTO " + q("C") + " VALUES (?)", {5}), 1);  // checked at the commit
+    EXPECT_FALSE(connect.CommitTrans());
+    EXPECT_FALSE(connect.IsInTransaction());
+    EXPECT_GE(connect.ReportErrors({}), 1);
+
+    ASSERT_EQ(connect.Execute("INSERT INTO " + q("P") + " VALUES (?)", {1}), 1);
+    CADOResultset rs(connect.GetConnectionObject());
+    ASSERT_EQ(rs.Open("SELECT (SELECT COUNT(*) FROM " + q("C") + ") AS " + q("C") + ", (SELECT COUNT(*) FROM " +
+                      q("P") + ") AS " + q("P")),
+              1);
+    EXPECT_EQ(rs.GetField("C").GetValue().GetInt(), 0);
+    EXPECT_EQ(rs.GetField("P").GetValue().GetInt(), 1);
+    rs.Close();
+    // A second link sees the row the first committed by itself.
+    CADOConnect other;
+    ASSERT_EQ(other.Open(db.connectionString(), false), 1);
+    CADOResultset seen(other.GetConnectionObject());
+    ASSERT_EQ(seen.Open("SELECT COUNT(*) AS " + q("N") + " FROM " + q("P")), 1);
+    EXPECT_EQ(seen.GetField("N").GetValue().GetInt(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, Connect, ::testing::Values(TestServer::SQLite, TestServer::PostgreSQL),
                          [](const auto& info) { return TestServerName(info.param); });
 

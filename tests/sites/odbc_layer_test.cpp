@@ -239,8 +239,27 @@ TEST(LinkDeadlines, OnlyPostgreSQLStringsGetThemAndOwnSettingsStay) {
     EXPECT_EQ(odbc::withLinkDeadlines("Driver=PostgreSQL Unicode;pqopt={tcp_user_timeout=1000};KeepaliveTime=1;"
                                       "KeepaliveInterval=1;"),
               "Driver=PostgreSQL Unicode;pqopt=tcp_user_timeout=1000;KeepaliveTime=1;KeepaliveInterval=1;");
-    for (const std::string other : {"Driver=SQLite3;Database=/tmp/a.db;", "Driver=FreeTDS;Server=s;", "DSN=nowhere;"})
+    for (const std::string other : {"Driver=SQLite3;Database=/tmp/a.db;Timeout=5000;", "Driver=FreeTDS;Server=s;",
+                                    "DSN=nowhere;"})
         EXPECT_EQ(odbc::withLinkDeadlines(other), other);
+}
+
+// The SQLite driver's lock wait (its own default 100 s, then once more as
+// long) is held to half the statement time-out; a shorter one stays.
+TEST(LinkDeadlines, TheSQLiteLockWaitStaysWithinTheStatementTimeout) {
+    struct Case {
+        std::string given;
+        int timeout_ms;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"Driver=SQLite3;Database=/tmp/a.db;", 60000, "Driver=SQLite3;Database=/tmp/a.db;Timeout=30000;"},
+        {"Driver={SQLite3};Database=/tmp/a.db;Timeout=600000;", 300,
+         "Driver=SQLite3;Database=/tmp/a.db;Timeout=150;"},
+        {"Driver=SQLite3;Database=/tmp/a.db;Timeout=100;", 300, "Driver=SQLite3;Database=/tmp/a.db;Timeout=100;"},
+        {"Driver=SQLite3;Timeout=0;", 300, "Driver=SQLite3;Timeout=0;"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(odbc::withLinkDeadlines(c.given, c.timeout_ms), c.expected) << c.given;
 }
 
 // Every link the layer opens to PostgreSQL carries the deadlines on its

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "model/service.h"
 #include "platform/debug_output.h"
 #include "platform/odbc/connection_string.h"
+#include "platform/settings_store.h"
+#include "shell/tarv_app.h"
 #include "sites/ado_resultset.h"
 #include "sites/connection_choice.h"
 #include "sites/connection_prompt.h"
@@ -109,6 +113,26 @@ TEST(SQLConnection, ChoosingANewDatabase) {
     EXPECT_EQ(connection.GetServerDateTime().size(), 19u);
 }
 
+// The profile cannot be written (its lock is a folder): choosing a database
+// there is reported and not taken for done.
+TEST(SQLConnection, AChoiceThatCannotBeStoredIsReportedAndNotTakenForDone) {
+    TestContext test;
+    std::filesystem::path lock = test.context().app().GetProfile()->path();
+    lock += ".lock";
+    std::filesystem::create_directories(lock);
+    ScriptedPrompt prompt;
+    prompt.answer = "Driver=SQLite3;Database=" + (test.folder / "sites.db").string() + ";Timeout=5000;";
+    std::string chosen = "unchanged";
+    EXPECT_EQ(CSQLConnection::SelectNewDatabase(prompt, &chosen, true), 0);
+    EXPECT_EQ(chosen, "unchanged");
+    EXPECT_EQ(CSQLConnection::ReadStoredConnectionString(), "");
+    ASSERT_EQ(test.presenter.shown.size(), 1u);
+    EXPECT_NE(test.presenter.shown.front().text.find("could not be saved"), std::string::npos);
+    // Not asked to store, the choice is handed over as before.
+    EXPECT_EQ(CSQLConnection::SelectNewDatabase(prompt, &chosen, false), 1);
+    EXPECT_EQ(chosen, *prompt.answer);
+}
+
 class SQLConnectionOn : public ::testing::TestWithParam<TestServer> {
 protected:
     void SetUp() override {
@@ -174,8 +198,86 @@ TEST_P(SQLConnectionOn, AReconnectDuringAReadCutsNoRows) {
     EXPECT_EQ(seen, (std::vector<long long>{1, 2, 3, 4, 5}));
 }
 
+// Inside a transaction a failed statement fails the transaction: nothing of
+// it is committed, neither what ran before nor what comes after, and the
+// failure is shown at once instead of after a reconnect.
+TEST_P(SQLConnectionOn, AFailedStatementFailsItsWholeTransaction) {
+    CSQLConnection connection;
+    ASSERT_EQ(connection.IsConnected(), 1);
+    const std::string table = connection.Quote("U");
+    ASSERT_EQ(connection.Execute("CREATE TABLE " + table + " (" + connection.Quote("A") + " INTEGER PRIMARY KEY)"), 1);
+    const std::string insert = "INSERT INTO " + table + " VALUES (?)";
+    CADOConnect& link = *connection.GetConnection();
+    const auto before = link.GetConnectionObject();
+
+    ASSERT_TRUE(link.BeginTrans());
+    EXPECT_EQ(connection.Execute(insert, {1}), 1);
+    EXPECT_EQ(connection.Execute(insert, {1}), 0);  // the key is taken
+    EXPECT_EQ(link.GetConnectionObject(), before);  // no reconnect
+    EXPECT_FALSE(test.presenter.shown.empty());
+    const std::size_t shown = test.presenter.shown.size();
+    EXPECT_TRUE(link.IsTransactionFailed());
+    EXPECT_EQ(connection.Execute(insert, {2}), 0);
+    CADOResultset rs;
+    EXPECT_EQ(connection.OpenResultset("SELECT * FROM " + table, &rs), 0);
+    EXPECT_EQ(test.presenter.shown.size(), shown);  // refused without another message
+    EXPECT_FALSE(link.CommitTrans());
+    EXPECT_FALSE(link.IsInTransaction());
+
+    ASSERT_EQ(connection.OpenResultset("SELECT COUNT(*) AS " + connection.Quote("N") + " FROM " + table, &rs), 1);
+    EXPECT_EQ(rs.GetField("N").GetValue().GetInt(), 0);
+    rs.Close();
+    EXPECT_EQ(connection.Execute(insert, {3}), 1);  // after it, statements run again
+}
+
+// A stalled statement ends at the time-out, is shown once and is not tried
+// again on a new link (the server would stall it as long again).
+TEST_P(SQLConnectionOn, AStalledStatementIsShownOnceAndNotTriedAgain) {
+    CSQLConnection connection;
+    ASSERT_EQ(connection.IsConnected(), 1);
+    connection.SetStatementTimeoutMs(300);
+    ASSERT_EQ(connection.Reconnect(), 1);  // SQLite's lock wait follows at the next open
+    const std::string table = connection.Quote("T");
+    ASSERT_EQ(connection.Execute("CREATE TABLE " + table + " (" + connection.Quote("A") + " INTEGER)"), 1);
+    ASSERT_EQ(connection.Execute("INSERT INTO " + table + " VALUES (1)"), 1);
+    odbc::Connection holder;
+    ASSERT_TRUE(holder.open(db.connectionString()));
+    ASSERT_TRUE(holder.beginTransaction());
+    ASSERT_TRUE(holder.execute("UPDATE " + table + " SET " + connection.Quote("A") + " = 2"));
+
+    const auto before = connection.GetConnection()->GetConnectionObject();
+    EXPECT_EQ(connection.Execute("UPDATE " + table + " SET " + connection.Quote("A") + " = 3"), 0);
+    EXPECT_EQ(connection.GetConnection()->GetConnectionObject(), before);
+    ASSERT_EQ(test.presenter.shown.size(), 1u);
+    EXPECT_NE(test.presenter.shown.front().text.find("SQLState = HYT00"), std::string::npos)
+        << test.presenter.shown.front().text;
+
+    CADOResultset rs;
+    EXPECT_EQ(connection.OpenResultset(EndlessQuery(GetParam()), &rs), 0);
+    EXPECT_EQ(connection.GetConnection()->GetConnectionObject(), before);
+    ASSERT_EQ(test.presenter.shown.size(), 2u);
+    EXPECT_NE(test.presenter.shown.back().text.find("did not finish"), std::string::npos)
+        << test.presenter.shown.back().text;
+
+    ASSERT_TRUE(holder.rollback());
+    EXPECT_EQ(connection.Execute("UPDATE " + table + " SET " + connection.Quote("A") + " = 4"), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, SQLConnectionOn, ::testing::Values(TestServer::SQLite, TestServer::PostgreSQL),
                          [](const auto& info) { return TestServerName(info.param); });
+
+// The server ends the session of the connection's link.
+void DropSession(CSQLConnection& connection, TestDatabase& db) {
+    auto pid = connection.GetConnection()->GetConnectionObject()->queryValue("SELECT pg_backend_pid()");
+    ASSERT_TRUE(pid);
+    auto ended = db.admin().queryValue("SELECT pg_terminate_backend(?)", {pid->toInteger()});
+    ASSERT_TRUE(ended);
+    // Wait until the server has really let the session go.
+    for (int i = 0; i < 200; ++i) {
+        auto left = db.admin().queryValue("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?", {pid->toInteger()});
+        if (left && left->toInteger() == 0) break;
+    }
+}
 
 // The server ends the session between two statements: the next statement
 // reconnects and runs again without bothering the operator.
@@ -187,18 +289,7 @@ TEST(SQLConnectionDropped, StatementsRunAgainOnTheRenewedLink) {
     CSQLConnection connection;
     ASSERT_EQ(connection.IsConnected(), 1);
     ASSERT_EQ(connection.Execute("CREATE TABLE " + connection.Quote("T") + " (" + connection.Quote("A") + " INTEGER)"), 1);
-
-    auto dropSession = [&] {
-        auto pid = connection.GetConnection()->GetConnectionObject()->queryValue("SELECT pg_backend_pid()");
-        ASSERT_TRUE(pid);
-        auto ended = db.admin().queryValue("SELECT pg_terminate_backend(?)", {pid->toInteger()});
-        ASSERT_TRUE(ended);
-        // Wait until the server has really let the session go.
-        for (int i = 0; i < 200; ++i) {
-            auto left = db.admin().queryValue("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?", {pid->toInteger()});
-            if (left && left->toInteger() == 0) break;
-        }
-    };
+    auto dropSession = [&] { DropSession(connection, db); };
 
     auto link = connection.GetConnection()->GetConnectionObject();
     dropSession();
@@ -215,6 +306,38 @@ TEST(SQLConnectionDropped, StatementsRunAgainOnTheRenewedLink) {
     EXPECT_EQ(rs.GetField("A").GetValue().GetInt(), 7);
     rs.Close();
     EXPECT_TRUE(test.presenter.shown.empty());
+}
+
+// The session ends inside a transaction: the statements of the transaction
+// are not run again on a new link (the first would be lost and the later
+// ones committed alone); the transaction fails, and only after it do
+// statements reconnect.
+TEST(SQLConnectionDropped, ALinkLostInsideATransactionFailsIt) {
+    TestContext test;
+    TestDatabase db(TestServer::PostgreSQL);
+    ASSERT_TRUE(db.ready()) << db.error();
+    ASSERT_TRUE(CSQLConnection::StoreConnectionString(db.connectionString()));
+    CSQLConnection connection;
+    ASSERT_EQ(connection.IsConnected(), 1);
+    const std::string table = connection.Quote("T");
+    ASSERT_EQ(connection.Execute("CREATE TABLE " + table + " (" + connection.Quote("A") + " INTEGER)"), 1);
+    const std::string insert = "INSERT INTO " + table + " VALUES (?)";
+    CADOConnect& link = *connection.GetConnection();
+
+    ASSERT_TRUE(link.BeginTrans());
+    ASSERT_EQ(connection.Execute(insert, {1}), 1);
+    DropSession(connection, db);
+    EXPECT_EQ(connection.Execute(insert, {2}), 0);
+    EXPECT_FALSE(test.presenter.shown.empty());
+    EXPECT_EQ(connection.Execute(insert, {3}), 0);
+    EXPECT_FALSE(link.CommitTrans());
+
+    EXPECT_EQ(connection.Execute(insert, {4}), 1);  // reconnects now
+    CADOResultset rs;
+    ASSERT_EQ(connection.OpenResultset("SELECT " + connection.Quote("A") + " FROM " + table, &rs), 1);
+    std::vector<long long> rows;
+    for (; !rs.IsEOF(); rs.MoveNext()) rows.push_back(rs.GetField("A").GetValue().GetInt());
+    EXPECT_EQ(rows, std::vector<long long>{4});
 }
 
 }  // namespace

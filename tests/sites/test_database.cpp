@@ -11,6 +11,12 @@
 
 std::string TestServerName(TestServer server) { return server == TestServer::SQLite ? "SQLite" : "PostgreSQL"; }
 
+std::string EndlessQuery(TestServer server) {
+    return server == TestServer::SQLite
+               ? "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT COUNT(*) FROM c"
+               : "SELECT pg_sleep(600)";
+}
+
 TestDatabase::TestDatabase(TestServer server) : m_server(server) {
     if (server == TestServer::SQLite) {
         m_connectionString = "Driver=SQLite3;Database=" + (m_folder / "test.db").string() + ";Timeout=5000;";

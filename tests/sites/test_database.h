@@ -12,6 +12,8 @@
 enum class TestServer { SQLite, PostgreSQL };
 
 std::string TestServerName(TestServer server);
+// A query that runs until it is stopped.
+std::string EndlessQuery(TestServer server);
 
 class TestDatabase {
 public:

@@ -31,6 +31,12 @@ bool Connection::fail(short handle_type, void* handle) {
     return false;
 }
 
+bool Connection::failLink(bool timed_out) {
+    if (!timed_out) return fail(SQL_HANDLE_DBC, core_->dbc);
+    diagnostics_.assign(1, timeoutDiagnostic(core_->statementTimeout));
+    return false;
+}
+
 bool Connection::open(const std::string& connection_string) {
     close();
     diagnostics_.clear();
@@ -48,7 +54,8 @@ bool Connection::open(const std::string& connection_string) {
         return fail(SQL_HANDLE_ENV, core_->env);
     }
     SQLSetConnectAttr(core_->dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(kLoginTimeoutSeconds), 0);
-    std::string effective = withLinkDeadlines(connection_string);
+    std::string effective = withLinkDeadlines(connection_string, statementTimeoutMs());
+    const std::vector<LinkSocket> sockets_before = openStreamSockets();
     SQLRETURN rc = SQLDriverConnect(core_->dbc, nullptr, reinterpret_cast<SQLCHAR*>(effective.data()),
                                     static_cast<SQLSMALLINT>(std::min<std::size_t>(effective.size(), 32767)), nullptr,
                                     0, nullptr, SQL_DRIVER_NOPROMPT);
@@ -59,6 +66,9 @@ bool Connection::open(const std::string& connection_string) {
         return false;
     }
     core_->connected = true;
+    core_->sockets = socketsOpenedSince(sockets_before);
+    detail::ConnectionCore* core = core_.get();
+    core_->watchdog = std::make_unique<CallWatchdog>([core] { core->interrupt(); }, [core] { core->cut(); });
     readInfo();
     return true;
 }
@@ -72,6 +82,12 @@ void Connection::readInfo() {
     dialect_ = dialectFromDbmsName(dbmsName_);
     core_->nationalText = dialect_ == Dialect::SqlServer;
     core_->datesAsText = dialect_ == Dialect::SQLite;
+    // The SQLite driver keeps no time-out of its own; its cancel interrupts
+    // the whole database connection, so a spare statement can carry it
+    // without touching the one that runs.
+    if (dialect_ == Dialect::SQLite &&
+        !SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, core_->dbc, &core_->interruptHandle)))
+        core_->interruptHandle = SQL_NULL_HSTMT;
     SQLUSMALLINT capable = SQL_TC_NONE;
     supportsTransactions_ =
         SQL_SUCCEEDED(SQLGetInfo(core_->dbc, SQL_TXN_CAPABLE, &capable, sizeof capable, nullptr)) && capable != SQL_TC_NONE;
@@ -87,15 +103,27 @@ void Connection::close() {
     prepared_.clear();
     if (core_->dbc == SQL_NULL_HDBC) return;
     core_->freeStatements();
-    if (core_->connected) {
-        if (inTransaction_) SQLEndTran(SQL_HANDLE_DBC, core_->dbc, SQL_ROLLBACK);
-        SQLDisconnect(core_->dbc);
+    if (core_->connected && inTransaction_) {
+        bool timed_out = false;
+        core_->timed(timed_out, [&] { return SQLEndTran(SQL_HANDLE_DBC, core_->dbc, SQL_ROLLBACK); });
     }
+    // Nothing may act on the handles once they are being freed.
+    core_->watchdog.reset();
+    if (core_->interruptHandle != SQL_NULL_HSTMT) SQLFreeHandle(SQL_HANDLE_STMT, core_->interruptHandle);
+    core_->interruptHandle = SQL_NULL_HSTMT;
+    if (core_->connected) SQLDisconnect(core_->dbc);
     SQLFreeHandle(SQL_HANDLE_DBC, core_->dbc);
     core_->dbc = SQL_NULL_HDBC;
     core_->connected = false;
+    core_->sockets.clear();
     inTransaction_ = false;
 }
+
+void Connection::setStatementTimeoutMs(int timeout_ms) {
+    core_->statementTimeout = std::chrono::milliseconds(std::max(1, timeout_ms));
+}
+
+int Connection::statementTimeoutMs() const { return static_cast<int>(core_->statementTimeout.count()); }
 
 bool Connection::isOpen() const { return core_->connected; }
 
@@ -104,8 +132,12 @@ bool Connection::executeDirect(const std::string& sql) {
     // and a SET made there would end with it.
     SQLHSTMT handle = SQL_NULL_HSTMT;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, core_->dbc, &handle))) return false;
-    SQLRETURN rc = SQLExecDirect(handle, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())),
-                                 static_cast<SQLINTEGER>(sql.size()));
+    core_->setQueryTimeout(handle);
+    bool timed_out = false;
+    SQLRETURN rc = core_->timed(timed_out, [&] {
+        return SQLExecDirect(handle, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())),
+                             static_cast<SQLINTEGER>(sql.size()));
+    });
     SQLFreeHandle(SQL_HANDLE_STMT, handle);
     return SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA;
 }
@@ -176,23 +208,36 @@ std::optional<Value> Connection::queryValue(std::string_view sql, const std::vec
 }
 
 bool Connection::beginTransaction() {
+    diagnostics_.clear();
     if (!core_->connected || inTransaction_) return false;
-    SQLRETURN rc = SQLSetConnectAttr(core_->dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
-    if (!SQL_SUCCEEDED(rc)) return fail(SQL_HANDLE_DBC, core_->dbc);
+    bool timed_out = false;
+    SQLRETURN rc = core_->timed(timed_out, [&] {
+        return SQLSetConnectAttr(core_->dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
+    });
+    if (!SQL_SUCCEEDED(rc)) return failLink(timed_out);
     inTransaction_ = true;
     return true;
 }
 
 bool Connection::endTransaction(bool commit_it) {
-    if (!core_->connected || !inTransaction_) return false;
-    SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, core_->dbc, commit_it ? SQL_COMMIT : SQL_ROLLBACK);
+    diagnostics_.clear();
+    if (!core_->connected || !inTransaction_) {
+        diagnostics_.push_back(layerDiagnostic("25000", "No transaction is open"));
+        return false;
+    }
+    bool timed_out = false;
+    SQLRETURN rc = core_->timed(timed_out, [&] {
+        return SQLEndTran(SQL_HANDLE_DBC, core_->dbc, commit_it ? SQL_COMMIT : SQL_ROLLBACK);
+    });
     bool ok = SQL_SUCCEEDED(rc);
     if (!ok) {
-        fail(SQL_HANDLE_DBC, core_->dbc);
+        failLink(timed_out);
         // Switching back to auto-commit would commit what failed to commit.
-        SQLEndTran(SQL_HANDLE_DBC, core_->dbc, SQL_ROLLBACK);
+        core_->timed(timed_out, [&] { return SQLEndTran(SQL_HANDLE_DBC, core_->dbc, SQL_ROLLBACK); });
     }
-    SQLSetConnectAttr(core_->dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+    core_->timed(timed_out, [&] {
+        return SQLSetConnectAttr(core_->dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+    });
     inTransaction_ = false;
     return ok;
 }

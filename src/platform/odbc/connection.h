@@ -40,6 +40,14 @@ public:
     void close();
     bool isOpen() const;
 
+    // No driver call may take longer: the driver is asked to keep the
+    // time-out, and a call that outlives it is interrupted (SQLite) or, when
+    // the server does not end it either, its link is cut. Such a call fails
+    // with HYT00. 60 s unless set; kept across reopening. The SQLite
+    // driver's lock wait is bounded by it from the next open.
+    void setStatementTimeoutMs(int timeout_ms);
+    int statementTimeoutMs() const;
+
     // A new statement of its own (for a query read row by row); null when
     // the connection is closed or the text cannot be prepared.
     std::unique_ptr<Statement> prepare(std::string_view sql);
@@ -76,6 +84,8 @@ public:
 
 private:
     bool fail(short handle_type, void* handle);
+    // A failed call on the connection handle: its records, or the time-out.
+    bool failLink(bool timed_out);
     bool executeDirect(const std::string& sql);
     bool endTransaction(bool commit_it);
     void readInfo();

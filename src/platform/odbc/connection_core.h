@@ -1,15 +1,20 @@
 #pragma once
 // Shared state of one open link: the driver handles and the statements
 // still alive on it, so closing the link can free them first (a statement
-// handle must not outlive its connection handle).
+// handle must not outlive its connection handle), and what keeps a driver
+// call within the statement time-out.
 
 #include <sql.h>
 #include <sqlext.h>
 
 #include <algorithm>
+#include <chrono>
+#include <memory>
 #include <vector>
 
+#include "platform/odbc/call_watchdog.h"
 #include "platform/odbc/diagnostic.h"
+#include "platform/odbc/link_sockets.h"
 
 namespace odbc::detail {
 
@@ -18,6 +23,8 @@ struct StatementCore {
 };
 
 struct ConnectionCore {
+    using Clock = std::chrono::steady_clock;
+
     SQLHENV env = SQL_NULL_HENV;
     SQLHDBC dbc = SQL_NULL_HDBC;
     bool connected = false;
@@ -27,6 +34,17 @@ struct ConnectionCore {
     // Dates bind as "YYYY-MM-DD HH:MM:SS" texts (SQLite).
     bool datesAsText = false;
     std::vector<StatementCore*> statements;
+
+    // No driver call may take longer than this.
+    std::chrono::milliseconds statementTimeout{60000};
+    // A spare statement whose cancel stops whatever runs on the link (the
+    // SQLite driver interrupts the whole database connection); null for
+    // drivers that keep the time-out themselves.
+    SQLHSTMT interruptHandle = SQL_NULL_HSTMT;
+    // The link's sockets, cut when the server does not end a statement
+    // that outlived its time-out.
+    std::vector<LinkSocket> sockets;
+    std::unique_ptr<CallWatchdog> watchdog;
 
     void add(StatementCore* statement) { statements.push_back(statement); }
     void forget(StatementCore* statement) {
@@ -38,6 +56,38 @@ struct ConnectionCore {
             statement->handle = SQL_NULL_HSTMT;
         }
     }
+
+    // The time-out as the driver takes it: whole seconds, at least one.
+    SQLULEN driverTimeoutSeconds() const {
+        return static_cast<SQLULEN>(std::max<long long>(1, (statementTimeout.count() + 999) / 1000));
+    }
+    // The driver (or the server) is given its own time-out and a little
+    // more to end the statement cleanly before the link is cut.
+    std::chrono::milliseconds cutAfter() const {
+        const std::chrono::milliseconds driver(static_cast<long long>(driverTimeoutSeconds()) * 1000);
+        return driver + std::min(statementTimeout, std::chrono::milliseconds(2000));
+    }
+    void setQueryTimeout(SQLHSTMT handle) const {
+        SQLSetStmtAttr(handle, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(driverTimeoutSeconds()), 0);
+    }
+
+    // Runs one driver call under the time-out; timed_out tells whether it
+    // outlived it (or was ended for it).
+    template <class Call>
+    SQLRETURN timed(bool& timed_out, Call&& call) {
+        const Clock::time_point started = Clock::now();
+        if (watchdog) watchdog->start(statementTimeout, cutAfter());
+        const SQLRETURN rc = call();
+        const bool acted = watchdog && watchdog->finish();
+        timed_out = acted || Clock::now() - started >= statementTimeout;
+        return rc;
+    }
+
+    // The watchdog's steps (on its thread, while a call is under way).
+    void interrupt() const {
+        if (interruptHandle != SQL_NULL_HSTMT) SQLCancel(interruptHandle);
+    }
+    void cut() const { cutSockets(sockets); }
 };
 
 }  // namespace odbc::detail

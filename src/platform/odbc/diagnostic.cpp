@@ -58,4 +58,16 @@ Diagnostic layerDiagnostic(std::string sql_state, std::string message) {
     return Diagnostic{std::move(sql_state), 0, "[tarv]" + std::move(message)};
 }
 
+Diagnostic timeoutDiagnostic(std::chrono::milliseconds timeout) {
+    const long long ms = timeout.count();
+    const std::string span = ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
+    return layerDiagnostic("HYT00", "The database did not finish the statement within " + span + "; it was stopped");
+}
+
+bool isTimeout(const Diagnostics& diagnostics) {
+    for (const Diagnostic& record : diagnostics)
+        if (record.sqlState == "HYT00" || record.sqlState == "HYT01") return true;
+    return false;
+}
+
 }  // namespace odbc

@@ -2,6 +2,7 @@
 // The driver's report of a failed call: one record per error, as ODBC
 // gives them ("[unixODBC][Driver]message").
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -25,5 +26,11 @@ Diagnostics readDiagnostics(short handle_type, void* handle);
 
 // A record the layer itself reports (no driver call failed).
 Diagnostic layerDiagnostic(std::string sql_state, std::string message);
+
+// The record of a call ended because it outlived the statement time-out
+// ("HYT00", as drivers report their own time-outs).
+Diagnostic timeoutDiagnostic(std::chrono::milliseconds timeout);
+// True when the records tell of a time-out, ours or the driver's.
+bool isTimeout(const Diagnostics& diagnostics);
 
 }  // namespace odbc

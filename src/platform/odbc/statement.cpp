@@ -1,6 +1,7 @@
 #include "platform/odbc/statement.h"
 
 #include <cstring>
+#include <utility>
 
 #include "platform/odbc/connection_core.h"
 #include "platform/odbc/text_binding.h"
@@ -9,7 +10,6 @@ namespace odbc {
 
 namespace {
 
-constexpr SQLULEN kQueryTimeoutSeconds = 60;  // no single statement may hang the program
 constexpr std::size_t kTextChunkBytes = 4096;
 
 enum class ReadAs { Integer, Real, DateTime, Time, Text, Binary };
@@ -64,7 +64,7 @@ Statement::Statement(std::shared_ptr<detail::ConnectionCore> connection)
         return;
     }
     connection_->add(core_.get());
-    SQLSetStmtAttr(core_->handle, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(kQueryTimeoutSeconds), 0);
+    connection_->setQueryTimeout(core_->handle);
 }
 
 Statement::~Statement() {
@@ -75,9 +75,21 @@ Statement::~Statement() {
 
 bool Statement::usable() const { return core_->handle != SQL_NULL_HSTMT; }
 
+template <class Call>
+short Statement::timed(Call&& call) {
+    return connection_->timed(lastCallTimedOut_, std::forward<Call>(call));
+}
+
 bool Statement::check(short rc) {
+    const bool timed_out = std::exchange(lastCallTimedOut_, false);
     if (SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA) return true;
     failed_ = true;
+    if (timed_out) {
+        // What the driver says of a statement we stopped (a lost link, a
+        // cancel) would hide why it ended.
+        diagnostics_.assign(1, timeoutDiagnostic(connection_->statementTimeout));
+        return false;
+    }
     diagnostics_ = usable() ? readDiagnostics(SQL_HANDLE_STMT, core_->handle) : Diagnostics{};
     if (diagnostics_.empty()) diagnostics_.push_back(layerDiagnostic("HY000", "The driver reported a failure without a reason"));
     return false;
@@ -97,7 +109,8 @@ bool Statement::prepare(std::string_view sql) {
     columns_.clear();
     if (!usable()) return failNotOpen();
     SQLFreeStmt(core_->handle, SQL_CLOSE);
-    prepared_ = check(SQLPrepare(core_->handle, text(sql_), static_cast<SQLINTEGER>(sql_.size())));
+    prepared_ =
+        check(timed([&] { return SQLPrepare(core_->handle, text(sql_), static_cast<SQLINTEGER>(sql_.size())); }));
     return prepared_;
 }
 
@@ -173,7 +186,8 @@ bool Statement::execute(const std::vector<Value>& params) {
         }
         if (!check(rc)) return false;
     }
-    return afterExecute(SQLExecute(core_->handle));
+    connection_->setQueryTimeout(core_->handle);
+    return afterExecute(timed([&] { return SQLExecute(core_->handle); }));
 }
 
 bool Statement::afterExecute(short rc) {
@@ -220,20 +234,26 @@ bool Statement::beginCatalog(const char* name) {
 
 bool Statement::catalogTables(std::string_view schema, std::string_view types) {
     if (!beginCatalog("SQLTables")) return false;
-    return afterExecute(SQLTables(core_->handle, nullptr, 0, schema.empty() ? nullptr : text(schema), length16(schema),
-                                  nullptr, 0, text(types), length16(types)));
+    return afterExecute(timed([&] {
+        return SQLTables(core_->handle, nullptr, 0, schema.empty() ? nullptr : text(schema), length16(schema), nullptr,
+                         0, text(types), length16(types));
+    }));
 }
 
 bool Statement::catalogColumns(std::string_view schema, std::string_view table) {
     if (!beginCatalog("SQLColumns")) return false;
-    return afterExecute(SQLColumns(core_->handle, nullptr, 0, schema.empty() ? nullptr : text(schema),
-                                   length16(schema), text(table), length16(table), nullptr, 0));
+    return afterExecute(timed([&] {
+        return SQLColumns(core_->handle, nullptr, 0, schema.empty() ? nullptr : text(schema), length16(schema),
+                          text(table), length16(table), nullptr, 0);
+    }));
 }
 
 bool Statement::catalogPrimaryKeys(std::string_view schema, std::string_view table) {
     if (!beginCatalog("SQLPrimaryKeys")) return false;
-    return afterExecute(SQLPrimaryKeys(core_->handle, nullptr, 0, schema.empty() ? nullptr : text(schema),
-                                       length16(schema), text(table), length16(table)));
+    return afterExecute(timed([&] {
+        return SQLPrimaryKeys(core_->handle, nullptr, 0, schema.empty() ? nullptr : text(schema), length16(schema),
+                              text(table), length16(table));
+    }));
 }
 
 bool Statement::fetch() {
@@ -241,7 +261,7 @@ bool Statement::fetch() {
     // never a quiet end of the rows.
     if (!usable()) return failNotOpen();
     if (columns_.empty()) return false;
-    SQLRETURN rc = SQLFetch(core_->handle);
+    SQLRETURN rc = timed([&] { return SQLFetch(core_->handle); });
     if (rc == SQL_NO_DATA) return false;
     return check(rc);
 }
@@ -258,19 +278,19 @@ Value Statement::read(std::size_t column) {
     switch (readKind(columns_[column].sqlType)) {
     case ReadAs::Integer: {
         std::int64_t v = 0;
-        rc = SQLGetData(core_->handle, number, SQL_C_SBIGINT, &v, sizeof v, &indicator);
+        rc = timed([&] { return SQLGetData(core_->handle, number, SQL_C_SBIGINT, &v, sizeof v, &indicator); });
         if (SQL_SUCCEEDED(rc)) return indicator == SQL_NULL_DATA ? Value::null() : Value(static_cast<long long>(v));
         break;
     }
     case ReadAs::Real: {
         double v = 0.0;
-        rc = SQLGetData(core_->handle, number, SQL_C_DOUBLE, &v, sizeof v, &indicator);
+        rc = timed([&] { return SQLGetData(core_->handle, number, SQL_C_DOUBLE, &v, sizeof v, &indicator); });
         if (SQL_SUCCEEDED(rc)) return indicator == SQL_NULL_DATA ? Value::null() : Value(v);
         break;
     }
     case ReadAs::DateTime: {
         SQL_TIMESTAMP_STRUCT t{};
-        rc = SQLGetData(core_->handle, number, SQL_C_TYPE_TIMESTAMP, &t, sizeof t, &indicator);
+        rc = timed([&] { return SQLGetData(core_->handle, number, SQL_C_TYPE_TIMESTAMP, &t, sizeof t, &indicator); });
         if (SQL_SUCCEEDED(rc)) {
             if (indicator == SQL_NULL_DATA) return Value::null();
             return Value(DateTime{t.year, t.month, t.day, t.hour, t.minute, t.second});
@@ -279,7 +299,7 @@ Value Statement::read(std::size_t column) {
     }
     case ReadAs::Time: {
         SQL_TIME_STRUCT t{};
-        rc = SQLGetData(core_->handle, number, SQL_C_TYPE_TIME, &t, sizeof t, &indicator);
+        rc = timed([&] { return SQLGetData(core_->handle, number, SQL_C_TYPE_TIME, &t, sizeof t, &indicator); });
         if (SQL_SUCCEEDED(rc)) {
             if (indicator == SQL_NULL_DATA) return Value::null();
             return Value(DateTime{0, 0, 0, t.hour, t.minute, t.second});
@@ -302,7 +322,8 @@ Value Statement::readText(std::size_t column, bool binary) {
     char chunk[kTextChunkBytes];
     for (;;) {
         SQLLEN indicator = 0;
-        SQLRETURN rc = SQLGetData(core_->handle, number, c_type, chunk, sizeof chunk, &indicator);
+        SQLRETURN rc =
+            timed([&] { return SQLGetData(core_->handle, number, c_type, chunk, sizeof chunk, &indicator); });
         if (rc == SQL_NO_DATA) break;
         if (!SQL_SUCCEEDED(rc)) {
             // A part of a text is not its value; the failure is in failed().

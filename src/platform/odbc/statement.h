@@ -58,6 +58,10 @@ public:
 
 private:
     struct Parameter;
+    // Runs one driver call under the link's statement time-out.
+    template <class Call>
+    short timed(Call&& call);
+    // False on a failed call, whose records (or the time-out) are kept.
     bool check(short rc);
     // Records that the connection under the statement is gone (08003).
     bool failNotOpen();
@@ -72,6 +76,7 @@ private:
     bool prepared_ = false;
     bool described_ = false;
     bool failed_ = false;
+    bool lastCallTimedOut_ = false;
     std::int64_t rowsAffected_ = -1;
     std::vector<ColumnInfo> columns_;
     std::vector<Parameter> parameters_;
