@@ -44,8 +44,12 @@ public:
     CTarvView(const CTarvView&) = delete;
     CTarvView& operator=(const CTarvView&) = delete;
 
-    // The framework's first update: the tree is built.
-    void OnInitialUpdate() { FillTree(); }
+    // The first update once the view and the site exist: the tree is built
+    // and the current table's item selected.
+    void OnInitialUpdate() {
+        FillTree();
+        OnUpdate(0);
+    }
     // Rebuilds every item from the open site and writes its table order.
     void FillTree();
     // The document's view update: selects the current table's item (the

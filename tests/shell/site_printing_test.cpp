@@ -60,7 +60,6 @@ TEST(TarvViewView, ShowsTheTreeAndTheCurrentTableFollows) {
     CTarvView controller;
     CTarvViewView view(controller);
     controller.OnInitialUpdate();
-    controller.OnUpdate(CTarvView::kHintTableChanged);
     QTreeWidget* tree = Find<QTreeWidget>(view, "tableTree");
 
     int roots = 0;
