@@ -1,0 +1,135 @@
+// The site report's cost: building the report of the largest sample site
+// with every table chosen, beside building the same cell texts alone (what
+// any walk over the site pays), so the report's own share shows.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/field_kind.h"
+#include "model/service.h"
+#include "model/site_hooks.h"
+#include "model/table_def.h"
+#include "model/tarv_doc.h"
+#include "model/tarv_models.h"
+#include "platform/presenter.h"
+#include "platform/test/virtual_loop.h"
+#include "platform/text.h"
+#include "shell/app_context.h"
+#include "shell/report_document.h"
+#include "shell/site_report.h"
+#include "shell/tarv_app.h"
+#include "template_site.h"
+
+namespace {
+
+class QuietPresenter : public platform::Presenter {
+public:
+    int showMessage(const platform::MessageRequest& request) override { return platform::mb::defaultAnswer(request.style); }
+};
+
+// The main window's views as far as the report asks: a grid exists, so the
+// event log is decoded.
+class GridViews : public SiteViews {
+public:
+    bool HasTableGrid() const override { return true; }
+    void OnTableValueChanged(int, std::uint32_t) override {}
+    void CommitTableEdit() override {}
+    void FillTree() override {}
+    void FillTableTabs() override {}
+    void UpdateAllViews(int) override {}
+    void SetStatusText(const std::string&) override {}
+    void ShowPanelState(int) override {}
+};
+
+class FixedPitchMeasure : public report::TextMeasure {
+public:
+    double TextWidth(std::string_view text, const report::FontSpec& font) const override {
+        return static_cast<double>(platform::utf8Length(text)) * 10.0 * font.size_pt;
+    }
+};
+
+// The largest sample site open, every table chosen for the report.
+class ReportSite {
+public:
+    ReportSite() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tarv-bench-XXXXXX").string();
+        root = ::mkdtemp(pattern.data());
+        std::filesystem::create_directories(root / "home");
+        std::string error;
+        if (!BuildModelIntoHome(std::string(TARV_MODELS_DIR) + "/harbour64.model", root / "home", 0, error))
+            std::fprintf(stderr, "%s\n", error.c_str());
+        ContextOptions options;
+        options.loop = &loop;
+        options.presenter = &presenter;
+        options.configRoot = root / "config";
+        options.workingDirectory = root / "home";
+        context = std::make_unique<AppContext>(std::move(options));
+        context->app().m_models.LoadAll(root / "home");
+        context->app().m_siteHooks.views = &views;
+        context->app().SetDocument(std::make_unique<CTarvDoc>());
+        Document().OnOpenDocument((root / "home" / "template" / "Harbour64.tvx").string());
+        for (int index = 0; index < Document().GetTableCount(); ++index)
+            theService().WriteSetting("Report", std::to_string(Document().GetTable(index)->GetId()), "1");
+    }
+    ~ReportSite() {
+        context->app().m_siteHooks = SiteHooks();
+        context.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+    CTarvDoc& Document() { return *context->app().GetDocument(); }
+
+    std::filesystem::path root;
+    platform::VirtualLoop loop;
+    QuietPresenter presenter;
+    GridViews views;
+    std::unique_ptr<AppContext> context;
+};
+
+void BM_BuildReportOfLargestSite(benchmark::State& state) {
+    ReportSite site;
+    const auto measure = std::make_shared<FixedPitchMeasure>();
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        report::ReportDocument report(measure);
+        SiteReport::Build(theService().Now(), report);
+        rows = 0;
+        for (const auto& section : report.Sections()) rows += section.blocks.size();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_BuildReportOfLargestSite)->Unit(benchmark::kMillisecond);
+
+// The same tables' cell texts, trimmed and converted, without the report.
+void BM_CellTextsOfLargestSite(benchmark::State& state) {
+    ReportSite site;
+    const CTarvDoc& document = site.Document();
+    const CService& service = theService();
+    std::vector<std::string> texts;
+    for (auto _ : state) {
+        texts.clear();
+        for (int index = 0; index < document.GetTableCount(); ++index) {
+            const CTableDef& table = *document.GetTable(index);
+            if (!table.IsNavigable()) continue;
+            for (int r = 0; r < table.GetRowCount(); ++r) {
+                for (int c = 0; c < table.GetHeadingCount(); ++c) {
+                    const int type = table.GetHeading(c)->valueType;
+                    std::string text = platform::trimRight(table.GetValue(r, c));
+                    if (type == FieldType::Time || type == FieldType::Date) text = service.ConvertFieldValue(text, type, 0, 0);
+                    texts.push_back(std::move(text));
+                }
+            }
+        }
+        benchmark::DoNotOptimize(texts.data());
+    }
+    state.counters["cells"] = static_cast<double>(texts.size());
+}
+BENCHMARK(BM_CellTextsOfLargestSite)->Unit(benchmark::kMillisecond);
+
+}  // namespace

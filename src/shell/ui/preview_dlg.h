@@ -1,0 +1,47 @@
+#pragma once
+// The print preview window: shows the pages of the last report built for
+// it, with page and zoom buttons, and hands its Print button to whoever
+// printed the report (printRequested). It is made the first time a print
+// command needs it and then stays, hidden when closed, holding the last
+// report until the next one replaces it.
+
+#include <QDialog>
+
+#include <memory>
+
+namespace report {
+class ReportDocument;
+}
+namespace Ui {
+class CPreviewDlg;
+}
+class QPageLayout;
+class QPrinter;
+class QPrintPreviewWidget;
+
+class CPreviewDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CPreviewDlg(QWidget* parent = nullptr);
+    ~CPreviewDlg() override;
+
+    // Replaces the report shown, laid out on pages of the layout; null
+    // shows no page.
+    void ShowReport(std::shared_ptr<const report::ReportDocument> document, const QPageLayout& layout);
+    const report::ReportDocument* GetReport() const { return m_document.get(); }
+    int GetPageCount() const;
+    int GetCurrentPage() const;
+    QPrintPreviewWidget* GetPreviewWidget() const { return m_preview; }
+
+signals:
+    void printRequested();
+
+private:
+    void NewPreviewWidget();
+    void UpdatePageLabel();
+
+    std::unique_ptr<Ui::CPreviewDlg> m_ui;
+    std::unique_ptr<QPrinter> m_printer;
+    QPrintPreviewWidget* m_preview = nullptr;
+    std::shared_ptr<const report::ReportDocument> m_document;
+};

@@ -1,0 +1,81 @@
+#include "shell/ui/site_report_printing.h"
+
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include "model/service.h"
+#include "model/ui/qt_text.h"
+#include "shell/report_document.h"
+#include "shell/site_report.h"
+#include "shell/ui/preview_dlg.h"
+#include "shell/ui/report_fonts.h"
+#include "shell/ui/report_painter.h"
+
+namespace {
+constexpr const char* kPrintFailedText = "Preview Print failed";
+}
+
+SitePrinting::SitePrinting(QWidget* owner)
+    : m_owner(owner), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)),
+      m_measure(std::make_shared<QtTextMeasure>()) {}
+
+// The preview window lives as long as the commands that fill it.
+SitePrinting::~SitePrinting() { delete m_preview.data(); }
+
+std::shared_ptr<report::ReportDocument> SitePrinting::BuildReport() const {
+    auto document = std::make_shared<report::ReportDocument>(m_measure);
+    SiteReport::Build(theService().Now(), *document);
+    return document;
+}
+
+bool SitePrinting::PrintReport(QPrinter& printer) {
+    const auto document = BuildReport();
+    const int pages = ReportPainter(*document).Paint(printer);
+    if (pages < 0) {
+        theService().ShowPlainMessage(kPrintFailedText);
+        return false;
+    }
+    return pages > 0;
+}
+
+bool SitePrinting::Print(QWidget* parent) {
+    QPrintDialog dialog(m_printer.get(), parent ? parent : m_owner.data());
+    if (dialog.exec() != QDialog::Accepted) return false;
+    return PrintReport(*m_printer);
+}
+
+bool SitePrinting::PrintDirect() {
+    if (m_printer->outputFormat() == QPrinter::NativeFormat && QPrinterInfo::printerInfo(m_printer->printerName()).isNull())
+        return Print(m_owner);
+    return PrintReport(*m_printer);
+}
+
+void SitePrinting::PrintSetup(QWidget* parent) {
+    QPrintDialog dialog(m_printer.get(), parent ? parent : m_owner.data());
+    dialog.exec();
+}
+
+CPreviewDlg& SitePrinting::PreviewDlg() {
+    if (!m_preview) {
+        m_preview = new CPreviewDlg(m_owner);
+        QObject::connect(m_preview, &CPreviewDlg::printRequested, m_preview, [this] { Print(m_preview); });
+    }
+    return *m_preview;
+}
+
+void SitePrinting::PrintPreview() {
+    CPreviewDlg& preview = PreviewDlg();
+    preview.ShowReport(BuildReport(), m_printer->pageLayout());
+    preview.show();
+    preview.raise();
+    preview.activateWindow();
+}
+
+bool SitePrinting::PrintToPdf(const std::string& path) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(ToQString(path));
+    printer.setPageLayout(m_printer->pageLayout());
+    return PrintReport(printer);
+}

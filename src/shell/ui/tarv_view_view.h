@@ -1,0 +1,39 @@
+#pragma once
+// The window of the tree of tables: it shows the items, icons, background
+// and selection that CTarvView keeps, and hands the operator's choice of
+// an item to it. The main window puts it in the left pane.
+
+#include <QWidget>
+
+#include <memory>
+
+#include "platform/signal.h"
+
+class CTarvView;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace Ui {
+class CTarvViewView;
+}
+
+class CTarvViewView : public QWidget {
+    Q_OBJECT
+public:
+    explicit CTarvViewView(CTarvView& controller, QWidget* parent = nullptr);
+    ~CTarvViewView() override;
+
+    // Rebuilds the items from the controller, then shows its selection.
+    void Refresh();
+    void RefreshSelection();
+    QTreeWidget* Tree() const;
+    // The tree item of an item of the controller; null when there is none.
+    QTreeWidgetItem* ItemAt(int item) const;
+
+private:
+    CTarvView& m_controller;
+    std::unique_ptr<Ui::CTarvViewView> m_ui;
+    std::vector<QTreeWidgetItem*> m_items;
+    platform::Connection m_itemsChanged;
+    platform::Connection m_selectionChanged;
+};
