@@ -1,0 +1,72 @@
+#include "shell/opts_kestrel.h"
+
+#include "platform/text.h"
+#include "shell/tarv_app.h"
+
+namespace {
+
+bool& LoginOption(COptsKestrel::Box box) {
+    LoginOptions& options = theApp().m_loginOptions;
+    switch (box) {
+        case COptsKestrel::kTroubleRefresh: return options.troubleRefresh;
+        case COptsKestrel::kUploadOnLogin: return options.uploadOnLogin;
+        case COptsKestrel::kInitEnrollDevices: return options.initEnrollDevsOnLogin;
+        case COptsKestrel::kAutoUploadAfterEnrollment: return options.autoUploadAfterEnrollment;
+        default: return options.quickLogin;
+    }
+}
+
+}  // namespace
+
+COptsKestrel::COptsKestrel()
+    : OptionsPage(OptionsPageKind::Kestrel),
+      m_values{OptsProfileValue("Settings", "TroubleRefreshTime"), OptsProfileValue("Settings", "UploadOnLogin"),
+               OptsProfileValue("Settings", "InitEnrollDevsOnLogin"),
+               OptsProfileValue("Settings", "AutoUploadAfterSuccessEnrollment"),
+               OptsProfileValue("Settings", "QuickLogin")} {}
+
+std::string COptsKestrel::Title() const { return "Kestrel"; }
+
+std::vector<std::string> COptsKestrel::PeriodTexts() {
+    std::vector<std::string> texts;
+    for (int seconds : kPeriods_s) texts.push_back(std::to_string(seconds));
+    return texts;
+}
+
+void COptsKestrel::OnFirstShow() {
+    for (int box = 0; box < kBoxCount; ++box) {
+        m_boxes[box] = LoginOption(static_cast<Box>(box));
+        m_values[box].Read(box == kQuickLogin ? "0" : "1");
+    }
+    m_period.Read("2");
+}
+
+void COptsKestrel::SetBox(Box box, bool on) {
+    if (box < 0 || box >= kBoxCount) return;
+    m_boxes[box] = on;
+    LoginOption(box) = on;  // at once: Cancel does not take it back
+    m_values[box].Set(on ? "1" : "0");
+    SetModified();
+}
+
+int COptsKestrel::GetPeriodIndex() const {
+    const std::vector<std::string> texts = PeriodTexts();
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        if (platform::equalsIgnoringCase(texts[i], m_period.Text())) return static_cast<int>(i);
+    return -1;
+}
+
+void COptsKestrel::SetPeriodText(std::string text) {
+    if (text == m_period.Text()) return;
+    m_period.Set(std::move(text));
+    SetModified();
+}
+
+void COptsKestrel::OnApply() {
+    // The device set-up box is hidden and never written here.
+    for (Box box : {kQuickLogin, kAutoUploadAfterEnrollment, kUploadOnLogin, kTroubleRefresh}) m_values[box].Write();
+    if (m_period.NeedsWriting()) {
+        theApp().m_loginOptions.troubleRefreshSeconds = static_cast<int>(platform::parseLeadingInt(m_period.Text()));
+        m_period.Write();
+    }
+}

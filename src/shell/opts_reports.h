@@ -1,0 +1,38 @@
+#pragma once
+// The Reports page of the options sheet: which tables of the open site the
+// site report prints (section "Report", one value per table id, "1" to
+// print). At most 33 tables are offered, in the site's tree order.
+
+#include <string>
+#include <vector>
+
+#include "shell/options_page.h"
+#include "shell/opts_profile_value.h"
+
+class COptsReports : public OptionsPage {
+public:
+    static constexpr int kBoxCount = 33;
+    static constexpr int kFirstColumnBoxes = 21;
+
+    struct Box {
+        int tableId = 0;
+        std::string title;  // translated table name
+        bool checked = false;
+    };
+
+    COptsReports();
+    std::string Title() const override;
+    static std::string GroupTitle();
+
+    // The boxes in use, in the fixed box order.
+    const std::vector<Box>& GetBoxes() const { return m_boxes; }
+    void SetChecked(int box, bool checked);
+
+protected:
+    void OnFirstShow() override;
+    void OnApply() override;
+
+private:
+    std::vector<Box> m_boxes;
+    std::vector<OptsProfileValue> m_values;  // one per box
+};

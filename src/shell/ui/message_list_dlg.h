@@ -1,0 +1,24 @@
+#pragma once
+// The message list: every message-box text of the program with its id, in
+// the current language; a double click on a row shows that message as the
+// program would.
+
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui {
+class CMsgListDlg;
+}
+
+class CMsgListDlg : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kIdColumnWidth = 80;
+
+    explicit CMsgListDlg(QWidget* parent = nullptr);
+    ~CMsgListDlg() override;
+
+private:
+    std::unique_ptr<Ui::CMsgListDlg> m_ui;
+};
