@@ -15,7 +15,7 @@
 #include "platform/files.h"
 #include "platform/presenter.h"
 #include "platform/test/virtual_loop.h"
-#include "shell/app_context.h"
+#include "shell/context_builder.h"
 #include "shell/tarv_app.h"
 #include "template_site.h"
 
@@ -42,7 +42,7 @@ public:
         options.presenter = &presenter;
         options.configRoot = root / "config";
         options.workingDirectory = root / "home";
-        context = std::make_unique<AppContext>(std::move(options));
+        context = BuildAppContext(std::move(options));
         context->app().m_models.LoadAll(root / "home");
         context->app().SetDocument(std::make_unique<CTarvDoc>());
     }

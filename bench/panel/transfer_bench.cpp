@@ -20,7 +20,7 @@
 #include "platform/presenter.h"
 #include "platform/test/memory_pipe.h"
 #include "platform/test/virtual_loop.h"
-#include "shell/app_context.h"
+#include "shell/context_builder.h"
 #include "shell/tarv_app.h"
 #include "template_site.h"
 
@@ -56,7 +56,7 @@ public:
         options.presenter = &presenter;
         options.configRoot = root_ / "config";
         options.workingDirectory = root_ / "home";
-        context = std::make_unique<AppContext>(std::move(options));
+        context = BuildAppContext(std::move(options));
         CTarvApp& app = context->app();
         app.m_models.LoadAll(root_ / "home");
         app.SetDocument(std::make_unique<CTarvDoc>());

@@ -16,7 +16,7 @@
 #include "platform/serial_port.h"
 #include "platform/tcp/tcp_connection.h"
 #include "platform/text.h"
-#include "shell/app_context.h"
+#include "registry/app_context.h"
 #include "shell/tarv_app.h"
 
 namespace {

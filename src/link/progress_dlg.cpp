@@ -10,10 +10,10 @@
 #include "panel/panel_lookups.h"
 #include "panel/panel_message_layer.h"
 #include "panel/session_links.h"
-#include "protocol/device_class.h"
 #include "platform/loop.h"
 #include "platform/text.h"
-#include "shell/app_context.h"
+#include "protocol/device_class.h"
+#include "registry/app_context.h"
 #include "shell/tarv_app.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "model/table_def.h"
 #include "model/tarv_model.h"
 #include "panel/panel_lookups.h"
-#include "shell/app_context.h"
+#include "registry/app_context.h"
 #include "shell/tarv_app.h"
 
 namespace {

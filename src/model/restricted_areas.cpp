@@ -3,7 +3,7 @@
 #include "model/byte_stream.h"
 #include "model/field_kind.h"
 #include "panel/panel.h"
-#include "shell/app_context.h"
+#include "registry/app_context.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/secret_store.h"
 #include "platform/settings_store.h"
 #include "platform/text.h"
-#include "shell/app_context.h"
+#include "registry/app_context.h"
 #include "shell/tarv_app.h"
 
 namespace {

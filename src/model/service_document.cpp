@@ -8,7 +8,7 @@
 #include "model/tarv_model.h"
 #include "platform/loop.h"
 #include "platform/text.h"
-#include "shell/app_context.h"
+#include "registry/app_context.h"
 #include "shell/tarv_app.h"
 
 CTarvDoc* CService::GetDocument() const {

@@ -9,7 +9,7 @@
 #include "panel/panel.h"
 #include "platform/calendar.h"
 #include "platform/text.h"
-#include "shell/app_context.h"
+#include "registry/app_context.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "panel/device_data.h"
 #include "panel/panel.h"
 #include "panel/panel_lookups.h"
-#include "shell/app_context.h"
+#include "registry/app_context.h"
 #include "shell/tarv_app.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/files.h"
 #include "platform/presenter.h"
 #include "platform/text.h"
-#include "shell/app_context.h"
+#include "registry/app_context.h"
 #include "shell/tarv_app.h"
 
 namespace {

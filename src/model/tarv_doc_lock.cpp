@@ -12,7 +12,7 @@
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/text.h"
-#include "shell/app_context.h"
+#include "registry/app_context.h"
 #include "shell/tarv_app.h"
 
 namespace {

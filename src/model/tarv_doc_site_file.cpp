@@ -10,7 +10,7 @@
 #include "panel/panel.h"
 #include "platform/codepage.h"
 #include "platform/text.h"
-#include "shell/app_context.h"
+#include "registry/app_context.h"
 #include "shell/tarv_app.h"
 
 namespace {

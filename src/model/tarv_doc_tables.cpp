@@ -9,7 +9,7 @@
 #include "model/tdf_records.h"
 #include "panel/panel.h"
 #include "platform/files.h"
-#include "shell/app_context.h"
+#include "registry/app_context.h"
 #include "shell/tarv_app.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "model/site_hooks.h"
 #include "model/table_def.h"
 #include "panel/panel_lookups.h"
-#include "shell/app_context.h"
+#include "registry/app_context.h"
 #include "shell/tarv_app.h"
 
 namespace {

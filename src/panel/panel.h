@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "panel/device_data.h"
+#include "registry/app_context.h"
 
 class CTableDef;
 class CTarvDoc;
@@ -416,9 +417,6 @@ private:
     struct UploadSnapshot;
     std::unique_ptr<UploadSnapshot> m_uploadSnapshot;
 };
-
-// The one panel session of the running application context.
-CPanel& thePanel();
 
 // The status codes an older panel's trouble-and-status run asks in turn:
 // true when the code is one of them, with the next (66 after the last).

@@ -13,7 +13,7 @@
 #include "platform/loop.h"
 #include "platform/presenter.h"
 #include "platform/text.h"
-#include "shell/app_context.h"
+#include "registry/app_context.h"
 #include "shell/tarv_app.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "panel/panel_lookups.h"
 #include "platform/debug_output.h"
 #include "platform/text.h"
-#include "shell/app_context.h"
+#include "registry/app_context.h"
 #include "shell/tarv_app.h"
 
 namespace {

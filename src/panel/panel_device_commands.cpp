@@ -29,7 +29,7 @@
 #include "protocol/devtype_walk_test.h"
 #include "protocol/enrollment_bridge.h"
 #include "protocol/protocol2.h"
-#include "shell/app_context.h"
+#include "registry/app_context.h"
 #include "shell/tarv_app.h"
 
 using namespace session_links;

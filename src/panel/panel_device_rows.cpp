@@ -11,7 +11,7 @@
 #include "panel/panel_lookups.h"
 #include "panel/session_links.h"
 #include "platform/text.h"
-#include "shell/app_context.h"
+#include "registry/app_context.h"
 #include "shell/tarv_app.h"
 
 using session_links::NewerProtocol;

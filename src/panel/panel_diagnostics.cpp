@@ -12,7 +12,7 @@
 #include "panel/panel.h"
 #include "panel/panel_lookups.h"
 #include "panel/session_links.h"
-#include "shell/app_context.h"
+#include "registry/app_context.h"
 #include "shell/tarv_app.h"
 
 using session_links::NewerProtocol;

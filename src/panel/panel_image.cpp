@@ -8,7 +8,7 @@
 #include "model/tarv_doc.h"
 #include "panel/panel.h"
 #include "panel/panel_lookups.h"
-#include "shell/app_context.h"
+#include "registry/app_context.h"
 #include "shell/tarv_app.h"
 
 namespace {

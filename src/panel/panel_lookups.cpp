@@ -5,7 +5,7 @@
 #include "model/tarv_doc.h"
 #include "panel/panel.h"
 #include "platform/text.h"
-#include "shell/app_context.h"
+#include "registry/app_context.h"
 #include "shell/tarv_app.h"
 
 CTableDef* FindTableById(int table_id) {

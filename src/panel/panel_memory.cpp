@@ -13,7 +13,7 @@
 #include "panel/panel_memory_access.h"
 #include "panel/session_links.h"
 #include "panel/tarv_msg.h"
-#include "shell/app_context.h"
+#include "registry/app_context.h"
 #include "shell/tarv_app.h"
 
 using namespace session_links;

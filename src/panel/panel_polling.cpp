@@ -13,7 +13,7 @@
 #include "panel/session_links.h"
 #include "protocol/device_class.h"
 #include "protocol/enrollment_bridge.h"
-#include "shell/app_context.h"
+#include "registry/app_context.h"
 #include "shell/tarv_app.h"
 
 using namespace session_links;

@@ -9,7 +9,7 @@
 #include "model/tarv_model.h"
 #include "panel/panel.h"
 #include "platform/text.h"
-#include "shell/app_context.h"
+#include "registry/app_context.h"
 #include "shell/tarv_app.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "panel/session_links.h"
 #include "platform/loop.h"
 #include "platform/text.h"
-#include "shell/app_context.h"
+#include "registry/app_context.h"
 #include "shell/tarv_app.h"
 
 using namespace session_links;

@@ -11,7 +11,7 @@
 #include "panel/panel_frame.h"
 #include "panel/session_links.h"
 #include "platform/text.h"
-#include "shell/app_context.h"
+#include "registry/app_context.h"
 #include "shell/tarv_app.h"
 
 using namespace session_links;

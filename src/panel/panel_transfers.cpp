@@ -25,7 +25,7 @@
 #include "platform/loop.h"
 #include "platform/presenter.h"
 #include "platform/text.h"
-#include "shell/app_context.h"
+#include "registry/app_context.h"
 #include "shell/tarv_app.h"
 
 using namespace session_links;

@@ -3,7 +3,7 @@
 #include "link/com_dlg.h"
 #include "link/progress_dlg.h"
 #include "model/site_hooks.h"
-#include "shell/app_context.h"
+#include "registry/app_context.h"
 #include "shell/tarv_app.h"
 
 namespace session_links {

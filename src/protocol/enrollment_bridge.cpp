@@ -11,7 +11,7 @@
 #include "protocol/enrollment/serial_packet.h"
 #include "protocol/protocol2.h"
 #include "protocol/update_factory.h"
-#include "shell/app_context.h"
+#include "registry/app_context.h"
 #include "shell/tarv_app.h"
 
 namespace {

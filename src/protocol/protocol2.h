@@ -18,6 +18,7 @@
 
 #include "model/site_hooks.h"
 #include "panel/panel_message_layer.h"
+#include "registry/app_context.h"
 
 class CKeypilotInterface;
 class EnrollmentBridge;
@@ -295,6 +296,3 @@ private:
 
     std::unique_ptr<EnrollmentBridge> m_bridge;
 };
-
-// The one message layer of the running application context.
-CProtocol2& theProtocol();

@@ -20,7 +20,7 @@
 #include "protocol/enrollment_text_tables.h"
 #include "protocol/keypilot_interface.h"
 #include "protocol/protocol2.h"
-#include "shell/app_context.h"
+#include "registry/app_context.h"
 #include "shell/tarv_app.h"
 
 using session_links::NewerProtocol;

@@ -8,11 +8,11 @@
 #include "panel/panel.h"
 #include "panel/panel_frame.h"
 #include "panel/session_links.h"
+#include "platform/text.h"
 #include "protocol/base_command.h"
 #include "protocol/enrollment_bridge.h"
 #include "protocol/protocol2.h"
-#include "platform/text.h"
-#include "shell/app_context.h"
+#include "registry/app_context.h"
 #include "shell/tarv_app.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "panel/panel.h"
 #include "panel/session_links.h"
 #include "protocol/protocol2.h"
-#include "shell/app_context.h"
+#include "registry/app_context.h"
 #include "shell/tarv_app.h"
 
 namespace {

@@ -12,6 +12,7 @@
 
 #include "model/site_hooks.h"
 #include "model/tarv_models.h"
+#include "registry/app_context.h"
 #include "shell/user.h"
 
 namespace platform {
@@ -121,6 +122,3 @@ private:
     std::unique_ptr<CTarvDoc> m_document;
     int m_statusIcon = 0;
 };
-
-// The one application object of the running application context.
-CTarvApp& theApp();

@@ -18,14 +18,14 @@
 #include "panel/panel_frame.h"
 #include "panelsim/simulated_panel.h"
 #include "panelsim/tcp_panel_server.h"
-#include "protocol/protocol2.h"
 #include "platform/fd_channel.h"
 #include "platform/poll_loop.h"
 #include "platform/tcp/tcp_connection.h"
 #include "platform/tcp/tcp_listener.h"
 #include "platform/termios_serial_port.h"
 #include "platform/test/recording_presenter.h"
-#include "shell/app_context.h"
+#include "protocol/protocol2.h"
+#include "shell/context_builder.h"
 #include "shell/tarv_app.h"
 #include "support/shown_messages.h"
 #include "support/temp_folder.h"
@@ -47,7 +47,7 @@ protected:
         options.configRoot = folder / "config";
         options.workingDirectory = folder / "home";
         options.serialPort = &serial;
-        context = std::make_unique<AppContext>(std::move(options));
+        context = BuildAppContext(std::move(options));
         context->app().m_models.LoadAll(folder / "home");
         context->app().SetDocument(std::make_unique<CTarvDoc>());
         context->comDlg().Create();

@@ -13,7 +13,7 @@
 #include "panel/panel_frame.h"
 #include "platform/files.h"
 #include "platform/test/memory_pipe.h"
-#include "shell/app_context.h"
+#include "registry/app_context.h"
 #include "shell/tarv_app.h"
 #include "support/shown_messages.h"
 #include "support/test_context.h"

@@ -8,7 +8,7 @@
 #include "model/tarv_model.h"
 #include "model/tarv_models.h"
 #include "panel/panel.h"
-#include "shell/app_context.h"
+#include "registry/app_context.h"
 #include "shell/tarv_app.h"
 #include "site_fixture.h"
 

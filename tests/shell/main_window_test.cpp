@@ -6,6 +6,7 @@
 #include "model/service.h"
 #include "model/table_def.h"
 #include "model/tarv_doc.h"
+#include "shell/context_builder.h"
 #include "shell/tarv_app.h"
 #include "shell/ui/operator_dialogs.h"
 #include "shell/ui/tarv_startup.h"

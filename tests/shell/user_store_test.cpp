@@ -15,6 +15,7 @@
 #include "model/tarv_model.h"
 #include "platform/files.h"
 #include "platform/settings_store.h"
+#include "shell/context_builder.h"
 #include "shell/first_start.h"
 #include "shell/modify_user_form.h"
 #include "shell/operator_record.h"
@@ -699,14 +700,14 @@ TEST(OperatorStoreKey, IsNotMadeAnewOverOperatorFilesOfALostOne) {
     for (const char* name : {"alt.qdb", "tvdatex.qdb", "tvdatex0.qdb", "TVDAT.QDB", "tvdat0.qdb"}) {
         TempFolder folder;
         folder.write(std::string("home/") + name, std::string(48, '\x01'));
-        AppContext context(options(folder));
+        const auto context = BuildAppContext(options(folder));
         EXPECT_FALSE(IsUsableStoreKey(theService().GetOperatorStoreKey())) << name;
         EXPECT_FALSE(std::filesystem::exists(theApp().GetProfileFolder() / "keys" / "operator-store.key")) << name;
         EXPECT_EQ(theApp().m_user.Login(), CUser::kStoreKeyMissing) << name;
     }
     TempFolder fresh;
     std::filesystem::create_directories(fresh / "home");
-    AppContext context(options(fresh));
+    const auto context = BuildAppContext(options(fresh));
     EXPECT_TRUE(IsUsableStoreKey(theService().GetOperatorStoreKey()));
     EXPECT_TRUE(std::filesystem::exists(theApp().GetProfileFolder() / "keys" / "operator-store.key"));
 }
@@ -739,10 +740,10 @@ private:
 TEST(OperatorStoreLock, EveryRewriteHoldsTheLockOfTheOperatorFiles) {
     TestContext test;
     LockProbePresenter presenter(test.home() / "tvdatex.qdb.lock");
-    AppContext context(ContextOptions{.loop = &test.loop,
-                                      .presenter = &presenter,
-                                      .configRoot = test.configRoot(),
-                                      .workingDirectory = test.home()});
+    const auto context = BuildAppContext(ContextOptions{.loop = &test.loop,
+                                                        .presenter = &presenter,
+                                                        .configRoot = test.configRoot(),
+                                                        .workingDirectory = test.home()});
     CUser& user = theApp().m_user;
     auto prompts = std::make_unique<ScriptedPrompts>();
     prompts->modifies = {ScriptedModify{"admin", "pw", "pw", 0}, ScriptedModify{"second", "pw", "pw", 0},

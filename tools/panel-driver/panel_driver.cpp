@@ -17,7 +17,7 @@
 #include "platform/files.h"
 #include "platform/loop.h"
 #include "platform/text.h"
-#include "shell/app_context.h"
+#include "shell/context_builder.h"
 #include "shell/tarv_app.h"
 
 namespace panel_driver {
@@ -355,9 +355,9 @@ Result Run(const Options& options, platform::Loop& loop, platform::Presenter& pr
     context_options.presenter = &presenter;
     context_options.configRoot = options.configRoot;
     context_options.workingDirectory = options.home;
-    AppContext context(std::move(context_options));
+    const auto context = BuildAppContext(std::move(context_options));
     // Questions count as answered as the silent unattended modes answer them.
-    Session session(options, context);
+    Session session(options, *context);
     return session.Run();
 }
 

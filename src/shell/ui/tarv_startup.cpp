@@ -1,9 +1,9 @@
 #include "shell/ui/tarv_startup.h"
 
-#include "model/multi_lang.h"
-#include "model/service.h"
 #include "link/com_dlg.h"
 #include "link/progress_dlg.h"
+#include "model/multi_lang.h"
+#include "model/service.h"
 #include "model/tarv_doc.h"
 #include "panel/panel.h"
 #include "shell/first_start.h"
@@ -18,7 +18,7 @@ std::unique_ptr<TarvProgram> StartTarv(ContextOptions options, StartupOptions st
     auto program = std::make_unique<TarvProgram>();
     options.loop = &program->loop;
     options.presenter = &program->presenter;
-    program->context = std::make_unique<AppContext>(std::move(options));
+    program->context = BuildAppContext(std::move(options));
     CTarvApp& app = theApp();
     ChooseStartupLanguage(program->context->multiLang());
     // Every login (this one and "Login as a Different User") reloads the

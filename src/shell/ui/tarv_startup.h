@@ -6,7 +6,7 @@
 
 #include "platform/qt/qt_loop.h"
 #include "platform/qt/qt_presenter.h"
-#include "shell/app_context.h"
+#include "shell/context_builder.h"
 #include "shell/ui/main_frame.h"
 
 struct TarvProgram {

@@ -13,7 +13,7 @@
 
 #include "model/service.h"
 #include "platform/odbc/drivers.h"
-#include "shell/app_context.h"
+#include "registry/app_context.h"
 #include "shell/tarv_app.h"
 #include "sites/sites_texts.h"
 
