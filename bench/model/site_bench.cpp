@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "model/tarv_models.h"
 #include "model_description.h"
@@ -16,7 +17,6 @@
 #include "platform/presenter.h"
 #include "platform/test/virtual_loop.h"
 #include "shell/context_builder.h"
-#include "shell/tarv_app.h"
 #include "template_site.h"
 
 namespace {

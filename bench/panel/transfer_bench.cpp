@@ -12,6 +12,7 @@
 
 #include "link/com_dlg.h"
 #include "model/service.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "model/tarv_model.h"
 #include "model/tarv_models.h"
@@ -21,7 +22,6 @@
 #include "platform/test/memory_pipe.h"
 #include "platform/test/virtual_loop.h"
 #include "shell/context_builder.h"
-#include "shell/tarv_app.h"
 #include "template_site.h"
 
 namespace {

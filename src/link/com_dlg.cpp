@@ -7,6 +7,7 @@
 #include "link/serial_device_path.h"
 #include "model/multi_lang.h"
 #include "model/service.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "model/tarv_model.h"
 #include "panel/panel.h"
@@ -17,7 +18,6 @@
 #include "platform/tcp/tcp_connection.h"
 #include "platform/text.h"
 #include "registry/app_context.h"
-#include "shell/tarv_app.h"
 
 namespace {
 

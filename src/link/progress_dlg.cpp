@@ -4,6 +4,7 @@
 
 #include "link/link_types.h"
 #include "model/multi_lang.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "model/tarv_model.h"
 #include "panel/panel.h"
@@ -14,7 +15,6 @@
 #include "platform/text.h"
 #include "protocol/device_class.h"
 #include "registry/app_context.h"
-#include "shell/tarv_app.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ void CProgressDlg::Step(int n) {
     m_stepByteCount = 0;
     const int percent = m_upperBound > 0 ? m_position * 100 / m_upperBound : 100;
     const std::string title = context ? context->multiLang().GetText(33038, "Progress") : std::string("Progress");
-    const bool class_one = context && context->app().m_user.GetLoginClass() == 1;
+    const bool class_one = context && context->app().GetLoginClass() == 1;
     if (m_bitsPerSecond > 0 && class_one)
         m_stepText = platform::format("%s: %d%%\n%d bytes at %d bps", title.c_str(), percent, m_position * 14 / 10, m_bitsPerSecond);
     else

@@ -5,10 +5,10 @@
 #include "model/multi_lang.h"
 #include "model/site_hooks.h"
 #include "model/table_def.h"
+#include "model/tarv_app.h"
 #include "model/tarv_model.h"
 #include "panel/panel_lookups.h"
 #include "registry/app_context.h"
-#include "shell/tarv_app.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include "model/field_kind.h"
 #include "model/table_def.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "panel/device_data.h"
 #include "panel/panel.h"
 #include "panel/panel_lookups.h"
 #include "registry/app_context.h"
-#include "shell/tarv_app.h"
 
 namespace {
 

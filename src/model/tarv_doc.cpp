@@ -4,6 +4,7 @@
 #include "model/multi_lang.h"
 #include "model/service.h"
 #include "model/site_hooks.h"
+#include "model/tarv_app.h"
 #include "model/tarv_model.h"
 #include "model/tarv_models.h"
 #include "panel/panel.h"
@@ -12,7 +13,6 @@
 #include "platform/presenter.h"
 #include "platform/text.h"
 #include "registry/app_context.h"
-#include "shell/tarv_app.h"
 
 namespace {
 

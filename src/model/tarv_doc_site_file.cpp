@@ -4,6 +4,7 @@
 
 #include "model/byte_stream.h"
 #include "model/service.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "model/tarv_model.h"
 #include "model/tarv_models.h"
@@ -11,7 +12,6 @@
 #include "platform/codepage.h"
 #include "platform/text.h"
 #include "registry/app_context.h"
-#include "shell/tarv_app.h"
 
 namespace {
 

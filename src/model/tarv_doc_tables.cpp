@@ -4,13 +4,13 @@
 #include "model/byte_stream.h"
 #include "model/service.h"
 #include "model/site_hooks.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "model/tarv_model.h"
 #include "model/tdf_records.h"
 #include "panel/panel.h"
 #include "platform/files.h"
 #include "registry/app_context.h"
-#include "shell/tarv_app.h"
 
 namespace {
 

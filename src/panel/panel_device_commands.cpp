@@ -14,6 +14,7 @@
 #include "link/progress_dlg.h"
 #include "model/service.h"
 #include "model/table_def.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "model/tarv_model.h"
 #include "panel/panel.h"
@@ -30,7 +31,6 @@
 #include "protocol/enrollment_bridge.h"
 #include "protocol/protocol2.h"
 #include "registry/app_context.h"
-#include "shell/tarv_app.h"
 
 using namespace session_links;
 

@@ -4,6 +4,7 @@
 #include "model/multi_lang.h"
 #include "model/site_hooks.h"
 #include "model/table_def.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "panel/device_type_tables.h"
 #include "panel/panel.h"
@@ -11,7 +12,6 @@
 #include "panel/session_links.h"
 #include "platform/text.h"
 #include "registry/app_context.h"
-#include "shell/tarv_app.h"
 
 namespace {
 

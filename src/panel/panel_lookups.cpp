@@ -2,11 +2,11 @@
 
 #include "model/site_hooks.h"
 #include "model/table_def.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "panel/panel.h"
 #include "platform/text.h"
 #include "registry/app_context.h"
-#include "shell/tarv_app.h"
 
 CTableDef* FindTableById(int table_id) {
     CTarvDoc* document = GetOpenDocument();
@@ -61,7 +61,7 @@ std::uint32_t GetMemoryMapSize() {
     if (!document) return 3072;
     // Operators of login class 1 see up to the restricted end.
     AppContext* context = AppContext::currentOrNull();
-    if (context && context->app().m_user.GetLoginClass() == 1) return document->GetRestrictedEndAddress();
+    if (context && context->app().GetLoginClass() == 1) return document->GetRestrictedEndAddress();
     return document->GetTablesEndAddress();
 }
 

@@ -8,13 +8,13 @@
 #include "link/progress_dlg.h"
 #include "model/service.h"
 #include "model/table_def.h"
+#include "model/tarv_app.h"
 #include "panel/panel.h"
 #include "panel/panel_frame.h"
 #include "panel/panel_memory_access.h"
 #include "panel/session_links.h"
 #include "panel/tarv_msg.h"
 #include "registry/app_context.h"
-#include "shell/tarv_app.h"
 
 using namespace session_links;
 

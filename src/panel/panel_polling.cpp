@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "link/progress_dlg.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "panel/panel.h"
 #include "panel/panel_lookups.h"
@@ -14,7 +15,6 @@
 #include "protocol/device_class.h"
 #include "protocol/enrollment_bridge.h"
 #include "registry/app_context.h"
-#include "shell/tarv_app.h"
 
 using namespace session_links;
 

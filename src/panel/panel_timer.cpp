@@ -6,13 +6,13 @@
 #include "link/link_types.h"
 #include "model/service.h"
 #include "model/site_hooks.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "panel/panel.h"
 #include "panel/panel_frame.h"
 #include "panel/session_links.h"
 #include "platform/text.h"
 #include "registry/app_context.h"
-#include "shell/tarv_app.h"
 
 using namespace session_links;
 

@@ -3,8 +3,8 @@
 #include "link/com_dlg.h"
 #include "link/progress_dlg.h"
 #include "model/site_hooks.h"
+#include "model/tarv_app.h"
 #include "registry/app_context.h"
-#include "shell/tarv_app.h"
 
 namespace session_links {
 

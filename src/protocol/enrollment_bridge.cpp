@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "link/progress_dlg.h"
+#include "model/tarv_app.h"
 #include "panel/panel.h"
 #include "panel/session_links.h"
 #include "platform/loop.h"
@@ -12,7 +13,6 @@
 #include "protocol/protocol2.h"
 #include "protocol/update_factory.h"
 #include "registry/app_context.h"
-#include "shell/tarv_app.h"
 
 namespace {
 

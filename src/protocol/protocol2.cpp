@@ -1,11 +1,11 @@
 #include "protocol/protocol2.h"
 
+#include "model/tarv_app.h"
 #include "panel/panel.h"
 #include "panel/panel_lookups.h"
 #include "panel/session_links.h"
 #include "protocol/enrollment_bridge.h"
 #include "registry/app_context.h"
-#include "shell/tarv_app.h"
 
 using session_links::NewerProtocol;
 

@@ -9,6 +9,7 @@
 
 #include "model/field_kind.h"
 #include "model/service.h"
+#include "model/tarv_app.h"
 #include "panel/panel.h"
 #include "panel/panel_lookups.h"
 #include "panel/session_links.h"
@@ -21,7 +22,6 @@
 #include "protocol/keypilot_interface.h"
 #include "protocol/protocol2.h"
 #include "registry/app_context.h"
-#include "shell/tarv_app.h"
 
 using session_links::NewerProtocol;
 using session_links::ProtocolVersion;

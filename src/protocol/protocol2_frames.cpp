@@ -4,6 +4,7 @@
 // chunks are cut into frames here and handed to the dispatcher.
 
 #include "link/com_dlg.h"
+#include "model/tarv_app.h"
 #include "panel/frame_cutter.h"
 #include "panel/panel.h"
 #include "panel/panel_frame.h"
@@ -13,7 +14,6 @@
 #include "protocol/enrollment_bridge.h"
 #include "protocol/protocol2.h"
 #include "registry/app_context.h"
-#include "shell/tarv_app.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // disarming (0xA1), bypassing zones (0xAA) and asking for the status
 // pages (0xA2). Each waits for the panel's answer through SendFrame.
 
+#include "model/tarv_app.h"
 #include "panel/panel.h"
 #include "panel/session_links.h"
 #include "protocol/protocol2.h"
 #include "registry/app_context.h"
-#include "shell/tarv_app.h"
 
 namespace {
 

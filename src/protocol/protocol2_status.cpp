@@ -5,6 +5,7 @@
 
 #include "model/field_kind.h"
 #include "model/multi_lang.h"
+#include "model/tarv_app.h"
 #include "panel/panel.h"
 #include "panel/panel_lookups.h"
 #include "panel/session_links.h"
@@ -13,7 +14,6 @@
 #include "protocol/keypilot_interface.h"
 #include "protocol/protocol2.h"
 #include "registry/app_context.h"
-#include "shell/tarv_app.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "model/multi_lang.h"
 #include "model/service.h"
 #include "model/table_def.h"
+#include "model/tarv_app.h"
 #include "panel/panel.h"
 #include "panel/panel_lookups.h"
 #include "platform/text.h"
@@ -11,7 +12,6 @@
 #include "protocol/keypilot_interface.h"
 #include "protocol/protocol2.h"
 #include "registry/app_context.h"
-#include "shell/tarv_app.h"
 
 namespace {
 

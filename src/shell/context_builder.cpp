@@ -9,6 +9,7 @@
 #include "link/progress_dlg.h"
 #include "model/multi_lang.h"
 #include "model/service.h"
+#include "model/tarv_app.h"
 #include "panel/panel.h"
 #include "panel/session_keypilot.h"
 #include "platform/secret_store.h"
@@ -17,7 +18,7 @@
 #include "protocol/protocol2.h"
 #include "protocol/update_factory.h"
 #include "shell/first_start.h"
-#include "shell/tarv_app.h"
+#include "shell/user.h"
 
 std::filesystem::path DefaultConfigRoot() {
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') return xdg;
@@ -50,6 +51,13 @@ std::unique_ptr<AppContext> ContextBuilder::Build(ContextOptions options) {
     objects.panel = &panel;
     CTarvApp& app = context->Adopt(std::make_unique<CTarvApp>(options.configRoot));
     objects.app = &app;
+    CUser& user = context->Adopt(std::make_unique<CUser>());
+    app.m_user = &user;
+    app.m_currentOperator = &user;
+    context->AtTeardown([&app] {
+        app.m_user = nullptr;
+        app.m_currentOperator = nullptr;
+    });
     if (options.openProfile) app.SetRegistryKey(CTarvApp::kCompanyKey);
     platform::SecretStore& secrets = context->Adopt(std::make_unique<platform::SecretStore>(
         app.GetProfileFolder().empty() ? options.configRoot / CTarvApp::kCompanyKey / "keys"

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "model/service.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "model/tarv_model.h"
 #include "platform/codepage.h"
@@ -11,7 +12,6 @@
 #include "platform/presenter.h"
 #include "platform/text.h"
 #include "shell/record_file.h"
-#include "shell/tarv_app.h"
 #include "shell/user_texts.h"
 
 namespace {

@@ -9,12 +9,12 @@
 #include "link/link_types.h"
 #include "link/serial_device_path.h"
 #include "model/service.h"
+#include "model/tarv_app.h"
 #include "panel/panel.h"
 #include "panel/panel_frame.h"
 #include "platform/files.h"
 #include "platform/test/memory_pipe.h"
 #include "registry/app_context.h"
-#include "shell/tarv_app.h"
 #include "support/shown_messages.h"
 #include "support/test_context.h"
 

@@ -3,9 +3,9 @@
 #include <ctime>
 
 #include "model/service.h"
+#include "model/tarv_app.h"
 #include "platform/files.h"
 #include "shell/context_builder.h"
-#include "shell/tarv_app.h"
 #include "support/test_context.h"
 
 TEST(ServiceSettings, DefaultUntilWrittenAndNothingBeforeTheProfile) {

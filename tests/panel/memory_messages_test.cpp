@@ -2,9 +2,9 @@
 // session does with the memory data the panel sends back.
 
 #include "link/link_types.h"
+#include "model/tarv_app.h"
 #include "panel/tarv_msg.h"
 #include "session_line.h"
-#include "shell/tarv_app.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "link/communication_settings.h"
 #include "link/link_types.h"
 #include "model/service.h"
+#include "model/tarv_app.h"
 #include "model/tarv_model.h"
 #include "session_line.h"
-#include "shell/tarv_app.h"
 #include "support/mutation_fuzz.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <algorithm>
 
 #include "linked_panel.h"
+#include "model/tarv_app.h"
 #include "panel/session_keypilot.h"
-#include "shell/tarv_app.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "model/multi_lang.h"
 #include "model/service.h"
-#include "shell/tarv_app.h"
+#include "model/tarv_app.h"
 #include "support/test_context.h"
 
 TEST(AppContext, EachContextHasItsOwnObjectsAndTheInnerOneIsCurrent) {

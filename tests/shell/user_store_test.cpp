@@ -11,6 +11,7 @@
 #include <string>
 
 #include "model/service.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "model/tarv_model.h"
 #include "platform/files.h"
@@ -20,7 +21,6 @@
 #include "shell/modify_user_form.h"
 #include "shell/operator_record.h"
 #include "shell/record_file.h"
-#include "shell/tarv_app.h"
 #include "shell/user.h"
 #include "shell/user_texts.h"
 #include "support/mutation_fuzz.h"
@@ -133,7 +133,7 @@ protected:
         ASSERT_TRUE(user().InstallLevels(kLevels));
     }
 
-    CUser& user() { return theApp().m_user; }
+    CUser& user() { return *theApp().m_user; }
     std::filesystem::path Store() const { return test.home() / "tvdatex.qdb"; }
     std::filesystem::path Backup() const { return test.home() / "tvdatex0.qdb"; }
     std::string Read(const std::filesystem::path& path) const { return platform::readFile(path).value_or("<none>"); }
@@ -643,7 +643,7 @@ TEST(OlderOperatorStore, FirstStartConvertsItOnceTheLevelsAreWritten) {
     const StoreKey& key = theService().GetOperatorStoreKey();
     ASSERT_TRUE(platform::writeFileAtomic(test.home() / "tvdat.qdb",
                                           OlderRecord("old-admin", "a", 6, key) + OlderRecord("old-user", "u", 1, key)));
-    CUser& user = theApp().m_user;
+    CUser& user = *theApp().m_user;
     ASSERT_TRUE(ProvideLevelsOnFirstStart(user));
     EXPECT_TRUE(std::filesystem::exists(test.home() / "alt.qdb"));
     EXPECT_FALSE(std::filesystem::exists(test.home() / "tvdat.qdb"));
@@ -677,7 +677,7 @@ TEST(OlderOperatorStore, OneThatDoesNotReadWholeIsNeitherConvertedNorDeleted) {
         const std::string content = c.content(theService().GetOperatorStoreKey());
         ASSERT_TRUE(platform::writeFileAtomic(test.home() / "tvdat.qdb", content));
         ASSERT_TRUE(platform::writeFileAtomic(test.home() / "tvdat0.qdb", "older backup"));
-        CUser& user = theApp().m_user;
+        CUser& user = *theApp().m_user;
         ASSERT_TRUE(user.InstallLevels(kLevels));
         user.Open();  // looked at again in the same run: said only once
         EXPECT_FALSE(std::filesystem::exists(test.home() / "tvdatex.qdb")) << c.what;
@@ -703,7 +703,7 @@ TEST(OperatorStoreKey, IsNotMadeAnewOverOperatorFilesOfALostOne) {
         const auto context = BuildAppContext(options(folder));
         EXPECT_FALSE(IsUsableStoreKey(theService().GetOperatorStoreKey())) << name;
         EXPECT_FALSE(std::filesystem::exists(theApp().GetProfileFolder() / "keys" / "operator-store.key")) << name;
-        EXPECT_EQ(theApp().m_user.Login(), CUser::kStoreKeyMissing) << name;
+        EXPECT_EQ(theApp().m_user->Login(), CUser::kStoreKeyMissing) << name;
     }
     TempFolder fresh;
     std::filesystem::create_directories(fresh / "home");
@@ -744,7 +744,7 @@ TEST(OperatorStoreLock, EveryRewriteHoldsTheLockOfTheOperatorFiles) {
                                                         .presenter = &presenter,
                                                         .configRoot = test.configRoot(),
                                                         .workingDirectory = test.home()});
-    CUser& user = theApp().m_user;
+    CUser& user = *theApp().m_user;
     auto prompts = std::make_unique<ScriptedPrompts>();
     prompts->modifies = {ScriptedModify{"admin", "pw", "pw", 0}, ScriptedModify{"second", "pw", "pw", 0},
                          ScriptedModify{"second", "pw2", "pw", -1}, ScriptedModify{"second", "pw", "", -1}};

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "model/service.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "model/tarv_model.h"
 #include "model/tarv_models.h"
@@ -14,7 +15,6 @@
 #include "platform/presenter.h"
 #include "platform/text.h"
 #include "shell/context_builder.h"
-#include "shell/tarv_app.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "model/service.h"
 #include "model/site_hooks.h"
 #include "model/table_def.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "model/tarv_model.h"
 #include "model/tarv_models.h"
@@ -18,7 +19,6 @@
 #include "platform/loop.h"
 #include "platform/text.h"
 #include "shell/context_builder.h"
-#include "shell/tarv_app.h"
 
 namespace panel_driver {
 

@@ -4,11 +4,12 @@
 #include "link/progress_dlg.h"
 #include "model/multi_lang.h"
 #include "model/service.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "panel/panel.h"
 #include "shell/first_start.h"
-#include "shell/tarv_app.h"
 #include "shell/ui/operator_dialogs.h"
+#include "shell/user.h"
 
 namespace {
 constexpr int kNoModelFiles = 33074;
@@ -23,9 +24,9 @@ std::unique_ptr<TarvProgram> StartTarv(ContextOptions options, StartupOptions st
     ChooseStartupLanguage(program->context->multiLang());
     // Every login (this one and "Login as a Different User") reloads the
     // site's tables from the panel memory image.
-    app.m_user.SetAfterLogin([] { thePanel().LoadTablesFromImage(); });
+    app.m_user->SetAfterLogin([] { thePanel().LoadTablesFromImage(); });
     if (steps.askLogin) {
-        ProvideLevelsOnFirstStart(app.m_user);
+        ProvideLevelsOnFirstStart(*app.m_user);
         if (!RunStartupLogin()) return nullptr;
     }
     app.m_models.LoadAll(app.m_strHomeDir);

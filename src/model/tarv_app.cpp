@@ -1,6 +1,7 @@
-#include "shell/tarv_app.h"
+#include "model/tarv_app.h"
 
 #include "model/builtin_strings.h"
+#include "model/current_operator.h"
 #include "model/file_ex.h"
 #include "model/service.h"
 #include "model/tarv_doc.h"
@@ -35,6 +36,8 @@ void CTarvApp::SetHomeDir(const std::string& working_directory) {
     if (home.empty() || home.back() != '/') home += '/';
     m_strHomeDir = home;
 }
+
+int CTarvApp::GetLoginClass() const { return m_currentOperator ? m_currentOperator->GetLoginClass() : 0; }
 
 std::string CTarvApp::GetInstanceTag() const {
     return platform::format("%s(%d)", CService::GetComputerNameText().c_str(), m_nInstance);

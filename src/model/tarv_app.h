@@ -13,13 +13,14 @@
 #include "model/site_hooks.h"
 #include "model/tarv_models.h"
 #include "registry/app_context.h"
-#include "shell/user.h"
 
 namespace platform {
 class SettingsStore;
 }
 
 class CMainTable;
+class CUser;
+class CurrentOperator;
 class CComDlg;
 class CMemMap;
 class CDbgCommMonitor;
@@ -99,7 +100,12 @@ public:
     std::array<std::uint8_t, 4> m_latchKey{};
     int m_bUseContractNumber = 0;
     int m_bStarted = 0;
-    CUser m_user;  // the operator store and the logged-in operator
+    // The operator store and the logged-in operator (owned by the context).
+    CUser* m_user = nullptr;
+    // The same operator as the layers below the shell see it.
+    const CurrentOperator* m_currentOperator = nullptr;
+    // Its login class; 0 without an operator store.
+    int GetLoginClass() const;
 
     CMainTable* m_pMainTable = nullptr;
     CComDlg* theComDlg = nullptr;
