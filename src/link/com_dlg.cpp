@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include "link/communication_settings.h"
-#include "link/link_types.h"
 #include "link/serial_device_path.h"
+#include "model/communication_settings.h"
 #include "model/multi_lang.h"
 #include "model/service.h"
 #include "model/tarv_app.h"
@@ -18,6 +17,7 @@
 #include "platform/tcp/tcp_connection.h"
 #include "platform/text.h"
 #include "registry/app_context.h"
+#include "registry/link_types.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "link/link_types.h"
 #include "model/multi_lang.h"
 #include "model/tarv_app.h"
 #include "model/tarv_doc.h"
@@ -15,6 +14,7 @@
 #include "platform/text.h"
 #include "protocol/device_class.h"
 #include "registry/app_context.h"
+#include "registry/link_types.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "link/com_dlg.h"
-#include "link/link_types.h"
 #include "link/progress_dlg.h"
 #include "model/service.h"
 #include "model/table_def.h"
@@ -15,6 +14,7 @@
 #include "panel/session_links.h"
 #include "panel/tarv_msg.h"
 #include "registry/app_context.h"
+#include "registry/link_types.h"
 
 using namespace session_links;
 

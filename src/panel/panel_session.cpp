@@ -6,9 +6,8 @@
 #include <algorithm>
 
 #include "link/com_dlg.h"
-#include "link/communication_settings.h"
-#include "link/link_types.h"
 #include "link/progress_dlg.h"
+#include "model/communication_settings.h"
 #include "model/multi_lang.h"
 #include "model/service.h"
 #include "model/site_hooks.h"
@@ -26,6 +25,7 @@
 #include "platform/loop.h"
 #include "platform/text.h"
 #include "registry/app_context.h"
+#include "registry/link_types.h"
 
 using namespace session_links;
 

@@ -2,8 +2,7 @@
 // through which every session ends.
 
 #include "link/com_dlg.h"
-#include "link/communication_settings.h"
-#include "link/link_types.h"
+#include "model/communication_settings.h"
 #include "model/service.h"
 #include "model/site_hooks.h"
 #include "model/tarv_app.h"
@@ -13,6 +12,7 @@
 #include "panel/session_links.h"
 #include "platform/text.h"
 #include "registry/app_context.h"
+#include "registry/link_types.h"
 
 using namespace session_links;
 

@@ -6,9 +6,8 @@
 #include <functional>
 
 #include "link/com_dlg.h"
-#include "link/communication_settings.h"
-#include "link/link_types.h"
 #include "link/progress_dlg.h"
+#include "model/communication_settings.h"
 #include "model/field_kind.h"
 #include "model/multi_lang.h"
 #include "model/service.h"
@@ -27,6 +26,7 @@
 #include "platform/presenter.h"
 #include "platform/text.h"
 #include "registry/app_context.h"
+#include "registry/link_types.h"
 
 using namespace session_links;
 

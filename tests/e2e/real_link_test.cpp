@@ -6,9 +6,8 @@
 #include <memory>
 
 #include "link/com_dlg.h"
-#include "link/communication_settings.h"
-#include "link/link_types.h"
 #include "link/serial_device_path.h"
+#include "model/communication_settings.h"
 #include "model/service.h"
 #include "model/table_def.h"
 #include "model/tarv_app.h"
@@ -26,6 +25,7 @@
 #include "platform/termios_serial_port.h"
 #include "platform/test/recording_presenter.h"
 #include "protocol/protocol2.h"
+#include "registry/link_types.h"
 #include "shell/context_builder.h"
 #include "support/shown_messages.h"
 #include "support/temp_folder.h"

@@ -3,9 +3,8 @@
 #include <cstdlib>
 
 #include "link/com_dlg.h"
-#include "link/communication_settings.h"
-#include "link/link_types.h"
 #include "link/serial_device_path.h"
+#include "model/communication_settings.h"
 #include "model/service.h"
 #include "model/site_hooks.h"
 #include "model/table_def.h"
@@ -18,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/loop.h"
 #include "platform/text.h"
+#include "registry/link_types.h"
 #include "shell/context_builder.h"
 
 namespace panel_driver {

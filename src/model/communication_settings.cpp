@@ -1,8 +1,8 @@
-#include "link/communication_settings.h"
+#include "model/communication_settings.h"
 
-#include "link/link_types.h"
 #include "model/service.h"
 #include "platform/text.h"
+#include "registry/link_types.h"
 
 namespace comm_settings {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "link/communication_settings.h"
-#include "link/link_types.h"
+#include "model/communication_settings.h"
 #include "model/service.h"
+#include "registry/link_types.h"
 #include "support/test_context.h"
 
 using namespace comm_settings;
