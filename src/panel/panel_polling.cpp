@@ -9,10 +9,10 @@
 #include "link/progress_dlg.h"
 #include "model/tarv_app.h"
 #include "model/tarv_doc.h"
+#include "panel/device_class.h"
 #include "panel/panel.h"
 #include "panel/panel_lookups.h"
 #include "panel/session_links.h"
-#include "protocol/device_class.h"
 #include "protocol/enrollment_bridge.h"
 #include "registry/app_context.h"
 

@@ -3,7 +3,7 @@
 // window is open: status rows go into the site's status tables (49 the
 // panel, others the device rows); lines, displays and buttons are ignored.
 
-#include "protocol/keypilot_interface.h"
+#include "panel/keypilot_interface.h"
 
 class CPanel;
 

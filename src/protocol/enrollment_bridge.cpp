@@ -4,10 +4,10 @@
 
 #include "link/progress_dlg.h"
 #include "model/tarv_app.h"
+#include "panel/base_command.h"
 #include "panel/panel.h"
 #include "panel/session_links.h"
 #include "platform/loop.h"
-#include "protocol/base_command.h"
 #include "protocol/enrollment/enrollment_api.h"
 #include "protocol/enrollment/serial_packet.h"
 #include "protocol/protocol2.h"

@@ -12,12 +12,12 @@
 #include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "model/tarv_model.h"
+#include "panel/keypilot_interface.h"
 #include "panel/panel.h"
 #include "panel/session_links.h"
 #include "platform/debug_output.h"
 #include "platform/loop.h"
 #include "platform/text.h"
-#include "protocol/keypilot_interface.h"
 #include "protocol/protocol2.h"
 #include "registry/app_context.h"
 

@@ -5,12 +5,12 @@
 
 #include "link/com_dlg.h"
 #include "model/tarv_app.h"
+#include "panel/base_command.h"
 #include "panel/frame_cutter.h"
 #include "panel/panel.h"
 #include "panel/panel_frame.h"
 #include "panel/session_links.h"
 #include "platform/text.h"
-#include "protocol/base_command.h"
 #include "protocol/enrollment_bridge.h"
 #include "protocol/protocol2.h"
 #include "registry/app_context.h"

@@ -8,7 +8,7 @@
 
 #include "link/progress_dlg.h"
 #include "model/tarv_app.h"
-#include "protocol/base_command.h"
+#include "panel/base_command.h"
 #include "protocol/enrollment/serial_packet.h"
 #include "protocol/enrollment/update_gui_base.h"
 #include "protocol/enrollment_bridge.h"

@@ -1,8 +1,8 @@
-#include "protocol/devtype_walk_test.h"
+#include "panel/devtype_walk_test.h"
 
 #include <algorithm>
 
-#include "protocol/command_payload.h"
+#include "panel/command_payload.h"
 
 using namespace command_payload;
 

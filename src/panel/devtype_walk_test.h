@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "protocol/devtype_device_configuration.h"
+#include "panel/devtype_device_configuration.h"
 
 class devtype_walk_test : public devtype_device_configuration {
 public:

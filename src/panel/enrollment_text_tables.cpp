@@ -1,4 +1,4 @@
-#include "protocol/enrollment_text_tables.h"
+#include "panel/enrollment_text_tables.h"
 
 const std::array<const char*, kDataCodeNameCount> dataCodeNames = {
     "LQS_24H", "NOW_LQS", "DEV_CFG", "PROTOCOL_VER",

@@ -1,6 +1,6 @@
-#include "protocol/devtype_bitmap_command.h"
+#include "panel/devtype_bitmap_command.h"
 
-#include "protocol/command_payload.h"
+#include "panel/command_payload.h"
 
 devtype_bitmap_command::devtype_bitmap_command(command_type_e type, std::uint32_t bitmap, std::uint64_t timeout)
     : base_command(type, timeout), bitmap(bitmap) {}

@@ -1,6 +1,6 @@
-#include "protocol/devtype_device_configuration.h"
+#include "panel/devtype_device_configuration.h"
 
-#include "protocol/command_payload.h"
+#include "panel/command_payload.h"
 
 using namespace command_payload;
 

@@ -1,6 +1,6 @@
-#include "protocol/base_command.h"
+#include "panel/base_command.h"
 
-#include "protocol/command_payload.h"
+#include "panel/command_payload.h"
 
 base_command::base_command(command_type_e type, std::uint64_t timeout) : type(type), timeout(timeout) {}
 

@@ -1,6 +1,6 @@
-#include "protocol/devtype_password_command.h"
+#include "panel/devtype_password_command.h"
 
-#include "protocol/command_payload.h"
+#include "panel/command_payload.h"
 
 devtype_password_command::devtype_password_command(command_type_e type, std::uint8_t code1, std::uint8_t code2,
                                                    std::uint32_t bitmap, std::uint64_t timeout)

@@ -2,7 +2,7 @@
 // A command about one device (LED blinking, siren on): the device's type,
 // sub type and index with the code bytes.
 
-#include "protocol/base_command.h"
+#include "panel/base_command.h"
 
 class devtype_deviceIndicator : public base_command {
 public:

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "protocol/base_command.h"
+#include "panel/base_command.h"
 
 class devtype_item_list_command : public base_command {
 public:

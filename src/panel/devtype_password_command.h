@@ -1,7 +1,7 @@
 #pragma once
 // A command over classes of devices that carries the code bytes (RSSI now).
 
-#include "protocol/devtype_bitmap_command.h"
+#include "panel/devtype_bitmap_command.h"
 
 class devtype_password_command : public devtype_bitmap_command {
 public:

@@ -1,4 +1,4 @@
-#include "protocol/command_payload.h"
+#include "panel/command_payload.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "protocol/devtype_item_list_command.h"
+#include "panel/devtype_item_list_command.h"
 
-#include "protocol/command_payload.h"
+#include "panel/command_payload.h"
 
 using namespace command_payload;
 

@@ -1,7 +1,7 @@
 #pragma once
 // A command over classes of devices: a bit per device type.
 
-#include "protocol/base_command.h"
+#include "panel/base_command.h"
 
 class devtype_bitmap_command : public base_command {
 public:

@@ -3,11 +3,11 @@
 #include <functional>
 #include <memory>
 
-#include "protocol/base_command.h"
-#include "protocol/devtype_device_indicator.h"
-#include "protocol/devtype_item_list_command.h"
-#include "protocol/devtype_password_command.h"
-#include "protocol/devtype_walk_test.h"
+#include "panel/base_command.h"
+#include "panel/devtype_device_indicator.h"
+#include "panel/devtype_item_list_command.h"
+#include "panel/devtype_password_command.h"
+#include "panel/devtype_walk_test.h"
 #include "protocol/enrollment/command_request.h"
 
 namespace {

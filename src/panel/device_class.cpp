@@ -1,4 +1,4 @@
-#include "protocol/device_class.h"
+#include "panel/device_class.h"
 
 namespace {
 

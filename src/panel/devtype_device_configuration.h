@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "protocol/base_command.h"
+#include "panel/base_command.h"
 
 class devtype_device_configuration : public base_command {
 public:
