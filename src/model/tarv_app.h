@@ -21,16 +21,16 @@ class SettingsStore;
 class CMainTable;
 class CUser;
 class CurrentOperator;
-class CComDlg;
 class CMemMap;
 class CDbgCommMonitor;
-class CProgressDlg;
 class CAutoDetDlg;
 class CServerMode;
 class CBatchManagerDlg;
 class CSQLConnection;
 class CTarvDoc;
 class PanelMessageLayer;
+class SessionLink;
+class TransferProgress;
 
 struct LoginOptions {
     bool troubleRefresh = false;           // "TroubleRefreshTime"
@@ -108,10 +108,10 @@ public:
     int GetLoginClass() const;
 
     CMainTable* m_pMainTable = nullptr;
-    CComDlg* theComDlg = nullptr;
+    SessionLink* theComDlg = nullptr;
     CMemMap* m_pMemMap = nullptr;
     CDbgCommMonitor* theCommMonitor = nullptr;
-    CProgressDlg* theProgressDlg = nullptr;
+    TransferProgress* theProgressDlg = nullptr;
     CAutoDetDlg* m_pAutoDetDlg = nullptr;
     CServerMode* m_pServerMode = nullptr;
     CBatchManagerDlg* m_pBatchManager = nullptr;

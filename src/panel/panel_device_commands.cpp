@@ -10,8 +10,7 @@
 
 #include <algorithm>
 
-#include "link/com_dlg.h"
-#include "link/progress_dlg.h"
+#include "model/communication_settings.h"
 #include "model/service.h"
 #include "model/table_def.h"
 #include "model/tarv_app.h"
@@ -26,7 +25,9 @@
 #include "panel/panel.h"
 #include "panel/panel_lookups.h"
 #include "panel/panel_message_layer.h"
+#include "panel/session_link.h"
 #include "panel/session_links.h"
+#include "panel/transfer_progress.h"
 #include "platform/text.h"
 #include "protocol/enrollment_bridge.h"
 #include "protocol/protocol2.h"
@@ -101,7 +102,7 @@ bool CPanel::SendDeviceRequest(int sub_type, const std::vector<std::uint8_t>& by
 }
 
 void CPanel::RestartPollTimer() const {
-    if (CComDlg* link = ComDlg()) {
+    if (SessionLink* link = ComDlg()) {
         link->StopKeepAliveTimer();
         link->StartKeepAliveTimer(kPollPeriod_ms);
     }
@@ -109,7 +110,7 @@ void CPanel::RestartPollTimer() const {
 
 void CPanel::OpenQueryProgress(const std::string& text, const std::string& second_text) {
     const int range = (CountUsedZones() + 1) * m_nProgressUnit;
-    if (CProgressDlg* progress = Progress()) progress->Start(theApp().GetAppTitle(), text, second_text, range);
+    if (TransferProgress* progress = Progress()) progress->Start(theApp().GetAppTitle(), text, second_text, range);
 }
 
 void CPanel::ResetQuery() {
@@ -137,7 +138,7 @@ int CPanel::UploadRssiNow() {
     m_nProgressCount = 0;
     CountEnrolledDevices(-1);
     OpenQueryProgress("Upload RSSI now from devices", "Progress: 0%");
-    if (CProgressDlg* progress = Progress()) progress->SetOperationCode(CProgressDlg::kRssiOperation);
+    if (TransferProgress* progress = Progress()) progress->SetOperationCode(TransferProgress::kRssiOperation);
     m_bPollIdle = false;
     return StartRssi24h();
 }
@@ -263,7 +264,7 @@ int CPanel::UploadTroubleAndStatus() {
     m_nProgressCount = 0;
     CountUsedZones();
     OpenQueryProgress("Trouble & Status now from devices", "Progress: 0%");
-    if (CProgressDlg* progress = Progress()) progress->SetOperationCode(CProgressDlg::kStatusOperation);
+    if (TransferProgress* progress = Progress()) progress->SetOperationCode(TransferProgress::kStatusOperation);
     m_bPollIdle = false;
     RequestStatus(current->GetId() == 48 ? 25 : 36);
     return 1;
@@ -282,8 +283,8 @@ void CPanel::RequestVersionAndState() {
         m_nQueryCode = 3;
         m_nRssiStep = 0;
         const bool with_devices = theApp().m_loginOptions.initEnrollDevsOnLogin;
-        CComDlg* link = ComDlg();
-        const bool modem = link && CComDlg::IsModemMode(static_cast<unsigned char>(link->GetWorkingMode("0")));
+        SessionLink* link = ComDlg();
+        const bool modem = link && comm_settings::IsModemMode(static_cast<unsigned char>(link->GetWorkingMode("0")));
         // Emptied first: the devices come with the command's answers.
         m_deviceData.Clear();
         SubmitPlain(with_devices ? cmd_get_protocol_version : cmd_get_protocol_version_only, modem ? 300 : 60);

@@ -6,13 +6,13 @@
 
 #include <algorithm>
 
-#include "link/progress_dlg.h"
 #include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "panel/device_class.h"
 #include "panel/panel.h"
 #include "panel/panel_lookups.h"
 #include "panel/session_links.h"
+#include "panel/transfer_progress.h"
 #include "protocol/enrollment_bridge.h"
 #include "registry/app_context.h"
 
@@ -71,7 +71,7 @@ void CPanel::PollTick() {
 void CPanel::StepDeviceProgress() {
     const int range = (CountUsedZones() + 1) * m_nProgressUnit;
     if (range > 0) m_nProgressCount %= range;
-    CProgressDlg* progress = Progress();
+    TransferProgress* progress = Progress();
     if (m_nProgressCount == 0 && progress) progress->RestartBar();
     if (progress) progress->Step(m_nProgressCount);
     ++m_nProgressCount;
@@ -85,7 +85,7 @@ void CPanel::EndQuery(std::uint32_t busy_bit) {
 
 void CPanel::CloseQueryProgress(std::uint32_t busy_bit) {
     if (busy_bit != 0 && !(BusyMask() & busy_bit)) return;
-    CProgressDlg* progress = Progress();
+    TransferProgress* progress = Progress();
     if (progress && progress->IsVisible()) progress->Close();
 }
 
@@ -109,7 +109,7 @@ void CPanel::PollRssi() {
         // The 24-hour answer is in: one step on, then the RSSI-now query.
         const int range = (CountUsedZones() + 1) * m_nProgressUnit;
         const int remainder = range > 0 ? m_nProgressCount % range : m_nProgressCount;
-        if (CProgressDlg* progress = Progress()) progress->Step(remainder);
+        if (TransferProgress* progress = Progress()) progress->Step(remainder);
         m_nProgressCount = remainder + 1;
         m_nQueryCode = 1;
         m_nRssiStep = 0;

@@ -3,12 +3,12 @@
 // out through the panel session's transmit gate and wait there; received
 // chunks are cut into frames here and handed to the dispatcher.
 
-#include "link/com_dlg.h"
 #include "model/tarv_app.h"
 #include "panel/base_command.h"
 #include "panel/frame_cutter.h"
 #include "panel/panel.h"
 #include "panel/panel_frame.h"
+#include "panel/session_link.h"
 #include "panel/session_links.h"
 #include "platform/text.h"
 #include "protocol/enrollment_bridge.h"
@@ -169,7 +169,7 @@ void CProtocol2::OnBytesReceived(const Bytes& chunk) {
         const int received = frame[frame.size() - 2];
         // Some panels send the sum plus one; a computed 0xFF matches itself only.
         const bool good = (computed < 0xFF && received == computed + 1) || received == computed;
-        CComDlg* link = session_links::ComDlg();
+        SessionLink* link = session_links::ComDlg();
         if (link) link->LogFrame(frame, 1);
         if (!good) {
             if (link) link->AddLogLine(platform::format("(P2)Check sum Receive:%02X Expect:%02X", received, computed));
