@@ -29,8 +29,6 @@
 #include "panel/session_links.h"
 #include "panel/transfer_progress.h"
 #include "platform/text.h"
-#include "protocol/enrollment_bridge.h"
-#include "protocol/protocol2.h"
 #include "registry/app_context.h"
 
 using namespace session_links;
@@ -93,12 +91,10 @@ void CPanel::SetQueryFlag() const {
 }
 
 bool CPanel::SendDeviceRequest(int sub_type, const std::vector<std::uint8_t>& bytes) {
-    AppContext* context = AppContext::currentOrNull();
-    if (!context) return false;
+    PanelMessageLayer* layer = MessageLayer();
+    if (!layer) return false;
     SetQueryFlag();
-    std::vector<std::uint8_t> payload;
-    CProtocol2::BuildMessageWithPayload(CProtocol2::kExtended, sub_type, bytes.data(), bytes.size(), &payload);
-    return context->protocol().SendFrame(payload) == CProtocol2::kSendAnswered;
+    return layer->SendExtendedRequest(sub_type, bytes);
 }
 
 void CPanel::RestartPollTimer() const {
@@ -121,11 +117,13 @@ void CPanel::ResetQuery() {
 
 namespace {
 
-void Submit(base_command& command) { submit_command(command); }
+void Submit(base_command& command) {
+    if (PanelMessageLayer* layer = MessageLayer()) layer->SubmitCommand(command);
+}
 
 void SubmitPlain(command_type_e type, std::uint64_t timeout_s) {
     base_command command(type, timeout_s);
-    submit_command(command);
+    Submit(command);
 }
 
 }  // namespace

@@ -11,9 +11,9 @@
 #include "panel/device_class.h"
 #include "panel/panel.h"
 #include "panel/panel_lookups.h"
+#include "panel/panel_message_layer.h"
 #include "panel/session_links.h"
 #include "panel/transfer_progress.h"
-#include "protocol/enrollment_bridge.h"
 #include "registry/app_context.h"
 
 using namespace session_links;
@@ -32,6 +32,16 @@ constexpr int kStatusCodeTicks = 10;
 constexpr int kStatusOrder[] = {25, 16, 17, 18, 19, 20, 21, 22, 24, 10, 11, 13, 12, 14, 9, 8, 30, 44, 36};
 
 bool OlderProtocol() { return !NewerProtocol(); }
+
+// The enrollment library's last command, as the message layer tells it.
+bool LibraryCommandInProgress() {
+    const PanelMessageLayer* layer = MessageLayer();
+    return layer && layer->IsCommandInProgress();
+}
+bool LibraryCommandFailed() {
+    const PanelMessageLayer* layer = MessageLayer();
+    return layer && layer->IsCommandFailed();
+}
 
 // From protocol 3 on the enrollment library runs a query to its end: its
 // handler only lets it go.
@@ -56,7 +66,7 @@ bool GetNextStatusDataCode(int code, int& next) {
 void CPanel::PollTick() {
     // A tick that comes while a handler's request waits for its answer
     // leaves the steps to the tick already under way.
-    if (m_bPollIdle || m_bInPollTick || is_command_in_progress()) return;
+    if (m_bPollIdle || m_bInPollTick || LibraryCommandInProgress()) return;
     m_bInPollTick = true;
     PollRssi();
     PollConfiguration();
@@ -101,8 +111,8 @@ void CPanel::PollRssi() {
     if (m_nQueryCode == 0) {
         if (!older) {
             m_nQueryTicks = 0;
-            if (is_command_failed()) m_nQueryCode = kNoQuery;
-            else if (!is_command_in_progress()) StartRssiNow(DeviceClassMaskForTable(GetCurrentTableId()));
+            if (LibraryCommandFailed()) m_nQueryCode = kNoQuery;
+            else if (!LibraryCommandInProgress()) StartRssiNow(DeviceClassMaskForTable(GetCurrentTableId()));
             return;
         }
         if (m_nRssiStep != 2) return;

@@ -22,7 +22,5 @@ private:
     CPanel& m_panel;
 };
 
-// Makes the keypad interface the message layer's current one; null clears it.
-void SetCurrentKeypilotInterface(CKeypilotInterface* keypad);
 // The session's own keypad interface of the running application context.
 CKeypilotInterface& GetSessionKeypilotInterface();

@@ -139,6 +139,10 @@ public:
     void OnBytesReceived(const Bytes& chunk) override;
     bool SendExtendedPacket(const Bytes& packet) override;
     void SubmitStopCommand() override;
+    bool SendExtendedRequest(int sub_type, const Bytes& bytes) override;
+    void SubmitCommand(base_command& command) override;
+    bool IsCommandInProgress() const override;
+    bool IsCommandFailed() const override;
 
     // ---- Received messages (protocol2_dispatch.cpp) ----
     void inMsgProc(const Bytes& frame);
@@ -296,3 +300,6 @@ private:
 
     std::unique_ptr<EnrollmentBridge> m_bridge;
 };
+
+// Makes the keypad interface the message layer's current one; null clears it.
+void SetCurrentKeypilotInterface(CKeypilotInterface* keypad);

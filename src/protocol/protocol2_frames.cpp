@@ -146,6 +146,18 @@ void CProtocol2::SubmitStopCommand() {
     submit_command(stop);
 }
 
+bool CProtocol2::SendExtendedRequest(int sub_type, const Bytes& bytes) {
+    Bytes payload;
+    BuildMessageWithPayload(kExtended, sub_type, bytes.data(), bytes.size(), &payload);
+    return SendFrame(payload) == kSendAnswered;
+}
+
+void CProtocol2::SubmitCommand(base_command& command) { submit_command(command); }
+
+bool CProtocol2::IsCommandInProgress() const { return is_command_in_progress(); }
+
+bool CProtocol2::IsCommandFailed() const { return is_command_failed(); }
+
 bool CProtocol2::IsPageReceived(int page) const {
     return page >= 1 && page <= kPageCount && m_pageReceived[static_cast<std::size_t>(page - 1)] != 0;
 }

@@ -56,3 +56,5 @@ int CProtocol2::RequestStatus() {
     BuildMessage(kStatusRequest, 0, nullptr, &payload);
     return SendFrame(payload);
 }
+
+void SetCurrentKeypilotInterface(CKeypilotInterface* keypad) { theProtocol().currentKeypilotInterface = keypad; }
