@@ -4,8 +4,8 @@
 #include "model/current_operator.h"
 #include "model/file_ex.h"
 #include "model/service.h"
+#include "model/site_panel.h"
 #include "model/tarv_doc.h"
-#include "panel/panel.h"
 #include "platform/debug_output.h"
 #include "platform/files.h"
 #include "platform/settings_store.h"
@@ -56,7 +56,7 @@ void CTarvApp::SetStatusIcon(int icon) {
 }
 
 void CTarvApp::ShowPanelState(int state) {
-    thePanel().SetPanelState(state);
+    theSitePanel().SetPanelState(state);
     if (m_siteHooks.views) m_siteHooks.views->ShowPanelState(state);
 }
 

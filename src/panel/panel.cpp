@@ -7,7 +7,7 @@
 #include "panel/upload_snapshot.h"
 #include "registry/app_context.h"
 
-CPanel::CPanel() : panelImage(kImageSize, 0) {}
+CPanel::CPanel() = default;
 
 CPanel::~CPanel() = default;
 

@@ -40,5 +40,6 @@ CMultiLang& theMultiLang() { return AppContext::current().multiLang(); }
 CService& theService() { return AppContext::current().service(); }
 CTarvApp& theApp() { return AppContext::current().app(); }
 CPanel& thePanel() { return AppContext::current().panel(); }
+SitePanel& theSitePanel() { return AppContext::current().sitePanel(); }
 CProtocol2& theProtocol() { return AppContext::current().protocol(); }
 CUpdateFactory& theUpdateFactory() { return AppContext::current().updateFactory(); }

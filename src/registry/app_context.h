@@ -15,6 +15,7 @@
 class CMultiLang;
 class CService;
 class CPanel;
+class SitePanel;
 class CProtocol2;
 class CTarvApp;
 class CUpdateFactory;
@@ -49,6 +50,8 @@ public:
     CMultiLang& multiLang() { return *m_objects.multiLang; }
     CService& service() { return *m_objects.service; }
     CPanel& panel() { return *m_objects.panel; }
+    // The panel session as the site model sees it.
+    SitePanel& sitePanel() { return *m_objects.sitePanel; }
     CTarvApp& app() { return *m_objects.app; }
     CProtocol2& protocol() { return *m_objects.protocol; }
     CUpdateFactory& updateFactory() { return *m_objects.updateFactory; }
@@ -81,6 +84,7 @@ private:
         CMultiLang* multiLang = nullptr;
         CService* service = nullptr;
         CPanel* panel = nullptr;
+        SitePanel* sitePanel = nullptr;
         CTarvApp* app = nullptr;
         platform::SecretStore* secrets = nullptr;
         CKeypilotInterface* sessionKeypilot = nullptr;
@@ -115,5 +119,6 @@ CMultiLang& theMultiLang();
 CService& theService();
 CTarvApp& theApp();
 CPanel& thePanel();
+SitePanel& theSitePanel();
 CProtocol2& theProtocol();
 CUpdateFactory& theUpdateFactory();

@@ -49,6 +49,7 @@ std::unique_ptr<AppContext> ContextBuilder::Build(ContextOptions options) {
     objects.service = &context->Adopt(std::make_unique<CService>());
     CPanel& panel = context->Adopt(std::make_unique<CPanel>());
     objects.panel = &panel;
+    objects.sitePanel = &panel;
     CTarvApp& app = context->Adopt(std::make_unique<CTarvApp>(options.configRoot));
     objects.app = &app;
     CUser& user = context->Adopt(std::make_unique<CUser>());
