@@ -43,7 +43,10 @@ function(tarv_ui_library name)
   set_property(GLOBAL APPEND PROPERTY TARV_UI_TARGETS ${name})
 endfunction()
 
-# A core folder may not include a Qt header or link Qt: checked at configure time.
+include(${CMAKE_CURRENT_LIST_DIR}/TarvLayers.cmake)
+
+# A core folder may not include a Qt header or link Qt, and no folder may
+# include one above it: checked at configure time.
 function(tarv_check_core_targets)
   get_property(targets GLOBAL PROPERTY TARV_CORE_TARGETS)
   get_property(folders GLOBAL PROPERTY TARV_CORE_FOLDERS)
@@ -64,4 +67,5 @@ function(tarv_check_core_targets)
       endif()
     endforeach()
   endforeach()
+  tarv_check_layers(${PROJECT_SOURCE_DIR}/src)
 endfunction()

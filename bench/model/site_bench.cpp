@@ -9,14 +9,14 @@
 #include <cstdlib>
 #include <memory>
 
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "model/tarv_models.h"
 #include "model_description.h"
 #include "platform/files.h"
 #include "platform/presenter.h"
 #include "platform/test/virtual_loop.h"
-#include "shell/app_context.h"
-#include "shell/tarv_app.h"
+#include "shell/context_builder.h"
 #include "template_site.h"
 
 namespace {
@@ -42,7 +42,7 @@ public:
         options.presenter = &presenter;
         options.configRoot = root / "config";
         options.workingDirectory = root / "home";
-        context = std::make_unique<AppContext>(std::move(options));
+        context = BuildAppContext(std::move(options));
         context->app().m_models.LoadAll(root / "home");
         context->app().SetDocument(std::make_unique<CTarvDoc>());
     }

@@ -12,6 +12,7 @@
 
 #include "link/com_dlg.h"
 #include "model/service.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "model/tarv_model.h"
 #include "model/tarv_models.h"
@@ -20,8 +21,7 @@
 #include "platform/presenter.h"
 #include "platform/test/memory_pipe.h"
 #include "platform/test/virtual_loop.h"
-#include "shell/app_context.h"
-#include "shell/tarv_app.h"
+#include "shell/context_builder.h"
 #include "template_site.h"
 
 namespace {
@@ -56,7 +56,7 @@ public:
         options.presenter = &presenter;
         options.configRoot = root_ / "config";
         options.workingDirectory = root_ / "home";
-        context = std::make_unique<AppContext>(std::move(options));
+        context = BuildAppContext(std::move(options));
         CTarvApp& app = context->app();
         app.m_models.LoadAll(root_ / "home");
         app.SetDocument(std::make_unique<CTarvDoc>());

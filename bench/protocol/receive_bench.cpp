@@ -13,7 +13,7 @@
 #include "platform/presenter.h"
 #include "platform/test/virtual_loop.h"
 #include "protocol/protocol2.h"
-#include "shell/app_context.h"
+#include "shell/context_builder.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ public:
         options.presenter = &presenter_;
         options.configRoot = root_ / "config";
         options.workingDirectory = root_;
-        context_ = std::make_unique<AppContext>(std::move(options));
+        context_ = BuildAppContext(std::move(options));
     }
     ~BenchContext() {
         context_.reset();

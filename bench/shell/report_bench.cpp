@@ -19,10 +19,10 @@
 #include "platform/presenter.h"
 #include "platform/test/virtual_loop.h"
 #include "platform/text.h"
-#include "shell/app_context.h"
+#include "shell/context_builder.h"
 #include "shell/report_document.h"
 #include "shell/site_report.h"
-#include "shell/tarv_app.h"
+#include "model/tarv_app.h"
 #include "template_site.h"
 
 namespace {
@@ -68,7 +68,7 @@ public:
         options.presenter = &presenter;
         options.configRoot = root / "config";
         options.workingDirectory = root / "home";
-        context = std::make_unique<AppContext>(std::move(options));
+        context = BuildAppContext(std::move(options));
         context->app().m_models.LoadAll(root / "home");
         context->app().m_siteHooks.views = &views;
         context->app().SetDocument(std::make_unique<CTarvDoc>());

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "link/communication_settings.h"
-#include "link/link_types.h"
 #include "link/serial_device_path.h"
+#include "model/communication_settings.h"
 #include "model/multi_lang.h"
 #include "model/service.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "model/tarv_model.h"
 #include "panel/panel.h"
@@ -16,8 +16,8 @@
 #include "platform/serial_port.h"
 #include "platform/tcp/tcp_connection.h"
 #include "platform/text.h"
-#include "shell/app_context.h"
-#include "shell/tarv_app.h"
+#include "registry/app_context.h"
+#include "registry/link_types.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "link/messages_log.h"
+#include "panel/session_link.h"
 #include "platform/loop.h"
 #include "platform/signal.h"
 
@@ -22,7 +23,7 @@ class SerialPort;
 class TcpConnection;
 }  // namespace platform
 
-class CComDlg {
+class CComDlg : public SessionLink {
 public:
     static constexpr int kSessionTimerId = 9998;
     static constexpr int kPollTimerId = 9355;
@@ -31,14 +32,14 @@ public:
     static constexpr int kTcpConnectTimeout_ms = 15000;
 
     CComDlg(platform::Loop& loop, platform::SerialPort& serial);
-    ~CComDlg();
+    ~CComDlg() override;
     CComDlg(const CComDlg&) = delete;
     CComDlg& operator=(const CComDlg&) = delete;
 
     // The window's creation: the session tick starts and runs until Destroy.
     void Create();
     void Destroy();
-    bool HasWindow() const { return m_created; }
+    bool HasWindow() const override { return m_created; }
     // Frames are listed only while the window is shown; the view follows.
     void SetVisible(bool visible);
     bool IsVisible() const { return m_visible; }
@@ -53,17 +54,17 @@ public:
     // panel session logs in as soon as it is open. Returns the connection
     // state after the attempt (0: no link).
     int Connect(int login_after_connect);
-    void HangUp();
+    void HangUp() override;
     // Writes a frame to the open link (by state), logs it as sent and
     // clears the tick counter; 0 for an empty frame.
-    int SendBytes(const std::vector<std::uint8_t>& frame);
+    int SendBytes(const std::vector<std::uint8_t>& frame) override;
     void SendText(const std::string& text);
     void SendModemCommand(std::string text);
     bool OpenModemPort();
-    void ChangeBaudRate(int baud);
+    void ChangeBaudRate(int baud) override;
 
     // Settings of the channel (the instance number).
-    int GetWorkingMode(const std::string& fallback = "0");
+    int GetWorkingMode(const std::string& fallback = "0") override;
     void SetWorkingMode(int mode);
     static std::string GetModeRegistryKey(unsigned char mode);
     static std::string GetDefaultBaudRate(unsigned char mode);
@@ -73,8 +74,8 @@ public:
     static bool IsPstnMode(int mode);
     static bool IsGsmMode(int mode);
 
-    void StartKeepAliveTimer(int period_ms);
-    void StopKeepAliveTimer();
+    void StartKeepAliveTimer(int period_ms) override;
+    void StopKeepAliveTimer() override;
     void OnTimer(int timer_id);
 
     // Received input.
@@ -84,11 +85,11 @@ public:
     void OnConnectionStatusGateway(int code, const std::string& text);
     void OnConnectionTerminatedGateway();
     // A good frame while a port is probed for a panel (state 5).
-    void OnAutoDetectFrame(const std::vector<std::uint8_t>& frame);
+    void OnAutoDetectFrame(const std::vector<std::uint8_t>& frame) override;
 
     // The messages log.
-    void AddLogLine(const std::string& text);
-    void LogFrame(const std::vector<std::uint8_t>& frame, int direction);
+    void AddLogLine(const std::string& text) override;
+    void LogFrame(const std::vector<std::uint8_t>& frame, int direction) override;
     void LogBytes(const std::uint8_t* bytes, int count, int direction);
     CMessagesLog& MessagesLog() { return m_log; }
     // "Save to Log": appends every line to Messages_<channel>.log in the home folder.
@@ -110,11 +111,9 @@ public:
     // Runs the port auto-detection; true when it found a port (absent: declined).
     void SetAutoDetection(std::function<bool()> detection) { m_autoDetection = std::move(detection); }
 
-    // Shared state the session and the link dialogs read and write.
-    int connectionState = 0;
-    int tickCount = 0;
+    // Shared state the link dialogs read and write (with the part the
+    // session reads too: connectionState, tickCount, lastModemAnswer).
     std::string modemLine;
-    std::string lastModemAnswer;
     std::string lastFailureAnswer;
     std::string callerNumber;
     std::string gatewayStatusText;

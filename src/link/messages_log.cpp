@@ -4,8 +4,8 @@
 
 #include <ctime>
 
-#include "link/link_types.h"
 #include "platform/text.h"
+#include "registry/link_types.h"
 
 namespace {
 

@@ -2,19 +2,19 @@
 
 #include <algorithm>
 
-#include "link/link_types.h"
 #include "model/multi_lang.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "model/tarv_model.h"
+#include "panel/device_class.h"
 #include "panel/panel.h"
 #include "panel/panel_lookups.h"
 #include "panel/panel_message_layer.h"
 #include "panel/session_links.h"
-#include "protocol/device_class.h"
 #include "platform/loop.h"
 #include "platform/text.h"
-#include "shell/app_context.h"
-#include "shell/tarv_app.h"
+#include "registry/app_context.h"
+#include "registry/link_types.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ void CProgressDlg::Step(int n) {
     m_stepByteCount = 0;
     const int percent = m_upperBound > 0 ? m_position * 100 / m_upperBound : 100;
     const std::string title = context ? context->multiLang().GetText(33038, "Progress") : std::string("Progress");
-    const bool class_one = context && context->app().m_user.GetLoginClass() == 1;
+    const bool class_one = context && context->app().GetLoginClass() == 1;
     if (m_bitsPerSecond > 0 && class_one)
         m_stepText = platform::format("%s: %d%%\n%d bytes at %d bps", title.c_str(), percent, m_position * 14 / 10, m_bitsPerSecond);
     else

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "panel/transfer_progress.h"
 #include "platform/signal.h"
 
 class AppContext;
@@ -15,33 +16,29 @@ namespace platform {
 class Loop;
 }
 
-class CProgressDlg {
+class CProgressDlg : public TransferProgress {
 public:
     static constexpr int kAnimationFrames = 6;
-    static constexpr int kNotCancellable = -100;
-    // Operation codes whose Cancel stops a device query.
-    static constexpr int kRssiOperation = 40;
-    static constexpr int kStatusOperation = 47;
 
     explicit CProgressDlg(platform::Loop& loop);
 
     // The window is made (start-up); before that callers do without it.
     void Create() { m_created = true; }
-    bool HasWindow() const { return m_created; }
+    bool HasWindow() const override { return m_created; }
 
-    int Start(const std::string& caption, const std::string& head, const std::string& step_text, int count);
-    void Step(int n);
-    void RestartBar();
-    void SetOperationCode(int code) { m_operationCode = code; }
+    int Start(const std::string& caption, const std::string& head, const std::string& step_text, int count) override;
+    void Step(int n) override;
+    void RestartBar() override;
+    void SetOperationCode(int code) override { m_operationCode = code; }
     // Ends the display; runs the Cancel handling, as every caller's end does.
-    void Close();
+    void Close() override;
     // Raises the cancel flags of the running transfer.
     void RequestAbort();
     // The Cancel button.
     void OnCancel();
 
     // What the view shows.
-    bool IsVisible() const { return m_visible; }
+    bool IsVisible() const override { return m_visible; }
     const std::string& GetCaption() const { return m_caption; }
     const std::string& GetHeadText() const { return m_headText; }
     const std::string& GetStepText() const { return m_stepText; }

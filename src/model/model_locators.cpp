@@ -1,14 +1,14 @@
 // Where given items lie in a model's tables: by model and panel address,
 // or by column title in the open document.
 
+#include "model/document_lookups.h"
 #include "model/field_kind.h"
 #include "model/multi_lang.h"
 #include "model/site_hooks.h"
 #include "model/table_def.h"
+#include "model/tarv_app.h"
 #include "model/tarv_model.h"
-#include "panel/panel_lookups.h"
-#include "shell/app_context.h"
-#include "shell/tarv_app.h"
+#include "registry/app_context.h"
 
 namespace {
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "registry/app_context.h"
+
 class CMultiLang {
 public:
     static constexpr std::size_t kMaxTextLength = 499;  // longer texts are cut
@@ -55,9 +57,6 @@ private:
     int m_loadCount = 0;
     std::filesystem::path m_folder;
 };
-
-// The one text service of the running application context.
-CMultiLang& theMultiLang();
 
 // Start-up choice of the user-interface language: the "Settings" /
 // "Language" value (default: the system language); any value but "English"

@@ -2,8 +2,8 @@
 
 #include "model/byte_stream.h"
 #include "model/field_kind.h"
-#include "panel/panel.h"
-#include "shell/app_context.h"
+#include "model/site_panel.h"
+#include "registry/app_context.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ constexpr std::size_t kStoredAreaBytes = 12;
 
 bool IsPanelArmedNow() {
     AppContext* context = AppContext::currentOrNull();
-    return context && context->panel().IsPanelArmed();
+    return context && context->sitePanel().IsPanelArmed();
 }
 
 }  // namespace

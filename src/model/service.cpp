@@ -7,13 +7,13 @@
 #include "build_version.h"
 #include "model/builtin_strings.h"
 #include "model/multi_lang.h"
+#include "model/tarv_app.h"
 #include "platform/debug_output.h"
 #include "platform/loop.h"
 #include "platform/secret_store.h"
 #include "platform/settings_store.h"
 #include "platform/text.h"
-#include "shell/app_context.h"
-#include "shell/tarv_app.h"
+#include "registry/app_context.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/presenter.h"
+#include "registry/app_context.h"
 
 enum class MessageSeverity { None, Error, ApplicationError, Warning, Note };
 
@@ -187,6 +188,3 @@ private:
     std::string m_noteWord;
     std::string m_applicationErrorLine;
 };
-
-// The one utility object of the running application context.
-CService& theService();

@@ -4,12 +4,12 @@
 #include "model/multi_lang.h"
 #include "model/service.h"
 #include "model/table_def.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "model/tarv_model.h"
 #include "platform/loop.h"
 #include "platform/text.h"
-#include "shell/app_context.h"
-#include "shell/tarv_app.h"
+#include "registry/app_context.h"
 
 CTarvDoc* CService::GetDocument() const {
     AppContext* context = AppContext::currentOrNull();

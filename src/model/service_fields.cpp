@@ -5,11 +5,11 @@
 
 #include "model/field_kind.h"
 #include "model/service.h"
+#include "model/site_panel.h"
 #include "model/tbl_heading.h"
-#include "panel/panel.h"
 #include "platform/calendar.h"
 #include "platform/text.h"
-#include "shell/app_context.h"
+#include "registry/app_context.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ bool AllChars(const std::string& text, bool (*test)(char)) {
 // The panel's time (0) or date (1) format of the open site.
 int PanelFormat(int which) {
     AppContext* context = AppContext::currentOrNull();
-    return context ? context->panel().GetTimeDateFormat(which) : 0;
+    return context ? context->sitePanel().GetTimeDateFormat(which) : 0;
 }
 
 // The decimal numbers of a text whose other characters were blanked.

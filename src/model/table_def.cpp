@@ -10,7 +10,7 @@
 #include "model/text_fold.h"
 #include "platform/codepage.h"
 #include "platform/text.h"
-#include "shell/app_context.h"
+#include "registry/app_context.h"
 
 namespace {
 

@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <iterator>
 
+#include "model/document_lookups.h"
 #include "model/field_kind.h"
+#include "model/site_panel.h"
 #include "model/table_def.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
-#include "panel/device_data.h"
-#include "panel/panel.h"
-#include "panel/panel_lookups.h"
-#include "shell/app_context.h"
-#include "shell/tarv_app.h"
+#include "registry/app_context.h"
 
 namespace {
 
@@ -26,10 +25,9 @@ bool RowTakesPart(const CTableDef& table, int row, EnrolmentRule rule) {
     if (!(kind == 28 || kind == 29 || kind == 40) || context->app().panelProtocolVersion < 3) return true;
     int type = 3;
     if (!GetTableDeviceType(type, &table)) return false;
-    const CDeviceData& devices = context->panel().GetDeviceData();
     const auto device_type = static_cast<std::uint16_t>(type);
     const auto index = static_cast<std::uint16_t>(row);
-    if (devices.IsEnrolled(device_type, index) || devices.IsPreEnrolled(device_type, index)) return true;
+    if (context->sitePanel().IsDeviceEnrolled(device_type, index)) return true;
     return rule == EnrolmentRule::Loose && !context->app().m_loginOptions.initEnrollDevsOnLogin;
 }
 

@@ -1,18 +1,18 @@
 #include "model/tarv_doc.h"
 
+#include "model/document_lookups.h"
 #include "model/field_kind.h"
 #include "model/multi_lang.h"
 #include "model/service.h"
 #include "model/site_hooks.h"
+#include "model/site_panel.h"
+#include "model/tarv_app.h"
 #include "model/tarv_model.h"
 #include "model/tarv_models.h"
-#include "panel/panel.h"
-#include "panel/panel_lookups.h"
 #include "platform/files.h"
 #include "platform/presenter.h"
 #include "platform/text.h"
-#include "shell/app_context.h"
-#include "shell/tarv_app.h"
+#include "registry/app_context.h"
 
 namespace {
 
@@ -130,7 +130,7 @@ void CTarvDoc::StepTable(int step) {
 }
 
 void CTarvDoc::SetupModel(bool start_fresh) {
-    CPanel& panel = thePanel();
+    SitePanel& panel = theSitePanel();
     const bool had_tables = !m_tables.empty();
     std::vector<CTableDef> kept;
     if (had_tables && !start_fresh) {
@@ -216,8 +216,8 @@ bool CTarvDoc::NewFromTemplate() {
     }
     SetModifiedFlag(false);
     SetTitle(kUntitled);
-    thePanel().siteChanged = false;
-    thePanel().changedNotDownloaded = false;
+    theSitePanel().siteChanged = false;
+    theSitePanel().changedNotDownloaded = false;
     return true;
 }
 
@@ -234,7 +234,7 @@ void CTarvDoc::SetTitle(const std::string& title) {
 }
 
 bool CTarvDoc::SaveModified() {
-    if (!m_modified && !thePanel().siteChanged) return true;
+    if (!m_modified && !theSitePanel().siteChanged) return true;
     const std::string name = m_title.empty() ? std::string(kUntitled) : m_title;
     const std::string question = CService::FillPlaceholders(CService::MessageText(36100), {name});
     const int answer = theService().ShowMessage(question, static_cast<int>(platform::mb::YesNoCancel | platform::mb::IconWarning));
@@ -250,7 +250,7 @@ void CTarvDoc::BecomeUntitled() {
 }
 
 bool CTarvDoc::OnNewDocument() {
-    CPanel& panel = thePanel();
+    SitePanel& panel = theSitePanel();
     if (panel.siteChanged && !m_closing) {
         if (!SaveModified()) return false;
         panel.siteChanged = false;
@@ -282,7 +282,7 @@ bool CTarvDoc::OnOpenDocument(const std::string& requested_path) {
     const std::string path = ResolveOpenPath(requested_path);
     const bool in_template = IsInTemplateFolder(path);
     if (!in_template && !CheckLockFile(path)) return false;
-    CPanel& panel = thePanel();
+    SitePanel& panel = theSitePanel();
     if (panel.siteChanged && !m_closing) {
         if (!SaveModified()) return false;
         panel.siteChanged = false;
@@ -347,7 +347,7 @@ bool CTarvDoc::OnSaveDocument(const std::string& path) {
     SetPathName(path);
     m_title = std::filesystem::path(path).filename().string();
     SetModifiedFlag(false);
-    thePanel().siteChanged = false;
+    theSitePanel().siteChanged = false;
     return true;
 }
 

@@ -9,11 +9,11 @@
 #include "model/tarv_doc.h"
 
 #include <filesystem>
+#include "model/tarv_app.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/text.h"
-#include "shell/app_context.h"
-#include "shell/tarv_app.h"
+#include "registry/app_context.h"
 
 namespace {
 

@@ -4,14 +4,14 @@
 
 #include "model/byte_stream.h"
 #include "model/service.h"
+#include "model/site_panel.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "model/tarv_model.h"
 #include "model/tarv_models.h"
-#include "panel/panel.h"
 #include "platform/codepage.h"
 #include "platform/text.h"
-#include "shell/app_context.h"
-#include "shell/tarv_app.h"
+#include "registry/app_context.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ void ClearIdentityBytes(std::string& image, std::uint32_t flags) {
 
 std::string CTarvDoc::StoreSiteFile() const {
     const int code_page = theService().GetLegacyCodePage();
-    const CPanel& panel = thePanel();
+    const SitePanel& panel = theSitePanel();
     ByteWriter out;
     out.WriteU32(kSiteFileVersion);
     out.WriteArchiveText("AA");
@@ -70,13 +70,13 @@ std::string CTarvDoc::StoreSiteFile() const {
 
 bool CTarvDoc::ReportDamagedSite(const std::string& path) {
     theService().ShowClassifiedMessage(CService::FillPlaceholders(CService::MessageText(36101), {path}), 36101);
-    thePanel().siteChanged = false;
+    theSitePanel().siteChanged = false;
     return false;
 }
 
 bool CTarvDoc::LoadSiteFile(std::string_view bytes, const std::string& path) {
     const int code_page = theService().GetLegacyCodePage();
-    CPanel& panel = thePanel();
+    SitePanel& panel = theSitePanel();
     ByteReader in(bytes);
     m_zoneNames.RemoveAll();
     const std::uint32_t version = in.ReadU32();

@@ -4,13 +4,13 @@
 #include "model/byte_stream.h"
 #include "model/service.h"
 #include "model/site_hooks.h"
+#include "model/site_panel.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "model/tarv_model.h"
 #include "model/tdf_records.h"
-#include "panel/panel.h"
 #include "platform/files.h"
-#include "shell/app_context.h"
-#include "shell/tarv_app.h"
+#include "registry/app_context.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ bool ColumnFitsImage(const TdfColumnRecord& column, std::uint32_t row_count) {
     const std::uint64_t cell_bytes = std::max<std::uint64_t>(1, (column.bitWidth + 7) / 8);
     const std::uint64_t rows_after_first = row_count > 0 ? row_count - 1 : 0;
     const std::uint64_t end = std::uint64_t{column.address} + std::uint64_t{column.rowStep} * rows_after_first + cell_bytes;
-    return end <= CPanel::kImageSize;
+    return end <= SitePanel::kImageSize;
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include "model/multi_lang.h"
 #include "model/tdf_records.h"
 #include "platform/text.h"
-#include "shell/app_context.h"
+#include "registry/app_context.h"
 
 const char* CTarvModel::DefaultDescription() {
     return "29 wireless zone plus one wired input.\n8 user code\n8 Keyfob (4 function)\nVoice prompt\nDialer to C.S\n"

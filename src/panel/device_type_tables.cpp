@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "protocol/enrollment_text_tables.h"
+#include "panel/enrollment_text_tables.h"
 
 namespace {
 

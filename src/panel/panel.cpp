@@ -5,9 +5,9 @@
 #include "panel/panel_memory_access.h"
 #include "panel/session_links.h"
 #include "panel/upload_snapshot.h"
-#include "shell/app_context.h"
+#include "registry/app_context.h"
 
-CPanel::CPanel() : panelImage(kImageSize, 0) {}
+CPanel::CPanel() = default;
 
 CPanel::~CPanel() = default;
 
@@ -21,5 +21,3 @@ std::uint32_t CPanel::GetImageBound() const {
 std::uint8_t CPanel::ImageByte(std::uint32_t address) const {
     return address < GetImageBound() && address < panelImage.size() ? panelImage[address] : 0;
 }
-
-CPanel& thePanel() { return AppContext::current().panel(); }

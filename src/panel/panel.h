@@ -6,7 +6,9 @@
 // panel_zone_names, panel_devices, panel_session (frames, login, received
 // frames, waits), panel_timer (ticks, resends, logout), panel_memory
 // (memory messages), panel_transfers (full and list transfers),
-// panel_code_cells, panel_scheduler, panel_event_log.
+// panel_code_cells, panel_scheduler, panel_event_log. What the site model
+// sees of it (the image, the marks of a changed site, the panel state, the
+// refreshes) is its base SitePanel.
 
 #include <cstdint>
 #include <functional>
@@ -15,7 +17,9 @@
 #include <utility>
 #include <vector>
 
+#include "model/site_panel.h"
 #include "panel/device_data.h"
+#include "registry/app_context.h"
 
 class CTableDef;
 class CTarvDoc;
@@ -23,9 +27,8 @@ class CTarvModel;
 class PanelMemoryAccess;
 class ActionOnNewDevice;
 
-class CPanel {
+class CPanel : public SitePanel {
 public:
-    static constexpr std::size_t kImageSize = 0x3FFFE;
     // SessionFlags bits.
     static constexpr std::uint32_t kLoggedIn = 0x01;
     static constexpr std::uint32_t kWaitingReply = 0x02;
@@ -49,7 +52,7 @@ public:
     static constexpr int kStatusTableKind = 47;
 
     CPanel();
-    ~CPanel();
+    ~CPanel() override;
     CPanel(const CPanel&) = delete;
     CPanel& operator=(const CPanel&) = delete;
 
@@ -61,10 +64,6 @@ public:
     // Session state that these operations read.
     std::uint32_t GetSessionFlags() const { return m_sessionFlags; }
     void SetSessionFlags(std::uint32_t flags) { m_sessionFlags = flags; }
-    int GetPanelState() const { return m_panelState; }
-    void SetPanelState(int state) { m_panelState = state; }
-    // Home or Away.
-    bool IsPanelArmed() const { return m_panelState == 4 || m_panelState == 5; }
     void SetActionDialog(ActionOnNewDevice* dialog) { m_actionDialog = dialog; }
     ActionOnNewDevice* GetActionDialog() const { return m_actionDialog; }
     void SetMemoryAccess(PanelMemoryAccess* access) { m_memoryAccess = access; }
@@ -203,7 +202,7 @@ public:
     bool SetCellValueIfMapped(CTableDef* table, int record, int column);
     bool SetCellFromImage(CTableDef* table, std::uint32_t address, int record, int column,
                           const std::vector<std::uint8_t>& bytes, bool enrolled_marks);
-    void LoadTablesFromImage();
+    void LoadTablesFromImage() override;
     void LoadTableFromImage(bool refresh, CTableDef* table, bool enrolled_marks);
     void LoadZoneTablesFromImage();
     // An option list made of another table's rows: the pattern pairs labels
@@ -211,7 +210,7 @@ public:
     // every label followed by its cell text. Empty without the table.
     std::string ParseTableValueList(int table_id, const std::string& pattern) const;
     bool LoadCellAtAddress(std::uint32_t address, const std::vector<std::uint8_t>& bytes);
-    void RebuildImage(int table_position);
+    void RebuildImage(int table_position) override;
     bool AutoSendCell(CTableDef* table, int column, int record, const std::string& text);
     void FormatCellText(const CTableDef* table, int column, int record, std::string& text) const;
     void CheckCommModeCell(CTableDef* table, int column, int record, std::string& text);
@@ -223,12 +222,12 @@ public:
                         std::vector<std::uint8_t>& flags);
     void StoreUploadTime();
     // 0 time format (0: 12-hour), 1 date format (0: month first, 1: day first).
-    int GetTimeDateFormat(int which) const;
+    int GetTimeDateFormat(int which) const override;
     void UpdateTimeFormatCells();
     bool PrepareClockUpdate();
 
     // Custom zone names.
-    void ApplyZoneNamesToTables();
+    void ApplyZoneNamesToTables() override;
     void ApplyCustomZoneNames(int first, int last);
 
     // Devices.
@@ -246,7 +245,7 @@ public:
     // keypads table; 0 on older panels and when none.
     int GetSubTypeOfDeviceNumber(const CTableDef* table, int device_number) const;
     // Newer panels: the device data; older panels: the table shown in the grid.
-    bool IsDeviceEnrolled(std::uint16_t type, std::uint16_t index) const;
+    bool IsDeviceEnrolled(std::uint16_t type, std::uint16_t index) const override;
     bool IsDevicePreEnrolled(std::uint16_t type, std::uint16_t index) const;
     // The device type and the 1-based numbers of the enrolled devices an
     // operation applies to, in the table shown in the grid: every one when
@@ -275,11 +274,6 @@ public:
     void ShowPanelStatus(int table_id, const std::string& value, const std::string& field_name);
     // ---- end of device types, device rows and diagnostics -------------------
 
-    std::vector<std::uint8_t> panelImage;
-    bool siteChanged = false;
-    bool changedNotDownloaded = false;
-    std::vector<std::string> knownSiteNames;
-
     // Session members the other subsystems read and write.
     std::string m_strDownloadCode;  // four hex digits, sent at login
     // How an identified model binds to the open site: 0 a new site from the
@@ -291,7 +285,6 @@ public:
     bool m_bFullUploadRequested = false;
     bool m_bAbortUpload = false;
     bool m_bAbortDownload = false;
-    bool m_bUploaded = false;
     bool m_bCloseWhenIdle = false;
     bool m_bInWait = false;
     int m_nBlockSize = 8;
@@ -386,7 +379,6 @@ private:
     int WaitDeadline_ms() const;
 
     std::uint32_t m_sessionFlags = 0;
-    int m_panelState = -1;
     ActionOnNewDevice* m_actionDialog = nullptr;
     PanelMemoryAccess* m_memoryAccess = nullptr;
     CDeviceData m_deviceData;
@@ -432,9 +424,6 @@ private:
     struct UploadSnapshot;
     std::unique_ptr<UploadSnapshot> m_uploadSnapshot;
 };
-
-// The one panel session of the running application context.
-CPanel& thePanel();
 
 // The status codes an older panel's trouble-and-status run asks in turn:
 // true when the code is one of them, with the next (66 after the last).

@@ -10,27 +10,26 @@
 
 #include <algorithm>
 
-#include "link/com_dlg.h"
-#include "link/progress_dlg.h"
+#include "model/communication_settings.h"
 #include "model/service.h"
 #include "model/table_def.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "model/tarv_model.h"
+#include "panel/base_command.h"
+#include "panel/device_class.h"
+#include "panel/devtype_device_configuration.h"
+#include "panel/devtype_item_list_command.h"
+#include "panel/devtype_password_command.h"
+#include "panel/devtype_walk_test.h"
 #include "panel/panel.h"
 #include "panel/panel_lookups.h"
 #include "panel/panel_message_layer.h"
+#include "panel/session_link.h"
 #include "panel/session_links.h"
+#include "panel/transfer_progress.h"
 #include "platform/text.h"
-#include "protocol/base_command.h"
-#include "protocol/device_class.h"
-#include "protocol/devtype_device_configuration.h"
-#include "protocol/devtype_item_list_command.h"
-#include "protocol/devtype_password_command.h"
-#include "protocol/devtype_walk_test.h"
-#include "protocol/enrollment_bridge.h"
-#include "protocol/protocol2.h"
-#include "shell/app_context.h"
-#include "shell/tarv_app.h"
+#include "registry/app_context.h"
 
 using namespace session_links;
 
@@ -92,16 +91,14 @@ void CPanel::SetQueryFlag() const {
 }
 
 bool CPanel::SendDeviceRequest(int sub_type, const std::vector<std::uint8_t>& bytes) {
-    AppContext* context = AppContext::currentOrNull();
-    if (!context) return false;
+    PanelMessageLayer* layer = MessageLayer();
+    if (!layer) return false;
     SetQueryFlag();
-    std::vector<std::uint8_t> payload;
-    CProtocol2::BuildMessageWithPayload(CProtocol2::kExtended, sub_type, bytes.data(), bytes.size(), &payload);
-    return context->protocol().SendFrame(payload) == CProtocol2::kSendAnswered;
+    return layer->SendExtendedRequest(sub_type, bytes);
 }
 
 void CPanel::RestartPollTimer() const {
-    if (CComDlg* link = ComDlg()) {
+    if (SessionLink* link = ComDlg()) {
         link->StopKeepAliveTimer();
         link->StartKeepAliveTimer(kPollPeriod_ms);
     }
@@ -109,7 +106,7 @@ void CPanel::RestartPollTimer() const {
 
 void CPanel::OpenQueryProgress(const std::string& text, const std::string& second_text) {
     const int range = (CountUsedZones() + 1) * m_nProgressUnit;
-    if (CProgressDlg* progress = Progress()) progress->Start(theApp().GetAppTitle(), text, second_text, range);
+    if (TransferProgress* progress = Progress()) progress->Start(theApp().GetAppTitle(), text, second_text, range);
 }
 
 void CPanel::ResetQuery() {
@@ -120,11 +117,13 @@ void CPanel::ResetQuery() {
 
 namespace {
 
-void Submit(base_command& command) { submit_command(command); }
+void Submit(base_command& command) {
+    if (PanelMessageLayer* layer = MessageLayer()) layer->SubmitCommand(command);
+}
 
 void SubmitPlain(command_type_e type, std::uint64_t timeout_s) {
     base_command command(type, timeout_s);
-    submit_command(command);
+    Submit(command);
 }
 
 }  // namespace
@@ -137,7 +136,7 @@ int CPanel::UploadRssiNow() {
     m_nProgressCount = 0;
     CountEnrolledDevices(-1);
     OpenQueryProgress("Upload RSSI now from devices", "Progress: 0%");
-    if (CProgressDlg* progress = Progress()) progress->SetOperationCode(CProgressDlg::kRssiOperation);
+    if (TransferProgress* progress = Progress()) progress->SetOperationCode(TransferProgress::kRssiOperation);
     m_bPollIdle = false;
     return StartRssi24h();
 }
@@ -263,7 +262,7 @@ int CPanel::UploadTroubleAndStatus() {
     m_nProgressCount = 0;
     CountUsedZones();
     OpenQueryProgress("Trouble & Status now from devices", "Progress: 0%");
-    if (CProgressDlg* progress = Progress()) progress->SetOperationCode(CProgressDlg::kStatusOperation);
+    if (TransferProgress* progress = Progress()) progress->SetOperationCode(TransferProgress::kStatusOperation);
     m_bPollIdle = false;
     RequestStatus(current->GetId() == 48 ? 25 : 36);
     return 1;
@@ -282,8 +281,8 @@ void CPanel::RequestVersionAndState() {
         m_nQueryCode = 3;
         m_nRssiStep = 0;
         const bool with_devices = theApp().m_loginOptions.initEnrollDevsOnLogin;
-        CComDlg* link = ComDlg();
-        const bool modem = link && CComDlg::IsModemMode(static_cast<unsigned char>(link->GetWorkingMode("0")));
+        SessionLink* link = ComDlg();
+        const bool modem = link && comm_settings::IsModemMode(static_cast<unsigned char>(link->GetWorkingMode("0")));
         // Emptied first: the devices come with the command's answers.
         m_deviceData.Clear();
         SubmitPlain(with_devices ? cmd_get_protocol_version : cmd_get_protocol_version_only, modem ? 300 : 60);

@@ -4,12 +4,12 @@
 #include <algorithm>
 
 #include "model/table_def.h"
+#include "model/tarv_app.h"
 #include "panel/device_type_tables.h"
 #include "panel/panel.h"
 #include "panel/panel_lookups.h"
 #include "panel/session_links.h"
-#include "shell/app_context.h"
-#include "shell/tarv_app.h"
+#include "registry/app_context.h"
 
 using session_links::NewerProtocol;
 

@@ -9,11 +9,11 @@
 #include "model/multi_lang.h"
 #include "model/service.h"
 #include "model/table_def.h"
+#include "model/tarv_app.h"
 #include "panel/panel.h"
 #include "panel/panel_lookups.h"
 #include "panel/session_links.h"
-#include "shell/app_context.h"
-#include "shell/tarv_app.h"
+#include "registry/app_context.h"
 
 using session_links::NewerProtocol;
 

@@ -2,36 +2,12 @@
 
 #include "model/site_hooks.h"
 #include "model/table_def.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "panel/panel.h"
-#include "protocol/device_class.h"
+#include "panel/device_class.h"
 #include "platform/text.h"
-#include "shell/app_context.h"
-#include "shell/tarv_app.h"
-
-CTableDef* FindTableById(int table_id) {
-    CTarvDoc* document = GetOpenDocument();
-    if (!document || document->GetTableCount() == 0) return nullptr;
-    return document->GetTableById(table_id);
-}
-
-CTableDef* FindTableByName(const std::string& name) {
-    CTarvDoc* document = GetOpenDocument();
-    return document ? document->GetTableByName(name) : nullptr;
-}
-
-CTableDef* GetCurrentTable() {
-    CTarvDoc* document = GetOpenDocument();
-    if (!document || document->GetTableCount() == 0) return nullptr;
-    const SiteViews* views = theApp().m_siteHooks.views;
-    if (!views || !views->HasTableGrid()) return nullptr;
-    return document->GetTable(document->GetCurrentTableIndex());
-}
-
-int GetCurrentTableId() {
-    const CTableDef* table = GetCurrentTable();
-    return table ? table->GetId() : -1;
-}
+#include "registry/app_context.h"
 
 CTableDef* FindCellByAddress(std::uint32_t address, int& record, int& column) {
     CTarvDoc* document = GetOpenDocument();
@@ -68,7 +44,7 @@ std::uint32_t GetMemoryMapSize() {
     if (!document) return 3072;
     // Operators of login class 1 see up to the restricted end.
     AppContext* context = AppContext::currentOrNull();
-    if (context && context->app().m_user.GetLoginClass() == 1) return document->GetRestrictedEndAddress();
+    if (context && context->app().GetLoginClass() == 1) return document->GetRestrictedEndAddress();
     return document->GetTablesEndAddress();
 }
 
@@ -134,53 +110,6 @@ int GetCompanionTableId(int table_id) {
     case 62: return 25;
     default: return -1;
     }
-}
-
-bool GetTableDeviceType(int& type, const CTableDef* table) {
-    type = 3;
-    if (!table) table = GetCurrentTable();
-    return table && DeviceTypeOfTable(*table, true, type);
-}
-
-bool DeviceTypeOfTable(const CTableDef& table, bool with_zone_lists, int& type) {
-    type = 3;
-    const int id = table.GetId();
-    const int kind = table.GetKind();
-    if (kind == 29 || id == 13 || id == 48) return true;
-    if (with_zone_lists && (kind == 8 || id == 9)) return true;
-    switch (id) {
-    case 17: case 38: type = 2; return true;
-    case 6: case 39: type = 5; return true;
-    case 19: case 34: type = 4; return true;
-    case 25: case 62: type = 10; return true;
-    case 41: type = 0; return true;
-    default: return false;
-    }
-}
-
-bool FindColumnByName(const CTableDef* table, int& index, const std::string& title) {
-    if (!table || table->GetName().empty() || table->GetId() > 63 || table->GetKind() > 63) return false;
-    const std::string wanted = platform::trimRight(title);
-    for (int c = 0; c < table->GetHeadingCount(); ++c) {
-        if (platform::trimRight(table->GetHeading(c)->name) == wanted) {
-            index = c;
-            return true;
-        }
-    }
-    return false;
-}
-
-bool FindHeadingIndex(const CTableDef* table, int& index, const std::string& title) {
-    return FindColumnByName(table, index, title);
-}
-
-int FindSiteName(const std::string& name) {
-    AppContext* context = AppContext::currentOrNull();
-    if (!context) return -1;
-    const auto& names = context->panel().knownSiteNames;
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (names[i] == name) return static_cast<int>(i);
-    return -1;
 }
 
 int FrameKindOf(int frame_code, int frame_length) {

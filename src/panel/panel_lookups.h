@@ -1,18 +1,16 @@
 #pragma once
-// Lookups of the open document's tables and columns that the whole system
-// uses; without a document they give the neutral answer.
+// Lookups of the open document's tables and columns that the panel session
+// and the layers above it use; without a document they give the neutral
+// answer. The ones the site model needs too are in model/document_lookups.h.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "model/document_lookups.h"
+
 class CTableDef;
 
-CTableDef* FindTableById(int table_id);
-CTableDef* FindTableByName(const std::string& name);
-// The table shown in the grid view (null without the grid).
-CTableDef* GetCurrentTable();
-int GetCurrentTableId();
 // The device classes of the table shown in the grid (0 when it shows no
 // device table, or nothing).
 int GetCurrentTableDeviceClasses();
@@ -30,17 +28,7 @@ int GetConfigTableOfSubType(int sub_type);
 int DeviceBitToTableId(int bit);
 // The device table a companion table belongs to; -1 for other ids.
 int GetCompanionTableId(int table_id);
-// The device type a table holds (false and type 3 for other tables; the
-// table shown in the grid when null).
-bool GetTableDeviceType(int& type, const CTableDef* table);
-// The same for a given table; the zone lists (kind 8, id 9) count as zone
-// tables only when asked.
-bool DeviceTypeOfTable(const CTableDef& table, bool with_zone_lists, int& type);
 
-// A column by its title, trailing white space ignored on both sides.
-bool FindColumnByName(const CTableDef* table, int& index, const std::string& title);
-bool FindHeadingIndex(const CTableDef* table, int& index, const std::string& title);
-int FindSiteName(const std::string& name);
 int FrameKindOf(int frame_code, int frame_length);
 
 // The location names (option texts of column 2 of table 5).

@@ -3,18 +3,19 @@
 
 #include <algorithm>
 
-#include "link/com_dlg.h"
-#include "link/link_types.h"
-#include "link/progress_dlg.h"
 #include "model/service.h"
 #include "model/table_def.h"
+#include "model/tarv_app.h"
 #include "panel/panel.h"
 #include "panel/panel_frame.h"
 #include "panel/panel_memory_access.h"
+#include "panel/session_link.h"
 #include "panel/session_links.h"
 #include "panel/tarv_msg.h"
-#include "shell/app_context.h"
-#include "shell/tarv_app.h"
+#include "panel/transfer_progress.h"
+#include "platform/loop.h"
+#include "registry/app_context.h"
+#include "registry/link_types.h"
 
 using namespace session_links;
 
@@ -167,7 +168,7 @@ void CPanel::OnMemoryData(const std::uint8_t* f, std::size_t length) {
     // Only what lies inside the frame (before its checksum and end byte).
     if (data_at + count + 2 > length) return;
 
-    CComDlg* link = ComDlg();
+    SessionLink* link = ComDlg();
     if ((m_sessionFlags & (kBlockDownload | kListDownload)) && link && link->connectionState == kModemDataLine) return;
     ++m_nDataFrames;
     if (m_bAbortUpload) {
@@ -206,7 +207,7 @@ void CPanel::OnMemoryData(const std::uint8_t* f, std::size_t length) {
         }
     }
     if (clear) m_sessionFlags &= ~kWaitingReply;
-    if (CProgressDlg* progress = Progress()) progress->Step(1);
+    if (TransferProgress* progress = Progress()) progress->Step(1);
     m_nLastReplyAddress = address16;
     m_nLastReplyExtAddress = extended ? address : address16;
     if (address >= m_nReadStart && address <= m_nReadStoredEnd)

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+class base_command;
+
 class PanelMessageLayer {
 public:
     virtual ~PanelMessageLayer() = default;
@@ -24,4 +26,14 @@ public:
     // The enrollment library's stop command (a base command of type 18
     // with a 60 s time-out).
     virtual void SubmitStopCommand() = 0;
+    // An 0xB0 request of an older panel's device query (the sub type, then
+    // the bytes), sent and waited for; true when the panel answered it.
+    virtual bool SendExtendedRequest(int sub_type, const std::vector<std::uint8_t>& bytes) = 0;
+    // Hands a command to the enrollment library; the object stays the
+    // caller's.
+    virtual void SubmitCommand(base_command& command) = 0;
+    // The state of the library's last command: still under way, or ended
+    // in a failure.
+    virtual bool IsCommandInProgress() const = 0;
+    virtual bool IsCommandFailed() const = 0;
 };

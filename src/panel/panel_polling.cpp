@@ -6,15 +6,15 @@
 
 #include <algorithm>
 
-#include "link/progress_dlg.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
+#include "panel/device_class.h"
 #include "panel/panel.h"
 #include "panel/panel_lookups.h"
+#include "panel/panel_message_layer.h"
 #include "panel/session_links.h"
-#include "protocol/device_class.h"
-#include "protocol/enrollment_bridge.h"
-#include "shell/app_context.h"
-#include "shell/tarv_app.h"
+#include "panel/transfer_progress.h"
+#include "registry/app_context.h"
 
 using namespace session_links;
 
@@ -32,6 +32,16 @@ constexpr int kStatusCodeTicks = 10;
 constexpr int kStatusOrder[] = {25, 16, 17, 18, 19, 20, 21, 22, 24, 10, 11, 13, 12, 14, 9, 8, 30, 44, 36};
 
 bool OlderProtocol() { return !NewerProtocol(); }
+
+// The enrollment library's last command, as the message layer tells it.
+bool LibraryCommandInProgress() {
+    const PanelMessageLayer* layer = MessageLayer();
+    return layer && layer->IsCommandInProgress();
+}
+bool LibraryCommandFailed() {
+    const PanelMessageLayer* layer = MessageLayer();
+    return layer && layer->IsCommandFailed();
+}
 
 // From protocol 3 on the enrollment library runs a query to its end: its
 // handler only lets it go.
@@ -56,7 +66,7 @@ bool GetNextStatusDataCode(int code, int& next) {
 void CPanel::PollTick() {
     // A tick that comes while a handler's request waits for its answer
     // leaves the steps to the tick already under way.
-    if (m_bPollIdle || m_bInPollTick || is_command_in_progress()) return;
+    if (m_bPollIdle || m_bInPollTick || LibraryCommandInProgress()) return;
     m_bInPollTick = true;
     PollRssi();
     PollConfiguration();
@@ -71,7 +81,7 @@ void CPanel::PollTick() {
 void CPanel::StepDeviceProgress() {
     const int range = (CountUsedZones() + 1) * m_nProgressUnit;
     if (range > 0) m_nProgressCount %= range;
-    CProgressDlg* progress = Progress();
+    TransferProgress* progress = Progress();
     if (m_nProgressCount == 0 && progress) progress->RestartBar();
     if (progress) progress->Step(m_nProgressCount);
     ++m_nProgressCount;
@@ -85,7 +95,7 @@ void CPanel::EndQuery(std::uint32_t busy_bit) {
 
 void CPanel::CloseQueryProgress(std::uint32_t busy_bit) {
     if (busy_bit != 0 && !(BusyMask() & busy_bit)) return;
-    CProgressDlg* progress = Progress();
+    TransferProgress* progress = Progress();
     if (progress && progress->IsVisible()) progress->Close();
 }
 
@@ -101,15 +111,15 @@ void CPanel::PollRssi() {
     if (m_nQueryCode == 0) {
         if (!older) {
             m_nQueryTicks = 0;
-            if (is_command_failed()) m_nQueryCode = kNoQuery;
-            else if (!is_command_in_progress()) StartRssiNow(GetCurrentTableDeviceClasses());
+            if (LibraryCommandFailed()) m_nQueryCode = kNoQuery;
+            else if (!LibraryCommandInProgress()) StartRssiNow(GetCurrentTableDeviceClasses());
             return;
         }
         if (m_nRssiStep != 2) return;
         // The 24-hour answer is in: one step on, then the RSSI-now query.
         const int range = (CountUsedZones() + 1) * m_nProgressUnit;
         const int remainder = range > 0 ? m_nProgressCount % range : m_nProgressCount;
-        if (CProgressDlg* progress = Progress()) progress->Step(remainder);
+        if (TransferProgress* progress = Progress()) progress->Step(remainder);
         m_nProgressCount = remainder + 1;
         m_nQueryCode = 1;
         m_nRssiStep = 0;

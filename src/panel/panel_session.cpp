@@ -5,14 +5,12 @@
 
 #include <algorithm>
 
-#include "link/com_dlg.h"
-#include "link/communication_settings.h"
-#include "link/link_types.h"
-#include "link/progress_dlg.h"
+#include "model/communication_settings.h"
 #include "model/multi_lang.h"
 #include "model/service.h"
 #include "model/site_hooks.h"
 #include "model/table_def.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "model/tarv_model.h"
 #include "model/tarv_models.h"
@@ -21,11 +19,13 @@
 #include "panel/panel_frame.h"
 #include "panel/panel_lookups.h"
 #include "panel/panel_message_layer.h"
+#include "panel/session_link.h"
 #include "panel/session_links.h"
+#include "panel/transfer_progress.h"
 #include "platform/loop.h"
 #include "platform/text.h"
-#include "shell/app_context.h"
-#include "shell/tarv_app.h"
+#include "registry/app_context.h"
+#include "registry/link_types.h"
 
 using namespace session_links;
 
@@ -75,7 +75,7 @@ void CPanel::OnBytesReceived(const std::vector<std::uint8_t>& chunk) {
         return n > 0 && FrameChecksum(at, static_cast<std::size_t>(n)) != at[n - 2] ? 0 : n;
     };
     CutFrames(m_receiveBuffer, chunk, panel_op::kStart, length_of, [this](const std::vector<std::uint8_t>& frame) {
-        CComDlg* link = ComDlg();
+        SessionLink* link = ComDlg();
         if (link) link->LogFrame(frame, kReceived);
         if (link && link->connectionState == kAutoDetectPort) {
             link->OnAutoDetectFrame(frame);
@@ -91,13 +91,13 @@ void CPanel::OnFrameReceived(const std::uint8_t* bytes, std::size_t length) {
     if (kind == frame_kind::None) return;
     if (ExpectedFrameLength(bytes, length) != static_cast<int>(length)) return;
     if (FrameChecksum(bytes, length) != bytes[length - 2]) return;
-    if (CComDlg* link = ComDlg()) link->tickCount = 0;
+    if (SessionLink* link = ComDlg()) link->tickCount = 0;
     if (kind == frame_kind::MessageFixed || kind == frame_kind::MessageVariable) return;
     DispatchFrame(bytes, length, kind);
 }
 
 bool CPanel::TransmitFrame(const std::vector<std::uint8_t>& frame) {
-    CComDlg* link = LiveComDlg();
+    SessionLink* link = LiveComDlg();
     if (!link || frame.size() < 2 || m_sessionFlags == 0) return false;
     const std::uint8_t opcode = frame[1];
     if (opcode != panel_op::Ack && opcode != panel_op::Nak) {
@@ -139,7 +139,7 @@ void CPanel::DispatchFrame(const std::uint8_t* f, std::size_t length, int kind) 
             return;
         case panel_op::Nak:
             if (m_sessionFlags & kBlockDownload) {
-                if (CComDlg* link = ComDlg()) ++link->tickCount;
+                if (SessionLink* link = ComDlg()) ++link->tickCount;
                 OnTimerTick();
             }
             return;
@@ -225,7 +225,7 @@ void CPanel::SendStartFrame() {
     SealFrame(frame);
     m_sessionFlags |= kWaitingReply;
     m_lastFrame = frame;
-    if (CComDlg* link = LiveComDlg()) link->SendBytes(frame);
+    if (SessionLink* link = LiveComDlg()) link->SendBytes(frame);
 }
 
 void CPanel::GetCodeBytes(std::uint8_t& first, std::uint8_t& second) const {
@@ -253,7 +253,7 @@ bool CPanel::SendPacketB0(const std::vector<std::uint8_t>& packet) {
 void CPanel::OnIdentification(const std::uint8_t* f, std::size_t /*length*/) {
     Acknowledge();
     if (m_sessionFlags & kLoggedIn) return;
-    CComDlg* link = ComDlg();
+    SessionLink* link = ComDlg();
     const int mode = link ? link->GetWorkingMode("0") : Serial;
     m_nBlockSize = f[1] == panel_op::VariableIdentification && mode != Gateway ? 176 : 8;
 
@@ -413,7 +413,7 @@ void CPanel::PumpPendingMessages() {
 
 bool CPanel::WaitForModemAnswer(int ms, const std::vector<std::string>& texts, std::string& answer) {
     m_bAbortModemWait = false;
-    CComDlg* link = ComDlg();
+    SessionLink* link = ComDlg();
     if (!link) return false;
     bool found = false;
     AppContext::current().loop().runUntil(
@@ -438,7 +438,7 @@ int CPanel::WaitDeadline_ms() const { return kLongestSessionWait_ms; }
 // ---------------------------------------------------------------- helpers
 
 bool CPanel::ConnectionOpen() const {
-    const CComDlg* link = ComDlg();
+    const SessionLink* link = ComDlg();
     return link && link->connectionState != kClosed;
 }
 
@@ -461,5 +461,5 @@ void CPanel::ClearExtendedReply() const {
 }
 
 void CPanel::CloseProgress() {
-    if (CProgressDlg* progress = Progress()) progress->Close();
+    if (TransferProgress* progress = Progress()) progress->Close();
 }

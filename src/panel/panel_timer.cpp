@@ -1,18 +1,18 @@
 // The session timer's tick (resends, give-ups, idle ends) and the logout
 // through which every session ends.
 
-#include "link/com_dlg.h"
-#include "link/communication_settings.h"
-#include "link/link_types.h"
+#include "model/communication_settings.h"
 #include "model/service.h"
 #include "model/site_hooks.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "panel/panel.h"
 #include "panel/panel_frame.h"
+#include "panel/session_link.h"
 #include "panel/session_links.h"
 #include "platform/text.h"
-#include "shell/app_context.h"
-#include "shell/tarv_app.h"
+#include "registry/app_context.h"
+#include "registry/link_types.h"
 
 using namespace session_links;
 
@@ -34,7 +34,7 @@ void SetMessagePane(const std::string& text) {
 }  // namespace
 
 void CPanel::OnTimerTick() {
-    CComDlg* link = LiveComDlg();
+    SessionLink* link = LiveComDlg();
     if (!link) return;
     const int mode = link->GetWorkingMode("0");
     const bool modem = comm_settings::IsModemMode(static_cast<unsigned char>(mode));
@@ -115,7 +115,7 @@ void CPanel::OnTimerTick() {
 }
 
 bool CPanel::Logout(bool send_time) {
-    CComDlg* link = ComDlg();
+    SessionLink* link = ComDlg();
     if (!link || link->connectionState == kClosed) return false;
     // Decided now: the waits below may end the upload's bits themselves.
     const bool uploading = (m_sessionFlags & (kWholeUpload | kListUpload)) != 0;

@@ -5,28 +5,28 @@
 #include <algorithm>
 #include <functional>
 
-#include "link/com_dlg.h"
-#include "link/communication_settings.h"
-#include "link/link_types.h"
-#include "link/progress_dlg.h"
+#include "model/communication_settings.h"
 #include "model/field_kind.h"
 #include "model/multi_lang.h"
 #include "model/service.h"
 #include "model/site_hooks.h"
 #include "model/table_def.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "model/tarv_model.h"
 #include "panel/panel.h"
 #include "panel/panel_frame.h"
 #include "panel/panel_lookups.h"
+#include "panel/session_link.h"
 #include "panel/session_links.h"
 #include "panel/tarv_msg.h"
+#include "panel/transfer_progress.h"
 #include "panel/upload_snapshot.h"
 #include "platform/loop.h"
 #include "platform/presenter.h"
 #include "platform/text.h"
-#include "shell/app_context.h"
-#include "shell/tarv_app.h"
+#include "registry/app_context.h"
+#include "registry/link_types.h"
 
 using namespace session_links;
 
@@ -53,12 +53,12 @@ void Beep(int frequency_hz, int duration_ms) {
 }
 
 void StartProgress(const std::string& head, int steps) {
-    if (CProgressDlg* progress = Progress())
+    if (TransferProgress* progress = Progress())
         progress->Start(AppTitle(), head, "Progress: 0%", std::min(std::max(steps, 0), 0xFFFF));
 }
 
 void StepProgress() {
-    if (CProgressDlg* progress = Progress()) progress->Step(1);
+    if (TransferProgress* progress = Progress()) progress->Step(1);
 }
 
 // A plain message shown even while message boxes are off.
@@ -726,7 +726,7 @@ int CPanel::PrepareRssiUpload(CTableDef* table, std::vector<std::uint32_t>& addr
         table->AddTransferAddresses(addresses);
         if (model && model->GetTypeKey() == 260 && table->GetId() == 5) InsertAddressRun(addresses, 2696, 90);
     } else {
-        CComDlg* link = ComDlg();
+        SessionLink* link = ComDlg();
         if (NewerProtocol() && link &&
             comm_settings::IsModemMode(static_cast<unsigned char>(link->GetWorkingMode("0"))))
             m_nBlockSize = 50;

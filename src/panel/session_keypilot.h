@@ -3,7 +3,7 @@
 // window is open: status rows go into the site's status tables (49 the
 // panel, others the device rows); lines, displays and buttons are ignored.
 
-#include "protocol/keypilot_interface.h"
+#include "panel/keypilot_interface.h"
 
 class CPanel;
 
@@ -22,7 +22,5 @@ private:
     CPanel& m_panel;
 };
 
-// Makes the keypad interface the message layer's current one; null clears it.
-void SetCurrentKeypilotInterface(CKeypilotInterface* keypad);
 // The session's own keypad interface of the running application context.
 CKeypilotInterface& GetSessionKeypilotInterface();

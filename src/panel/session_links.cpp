@@ -1,27 +1,27 @@
 #include "panel/session_links.h"
 
-#include "link/com_dlg.h"
-#include "link/progress_dlg.h"
 #include "model/site_hooks.h"
 #include "platform/text.h"
-#include "shell/app_context.h"
-#include "shell/tarv_app.h"
+#include "model/tarv_app.h"
+#include "panel/session_link.h"
+#include "panel/transfer_progress.h"
+#include "registry/app_context.h"
 
 namespace session_links {
 
-CComDlg* ComDlg() {
+SessionLink* ComDlg() {
     AppContext* context = AppContext::currentOrNull();
     return context ? context->app().theComDlg : nullptr;
 }
 
-CComDlg* LiveComDlg() {
-    CComDlg* link = ComDlg();
+SessionLink* LiveComDlg() {
+    SessionLink* link = ComDlg();
     return link && link->HasWindow() ? link : nullptr;
 }
 
-CProgressDlg* Progress() {
+TransferProgress* Progress() {
     AppContext* context = AppContext::currentOrNull();
-    CProgressDlg* progress = context ? context->app().theProgressDlg : nullptr;
+    TransferProgress* progress = context ? context->app().theProgressDlg : nullptr;
     return progress && progress->HasWindow() ? progress : nullptr;
 }
 
@@ -43,7 +43,7 @@ int ProtocolVersion() {
 bool NewerProtocol() { return ProtocolVersion() >= 3; }
 
 void LogLine(const std::string& text) {
-    if (CComDlg* link = ComDlg()) link->AddLogLine(text);
+    if (SessionLink* link = ComDlg()) link->AddLogLine(text);
 }
 
 void LogUnwritable(std::uint32_t first_address, std::size_t count) {

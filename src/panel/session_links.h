@@ -6,18 +6,18 @@
 #include <cstdint>
 #include <string>
 
-class CComDlg;
-class CProgressDlg;
 class PanelMessageLayer;
+class SessionLink;
 class SiteViews;
+class TransferProgress;
 
 namespace session_links {
 
 // The communications window, when it exists.
-CComDlg* ComDlg();
+SessionLink* ComDlg();
 // The same, only when it has its window (its session timer runs).
-CComDlg* LiveComDlg();
-CProgressDlg* Progress();  // with a window
+SessionLink* LiveComDlg();
+TransferProgress* Progress();  // with a window
 PanelMessageLayer* MessageLayer();
 SiteViews* Views();
 int ProtocolVersion();

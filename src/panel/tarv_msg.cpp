@@ -5,7 +5,7 @@
 #include "panel/panel.h"
 #include "panel/panel_frame.h"
 #include "panel/session_links.h"
-#include "shell/app_context.h"
+#include "registry/app_context.h"
 
 std::uint32_t ProtocolAddressLimit() { return session_links::NewerProtocol() ? 0x1FFFF : 0xFFFF; }
 

@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
-#include "link/progress_dlg.h"
+#include "model/tarv_app.h"
+#include "panel/base_command.h"
 #include "panel/panel.h"
 #include "panel/session_links.h"
+#include "panel/transfer_progress.h"
 #include "platform/loop.h"
-#include "protocol/base_command.h"
 #include "protocol/enrollment/enrollment_api.h"
 #include "protocol/enrollment/serial_packet.h"
 #include "protocol/protocol2.h"
 #include "protocol/update_factory.h"
-#include "shell/app_context.h"
-#include "shell/tarv_app.h"
+#include "registry/app_context.h"
 
 namespace {
 
@@ -132,14 +132,14 @@ void on_command_status(command_type_e type, e_command_status_t status, unsigned 
     bridge->lastSendRefused = false;
     bridge->lastCommandStatus = status;
     if (EndsCommand(status)) busy = 0;
-    CProgressDlg* window = session_links::Progress();
+    TransferProgress* window = session_links::Progress();
     if (status == cmd_status_in_progress) {
         const bool indeterminate = ShowsIndeterminate(type);
         if (bridge->progressShown == 0) {
             if (window) {
                 window->Start(context->app().GetAppTitle(), CommandTypeText(type), "", 100);
                 window->RestartBar();
-                if (indeterminate) window->Step(CProgressDlg::kNotCancellable);
+                if (indeterminate) window->Step(TransferProgress::kNotCancellable);
             }
             bridge->progressShown = 1;
             bridge->progressSteps = 0;
@@ -148,7 +148,7 @@ void on_command_status(command_type_e type, e_command_status_t status, unsigned 
         const int target = std::min<int>(progress, 100);
         if (bridge->progressSteps < target) {
             do {
-                if (window) window->Step(indeterminate ? CProgressDlg::kNotCancellable : 0);
+                if (window) window->Step(indeterminate ? TransferProgress::kNotCancellable : 0);
                 ++bridge->progressSteps;
             } while (bridge->progressSteps <= target);
         }

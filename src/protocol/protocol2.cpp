@@ -1,11 +1,11 @@
 #include "protocol/protocol2.h"
 
+#include "model/tarv_app.h"
 #include "panel/panel.h"
 #include "panel/panel_lookups.h"
 #include "panel/session_links.h"
 #include "protocol/enrollment_bridge.h"
-#include "shell/app_context.h"
-#include "shell/tarv_app.h"
+#include "registry/app_context.h"
 
 using session_links::NewerProtocol;
 
@@ -109,5 +109,3 @@ void CProtocol2::SetEnrolledZones(const std::uint8_t (&bits)[4]) {
 void CProtocol2::SetProtocolVersion(int version) {
     if (AppContext* context = AppContext::currentOrNull()) context->app().panelProtocolVersion = version;
 }
-
-CProtocol2& theProtocol() { return AppContext::current().protocol(); }

@@ -19,6 +19,7 @@
 #include "model/site_hooks.h"
 #include "panel/panel_message_layer.h"
 #include "protocol/user_code.h"
+#include "registry/app_context.h"
 
 class CKeypilotInterface;
 class EnrollmentBridge;
@@ -139,6 +140,10 @@ public:
     void OnBytesReceived(const Bytes& chunk) override;
     bool SendExtendedPacket(const Bytes& packet) override;
     void SubmitStopCommand() override;
+    bool SendExtendedRequest(int sub_type, const Bytes& bytes) override;
+    void SubmitCommand(base_command& command) override;
+    bool IsCommandInProgress() const override;
+    bool IsCommandFailed() const override;
 
     // ---- Received messages (protocol2_dispatch.cpp) ----
     void inMsgProc(const Bytes& frame);
@@ -299,5 +304,5 @@ private:
     std::unique_ptr<EnrollmentBridge> m_bridge;
 };
 
-// The one message layer of the running application context.
-CProtocol2& theProtocol();
+// Makes the keypad interface the message layer's current one; null clears it.
+void SetCurrentKeypilotInterface(CKeypilotInterface* keypad);

@@ -9,19 +9,19 @@
 
 #include "model/field_kind.h"
 #include "model/service.h"
+#include "model/tarv_app.h"
+#include "panel/device_class.h"
+#include "panel/enrollment_text_tables.h"
+#include "panel/keypilot_interface.h"
 #include "panel/panel.h"
 #include "panel/panel_lookups.h"
 #include "panel/session_links.h"
 #include "platform/debug_output.h"
 #include "platform/text.h"
-#include "protocol/device_class.h"
 #include "protocol/enrollment/enrollment_frame.h"
 #include "protocol/enrollment_bridge.h"
-#include "protocol/enrollment_text_tables.h"
-#include "protocol/keypilot_interface.h"
 #include "protocol/protocol2.h"
-#include "shell/app_context.h"
-#include "shell/tarv_app.h"
+#include "registry/app_context.h"
 
 using session_links::NewerProtocol;
 using session_links::ProtocolVersion;

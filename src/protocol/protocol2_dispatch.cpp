@@ -5,21 +5,21 @@
 
 #include <ctime>
 
-#include "link/com_dlg.h"
 #include "model/field_kind.h"
 #include "model/multi_lang.h"
 #include "model/service.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "model/tarv_model.h"
+#include "panel/keypilot_interface.h"
 #include "panel/panel.h"
+#include "panel/session_link.h"
 #include "panel/session_links.h"
 #include "platform/debug_output.h"
 #include "platform/loop.h"
 #include "platform/text.h"
-#include "protocol/keypilot_interface.h"
 #include "protocol/protocol2.h"
-#include "shell/app_context.h"
-#include "shell/tarv_app.h"
+#include "registry/app_context.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ void CProtocol2::EndWait(const char* label) {
 }
 
 void CProtocol2::ResetSilence() const {
-    if (CComDlg* link = session_links::ComDlg()) link->tickCount = 0;
+    if (SessionLink* link = session_links::ComDlg()) link->tickCount = 0;
 }
 
 void CProtocol2::inMsgProc(const Bytes& frame) {
@@ -194,7 +194,7 @@ void CProtocol2::ParseEventMessage(const Bytes& frame) {
     const std::string stamp =
         platform::format("(%02d-%02d-%02d %02d:%02d:%02d) ", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900,
                          local.tm_hour, local.tm_min, local.tm_sec);
-    CComDlg* link = session_links::ComDlg();
+    SessionLink* link = session_links::ComDlg();
     // Data bytes 4 to 11 hold four pairs; a count beyond them names no more.
     for (int k = 0; k < count; ++k) {
         const std::size_t source_at = 4 + 2 * static_cast<std::size_t>(k);

@@ -3,17 +3,17 @@
 // out through the panel session's transmit gate and wait there; received
 // chunks are cut into frames here and handed to the dispatcher.
 
-#include "link/com_dlg.h"
+#include "model/tarv_app.h"
+#include "panel/base_command.h"
 #include "panel/frame_cutter.h"
 #include "panel/panel.h"
 #include "panel/panel_frame.h"
+#include "panel/session_link.h"
 #include "panel/session_links.h"
-#include "protocol/base_command.h"
+#include "platform/text.h"
 #include "protocol/enrollment_bridge.h"
 #include "protocol/protocol2.h"
-#include "platform/text.h"
-#include "shell/app_context.h"
-#include "shell/tarv_app.h"
+#include "registry/app_context.h"
 
 namespace {
 
@@ -155,6 +155,18 @@ void CProtocol2::SubmitStopCommand() {
     submit_command(stop);
 }
 
+bool CProtocol2::SendExtendedRequest(int sub_type, const Bytes& bytes) {
+    Bytes payload;
+    BuildMessageWithPayload(kExtended, sub_type, bytes.data(), bytes.size(), &payload);
+    return SendFrame(payload) == kSendAnswered;
+}
+
+void CProtocol2::SubmitCommand(base_command& command) { submit_command(command); }
+
+bool CProtocol2::IsCommandInProgress() const { return is_command_in_progress(); }
+
+bool CProtocol2::IsCommandFailed() const { return is_command_failed(); }
+
 bool CProtocol2::IsPageReceived(int page) const {
     return page >= 1 && page <= kPageCount && m_pageReceived[static_cast<std::size_t>(page - 1)] != 0;
 }
@@ -178,7 +190,7 @@ void CProtocol2::OnBytesReceived(const Bytes& chunk) {
         const int received = frame[frame.size() - 2];
         // Some panels send the sum plus one; a computed 0xFF matches itself only.
         const bool good = (computed < 0xFF && received == computed + 1) || received == computed;
-        CComDlg* link = session_links::ComDlg();
+        SessionLink* link = session_links::ComDlg();
         if (link) link->LogFrame(frame, 1);
         if (!good) {
             if (link) link->AddLogLine(platform::format("(P2)Check sum Receive:%02X Expect:%02X", received, computed));

@@ -5,13 +5,13 @@
 #include "model/field_kind.h"
 #include "model/service.h"
 #include "model/table_def.h"
+#include "model/tarv_app.h"
 #include "panel/panel.h"
 #include "panel/panel_lookups.h"
 #include "panel/session_links.h"
 #include "protocol/protocol2.h"
 #include "protocol/user_code.h"
-#include "shell/app_context.h"
-#include "shell/tarv_app.h"
+#include "registry/app_context.h"
 
 namespace {
 
@@ -73,3 +73,5 @@ int CProtocol2::RequestStatus() {
     BuildMessage(kStatusRequest, 0, nullptr, &payload);
     return SendFrame(payload);
 }
+
+void SetCurrentKeypilotInterface(CKeypilotInterface* keypad) { theProtocol().currentKeypilotInterface = keypad; }

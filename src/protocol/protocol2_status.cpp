@@ -5,15 +5,15 @@
 
 #include "model/field_kind.h"
 #include "model/multi_lang.h"
+#include "model/tarv_app.h"
+#include "panel/keypilot_interface.h"
 #include "panel/panel.h"
 #include "panel/panel_lookups.h"
 #include "panel/session_links.h"
 #include "platform/loop.h"
 #include "platform/text.h"
-#include "protocol/keypilot_interface.h"
 #include "protocol/protocol2.h"
-#include "shell/app_context.h"
-#include "shell/tarv_app.h"
+#include "registry/app_context.h"
 
 namespace {
 

@@ -4,14 +4,14 @@
 #include "model/multi_lang.h"
 #include "model/service.h"
 #include "model/table_def.h"
+#include "model/tarv_app.h"
+#include "panel/enrollment_text_tables.h"
+#include "panel/keypilot_interface.h"
 #include "panel/panel.h"
 #include "panel/panel_lookups.h"
 #include "platform/text.h"
-#include "protocol/enrollment_text_tables.h"
-#include "protocol/keypilot_interface.h"
 #include "protocol/protocol2.h"
-#include "shell/app_context.h"
-#include "shell/tarv_app.h"
+#include "registry/app_context.h"
 
 namespace {
 

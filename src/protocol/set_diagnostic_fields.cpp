@@ -1,9 +1,9 @@
 #include "protocol/set_diagnostic_fields.h"
 
 #include "model/field_kind.h"
+#include "panel/device_class.h"
+#include "panel/keypilot_interface.h"
 #include "panel/panel.h"
-#include "protocol/device_class.h"
-#include "protocol/keypilot_interface.h"
 #include "protocol/protocol2.h"
 
 namespace {

@@ -1,11 +1,11 @@
 #include "protocol/set_status_fields.h"
 
 #include "model/field_kind.h"
+#include "panel/enrollment_text_tables.h"
+#include "panel/keypilot_interface.h"
 #include "panel/panel.h"
 #include "platform/text.h"
-#include "protocol/enrollment_text_tables.h"
 #include "protocol/field_caption_map.h"
-#include "protocol/keypilot_interface.h"
 #include "protocol/protocol2.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "protocol/set_status_fields.h"
 #include "protocol/set_temperature.h"
 #include "protocol/update_map_container.h"
-#include "shell/app_context.h"
+#include "registry/app_context.h"
 
 namespace {
 
@@ -53,5 +53,3 @@ std::unique_ptr<CUpdateGui_base> CUpdateFactory::Create(int code) const {
     const Creator* creator = Find(code);
     return creator ? (*creator)(code) : nullptr;
 }
-
-CUpdateFactory& theUpdateFactory() { return AppContext::current().updateFactory(); }

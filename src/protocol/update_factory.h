@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "protocol/enrollment/update_gui_base.h"
+#include "registry/app_context.h"
 
 class CPanel;
 class CProtocol2;
@@ -33,6 +34,3 @@ public:
 private:
     std::map<int, Creator> m_creators;
 };
-
-// The one update factory of the running application context.
-CUpdateFactory& theUpdateFactory();

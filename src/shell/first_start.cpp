@@ -2,8 +2,8 @@
 
 #include <initializer_list>
 
+#include "model/tarv_app.h"
 #include "platform/files.h"
-#include "shell/tarv_app.h"
 #include "shell/user.h"
 #include "shell/user_access_level.h"
 

@@ -7,7 +7,7 @@
 #include "shell/opts_display.h"
 #include "shell/opts_kestrel.h"
 #include "shell/opts_reports.h"
-#include "shell/tarv_app.h"
+#include "model/tarv_app.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "model/multi_lang.h"
 #include "platform/text.h"
-#include "shell/tarv_app.h"
+#include "model/tarv_app.h"
 
 namespace {
 

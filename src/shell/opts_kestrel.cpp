@@ -1,7 +1,7 @@
 #include "shell/opts_kestrel.h"
 
 #include "platform/text.h"
-#include "shell/tarv_app.h"
+#include "model/tarv_app.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "model/service.h"
 #include "platform/settings_store.h"
-#include "shell/tarv_app.h"
+#include "model/tarv_app.h"
 
 std::optional<std::string> ReadStoredSetting(std::string_view section, std::string_view entry) {
     const platform::SettingsStore* profile = theApp().GetProfile();

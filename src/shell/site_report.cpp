@@ -13,7 +13,8 @@
 #include "model/tarv_doc.h"
 #include "panel/panel.h"
 #include "platform/text.h"
-#include "shell/tarv_app.h"
+#include "model/tarv_app.h"
+#include "shell/user.h"
 
 using report::ColumnFormat;
 using report::FontRole;
@@ -188,7 +189,7 @@ void SiteReport::AddSingleRecord(const CTableDef& table, const std::vector<int>&
     output.AddTableRow({{report::kCentred, left}, {report::kCentred, right}}, {texts.description, texts.value});
     output.SetFont(FontRole::Small);
     // Some operators do not see the last columns of some tables.
-    const int shown = static_cast<int>(visible.size()) - theApp().m_user.GetModelPrivilege(0, table.GetId());
+    const int shown = static_cast<int>(visible.size()) - theApp().m_user->GetModelPrivilege(0, table.GetId());
     for (int i = 0; i < shown; ++i) {
         const int c = visible[static_cast<std::size_t>(i)];
         const CTblHeading& column = *table.GetHeading(c);

@@ -7,7 +7,7 @@
 #include "model/site_hooks.h"
 #include "model/table_def.h"
 #include "model/tarv_doc.h"
-#include "shell/tarv_app.h"
+#include "model/tarv_app.h"
 
 namespace {
 

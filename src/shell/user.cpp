@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "model/service.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "model/tarv_model.h"
 #include "platform/codepage.h"
@@ -12,9 +13,8 @@
 #include "platform/secret_store.h"
 #include "platform/settings_store.h"
 #include "platform/text.h"
-#include "shell/app_context.h"
+#include "registry/app_context.h"
 #include "shell/record_file.h"
-#include "shell/tarv_app.h"
 #include "shell/user_texts.h"
 
 namespace {

@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/current_operator.h"
 #include "platform/files.h"
 #include "shell/operator_prompts.h"
 #include "shell/operator_record.h"
@@ -30,7 +31,7 @@
 #include "shell/record_file.h"
 #include "shell/user_access_level.h"
 
-class CUser {
+class CUser : public CurrentOperator {
 public:
     static constexpr const char* kStoreFileName = "tvdatex.qdb";
     static constexpr const char* kBackupFileName = "tvdatex0.qdb";
@@ -53,7 +54,7 @@ public:
     static constexpr int kFilesLockWait_ms = 5000;
 
     CUser();
-    virtual ~CUser();
+    ~CUser() override;
     CUser(const CUser&) = delete;
     CUser& operator=(const CUser&) = delete;
 
@@ -83,7 +84,7 @@ public:
     int ChangePassword();
 
     int HasRight(int right_id) const { return m_level.HasRight(right_id) ? 1 : 0; }
-    int GetLoginClass() const { return m_level.GetLoginClass(); }
+    int GetLoginClass() const override { return m_level.GetLoginClass(); }
     int GetModelPrivilege(int kind, int value) const;
     // The texts of the access level list of the maintenance dialog.
     std::vector<std::string> GetLevelComboTexts() const;

@@ -1,6 +1,6 @@
 #include "sites/sql_data_base.h"
 
-#include "shell/tarv_app.h"
+#include "model/tarv_app.h"
 #include "sites/ado_resultset.h"
 #include "sites/sql_connection.h"
 

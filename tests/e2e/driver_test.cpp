@@ -11,7 +11,7 @@
 #include "platform/poll_loop.h"
 #include "platform/termios_serial_port.h"
 #include "platform/test/recording_presenter.h"
-#include "shell/app_context.h"
+#include "shell/context_builder.h"
 #include "site_fixture.h"
 #include "support/temp_folder.h"
 #include "template_site.h"
@@ -43,8 +43,8 @@ protected:
         options.presenter = &presenter;
         options.configRoot = folder / "config";
         options.workingDirectory = folder / "home";
-        AppContext context(std::move(options));
-        context.service().WriteSetting(section, name, value);
+        const auto context = BuildAppContext(std::move(options));
+        context->service().WriteSetting(section, name, value);
     }
     std::string Tcp(const panelsim::TcpPanelServer& server) const { return "127.0.0.1:" + std::to_string(server.port()); }
     std::string Site(const std::string& name) { return (folder / name).string(); }

@@ -5,12 +5,12 @@
 #include <algorithm>
 
 #include "model/table_def.h"
-#include "site_fixture.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "panel/panel_lookups.h"
 #include "platform/text.h"
 #include "session_fixture.h"
-#include "shell/tarv_app.h"
+#include "site_fixture.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 
-#include "link/link_types.h"
 #include "model/table_def.h"
 #include "model/tarv_doc.h"
 #include "model/tarv_model.h"
 #include "panel/panel_lookups.h"
 #include "platform/text.h"
+#include "registry/link_types.h"
 #include "session_fixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "model/tarv_doc.h"
 #include "panel/panel_lookups.h"
 #include "session_fixture.h"
-#include "shell/tarv_app.h"
+#include "model/tarv_app.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <memory>
 
 #include "link/com_dlg.h"
-#include "link/communication_settings.h"
-#include "link/link_types.h"
 #include "link/serial_device_path.h"
+#include "model/communication_settings.h"
 #include "model/service.h"
 #include "model/table_def.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "model/tarv_model.h"
 #include "model/tarv_models.h"
@@ -18,15 +18,15 @@
 #include "panel/panel_frame.h"
 #include "panelsim/simulated_panel.h"
 #include "panelsim/tcp_panel_server.h"
-#include "protocol/protocol2.h"
 #include "platform/fd_channel.h"
 #include "platform/poll_loop.h"
 #include "platform/tcp/tcp_connection.h"
 #include "platform/tcp/tcp_listener.h"
 #include "platform/termios_serial_port.h"
 #include "platform/test/recording_presenter.h"
-#include "shell/app_context.h"
-#include "shell/tarv_app.h"
+#include "protocol/protocol2.h"
+#include "registry/link_types.h"
+#include "shell/context_builder.h"
 #include "support/shown_messages.h"
 #include "support/temp_folder.h"
 #include "template_site.h"
@@ -47,7 +47,7 @@ protected:
         options.configRoot = folder / "config";
         options.workingDirectory = folder / "home";
         options.serialPort = &serial;
-        context = std::make_unique<AppContext>(std::move(options));
+        context = BuildAppContext(std::move(options));
         context->app().m_models.LoadAll(folder / "home");
         context->app().SetDocument(std::make_unique<CTarvDoc>());
         context->comDlg().Create();

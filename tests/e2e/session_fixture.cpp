@@ -1,11 +1,11 @@
 #include "session_fixture.h"
 
 #include "model/table_def.h"
+#include "model/tarv_app.h"
 #include "model/tarv_model.h"
 #include "model/tarv_models.h"
 #include "panel/panel_lookups.h"
 #include "support/shown_messages.h"
-#include "shell/tarv_app.h"
 
 SessionFixture::SessionFixture()
     : loop(site.test.loop), com(site.test.context().comDlg()), session(site.test.context().panel()) {

@@ -5,16 +5,16 @@
 #include <gtest/gtest.h>
 
 #include "link/com_dlg.h"
-#include "link/communication_settings.h"
-#include "link/link_types.h"
 #include "link/serial_device_path.h"
+#include "model/communication_settings.h"
 #include "model/service.h"
+#include "model/tarv_app.h"
 #include "panel/panel.h"
 #include "panel/panel_frame.h"
 #include "platform/files.h"
 #include "platform/test/memory_pipe.h"
-#include "shell/app_context.h"
-#include "shell/tarv_app.h"
+#include "registry/app_context.h"
+#include "registry/link_types.h"
 #include "support/shown_messages.h"
 #include "support/test_context.h"
 

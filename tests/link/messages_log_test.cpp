@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "link/link_types.h"
 #include "link/messages_log.h"
 #include "platform/files.h"
+#include "registry/link_types.h"
 #include "support/temp_folder.h"
 
 using Bytes = std::vector<std::uint8_t>;

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "link/progress_dlg.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "model/tarv_model.h"
 #include "model/tarv_models.h"
 #include "panel/panel.h"
-#include "shell/app_context.h"
-#include "shell/tarv_app.h"
+#include "registry/app_context.h"
 #include "site_fixture.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include "model/field_kind.h"
 #include "model/service.h"
+#include "model/tarv_app.h"
 #include "model/tarv_model.h"
 #include "panel/panel.h"
-#include "shell/tarv_app.h"
 #include "site_fixture.h"
 
 namespace {

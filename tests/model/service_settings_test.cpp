@@ -3,8 +3,9 @@
 #include <ctime>
 
 #include "model/service.h"
+#include "model/tarv_app.h"
 #include "platform/files.h"
-#include "shell/tarv_app.h"
+#include "shell/context_builder.h"
 #include "support/test_context.h"
 
 TEST(ServiceSettings, DefaultUntilWrittenAndNothingBeforeTheProfile) {
@@ -112,7 +113,7 @@ TEST(ServiceSettings, OperatorStoreKeyIsTheSameInEveryRun) {
     options.configRoot = shared.path();
     options.workingDirectory = shared.path();
     {
-        AppContext again(options);
+        const auto again = BuildAppContext(options);
         second = theService().GetOperatorStoreKey();
         EXPECT_EQ(theService().GetOperatorStoreKeyLength(), 32);
     }

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "model/tarv_app.h"
 #include "model/tarv_model.h"
 #include "model/tarv_models.h"
 #include "platform/files.h"
-#include "shell/tarv_app.h"
 #include "template_site.h"
 
 SiteFixture::SiteFixture() {

@@ -8,9 +8,9 @@
 
 #include "model/service.h"
 #include "model/site_hooks.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "model_description.h"
-#include "shell/tarv_app.h"
 #include "support/test_context.h"
 
 // The views of the main window, as a test sees them.

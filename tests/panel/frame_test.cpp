@@ -1,8 +1,8 @@
 // Panel frames: the checksum, the lengths the assembler cuts, the
 // acceptance check, and the transmit gate.
 
-#include "link/link_types.h"
 #include "panel/panel_lookups.h"
+#include "registry/link_types.h"
 #include "session_line.h"
 
 namespace {

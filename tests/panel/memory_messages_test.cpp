@@ -1,10 +1,10 @@
 // Memory messages: the frames they become, the message buffer, and what the
 // session does with the memory data the panel sends back.
 
-#include "link/link_types.h"
+#include "model/tarv_app.h"
 #include "panel/tarv_msg.h"
+#include "registry/link_types.h"
 #include "session_line.h"
-#include "shell/tarv_app.h"
 
 namespace {
 

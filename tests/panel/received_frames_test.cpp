@@ -2,12 +2,12 @@
 // of the panel's model to the site, refusals, login results, the ready and
 // end-of-session frames; and garbage on the line.
 
-#include "link/communication_settings.h"
-#include "link/link_types.h"
+#include "model/communication_settings.h"
 #include "model/service.h"
+#include "model/tarv_app.h"
 #include "model/tarv_model.h"
+#include "registry/link_types.h"
 #include "session_line.h"
-#include "shell/tarv_app.h"
 #include "support/mutation_fuzz.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "model/table_def.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "panel/panel.h"
-#include "shell/tarv_app.h"
 #include "site_fixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "session_line.h"
 
-#include "link/link_types.h"
+#include "registry/link_types.h"
 #include "support/shown_messages.h"
 
 SessionLine::SessionLine()

@@ -1,8 +1,8 @@
 // The session timer: resends, give-ups, idle ends, and logout.
 
-#include "link/communication_settings.h"
-#include "link/link_types.h"
+#include "model/communication_settings.h"
 #include "model/service.h"
+#include "registry/link_types.h"
 #include "session_line.h"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include "link/progress_dlg.h"
 #include "linked_panel.h"
+#include "model/tarv_app.h"
 #include "panel/session_keypilot.h"
-#include "shell/tarv_app.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <memory>
 
 #include "link/progress_dlg.h"
-#include "protocol/base_command.h"
+#include "model/tarv_app.h"
+#include "panel/base_command.h"
 #include "protocol/enrollment/serial_packet.h"
 #include "protocol/enrollment/update_gui_base.h"
 #include "protocol/enrollment_bridge.h"
 #include "protocol/protocol2.h"
 #include "protocol_fixture.h"
-#include "shell/tarv_app.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "enrollment_harness.h"
-#include "protocol/base_command.h"
-#include "protocol/devtype_device_configuration.h"
+#include "panel/base_command.h"
+#include "panel/devtype_device_configuration.h"
 #include "protocol/protocol2.h"
 #include "protocol/update_factory.h"
 #include "protocol_fixture.h"

@@ -2,7 +2,7 @@
 
 #include "link/messages_log.h"
 #include "link/progress_dlg.h"
-#include "shell/tarv_app.h"
+#include "model/tarv_app.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "link/com_dlg.h"
+#include "model/tarv_app.h"
 #include "panel/panel.h"
 #include "panel/panel_frame.h"
 #include "platform/text.h"
@@ -15,7 +16,6 @@
 #include "protocol/enrollment/enrollment_frame.h"
 #include "protocol/protocol2.h"
 #include "protocol_fixture.h"
-#include "shell/tarv_app.h"
 #include "support/mutation_fuzz.h"
 
 namespace {

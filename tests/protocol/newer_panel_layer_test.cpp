@@ -12,8 +12,8 @@
 #include "enrollment_responder.h"
 #include "link/progress_dlg.h"
 #include "linked_panel.h"
+#include "model/tarv_app.h"
 #include "protocol/enrollment_bridge.h"
-#include "shell/tarv_app.h"
 
 namespace {
 

@@ -8,8 +8,9 @@
 #include <algorithm>
 
 #include "linked_panel.h"
+#include "model/tarv_app.h"
 #include "panel/session_keypilot.h"
-#include "shell/tarv_app.h"
+#include "model/tarv_app.h"
 #include "support/shown_messages.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "model/table_def.h"
+#include "model/tarv_app.h"
 #include "panel/panel_lookups.h"
 #include "protocol_fixture.h"
-#include "shell/tarv_app.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "model/service.h"
 #include "model/table_def.h"
+#include "model/tarv_app.h"
 #include "panel/panel_lookups.h"
 #include "protocol/protocol2.h"
-#include "shell/tarv_app.h"
 
 std::vector<std::string> RecordingKeypad::LineTexts() const {
     std::vector<std::string> texts;

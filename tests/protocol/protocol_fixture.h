@@ -10,8 +10,8 @@
 
 #include "model/site_fixture.h"
 #include "panel/action_on_new_device.h"
+#include "panel/keypilot_interface.h"
 #include "panel/panel.h"
-#include "protocol/keypilot_interface.h"
 
 class RecordingKeypad : public CKeypilotInterface {
 public:

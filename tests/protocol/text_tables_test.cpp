@@ -2,13 +2,13 @@
 
 #include "model/multi_lang.h"
 #include "model/site_fixture.h"
+#include "model/tarv_app.h"
+#include "panel/device_class.h"
 #include "panel/device_type_tables.h"
+#include "panel/enrollment_text_tables.h"
 #include "platform/files.h"
-#include "protocol/device_class.h"
-#include "protocol/enrollment_text_tables.h"
 #include "protocol/protocol2.h"
 #include "protocol_fixture.h"
-#include "shell/tarv_app.h"
 
 TEST(EnrollmentTextTables, Entries) {
     EXPECT_STREQ(dataCodeNames[6], "TQX_ERROR");

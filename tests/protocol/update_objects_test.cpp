@@ -5,6 +5,7 @@
 
 #include "model/service.h"
 #include "model/table_def.h"
+#include "model/tarv_app.h"
 #include "panel/session_keypilot.h"
 #include "protocol/debug_log.h"
 #include "protocol/events_log.h"
@@ -18,7 +19,6 @@
 #include "protocol/update_factory.h"
 #include "protocol/update_map_container.h"
 #include "protocol_fixture.h"
-#include "shell/tarv_app.h"
 
 namespace {
 

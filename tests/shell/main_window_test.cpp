@@ -5,10 +5,12 @@
 #include "link/com_dlg.h"
 #include "model/service.h"
 #include "model/table_def.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
-#include "shell/tarv_app.h"
+#include "shell/context_builder.h"
 #include "shell/ui/operator_dialogs.h"
 #include "shell/ui/tarv_startup.h"
+#include "shell/user.h"
 #include "support/dialog_driver.h"
 #include "support/qt_application.h"
 #include "support/temp_folder.h"
@@ -65,7 +67,7 @@ TEST(MainWindow, FirstStartWritesTheLevelsAndTheFirstAccountLogsIn) {
         DialogDriver driver({TypeLogin("gablern", "tindrelo")});
         auto program = StartTarv(options);
         ASSERT_NE(program, nullptr);
-        EXPECT_EQ(theApp().m_user.GetUserName(), "gablern");
+        EXPECT_EQ(theApp().m_user->GetUserName(), "gablern");
         EXPECT_TRUE(std::filesystem::exists(folder / "alt.qdb"));
     }
     {
@@ -143,9 +145,9 @@ TEST(MainWindow, EveryLoginReloadsTheSiteTablesFromTheMemoryImage) {
     ASSERT_GE(column, 0);
     // "Login as a Different User", twice: each reads the cell from the image.
     DialogDriver driver({TypeLogin("gablern", "tindrelo"), TypeLogin("gablern", "tindrelo")});
-    ASSERT_EQ(theApp().m_user.Login(), 1);
+    ASSERT_EQ(theApp().m_user->Login(), 1);
     const std::string from_image = table->GetValue(0, column);
     ASSERT_TRUE(table->SetValue(0, column, from_image + "-edited"));
-    EXPECT_EQ(theApp().m_user.Login(), 1);
+    EXPECT_EQ(theApp().m_user->Login(), 1);
     EXPECT_EQ(table->GetValue(0, column), from_image);
 }

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "model/tarv_app.h"
 #include "platform/files.h"
 #include "shell/modify_user_form.h"
-#include "shell/tarv_app.h"
+#include "shell/user.h"
 #include "support/test_context.h"
 
 namespace {
@@ -16,7 +17,7 @@ constexpr const char* kLevels =
 class ModifyUserFormTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(user().InstallLevels(kLevels)); }
-    CUser& user() { return theApp().m_user; }
+    CUser& user() { return *theApp().m_user; }
     void MakeStore() {
         ASSERT_EQ(user().CheckLogin("gablern", "tindrelo", nullptr, true), 1);  // top level
         ASSERT_TRUE(platform::writeFileAtomic(test.home() / "tvdatex.qdb", ""));

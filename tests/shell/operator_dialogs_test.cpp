@@ -14,12 +14,13 @@
 #include <functional>
 
 #include "model/service.h"
+#include "model/tarv_app.h"
 #include "shell/operator_record.h"
 #include "shell/record_file.h"
-#include "shell/tarv_app.h"
 #include "shell/ui/modify_user_dlg.h"
 #include "shell/ui/operator_dialogs.h"
 #include "shell/ui/user_pass_dlg.h"
+#include "shell/user.h"
 #include "support/dialog_driver.h"
 #include "support/qt_application.h"
 #include "support/test_context.h"
@@ -38,7 +39,7 @@ protected:
         testApplication();
         ASSERT_TRUE(user().InstallLevels(kLevels));
     }
-    CUser& user() { return theApp().m_user; }
+    CUser& user() { return *theApp().m_user; }
     // Writes operators straight into the store file.
     void MakeOperators(std::initializer_list<std::tuple<const char*, const char*, int>> operators) {
         std::vector<std::string> records;

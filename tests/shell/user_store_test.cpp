@@ -11,16 +11,17 @@
 #include <string>
 
 #include "model/service.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "model/tarv_model.h"
 #include "platform/files.h"
 #include "platform/secret_store.h"
 #include "platform/settings_store.h"
+#include "shell/context_builder.h"
 #include "shell/first_start.h"
 #include "shell/modify_user_form.h"
 #include "shell/operator_record.h"
 #include "shell/record_file.h"
-#include "shell/tarv_app.h"
 #include "shell/user.h"
 #include "shell/user_texts.h"
 #include "support/mutation_fuzz.h"
@@ -133,7 +134,7 @@ protected:
         ASSERT_TRUE(user().InstallLevels(kLevels));
     }
 
-    CUser& user() { return theApp().m_user; }
+    CUser& user() { return *theApp().m_user; }
     std::filesystem::path Store() const { return test.home() / "tvdatex.qdb"; }
     std::filesystem::path Backup() const { return test.home() / "tvdatex0.qdb"; }
     std::string Read(const std::filesystem::path& path) const { return platform::readFile(path).value_or("<none>"); }
@@ -684,7 +685,7 @@ TEST(OlderOperatorStore, FirstStartConvertsItOnceTheLevelsAreWritten) {
     const StoreKey& key = theService().GetOperatorStoreKey();
     ASSERT_TRUE(platform::writeFileAtomic(test.home() / "tvdat.qdb",
                                           OlderRecord("old-admin", "a", 6, key) + OlderRecord("old-user", "u", 1, key)));
-    CUser& user = theApp().m_user;
+    CUser& user = *theApp().m_user;
     ASSERT_TRUE(ProvideLevelsOnFirstStart(user));
     EXPECT_TRUE(std::filesystem::exists(test.home() / "alt.qdb"));
     EXPECT_FALSE(std::filesystem::exists(test.home() / "tvdat.qdb"));
@@ -718,7 +719,7 @@ TEST(OlderOperatorStore, OneThatDoesNotReadWholeIsNeitherConvertedNorDeleted) {
         const std::string content = c.content(theService().GetOperatorStoreKey());
         ASSERT_TRUE(platform::writeFileAtomic(test.home() / "tvdat.qdb", content));
         ASSERT_TRUE(platform::writeFileAtomic(test.home() / "tvdat0.qdb", "older backup"));
-        CUser& user = theApp().m_user;
+        CUser& user = *theApp().m_user;
         ASSERT_TRUE(user.InstallLevels(kLevels));
         user.Open();  // looked at again in the same run: said only once
         EXPECT_FALSE(std::filesystem::exists(test.home() / "tvdatex.qdb")) << c.what;
@@ -741,14 +742,14 @@ TEST(OperatorStoreKey, IsNotMadeAnewOverOperatorFilesOfALostOne) {
     for (const char* name : {"alt.qdb", "tvdatex.qdb", "tvdatex0.qdb", "TVDAT.QDB", "tvdat0.qdb"}) {
         TempFolder folder;
         folder.write(std::string("home/") + name, std::string(48, '\x01'));
-        AppContext context(options(folder));
+        const auto context = BuildAppContext(options(folder));
         EXPECT_FALSE(IsUsableStoreKey(theService().GetOperatorStoreKey())) << name;
         EXPECT_FALSE(std::filesystem::exists(theApp().GetProfileFolder() / "keys" / "operator-store.key")) << name;
-        EXPECT_EQ(theApp().m_user.Login(), CUser::kStoreKeyMissing) << name;
+        EXPECT_EQ(theApp().m_user->Login(), CUser::kStoreKeyMissing) << name;
     }
     TempFolder fresh;
     std::filesystem::create_directories(fresh / "home");
-    AppContext context(options(fresh));
+    const auto context = BuildAppContext(options(fresh));
     EXPECT_TRUE(IsUsableStoreKey(theService().GetOperatorStoreKey()));
     EXPECT_TRUE(std::filesystem::exists(theApp().GetProfileFolder() / "keys" / "operator-store.key"));
 }
@@ -781,11 +782,11 @@ private:
 TEST(OperatorStoreLock, NoMessageIsShownWhileTheOperatorFilesAreLocked) {
     TestContext test;
     LockProbePresenter presenter(test.home() / "tvdatex.qdb.lock");
-    AppContext context(ContextOptions{.loop = &test.loop,
-                                      .presenter = &presenter,
-                                      .configRoot = test.configRoot(),
-                                      .workingDirectory = test.home()});
-    CUser& user = theApp().m_user;
+    const auto context = BuildAppContext(ContextOptions{.loop = &test.loop,
+                                                        .presenter = &presenter,
+                                                        .configRoot = test.configRoot(),
+                                                        .workingDirectory = test.home()});
+    CUser& user = *theApp().m_user;
     // An older store of another installation: said at the first start.
     StoreKey other_key{};
     other_key.fill(0x42);

@@ -6,7 +6,7 @@
 #include "platform/debug_output.h"
 #include "platform/odbc/connection_string.h"
 #include "platform/settings_store.h"
-#include "shell/tarv_app.h"
+#include "model/tarv_app.h"
 #include "sites/ado_resultset.h"
 #include "sites/connection_choice.h"
 #include "sites/connection_prompt.h"

@@ -1,5 +1,7 @@
 #include "support/test_context.h"
 
+#include "shell/context_builder.h"
+
 TestContext::TestContext(bool open_profile) {
     std::filesystem::create_directories(home());
     ContextOptions options;
@@ -8,7 +10,7 @@ TestContext::TestContext(bool open_profile) {
     options.configRoot = configRoot();
     options.workingDirectory = home();
     options.openProfile = open_profile;
-    context_ = std::make_unique<AppContext>(std::move(options));
+    context_ = BuildAppContext(std::move(options));
 }
 
 TestContext::~TestContext() = default;

@@ -6,7 +6,7 @@
 
 #include "platform/test/recording_presenter.h"
 #include "platform/test/virtual_loop.h"
-#include "shell/app_context.h"
+#include "registry/app_context.h"
 #include "support/temp_folder.h"
 
 class TestContext {

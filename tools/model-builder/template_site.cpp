@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "model/service.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "model/tarv_model.h"
 #include "model/tarv_models.h"
@@ -13,8 +14,7 @@
 #include "platform/poll_loop.h"
 #include "platform/presenter.h"
 #include "platform/text.h"
-#include "shell/app_context.h"
-#include "shell/tarv_app.h"
+#include "shell/context_builder.h"
 
 namespace {
 
@@ -89,10 +89,10 @@ bool BuildTemplateSite(const ModelDescription& model, const std::filesystem::pat
     options.presenter = &presenter;
     options.configRoot = config.path();
     options.workingDirectory = home;
-    AppContext context(std::move(options));
+    const auto context = BuildAppContext(std::move(options));
     theService().WriteSetting("Settings", "LegacyCodePage", std::to_string(model.codePage));
 
-    CTarvApp& app = context.app();
+    CTarvApp& app = context->app();
     app.m_models.LoadAll(home);
     CTarvModel* built = nullptr;
     for (CTarvModel* m = app.m_models.GetNext(nullptr); m; m = app.m_models.GetNext(m))

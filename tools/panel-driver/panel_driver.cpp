@@ -3,12 +3,12 @@
 #include <cstdlib>
 
 #include "link/com_dlg.h"
-#include "link/communication_settings.h"
-#include "link/link_types.h"
 #include "link/serial_device_path.h"
+#include "model/communication_settings.h"
 #include "model/service.h"
 #include "model/site_hooks.h"
 #include "model/table_def.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "model/tarv_model.h"
 #include "model/tarv_models.h"
@@ -17,8 +17,8 @@
 #include "platform/files.h"
 #include "platform/loop.h"
 #include "platform/text.h"
-#include "shell/app_context.h"
-#include "shell/tarv_app.h"
+#include "registry/link_types.h"
+#include "shell/context_builder.h"
 
 namespace panel_driver {
 
@@ -355,9 +355,9 @@ Result Run(const Options& options, platform::Loop& loop, platform::Presenter& pr
     context_options.presenter = &presenter;
     context_options.configRoot = options.configRoot;
     context_options.workingDirectory = options.home;
-    AppContext context(std::move(context_options));
+    const auto context = BuildAppContext(std::move(context_options));
     // Questions count as answered as the silent unattended modes answer them.
-    Session session(options, context);
+    Session session(options, *context);
     return session.Run();
 }
 

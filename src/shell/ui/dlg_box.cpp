@@ -7,7 +7,7 @@
 #include "model/service.h"
 #include "model/ui/qt_text.h"
 #include "model/ui/translate_qt.h"
-#include "shell/tarv_app.h"
+#include "model/tarv_app.h"
 #include "ui_dlg_box.h"
 
 namespace {

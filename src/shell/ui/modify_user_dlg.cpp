@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 #include "model/service.h"
+#include "model/tarv_app.h"
 #include "model/ui/translate_qt.h"
-#include "shell/tarv_app.h"
 #include "shell/ui/qt_secret.h"
 
 namespace {
@@ -22,7 +22,7 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
-CModifyUserDlg::CModifyUserDlg(ModifyUserMode mode, QWidget* parent) : QDialog(parent), m_form(mode, theApp().m_user) {
+CModifyUserDlg::CModifyUserDlg(ModifyUserMode mode, QWidget* parent) : QDialog(parent), m_form(mode, *theApp().m_user) {
     setModal(true);
     setWindowTitle(Q(m_form.Caption()));
 

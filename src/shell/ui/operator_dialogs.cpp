@@ -3,9 +3,10 @@
 #include <memory>
 
 #include "model/service.h"
-#include "shell/tarv_app.h"
+#include "model/tarv_app.h"
 #include "shell/ui/modify_user_dlg.h"
 #include "shell/ui/user_pass_dlg.h"
+#include "shell/user.h"
 #include "shell/user_texts.h"
 
 bool QtOperatorPrompts::AskLogin(LoginEntry& entry) {
@@ -27,13 +28,13 @@ bool QtOperatorPrompts::AskModifyUser(ModifyUserMode mode, ModifyUserEntry& entr
 }
 
 void InstallOperatorDialogs() {
-    CUser& user = theApp().m_user;
+    CUser& user = *theApp().m_user;
     if (!user.HasPrompts()) user.SetPrompts(std::make_unique<QtOperatorPrompts>());
 }
 
 bool RunStartupLogin() {
     InstallOperatorDialogs();
-    CUser& user = theApp().m_user;
+    CUser& user = *theApp().m_user;
     int result = user.Login();
     if (result == CUser::kLevelsUnusable) {
         theService().ShowMessageById(user.GetAccessLevel().IsLevelFileDamaged() ? user_text::kLevelFileUnreadable

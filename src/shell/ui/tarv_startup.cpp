@@ -1,14 +1,15 @@
 #include "shell/ui/tarv_startup.h"
 
-#include "model/multi_lang.h"
-#include "model/service.h"
 #include "link/com_dlg.h"
 #include "link/progress_dlg.h"
+#include "model/multi_lang.h"
+#include "model/service.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "panel/panel.h"
 #include "shell/first_start.h"
-#include "shell/tarv_app.h"
 #include "shell/ui/operator_dialogs.h"
+#include "shell/user.h"
 
 namespace {
 constexpr int kNoModelFiles = 33074;
@@ -18,14 +19,14 @@ std::unique_ptr<TarvProgram> StartTarv(ContextOptions options, StartupOptions st
     auto program = std::make_unique<TarvProgram>();
     options.loop = &program->loop;
     options.presenter = &program->presenter;
-    program->context = std::make_unique<AppContext>(std::move(options));
+    program->context = BuildAppContext(std::move(options));
     CTarvApp& app = theApp();
     ChooseStartupLanguage(program->context->multiLang());
     // Every login (this one and "Login as a Different User") reloads the
     // site's tables from the panel memory image.
-    app.m_user.SetAfterLogin([] { thePanel().LoadTablesFromImage(); });
+    app.m_user->SetAfterLogin([] { thePanel().LoadTablesFromImage(); });
     if (steps.askLogin) {
-        ProvideLevelsOnFirstStart(app.m_user);
+        ProvideLevelsOnFirstStart(*app.m_user);
         if (!RunStartupLogin()) return nullptr;
     }
     app.m_models.LoadAll(app.m_strHomeDir);

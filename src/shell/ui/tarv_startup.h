@@ -6,9 +6,9 @@
 
 #include "platform/qt/qt_loop.h"
 #include "platform/qt/qt_presenter.h"
-#include "shell/app_context.h"
 #include "link/ui/com_dlg_view.h"
 #include "link/ui/progress_dlg_view.h"
+#include "shell/context_builder.h"
 #include "shell/ui/main_frame.h"
 
 struct TarvProgram {

@@ -12,9 +12,9 @@
 #include <QVBoxLayout>
 
 #include "model/service.h"
+#include "model/tarv_app.h"
 #include "platform/odbc/drivers.h"
-#include "shell/app_context.h"
-#include "shell/tarv_app.h"
+#include "registry/app_context.h"
 #include "sites/sites_texts.h"
 
 namespace {

@@ -1,0 +1,27 @@
+#pragma once
+// Lookups of the open document's tables and columns that the whole system
+// uses, the site model included; without a document they give the neutral
+// answer.
+
+#include <string>
+
+class CTableDef;
+
+CTableDef* FindTableById(int table_id);
+CTableDef* FindTableByName(const std::string& name);
+// The table shown in the grid view (null without the grid).
+CTableDef* GetCurrentTable();
+int GetCurrentTableId();
+
+// The device type a table holds (false and type 3 for other tables; the
+// table shown in the grid when null).
+bool GetTableDeviceType(int& type, const CTableDef* table);
+// The same for a given table; the zone lists (kind 8, id 9) count as zone
+// tables only when asked.
+bool DeviceTypeOfTable(const CTableDef& table, bool with_zone_lists, int& type);
+
+// A column by its title, trailing white space ignored on both sides.
+bool FindColumnByName(const CTableDef* table, int& index, const std::string& title);
+bool FindHeadingIndex(const CTableDef* table, int& index, const std::string& title);
+// The index of a name among the known site names; -1 when none.
+int FindSiteName(const std::string& name);

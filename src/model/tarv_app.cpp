@@ -1,0 +1,67 @@
+#include "model/tarv_app.h"
+
+#include "model/builtin_strings.h"
+#include "model/current_operator.h"
+#include "model/file_ex.h"
+#include "model/service.h"
+#include "model/site_panel.h"
+#include "model/tarv_doc.h"
+#include "platform/debug_output.h"
+#include "platform/files.h"
+#include "platform/settings_store.h"
+#include "platform/text.h"
+
+CTarvApp::CTarvApp(std::filesystem::path config_root) : m_configRoot(std::move(config_root)) {
+    const char* title = FindBuiltinString(kTitleTextId);
+    m_appTitle = title ? title : "";
+}
+
+CTarvApp::~CTarvApp() = default;
+
+void CTarvApp::SetDocument(std::unique_ptr<CTarvDoc> document) { m_document = std::move(document); }
+
+void CTarvApp::SetRegistryKey(const std::string& company) {
+    // The folder names come from the program itself, never from input.
+    m_profileFolder = m_configRoot / company / m_appTitle;
+    m_profile = std::make_unique<platform::SettingsStore>(m_profileFolder / "profile.ini");
+}
+
+std::filesystem::path CTarvApp::GetProfileFolder() const { return m_profileFolder; }
+
+void CTarvApp::SetHomeDir(const std::string& working_directory) {
+    std::string home = platform::trimRight(working_directory);
+    CFileEx file;
+    file.ExpandLongPath(home);
+    if (!file.GetLongPath().empty() || home.find_first_not_of('/') == std::string::npos) home = file.GetLongPath();
+    if (home.empty() || home.back() != '/') home += '/';
+    m_strHomeDir = home;
+}
+
+int CTarvApp::GetLoginClass() const { return m_currentOperator ? m_currentOperator->GetLoginClass() : 0; }
+
+std::string CTarvApp::GetInstanceTag() const {
+    return platform::format("%s(%d)", CService::GetComputerNameText().c_str(), m_nInstance);
+}
+
+bool CTarvApp::WinHelp(unsigned long /*data*/, unsigned command) {
+    if (command != 3 && command != 11) return false;
+    platform::debugOutput("Help was asked for; this build has no help file\n");
+    return true;
+}
+
+void CTarvApp::SetStatusIcon(int icon) {
+    if (icon == m_statusIcon) return;
+    m_statusIcon = icon;
+    if (m_siteHooks.views) m_siteHooks.views->SetStatusIcon(icon);
+}
+
+void CTarvApp::ShowPanelState(int state) {
+    theSitePanel().SetPanelState(state);
+    if (m_siteHooks.views) m_siteHooks.views->ShowPanelState(state);
+}
+
+std::string CTarvApp::GetPanelStateName(int state) {
+    static const char* const kNames[] = {"Disarm", "Exit Delay Home", "Exit Delay Away", "Entry Delay", "Home",
+                                         "Away",   "User Test",       "Download",        "Programming"};
+    return state >= 0 && state <= 8 ? kNames[state] : "Unknown";
+}

@@ -1,0 +1,130 @@
+#pragma once
+// The application object: the state every subsystem reads (home folder,
+// profile, instance number, mode word, the pointers to the modeless windows)
+// and the start-up steps that build it. One lives in each application context.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "model/site_hooks.h"
+#include "model/tarv_models.h"
+#include "registry/app_context.h"
+
+namespace platform {
+class SettingsStore;
+}
+
+class CMainTable;
+class CUser;
+class CurrentOperator;
+class CMemMap;
+class CDbgCommMonitor;
+class CAutoDetDlg;
+class CServerMode;
+class CBatchManagerDlg;
+class CSQLConnection;
+class CTarvDoc;
+class PanelMessageLayer;
+class SessionLink;
+class TransferProgress;
+
+struct LoginOptions {
+    bool troubleRefresh = false;           // "TroubleRefreshTime"
+    int troubleRefreshSeconds = 0;         // "TrbRefreshTimeValue"
+    bool uploadOnLogin = false;            // "UploadOnLogin"
+    bool initEnrollDevsOnLogin = false;    // "InitEnrollDevsOnLogin"
+    bool autoUploadAfterEnrollment = false;  // "AutoUploadAfterSuccessEnrollment"
+    bool quickLogin = false;               // "QuickLogin"
+};
+
+class CTarvApp {
+public:
+    static constexpr const char* kCompanyKey = "Corvell Ltd.";
+    static constexpr int kTitleTextId = 57344;
+
+    explicit CTarvApp(std::filesystem::path config_root);
+    virtual ~CTarvApp();
+
+    // Makes the per-user profile of the company and the application title
+    // the settings store; until then settings read as their defaults.
+    void SetRegistryKey(const std::string& company);
+    platform::SettingsStore* GetProfile() { return m_profile.get(); }
+    const platform::SettingsStore* GetProfile() const { return m_profile.get(); }
+    // The per-user folder of the profile and the key files.
+    std::filesystem::path GetProfileFolder() const;
+
+    // The application title (text 57344): caption of message boxes.
+    const std::string& GetAppTitle() const { return m_appTitle; }
+    void SetAppTitle(std::string title) { m_appTitle = std::move(title); }
+
+    // The home folder from a working directory: stored names, ending in '/'.
+    void SetHomeDir(const std::string& working_directory);
+
+    // "%s(%d)": the computer name and the instance number.
+    std::string GetInstanceTag() const;
+
+    // The status bar: the session icon (nothing when it is shown already)
+    // and the panel state ("State: " and its name; recorded in the panel
+    // session).
+    void SetStatusIcon(int icon);
+    int GetStatusIcon() const { return m_statusIcon; }
+    void ShowPanelState(int state);
+    static std::string GetPanelStateName(int state);
+
+    // Help requests: only contents (3) and finder (11) are served.
+    bool WinHelp(unsigned long data, unsigned command);
+
+    // The site document (one for the whole run, made at start-up); null
+    // before it exists.
+    CTarvDoc* GetDocument() const { return m_document.get(); }
+    void SetDocument(std::unique_ptr<CTarvDoc> document);
+
+    CTarvModels m_models;  // the panel-model catalogue
+    // The windows and services of later subsystems that the site model
+    // calls; each null until its subsystem installs it.
+    SiteHooks m_siteHooks;
+
+    std::string m_strHomeDir;
+    int m_nInstance = 0;
+    LoginOptions m_loginOptions;
+    int panelProtocolVersion = 0;
+    std::uint32_t commandBusyMask = 0;
+    std::unordered_map<std::uint32_t, int> m_unusedRowCells;  // panel address -> column
+    std::array<int, 6> m_enrolledCounts{};                   // tables 13, 17, 41, 6, 19, 25
+    std::uint8_t partitionsInUse = 0;
+    std::array<std::uint8_t, 3> partitionActive{};
+    std::array<std::uint8_t, 4> m_latchKey{};
+    int m_bUseContractNumber = 0;
+    int m_bStarted = 0;
+    // The operator store and the logged-in operator (owned by the context).
+    CUser* m_user = nullptr;
+    // The same operator as the layers below the shell see it.
+    const CurrentOperator* m_currentOperator = nullptr;
+    // Its login class; 0 without an operator store.
+    int GetLoginClass() const;
+
+    CMainTable* m_pMainTable = nullptr;
+    SessionLink* theComDlg = nullptr;
+    CMemMap* m_pMemMap = nullptr;
+    CDbgCommMonitor* theCommMonitor = nullptr;
+    TransferProgress* theProgressDlg = nullptr;
+    CAutoDetDlg* m_pAutoDetDlg = nullptr;
+    CServerMode* m_pServerMode = nullptr;
+    CBatchManagerDlg* m_pBatchManager = nullptr;
+    CSQLConnection* m_pSQLConnection = nullptr;
+    void* m_pCellEdit = nullptr;
+    // The message layer, as the panel session and the link reach it.
+    PanelMessageLayer* m_pMessageLayer = nullptr;
+
+private:
+    std::filesystem::path m_configRoot;
+    std::filesystem::path m_profileFolder;
+    std::unique_ptr<platform::SettingsStore> m_profile;
+    std::string m_appTitle;
+    std::unique_ptr<CTarvDoc> m_document;
+    int m_statusIcon = 0;
+};

@@ -1,0 +1,112 @@
+#include "shell/context_builder.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "link/com_dlg.h"
+#include "link/progress_dlg.h"
+#include "model/multi_lang.h"
+#include "model/service.h"
+#include "model/tarv_app.h"
+#include "panel/panel.h"
+#include "panel/session_keypilot.h"
+#include "platform/secret_store.h"
+#include "platform/termios_serial_port.h"
+#include "protocol/enrollment/enrollment_api.h"
+#include "protocol/protocol2.h"
+#include "protocol/update_factory.h"
+#include "shell/first_start.h"
+#include "shell/user.h"
+
+std::filesystem::path DefaultConfigRoot() {
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') return xdg;
+    if (const char* home = std::getenv("HOME"); home && *home) return std::filesystem::path(home) / ".config";
+    return std::filesystem::temp_directory_path() / ("tarv-" + std::to_string(::getuid()));
+}
+
+// The one writer of the registry's object slots.
+class ContextBuilder {
+public:
+    static std::unique_ptr<AppContext> Build(ContextOptions options);
+};
+
+std::unique_ptr<AppContext> ContextBuilder::Build(ContextOptions options) {
+    if (!options.loop || !options.presenter) {
+        std::fprintf(stderr, "AppContext needs a loop and a presenter\n");
+        std::abort();
+    }
+    if (options.configRoot.empty()) options.configRoot = DefaultConfigRoot();
+    if (options.workingDirectory.empty()) {
+        std::error_code ec;
+        options.workingDirectory = std::filesystem::current_path(ec);
+    }
+    auto context = std::make_unique<AppContext>(*options.loop, *options.presenter);
+    AppContext::Objects& objects = context->m_objects;
+
+    objects.multiLang = &context->Adopt(std::make_unique<CMultiLang>());
+    objects.service = &context->Adopt(std::make_unique<CService>());
+    CPanel& panel = context->Adopt(std::make_unique<CPanel>());
+    objects.panel = &panel;
+    objects.sitePanel = &panel;
+    CTarvApp& app = context->Adopt(std::make_unique<CTarvApp>(options.configRoot));
+    objects.app = &app;
+    CUser& user = context->Adopt(std::make_unique<CUser>());
+    app.m_user = &user;
+    app.m_currentOperator = &user;
+    context->AtTeardown([&app] {
+        app.m_user = nullptr;
+        app.m_currentOperator = nullptr;
+    });
+    if (options.openProfile) app.SetRegistryKey(CTarvApp::kCompanyKey);
+    platform::SecretStore& secrets = context->Adopt(std::make_unique<platform::SecretStore>(
+        app.GetProfileFolder().empty() ? options.configRoot / CTarvApp::kCompanyKey / "keys"
+                                       : app.GetProfileFolder() / "keys"));
+    objects.secrets = &secrets;
+    app.SetHomeDir(options.workingDirectory.string());
+    objects.multiLang->SetCatalogueFolder(app.m_strHomeDir);
+    // The operator store's key: random per installation, the same every run.
+    // Operator files already there were written under a key now lost; a new
+    // one could not read them, so none is made and the login says so.
+    const bool may_create_key = !HasOperatorFiles(app.m_strHomeDir);
+    if (auto key = secrets.namedKey("operator-store", may_create_key)) objects.service->SetOperatorStoreKey(*key);
+
+    // The message layer starts with the session's own keypad interface, and
+    // gives the device data the names of zone locations and types.
+    SessionKeypilot& keypilot = context->Adopt(std::make_unique<SessionKeypilot>(panel));
+    objects.sessionKeypilot = &keypilot;
+    // The library comes first: the message layer registers its callbacks.
+    EnrollmentLibrary& library = context->Adopt(std::make_unique<EnrollmentLibrary>(*options.loop));
+    objects.enrollmentLibrary = &library;
+    EnrollmentLibrary* previous_library = installed_enrollment_library();
+    install_enrollment_library(&library);
+    context->AtTeardown([&library, previous_library] {
+        if (installed_enrollment_library() == &library) install_enrollment_library(previous_library);
+    });
+    CProtocol2& protocol = context->Adopt(std::make_unique<CProtocol2>());
+    objects.protocol = &protocol;
+    protocol.currentKeypilotInterface = &keypilot;
+    app.m_siteHooks.zoneTexts = &protocol;
+    context->AtTeardown([&app, &protocol] {
+        if (app.m_siteHooks.zoneTexts == &protocol) app.m_siteHooks.zoneTexts = nullptr;
+    });
+    objects.updateFactory = &context->Adopt(std::make_unique<CUpdateFactory>(&panel, &protocol));
+    // The link's windows: created hidden, without their windows until
+    // start-up (or a tool) creates them.
+    platform::SerialPort* serial = options.serialPort;
+    if (!serial) serial = &context->Adopt(std::make_unique<platform::TermiosSerialPort>(*options.loop));
+    CComDlg& com = context->Adopt(std::make_unique<CComDlg>(*options.loop, *serial));
+    objects.comDlg = &com;
+    CProgressDlg& progress = context->Adopt(std::make_unique<CProgressDlg>(*options.loop));
+    objects.progressDlg = &progress;
+    app.theComDlg = &com;
+    app.theProgressDlg = &progress;
+    context->AtTeardown([&app] {
+        app.theComDlg = nullptr;
+        app.theProgressDlg = nullptr;
+    });
+    return context;
+}
+
+std::unique_ptr<AppContext> BuildAppContext(ContextOptions options) { return ContextBuilder::Build(std::move(options)); }
