@@ -119,6 +119,8 @@ public:
     // The window exists (the grid has a window); until then the entry
     // points do nothing.
     void SetWindowCreated(bool created);
+    // What the main window answers when asked whether it has the grid.
+    bool HasWindow() const { return m_windowCreated; }
     void SetSurface(const GridSurface& surface) { m_surface = surface; }
     const GridSurface& Surface() const { return m_surface; }
     void SetHost(MainTableHost* host) { m_host = host; }
@@ -231,6 +233,7 @@ private:
     bool FillSeveralRecords(CTableDef& table);
     bool FillEventLog(CTableDef& table);
     void FinishFill(CTableDef& table);
+    int TrailingColumns() const;
     void ApplyLinkCodes(CTableDef& table);
     void ApplyOptionLists(CTableDef& table);
     bool PassesDeviceRowFilter(const CTableDef& table, int record) const;

@@ -196,7 +196,7 @@ void CMainTable::FillSingleRecord(CTableDef& table) {
     const int shown = static_cast<int>(m_shownColumns.size());
     const int hidden_rows = theApp().m_user.GetModelPrivilege(0, table.GetId());
     m_grid.SetRows(std::max(shown - hidden_rows, 0) + 1);
-    m_grid.SetCols(lead + 2);
+    m_grid.SetCols(lead + 2 + TrailingColumns());
     if (lead != 0) m_grid.SetTextMatrix(0, 0, "#   ");
     m_grid.SetTextMatrix(0, lead, Text(33066, "Description") + "  ");
     m_grid.SetTextMatrix(0, lead + 1, Text(33067, "Value") + std::string(19, ' '));
@@ -270,7 +270,7 @@ bool CMainTable::FillSeveralRecords(CTableDef& table) {
     const int shown = static_cast<int>(m_shownColumns.size());
     const int records = table.GetRowCount();
     m_grid.SetRows(records + 1);
-    m_grid.SetCols(lead + shown);
+    m_grid.SetCols(lead + shown + TrailingColumns());
     m_grid.SetRow(0);
     m_recordOfRow.resize(static_cast<std::size_t>(records + 1));
     m_recordOfRow[0] = -1;
@@ -378,11 +378,11 @@ bool CMainTable::FillEventLog(CTableDef& table) {
     return true;
 }
 
+int CMainTable::TrailingColumns() const { return m_columnMode == GridColumnMode::kLastTakesRest ? 1 : 0; }
+
 void CMainTable::FinishFill(CTableDef& table) {
-    if (m_columnMode == GridColumnMode::kLastTakesRest) {
-        m_grid.SetCols(m_grid.Cols() + 1);
-        m_grid.SetCol(m_grid.Cols() - 1);
-    }
+    // The empty column of the last-takes-the-rest mode stands from the start.
+    if (TrailingColumns() > 0) m_grid.SetCol(m_grid.Cols() - 1);
     m_grid.SetRow(0);
     for (int c = 0; c < m_grid.Cols(); ++c) {
         m_grid.SetColAlignment(c, GridModel::kLeftCentre);

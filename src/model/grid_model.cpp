@@ -10,13 +10,20 @@ const GridModel::Cell kEmptyCell{};
 void GridModel::Reshape(int rows, int cols) {
     rows = std::max(rows, 0);
     cols = std::max(cols, 0);
-    std::vector<Cell> cells(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols));
-    const int keep_rows = std::min(rows, m_rows);
-    const int keep_cols = std::min(cols, m_cols);
-    for (int r = 0; r < keep_rows; ++r)
-        for (int c = 0; c < keep_cols; ++c)
-            cells[static_cast<std::size_t>(r) * cols + c] = std::move(m_cells[static_cast<std::size_t>(r) * m_cols + c]);
-    m_cells = std::move(cells);
+    const std::size_t count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
+    if (cols == m_cols || m_cells.empty() || count == 0) {
+        // Rows come and go at the end, in the storage the grid has: a grid
+        // filled again and again allocates once.
+        m_cells.resize(count);
+    } else {
+        std::vector<Cell> cells(count);
+        const int keep_rows = std::min(rows, m_rows);
+        const int keep_cols = std::min(cols, m_cols);
+        for (int r = 0; r < keep_rows; ++r)
+            for (int c = 0; c < keep_cols; ++c)
+                cells[static_cast<std::size_t>(r) * cols + c] = std::move(m_cells[static_cast<std::size_t>(r) * m_cols + c]);
+        m_cells = std::move(cells);
+    }
     m_rows = rows;
     m_cols = cols;
     m_colWidths_twips.resize(static_cast<std::size_t>(cols), kDefaultColumnWidth_twips);
