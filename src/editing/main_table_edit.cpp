@@ -216,8 +216,10 @@ void CMainTable::OpenEditor(CTableDef& table, int record, int column) {
     case FieldType::PanelValue: {
         editor.kind = EditorKind::EditBox;
         editor.input = InputOf(*heading);
+        // A width of 0 sets no limit, as the edit box of the original platform took it.
         const int width = CService::GetFieldTextWidth(heading);
-        if (width != -1) editor.maxLength = width;
+        if (width > 0) editor.maxLength = width;
+        if (width == 0) editor.maxLength = -1;
         editor.text = stored;
         thePanel().FormatCellText(&table, column, record, editor.text);
         editor.textColour = PaletteColour(GridPalette::kEditorText);
@@ -309,7 +311,10 @@ void CMainTable::CommitEditBox() {
     const int column = m_editColumn;
     std::string text = m_editorText;
     HideEditors();
-    if (!BatchRecording() && text == m_textAtOpening) return;
+    if (!BatchRecording() && text == m_textAtOpening) {
+        FocusGrid();
+        return;
+    }
     const CTblHeading* heading = table.GetHeading(column);
     if (!heading) {
         ClearEditState();

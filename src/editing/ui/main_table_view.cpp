@@ -19,6 +19,7 @@
 #include "editing/ui/cell_list_box.h"
 #include "editing/ui/grid_cell_delegate.h"
 #include "editing/ui/grid_pictures.h"
+#include "model/service.h"
 #include "model/ui/grid_table_model.h"
 #include "model/ui/qt_text.h"
 #include "model/ui/translate_qt.h"
@@ -339,6 +340,10 @@ bool CMainTableView::eventFilter(QObject* watched, QEvent* event) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             m_controller.OnGridKeyUp(CMainTable::kKeyEnter);
+            return true;
+        }
+        if (key == Qt::Key_F1) {
+            theService().ShowHelpContents();
             return true;
         }
     }
