@@ -39,8 +39,9 @@ TEST(GridFill, EachTableShapeOfTheSampleModels) {
         // Several records: a row per record, the mode-3 column at the end.
         {"classic30", 2, 9, 5, {{0, 0, "#"}, {0, 1, "Code"}, {0, 2, "Partition"}, {8, 0, "8"}, {1, 2, "Partition 1"}}},
         {"harbour64", 60, 1001, 6, {{0, 1, "Date"}, {1000, 0, "1000"}, {1, 3, "Alarm"}, {1, 4, "None"}}},
-        // A column kept in the image only is not shown, wherever it stands.
-        {"harbour64", 13, 65, 10, {{0, 7, "Supervised"}, {0, 8, "Trouble"}}},
+        // A column kept in the image only is not shown, wherever it stands;
+        // zone names do not cover the zones' first setting.
+        {"harbour64", 13, 65, 10, {{0, 7, "Supervised"}, {0, 8, "Trouble"}, {1, 1, ""}}},
         {"harbour64", 2, 33, 5, {{32, 0, "32"}, {1, 1, "FFFF"}, {1, 2, "P1"}}},
     };
     for (const ShapeCase& c : cases) {
