@@ -10,13 +10,20 @@ const GridModel::Cell kEmptyCell{};
 void GridModel::Reshape(int rows, int cols) {
     rows = std::max(rows, 0);
     cols = std::max(cols, 0);
-    std::vector<Cell> cells(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols));
-    const int keep_rows = std::min(rows, m_rows);
-    const int keep_cols = std::min(cols, m_cols);
-    for (int r = 0; r < keep_rows; ++r)
-        for (int c = 0; c < keep_cols; ++c)
-            cells[static_cast<std::size_t>(r) * cols + c] = std::move(m_cells[static_cast<std::size_t>(r) * m_cols + c]);
-    m_cells = std::move(cells);
+    const std::size_t count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
+    if (cols == m_cols || m_cells.empty() || count == 0) {
+        // Rows come and go at the end, in the storage the grid has: a grid
+        // filled again and again allocates once.
+        m_cells.resize(count);
+    } else {
+        std::vector<Cell> cells(count);
+        const int keep_rows = std::min(rows, m_rows);
+        const int keep_cols = std::min(cols, m_cols);
+        for (int r = 0; r < keep_rows; ++r)
+            for (int c = 0; c < keep_cols; ++c)
+                cells[static_cast<std::size_t>(r) * cols + c] = std::move(m_cells[static_cast<std::size_t>(r) * m_cols + c]);
+        m_cells = std::move(cells);
+    }
     m_rows = rows;
     m_cols = cols;
     m_colWidths_twips.resize(static_cast<std::size_t>(cols), kDefaultColumnWidth_twips);
@@ -118,7 +125,30 @@ void GridModel::SetColWidth(int col, int width_twips) {
 }
 
 int GridModel::RowHeight(int row) const {
-    return row >= 0 && row < m_rows ? m_rowHeights_twips[static_cast<std::size_t>(row)] : 0;
+    return row >= 0 && row < m_rows ? std::max(m_rowHeights_twips[static_cast<std::size_t>(row)], m_rowHeightMin_twips) : 0;
+}
+
+void GridModel::SetRowHeightMin(int height_twips) {
+    m_rowHeightMin_twips = std::max(height_twips, 0);
+    Announce({Change::kReset});
+}
+
+int GridModel::RowPos(int row) const {
+    int pos = 0;
+    for (int r = 0; r < std::min(row, m_rows); ++r) pos += RowHeight(r);
+    return pos;
+}
+
+int GridModel::ColPos(int col) const {
+    int pos = 0;
+    for (int c = 0; c < std::min(col, m_cols); ++c) pos += ColWidth(c);
+    return pos;
+}
+
+void GridModel::SetScrollBars(int bars) {
+    if (bars == m_scrollBars) return;
+    m_scrollBars = std::clamp(bars, 0, 3);
+    Announce({Change::kReset});
 }
 
 void GridModel::SetRowHeight(int row, int height_twips) {
@@ -155,16 +185,47 @@ void GridModel::Clear() {
     Announce({Change::kReset});
 }
 
-void GridModel::Sort(SortOrder order, const std::function<int(int, int)>& compare) {
-    if (order == kSortNone || m_rows - m_fixedRows < 2) return;
-    if (order == kSortCustom && !compare) return;
+namespace {
+
+// A whole decimal number (an optional sign, digits, blanks around).
+bool ReadNumber(const std::string& text, long long& value) {
+    std::size_t i = text.find_first_not_of(' ');
+    if (i == std::string::npos) return false;
+    bool negative = false;
+    if (text[i] == '-' || text[i] == '+') negative = text[i++] == '-';
+    const std::size_t first_digit = i;
+    long long v = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        if (v > 99999999999999LL) return false;
+        v = v * 10 + (text[i] - '0');
+    }
+    if (i == first_digit || text.find_first_not_of(' ', i) != std::string::npos) return false;
+    value = negative ? -v : v;
+    return true;
+}
+
+// Numbers before texts, numbers by value, texts by their bytes.
+bool GenericLess(const std::string& a, const std::string& b) {
+    long long x = 0, y = 0;
+    const bool a_number = ReadNumber(a, x);
+    const bool b_number = ReadNumber(b, y);
+    if (a_number && b_number) return x < y;
+    if (a_number != b_number) return a_number;
+    return a < b;
+}
+
+}  // namespace
+
+std::vector<int> GridModel::Sort(SortOrder order, const std::function<int(int, int)>& compare) {
+    if (order == kSortNone || m_rows - m_fixedRows < 2) return {};
+    if (order == kSortCustom && !compare) return {};
     std::vector<int> rows(static_cast<std::size_t>(m_rows - m_fixedRows));
     std::iota(rows.begin(), rows.end(), m_fixedRows);
     const int col = m_col;
     std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
         switch (order) {
-        case kSortAscending: return TextMatrix(a, col) < TextMatrix(b, col);
-        case kSortDescending: return TextMatrix(b, col) < TextMatrix(a, col);
+        case kSortAscending: return GenericLess(TextMatrix(a, col), TextMatrix(b, col));
+        case kSortDescending: return GenericLess(TextMatrix(b, col), TextMatrix(a, col));
         default: return compare(a, b) < 0;
         }
     });
@@ -173,7 +234,11 @@ void GridModel::Sort(SortOrder order, const std::function<int(int, int)>& compar
     for (int row : rows)
         for (int c = 0; c < m_cols; ++c) sorted.push_back(m_cells[static_cast<std::size_t>(row) * m_cols + c]);
     m_cells = std::move(sorted);
+    std::vector<int> previous(static_cast<std::size_t>(m_fixedRows));
+    std::iota(previous.begin(), previous.end(), 0);
+    previous.insert(previous.end(), rows.begin(), rows.end());
     Announce({Change::kReset});
+    return previous;
 }
 
 void GridModel::Announce(Change change) {

@@ -9,6 +9,7 @@
 // off nothing is announced; turning it on announces one reset, so a fill of
 // thousands of cells repaints once.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -78,8 +79,15 @@ public:
 
     int ColWidth(int col) const;
     void SetColWidth(int col, int width_twips);
+    // A row is never shown lower than the minimum height.
     int RowHeight(int row) const;
     void SetRowHeight(int row, int height_twips);
+    int RowHeightMin() const { return m_rowHeightMin_twips; }
+    void SetRowHeightMin(int height_twips);
+    // Top of a cell and left of a column, from the grid's top left corner
+    // (the fixed rows and columns included, no scrolling).
+    int RowPos(int row) const;
+    int ColPos(int col) const;
     int ColAlignment(int col) const;
     void SetColAlignment(int col, int alignment);
 
@@ -87,13 +95,21 @@ public:
     void SetRedraw(bool on);
     bool RightToLeft() const { return m_rightToLeft; }
     void SetRightToLeft(bool on);
+    // The scroll bars the view shows: 0 none, 1 horizontal, 2 vertical, 3 both.
+    int ScrollBars() const { return m_scrollBars; }
+    void SetScrollBars(int bars);
+    // The first scrolling row in view, as the view reports it.
+    int TopRow() const { return m_topRow; }
+    void SetTopRow(int row) { m_topRow = std::max(row, 0); }
 
     // Empties every cell's text (colours and shape stay).
     void Clear();
-    // Sorts the rows below the fixed ones by the current column: by text
-    // (ascending, descending) or by the comparison given (custom: negative
-    // when the first row goes first).
-    void Sort(SortOrder order, const std::function<int(int row1, int row2)>& compare = {});
+    // Sorts the rows below the fixed ones by the current column (ascending,
+    // descending: as numbers when both texts are numbers, else as texts) or
+    // by the comparison given (custom: negative when the first row goes
+    // first). Answers, for each row of the new order, the row it was before;
+    // empty when nothing moved.
+    std::vector<int> Sort(SortOrder order, const std::function<int(int row1, int row2)>& compare = {});
 
     platform::Signal<Change> changed;
 
@@ -111,6 +127,9 @@ private:
     bool m_redraw = true;
     bool m_pendingReset = false;
     bool m_rightToLeft = false;
+    int m_scrollBars = 0;
+    int m_topRow = 0;
+    int m_rowHeightMin_twips = 0;
     std::vector<Cell> m_cells;  // row by row
     std::vector<int> m_colWidths_twips;
     std::vector<int> m_colAlignments;

@@ -39,6 +39,14 @@ void CTarvApp::SetHomeDir(const std::string& working_directory) {
 
 int CTarvApp::GetLoginClass() const { return m_currentOperator ? m_currentOperator->GetLoginClass() : 0; }
 
+bool CTarvApp::OperatorHasRight(int right_id) const {
+    return m_currentOperator && m_currentOperator->HasRight(right_id) != 0;
+}
+
+int CTarvApp::GetModelPrivilege(int kind, int value) const {
+    return m_currentOperator ? m_currentOperator->GetModelPrivilege(kind, value) : 0;
+}
+
 std::string CTarvApp::GetInstanceTag() const {
     return platform::format("%s(%d)", CService::GetComputerNameText().c_str(), m_nInstance);
 }

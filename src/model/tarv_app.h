@@ -106,6 +106,10 @@ public:
     const CurrentOperator* m_currentOperator = nullptr;
     // Its login class; 0 without an operator store.
     int GetLoginClass() const;
+    // The logged-in operator's rights, as the layers below the shell test
+    // them; without an operator store nothing is granted.
+    bool OperatorHasRight(int right_id) const;
+    int GetModelPrivilege(int kind, int value) const;
 
     CMainTable* m_pMainTable = nullptr;
     SessionLink* theComDlg = nullptr;

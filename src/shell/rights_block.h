@@ -7,22 +7,8 @@
 #include <array>
 #include <cstdint>
 
-// The rights the program's commands test.
-enum UserRightId : int {
-    kRightManageUsers = 0,
-    kRightServerMode = 1,
-    kRightAutoDownload = 2,
-    kRightBatchManager = 3,
-    kRightDeleteSite = 4,
-    kRightSitesAndLogin = 5,
-    kRightUnused6 = 6,
-    kRightDownload = 7,
-    kRightUpload = 8,
-    kRightPanelTime = 9,
-    kRightZoneNames = 10,
-    kRightPrint = 11,
-    kRightOptions = 12,
-};
+#include "model/current_operator.h"
+
 
 struct RightsBlock {
     static constexpr std::size_t kSize = 16;

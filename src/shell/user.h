@@ -83,9 +83,9 @@ public:
     // unreadable, -9 not written, -14 busy.
     int ChangePassword();
 
-    int HasRight(int right_id) const { return m_level.HasRight(right_id) ? 1 : 0; }
+    int HasRight(int right_id) const override { return m_level.HasRight(right_id) ? 1 : 0; }
     int GetLoginClass() const override { return m_level.GetLoginClass(); }
-    int GetModelPrivilege(int kind, int value) const;
+    int GetModelPrivilege(int kind, int value) const override;
     // The texts of the access level list of the maintenance dialog.
     std::vector<std::string> GetLevelComboTexts() const;
     const std::string& GetUserName() const { return m_userName; }

@@ -82,4 +82,34 @@ TEST(GridModel, SortingMovesWholeRowsBelowTheFixedOnes) {
     EXPECT_EQ(grid.TextMatrix(3, 0), "b");
 }
 
+TEST(GridModel, SortingTellsWhereEachRowCameFromAndReadsNumbersAsNumbers) {
+    GridModel grid;
+    grid.SetRows(5);
+    grid.SetCols(1);
+    grid.SetFixedRows(1);
+    const char* texts[] = {"#", "10", "9", "b", "100"};
+    for (int r = 0; r < 5; ++r) grid.SetTextMatrix(r, 0, texts[r]);
+    grid.SetCol(0);
+    EXPECT_EQ(grid.Sort(GridModel::kSortAscending), (std::vector<int>{0, 2, 1, 4, 3}));
+    EXPECT_EQ(grid.TextMatrix(1, 0), "9");
+    EXPECT_EQ(grid.TextMatrix(4, 0), "b");
+    grid.Sort(GridModel::kSortDescending);
+    EXPECT_EQ(grid.TextMatrix(1, 0), "b");
+    EXPECT_EQ(grid.TextMatrix(2, 0), "100");
+    EXPECT_TRUE(grid.Sort(GridModel::kSortNone).empty());
+}
+
+TEST(GridModel, RowsAreNeverLowerThanTheLeastHeight) {
+    GridModel grid;
+    grid.SetRows(3);
+    grid.SetCols(2);
+    grid.SetRowHeight(1, 100);
+    grid.SetRowHeightMin(250);
+    EXPECT_EQ(grid.RowHeight(1), 250);
+    EXPECT_EQ(grid.RowHeight(9), 0);
+    grid.SetColWidth(0, 700);
+    EXPECT_EQ(grid.ColPos(1), 700);
+    EXPECT_EQ(grid.RowPos(2), 550);  // 300 and the least 250
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPixmap>
 #include <QTableView>
 
 #include "model/grid_model.h"
@@ -60,6 +61,31 @@ TEST(GridTableModel, ChangesOfTheGridReachTheView) {
     grid.SetColWidth(1, 1440);
     GridTableModel::ApplySizes(view, grid);
     EXPECT_EQ(view.columnWidth(1), view.logicalDpiX());
+}
+
+TEST(GridTableModel, HeadingsAndCellsCarryTheirPicturesAndBoldFont) {
+    testApplication();
+    GridModel grid;
+    grid.SetRows(2);
+    grid.SetCols(2);
+    grid.SetFixedRows(1);
+    grid.SetCurrentCell(0, 1);
+    grid.SetCellFontBold(true);
+    grid.SetCellPicture(7);
+    grid.SetCurrentCell(1, 1);
+    grid.SetCellPicture(8, GridModel::kRightCentre);
+    GridTableModel model(grid);
+    model.SetPictureSource([](int picture) {
+        QPixmap pixmap(picture, picture);
+        pixmap.fill(Qt::red);
+        return pixmap;
+    });
+    EXPECT_TRUE(model.headerData(1, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal, Qt::DecorationRole).value<QPixmap>().width(), 7);
+    EXPECT_FALSE(model.headerData(0, Qt::Horizontal, Qt::FontRole).isValid());
+    const QModelIndex cell = model.fromGrid(1, 1);
+    EXPECT_EQ(cell.data(Qt::DecorationRole).value<QPixmap>().width(), 8);
+    EXPECT_EQ(cell.data(GridTableModel::kPictureAlignmentRole).toInt(), GridModel::kRightCentre);
 }
 
 }  // namespace

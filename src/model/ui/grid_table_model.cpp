@@ -36,10 +36,15 @@ void GridTableModel::OnGridChanged(const GridModel::Change& change) {
     switch (change.kind) {
     case GridModel::Change::kCell: {
         const QModelIndex index = fromGrid(change.row, change.col);
-        if (index.isValid())
+        if (index.isValid()) {
             emit dataChanged(index, index);
-        else
-            emit headerDataChanged(change.row < headerRows() ? Qt::Horizontal : Qt::Vertical, 0, 0);
+        } else if (change.row < headerRows()) {
+            const int section = std::max(change.col - headerCols(), 0);
+            emit headerDataChanged(Qt::Horizontal, section, section);
+        } else {
+            const int section = std::max(change.row - headerRows(), 0);
+            emit headerDataChanged(Qt::Vertical, section, section);
+        }
         break;
     }
     case GridModel::Change::kCurrentCell: break;  // the view follows the current cell itself
@@ -89,6 +94,7 @@ QVariant GridTableModel::data(const QModelIndex& index, int role) const {
     case Qt::DecorationRole:
         if (cell.picture == GridModel::kNoPicture || !m_pictures) return {};
         return m_pictures(cell.picture);
+    case kPictureAlignmentRole: return cell.pictureAlignment;
     case Qt::TextAlignmentRole: return static_cast<int>(AlignmentOf(m_grid.ColAlignment(at.col)));
     default: return {};
     }
@@ -99,9 +105,23 @@ QVariant GridTableModel::headerData(int section, Qt::Orientation orientation, in
     if (horizontal ? !headerRows() : !headerCols()) return QAbstractTableModel::headerData(section, orientation, role);
     const int row = horizontal ? 0 : section + headerRows();
     const int col = horizontal ? section + headerCols() : 0;
-    if (role == Qt::DisplayRole) return ToQString(m_grid.TextMatrix(row, col));
-    if (role == Qt::ForegroundRole) return ColourOf(m_grid.CellAt(row, col).foreColour);
-    return {};
+    const GridModel::Cell& cell = m_grid.CellAt(row, col);
+    switch (role) {
+    case Qt::DisplayRole: return ToQString(cell.text);
+    case Qt::ForegroundRole: return ColourOf(cell.foreColour);
+    case Qt::FontRole:
+        if (!cell.bold) return {};
+        {
+            QFont font;
+            font.setBold(true);
+            return font;
+        }
+    case Qt::DecorationRole:
+        if (cell.picture == GridModel::kNoPicture || !m_pictures) return {};
+        return m_pictures(cell.picture);
+    case Qt::TextAlignmentRole: return static_cast<int>(AlignmentOf(m_grid.ColAlignment(col)));
+    default: return {};
+    }
 }
 
 Qt::ItemFlags GridTableModel::flags(const QModelIndex& index) const {

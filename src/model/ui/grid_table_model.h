@@ -20,6 +20,9 @@ class GridTableModel : public QAbstractTableModel {
 public:
     // Pictures of the window by the index a cell holds.
     using PictureSource = std::function<QPixmap(int picture)>;
+    // A cell's picture alignment (GridModel::Alignment), for a delegate
+    // that draws the picture on the side the grid asks for.
+    static constexpr int kPictureAlignmentRole = Qt::UserRole + 1;
 
     explicit GridTableModel(GridModel& grid, QObject* parent = nullptr);
 

@@ -1,0 +1,561 @@
+// The edit road of the grid: a click (or Enter) opens the editor that suits
+// the cell; its commit checks and converts the value, stores it in the
+// table and the panel memory image, sends it at once when "Auto Send" is
+// "1" and a session is open, and brings the dependent cells up to date.
+// A value the column cannot take is refused with a message that says why,
+// and nothing is stored.
+
+#include <algorithm>
+
+#include "editing/main_table.h"
+#include "editing/main_table_host.h"
+#include "model/field_kind.h"
+#include "model/multi_lang.h"
+#include "model/service.h"
+#include "model/site_hooks.h"
+#include "model/table_def.h"
+#include "model/tarv_doc.h"
+#include "model/tarv_model.h"
+#include "panel/panel.h"
+#include "panel/panel_lookups.h"
+#include "platform/debug_output.h"
+#include "platform/presenter.h"
+#include "platform/text.h"
+#include "model/current_operator.h"
+#include "model/tarv_app.h"
+
+using namespace table_grid;
+
+
+namespace {
+
+constexpr std::uint32_t kBusySessionBits = CPanel::kWaitingReply | CPanel::kBlockDownload | CPanel::kWholeUpload |
+                                           CPanel::kListDownload | CPanel::kListUpload;
+constexpr std::uint32_t kBatchRecording = 0x02;
+constexpr int kListDropDownHeight_px = 200;
+
+std::string Text(int text_id, const char* english) { return theMultiLang().GetText(text_id, english); }
+
+bool AutoSendOn() { return theService().GetSetting("Settings", "Auto Send", "0") == "1"; }
+
+bool BatchRecording() { return (theApp().commandBusyMask & kBatchRecording) != 0; }
+
+bool EnrolledOrPre(int type, int index) {
+    const CPanel& panel = thePanel();
+    const auto t = static_cast<std::uint16_t>(type);
+    const auto i = static_cast<std::uint16_t>(std::max(index, 0));
+    return panel.IsDeviceEnrolled(t, i) || panel.IsDevicePreEnrolled(t, i);
+}
+
+CMainTable::EditorInput InputOf(const CTblHeading& column) {
+    using Input = CMainTable::EditorInput;
+    if (column.valueType == FieldType::Time) return Input::Time;
+    if (column.valueType == FieldType::Date) return Input::Date;
+    const std::uint32_t k = column.kindFlags;
+    // In the order the conversion of typed values tests them.
+    if (k & FK_HEX_DIGITS) return Input::Hex;
+    if (k & FK_DIAL_DIGITS) return (k & FK_DIAL_SYMBOLS) ? Input::DialNumber : Input::Number;
+    if (k & FK_IP_ADDRESS) return Input::IpAddress;
+    if (k & FK_DECIMAL5) return Input::Number;
+    if (k & FK_TEXT) return Input::Text;
+    if (k & (FK_HEX_DIGITS8 | FK_HEX_DIGITS6)) return Input::Hex;
+    if (k & (FK_BYTE_VALUE | FK_DIGIT)) return Input::Number;
+    if (k & FK_VARIABLE_LENGTH) return Input::PhoneNumber;
+    if (k & FK_HEX_WORD) return Input::Hex;
+    return Input::Text;
+}
+
+std::string TimeFormatText() { return thePanel().GetTimeDateFormat(0) != 0 ? "HH:MM" : "HH:MM AM"; }
+std::string DateFormatText() { return thePanel().GetTimeDateFormat(1) != 0 ? "DD/MM/YYYY" : "MM-DD-YYYY"; }
+
+// What a column takes, in words, for the message of a refused value.
+std::string ExpectedForm(const CTblHeading& column, int digits) {
+    const std::uint32_t k = column.kindFlags;
+    if (column.valueType == FieldType::Time) return Text(47605, "a time of day") + " (" + TimeFormatText() + ")";
+    if (column.valueType == FieldType::Date) return Text(47606, "a date") + " (" + DateFormatText() + ")";
+    if (digits <= 0) digits = CService::GetFieldDigitCount(k);
+    const bool up_to = (k & FK_VARIABLE_LENGTH) != 0;
+    auto count = [&](int text_id, const char* english) {
+        return CService::FillPlaceholders(Text(text_id, english), {std::to_string(std::max(digits, 0))});
+    };
+    if (k & FK_HEX_DIGITS) return count(47607, "%s hexadecimal digits (0-9, A-F)");
+    if (k & FK_DIAL_DIGITS) {
+        if (k & FK_DIAL_SYMBOLS) return count(47608, "up to %s digits, '*' or '#'");
+        return up_to ? count(47609, "up to %s digits") : count(47610, "%s digits");
+    }
+    if (k & FK_IP_ADDRESS) return Text(47611, "an IP address such as 192.168.1.10");
+    if (k & FK_DECIMAL5) return count(47609, "up to %s digits");
+    if (k & FK_TEXT) return count(47612, "up to %s characters");
+    if (k & (FK_HEX_DIGITS8 | FK_HEX_DIGITS6)) return count(47607, "%s hexadecimal digits (0-9, A-F)");
+    if (k & FK_BYTE_VALUE) return Text(47613, "a number from 0 to 255");
+    if (k & FK_DIGIT) return count(47610, "%s digits");
+    if (k & FK_VARIABLE_LENGTH) return count(47614, "up to %s hexadecimal digits, '+' first");
+    if (k & FK_HEX_WORD) return Text(47615, "a hexadecimal number up to FFFF");
+    if (k & FK_SPACE_PADDED) return count(47612, "up to %s characters");
+    return Text(47616, "another value");
+}
+
+}  // namespace
+
+// ---- Opening an editor ----
+
+bool CMainTable::MayOpenEditorAt(const CTableDef& table, int row, int col) const {
+    const int lead = static_cast<int>(table.GetWord2());
+    const int kind = table.GetKind();
+    if (kind == 28 || kind == 29) {
+        if (row < 0 || col < lead) return false;
+        if (theApp().panelProtocolVersion < 3) return true;
+        int type = 3;
+        GetTableDeviceType(type, &table);
+        const int record = RecordOfGridRow(row);
+        if (type == DeviceType::Zone &&
+            GetConfigTableOfSubType(thePanel().GetDeviceData().GetSubType(3, static_cast<std::uint16_t>(std::max(record, 0)))) !=
+                table.GetId())
+            return false;
+        return EnrolledOrPre(type, record);
+    }
+    if (kind == 40) {
+        if (row < 0 || col < lead) return false;
+        if (theApp().panelProtocolVersion < 3) return true;
+        int type = 3;
+        GetTableDeviceType(type, &table);
+        const int record = RecordOfGridRow(row);
+        if (EnrolledOrPre(type, record)) return true;
+        int record_unused = 0;
+        int column = -1;
+        return CellOfGrid(row, col, record_unused, column) && IsColumnOpenWithoutEnrollment(table, column);
+    }
+    if (kind == CPanel::kStatusTableKind && table.GetId() != TableId::PanelStatus) return row >= 0 && col >= lead;
+    return row >= 1 && col >= lead + 1;
+}
+
+void CMainTable::OnGridClick(int row, int col) {
+    CTarvApp& app = theApp();
+    if (!app.OperatorHasRight(kRightDownload) || (thePanel().GetSessionFlags() & kBusySessionBits)) return;
+    if (!m_grid.IsInside(row, col)) return;
+    m_grid.SetCurrentCell(row, col);
+    if (m_editor.kind == EditorKind::List) HideEditors();
+    CTableDef* table = CurrentTable();
+    if (!table) return;
+    if (m_grid.CellForeColor() == PaletteColour(GridPalette::kDisabled)) return;
+    const int lead = static_cast<int>(table->GetWord2());
+    const int shown = static_cast<int>((table == m_filledTable ? m_shownColumns : ShownColumns(*table)).size());
+    if (row == 0) {
+        // The heading row sorts a several-record table; it opens nothing.
+        if ((table->GetFlags() & 0x03) == 0x02 && col <= lead + shown - 1) SortByHeader(*table, col);
+        return;
+    }
+    if (!MayOpenEditorAt(*table, row, col)) return;
+    int record = 0;
+    int column = 0;
+    if ((table->GetFlags() & 0x03) == 0x01) {
+        if (col > lead + 1) return;
+    } else if ((table->GetFlags() & 0x03) == 0x02) {
+        if (col > lead + shown - 1) return;
+    } else {
+        return;
+    }
+    if (!CellOfGrid(row, col, record, column)) return;
+    if (!table->GetHeading(column)) {
+        platform::debugOutput(platform::format(table->IsSingleRecord() ? "TT_SI:Heading #%d is NULL\n"
+                                                                       : "TT_MI:Heading #%d is NULL\n",
+                                               column));
+        return;
+    }
+    m_editTable = table;
+    m_editRecord = record;
+    m_editColumn = column;
+    m_editor.gridRow = row;
+    m_editor.gridCol = col;
+    OpenEditor(*table, record, column);
+}
+
+void CMainTable::OnGridKeyUp(int key) {
+    if (key == kKeyEnter) OnGridClick(m_grid.Row(), m_grid.Col());
+}
+
+void CMainTable::SortByHeader(CTableDef& table, int col) {
+    const int lead = static_cast<int>(table.GetWord2());
+    const std::vector<int>& shown = &table == m_filledTable ? m_shownColumns : ShownColumns(table);
+    if (col - lead < 0 || col - lead >= static_cast<int>(shown.size())) return;
+    const int column = shown[static_cast<std::size_t>(col - lead)];
+    const CTblHeading* heading = table.GetHeading(column);
+    if (!heading || !(heading->kindFlags & FK_SORTABLE)) return;
+    m_grid.SetCol(col);
+    const bool custom = table.GetName().find("Event Log") != std::string::npos &&
+                        heading->name.find("Date") != std::string::npos;
+    std::vector<int> moved;
+    if (custom)
+        moved = m_grid.Sort(GridModel::kSortCustom, [this](int a, int b) { return OnGridCompare(a, b); });
+    else
+        moved = m_grid.Sort(static_cast<GridModel::SortOrder>(m_sortToggle));
+    m_sortToggle = m_sortToggle == 1 ? 2 : 1;
+    if (!moved.empty() && !m_recordOfRow.empty()) {
+        std::vector<int> records(moved.size(), -1);
+        for (std::size_t i = 0; i < moved.size(); ++i) {
+            const auto from = static_cast<std::size_t>(moved[i]);
+            records[i] = from < m_recordOfRow.size() ? m_recordOfRow[from] : -1;
+        }
+        m_recordOfRow = std::move(records);
+    }
+    LayOutColumns(table);
+    Notify(kLayoutChanged);
+}
+
+void CMainTable::OpenEditor(CTableDef& table, int record, int column) {
+    const std::string stored = table.GetValue(record, column);
+    if (!IsCellEditable(&table, column, record)) {
+        ClearEditState();
+        return;
+    }
+    const CTblHeading* heading = table.GetHeading(column);
+    m_textAtOpening = stored;
+    Editor editor;
+    editor.gridRow = m_editor.gridRow;
+    editor.gridCol = m_editor.gridCol;
+    editor.generation = m_editor.generation + 1;
+    editor.maxLength = kEditTextLimit;
+    const std::uint32_t back = m_grid.CellAt(editor.gridRow, editor.gridCol).backColour;
+    switch (heading->valueType) {
+    case FieldType::PanelValue: {
+        editor.kind = EditorKind::EditBox;
+        editor.input = InputOf(*heading);
+        // A width of 0 sets no limit, as the edit box of the original platform took it.
+        const int width = CService::GetFieldTextWidth(heading);
+        if (width > 0) editor.maxLength = width;
+        if (width == 0) editor.maxLength = -1;
+        editor.text = stored;
+        thePanel().FormatCellText(&table, column, record, editor.text);
+        editor.textColour = PaletteColour(GridPalette::kEditorText);
+        editor.backColour = back == GridModel::kDefaultColour ? PaletteColour(GridPalette::kWhite) : back;
+        break;
+    }
+    case FieldType::OptionList: {
+        editor.kind = EditorKind::List;
+        editor.textColour = PaletteColour(GridPalette::kEditorText);
+        editor.backColour = PaletteColour(GridPalette::kListBack);
+        for (int i = 0; i < table.GetOptionCount(column); ++i) editor.options.push_back(table.GetOptionText(column, i));
+        std::string shown = stored;
+        thePanel().FormatCellText(&table, column, record, shown);
+        editor.selected = table.FindOption(column, shown);
+        editor.maxLength = kListDropDownHeight_px;
+        break;
+    }
+    case FieldType::Time:
+    case FieldType::Date:
+        editor.kind = EditorKind::EditBox;
+        editor.input = InputOf(*heading);
+        editor.maxLength = -1;
+        editor.text = theService().ConvertFieldValue(stored, heading->valueType, 0, 0);
+        editor.format = heading->valueType == FieldType::Time ? TimeFormatText() : DateFormatText();
+        editor.textColour = PaletteColour(GridPalette::kEditorText);
+        editor.backColour = back == GridModel::kDefaultColour ? PaletteColour(GridPalette::kWhite) : back;
+        break;
+    case FieldType::RowNumber:
+    case 7: {
+        const CTarvModel* model = GetOpenModel();
+        if (model && (model->flags & 0x800)) DeviceCellAction(m_editor.gridRow, m_editor.gridCol, true);
+        return;
+    }
+    case FieldType::ZoneReference: {
+        if (heading->subKind == 1) {
+            CTableDef* names = FindTableById(TableId::ZoneNames);
+            if (!m_host || !names) return;
+            const std::optional<std::string> choice = m_host->SelectZone(*names, stored);
+            if (choice && !choice->empty()) StoreZoneChoice(table, record, column, *choice);
+            return;
+        }
+        if (heading->subKind == 3) {
+            thePanel().EditSchedulerCell(&table, record);
+            return;
+        }
+        if (table.GetKind() == 40 || table.GetKind() == CPanel::kStatusTableKind)
+            DeviceCellAction(m_editor.gridRow, m_editor.gridCol, false);
+        return;
+    }
+    default: return;
+    }
+    m_editor = std::move(editor);
+    m_editorText = m_editor.text;
+    m_listDroppedDown = false;
+    Notify(kEditorChanged);
+}
+
+void CMainTable::StoreZoneChoice(CTableDef& table, int record, int column, const std::string& choice) {
+    table.SetValue(record, column, choice);
+    if (table.GetFieldAddress(record, column) != 0) {
+        thePanel().SetCellValue(&table, record, column, AutoSendOn());
+        if (table.GetId() == TableId::Account) thePanel().LoadTablesFromImage();
+    }
+    SetShownText(table, record, column);
+    thePanel().siteChanged = true;
+    ClearEditState();
+    m_grid.SetCol(0);
+    FocusGrid();
+}
+
+// ---- Committing ----
+
+void CMainTable::ShowRefusedValue(const CTblHeading& column, const std::string& text) {
+    if (SiteViews* views = theApp().m_siteHooks.views) views->Beep(256, 100);
+    const int digits = (column.kindFlags & FK_TEXT) ? static_cast<int>(column.bitWidth / 8) - 1 : 0;
+    const std::string pattern = CService::MessageText(47600);
+    theService().ShowClassifiedMessage(
+        CService::FillPlaceholders(pattern, {text, platform::trim(column.name), ExpectedForm(column, digits)}), 47600);
+}
+
+void CMainTable::StoreCell(CTableDef& table, int record, int column) {
+    thePanel().SetCellValue(&table, record, column, AutoSendOn());
+}
+
+void CMainTable::CommitEditBox() {
+    if (!m_editTable || m_editor.kind != EditorKind::EditBox) return;
+    CTableDef& table = *m_editTable;
+    const int record = m_editRecord;
+    const int column = m_editColumn;
+    std::string text = m_editorText;
+    HideEditors();
+    if (!BatchRecording() && text == m_textAtOpening) {
+        FocusGrid();
+        return;
+    }
+    const CTblHeading* heading = table.GetHeading(column);
+    if (!heading) {
+        ClearEditState();
+        return;
+    }
+    const int type = heading->valueType;
+    const std::uint32_t k = heading->kindFlags;
+    int digits = 0;
+    if (k & FK_TEXT) digits = heading->bitWidth >= 8 ? static_cast<int>(heading->bitWidth / 8) - 1 : 0;
+    if (type == FieldType::Time || type == FieldType::Date || (type == FieldType::PanelValue && k != 0 && !text.empty())) {
+        const std::string typed = text;
+        text = theService().ConvertFieldValue(text, type, k, digits);
+        if (text.empty()) {
+            ShowRefusedValue(*heading, typed);
+            ClearEditState();
+            FocusGrid();
+            return;
+        }
+    }
+    const bool plus = CService::HasPlusPrefix(text, type, k);
+    const bool dial = !plus && (CService::ContainsDialChar(text, type, k, '*') || CService::ContainsDialChar(text, type, k, '#'));
+
+    CTarvDoc* document = GetOpenDocument();
+    if (document && document->GetTableCount() > 0) {
+        CPanel& panel = thePanel();
+        if (!panel.ValidateCodeCell(&table, column, record, text, true)) {
+            ClearEditState();
+            FocusGrid();
+            return;
+        }
+        panel.CheckCommModeCell(&table, column, record, text);
+        table.SetValue(record, column, text);
+        const std::uint32_t address = table.GetFieldAddress(record, column);
+        if (address != 0) {
+            if (digits > 0) {
+                // A shorter text leaves no old characters behind.
+                const std::uint32_t bound = panel.GetImageBound();
+                for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(digits) && address + i < bound; ++i)
+                    panel.panelImage[address + i] = 0;
+            }
+            // The image holds the panel's form: 'B' for a leading '+', 'B'
+            // and 'C' for '*' and '#'; the table keeps the operator's.
+            std::string panel_form = text;
+            if (plus) panel_form[0] = 'B';
+            if (dial) {
+                std::replace(panel_form.begin(), panel_form.end(), '*', 'B');
+                std::replace(panel_form.begin(), panel_form.end(), '#', 'C');
+            }
+            table.SetValue(record, column, panel_form);
+            StoreCell(table, record, column);
+            table.SetValue(record, column, text);
+            if (table.GetId() == TableId::Account) panel.LoadTablesFromImage();
+        }
+        if (panel.AutoSendCell(&table, column, record, text)) FillGrid();
+        if (&table == CurrentTable()) {
+            SetShownText(table, record, column);
+            SyncZoneNameColumns();
+        }
+        panel.siteChanged = true;
+    }
+    ClearEditState();
+    if (document) document->SetModifiedFlag(true);
+    FocusGrid();
+}
+
+void CMainTable::CommitListBox() {
+    if (m_editor.kind != EditorKind::List) return;
+    const int chosen = m_editor.selected;
+    if (chosen < 0 || chosen >= static_cast<int>(m_editor.options.size())) return;
+    std::string text = m_editor.options[static_cast<std::size_t>(chosen)];
+    const std::string chosen_text = text;
+    HideEditors();
+    if (!m_editTable) return;
+    CTableDef& table = *m_editTable;
+    const int record = m_editRecord;
+    const int column = m_editColumn;
+    if (!BatchRecording() && text == m_textAtOpening) {
+        FocusGrid();
+        return;
+    }
+    CTarvDoc* document = GetOpenDocument();
+    CPanel& panel = thePanel();
+    if (document && document->GetTableCount() > 0) {
+        panel.CheckCommModeCell(&table, column, record, text);
+        table.SetValue(record, column, text);
+        if (table.GetFieldAddress(record, column) != 0) {
+            StoreCell(table, record, column);
+            if (table.GetId() == TableId::Account) {
+                panel.LoadTablesFromImage();
+                int partition = -1;
+                if (FindHeadingIndex(&table, partition, Text(35403, "Partition")) && partition == column &&
+                    panel.GetSessionFlags() != 0)
+                    theService().ShowMessage(Text(47603, "Partition will change after logout"),
+                                             static_cast<int>(platform::mb::IconInformation));
+            }
+        }
+        const CTarvModel* model = document->GetModel();
+        if (table.GetId() == TableId::TimeDateFormat && model &&
+            (column == model->GetTimeFormatField() || column == model->GetDateFormatField()))
+            FillGrid();
+        if (&table == CurrentTable()) {
+            ApplyListChoiceToDevices(table, chosen_text);
+            const CTblHeading* heading = table.GetHeading(column);
+            if (heading && (heading->subKind & (0x02 | 0x10))) {
+                int arming = -1;
+                int alarm = -1;
+                if (FindHeadingIndex(&table, arming, Text(35713, "View on arming")) && arming == column &&
+                    FindHeadingIndex(&table, alarm, Text(35714, "View on alarm"))) {
+                    const bool off = table.GetValue(0, arming) == Text(35033, "Disable");
+                    const int row = GridRowOfColumn(table, alarm);
+                    const int lead = static_cast<int>(table.GetWord2());
+                    GreyCell(row, lead, off);
+                    GreyCell(row, lead + 1, off);
+                }
+            }
+            const bool single = table.IsSingleRecord();
+            const int row = single ? GridRowOfColumn(table, column) : GridRowOfRecord(record);
+            const int col = single ? static_cast<int>(table.GetWord2()) + 1 : GridColOf(table, column);
+            m_grid.SetTextMatrix(row, col, table.GetOptionText(column, chosen));
+            SyncZoneNameColumns();
+        }
+        panel.siteChanged = true;
+    }
+    ApplyPiezoBeepsAfterEdit(chosen_text);
+    ClearEditState();
+    ApplyPartitionReset();
+    ApplyPiezoPartitionReset();
+    ApplyKeyOnOffAfterEdit();
+    if (document) document->SetModifiedFlag(true);
+    FocusGrid();
+}
+
+void CMainTable::ApplyListChoiceToDevices(CTableDef& table, const std::string& text) {
+    const int kind = table.GetKind();
+    if (kind != 28 && kind != 29) return;
+    const int record = m_editRecord;
+    const int column = m_editColumn;
+    const std::uint32_t edited = PaletteColour(GridPalette::kEditedCell);
+    table.SetCellColor(record, column, edited);
+    table.SetRowState(record, 1);
+    SetGridCellBack(table, record, column, edited);
+    int first = -1;
+    if (!FindHeadingIndex(&table, first, "P1")) return;
+    const int partition = column - first;
+    if (partition < 0 || partition > 2) return;
+    int type = 3;
+    GetTableDeviceType(type, &table);
+    CPanel& panel = thePanel();
+    if (panel.GetSessionFlags() != 0)
+        theService().ShowMessage(Text(47603, "Partition will change after logout"),
+                                 static_cast<int>(platform::mb::IconInformation));
+    const std::string value = platform::trimRight(text);
+    CDeviceData& devices = panel.GetDeviceData();
+    const auto t = static_cast<std::uint16_t>(type);
+    const auto index = static_cast<std::uint16_t>(record);
+    if (value == platform::trimRight(Text(35032, "Enable")) || value == "Enable")
+        devices.AddPartitions(t, index, static_cast<std::uint8_t>(1u << partition));
+    else
+        devices.ClearPartitionBit(t, index, partition);
+}
+
+void CMainTable::OnListKillFocus() {
+    if (m_editor.kind == EditorKind::List) CommitListBox();
+}
+
+void CMainTable::OnEditorKey(int key) {
+    if (m_editor.kind == EditorKind::EditBox) {
+        switch (key) {
+        case kKeyEnter:
+        case kKeyEscape:
+        case kKeyUp:
+        case kKeyDown: CommitEditBox(); break;
+        case kKeyTab: {
+            const int row = m_editor.gridRow;
+            const int col = m_editor.gridCol;
+            CommitEditBox();
+            if (m_grid.IsInside(row, col + 1)) m_grid.SetCurrentCell(row, col + 1);
+            FocusGrid();
+            break;
+        }
+        default: break;
+        }
+        return;
+    }
+    if (m_editor.kind == EditorKind::List) {
+        switch (key) {
+        case kKeyEnter:
+            if (!m_listDroppedDown) {
+                Notify(kShowListPopup);
+            } else {
+                CommitListBox();
+                HideEditors();
+                FocusGrid();
+            }
+            break;
+        case kKeyUp:
+        case kKeyDown:
+            if (m_listDroppedDown) break;
+            [[fallthrough]];
+        case kKeyEscape:
+        case kKeyTab:
+            HideEditors();
+            ClearEditState();
+            FocusGrid();
+            break;
+        default: break;
+        }
+    }
+}
+
+void CMainTable::OnGridScroll() {
+    // A typed value is stored, as leaving the box would; a list that was
+    // only opened stores nothing.
+    if (m_editor.kind == EditorKind::EditBox) {
+        CommitEditBox();
+        return;
+    }
+    HideEditors();
+    ClearEditState();
+}
+
+void CMainTable::CommitPendingEdit() {
+    if (m_editor.kind == EditorKind::EditBox) CommitEditBox();
+    if (m_editor.kind == EditorKind::List) CommitListBox();
+}
+
+void CMainTable::HideEditors() {
+    if (m_editor.kind == EditorKind::None) return;
+    m_editor.kind = EditorKind::None;
+    m_listDroppedDown = false;
+    Notify(kEditorChanged);
+}
+
+void CMainTable::ClearEditState() {
+    m_editTable = nullptr;
+    m_editRecord = 0;
+    m_editColumn = 0;
+    m_editor.gridRow = 0;
+    m_editor.gridCol = 0;
+}

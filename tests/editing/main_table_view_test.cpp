@@ -1,0 +1,295 @@
+// The grid's window offscreen: edits typed into it reach the simulated
+// panel with "Auto Send" on, refused values store nothing and say why, and
+// with "Auto Send" off the next download takes the edit. Also the keys of
+// the editors, the tabs and the look of the sample tables (set
+// TARV_SCREENSHOT_DIR to keep PNGs of them).
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTableView>
+#include <QTest>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "editing/main_table.h"
+#include "editing/ui/main_table_view.h"
+#include "grid_fixture.h"
+#include "model/field_kind.h"
+#include "model/table_def.h"
+#include "model/tarv_doc.h"
+#include "model/ui/grid_table_model.h"
+#include "session_fixture.h"
+#include "shell/rights_block.h"
+#include "shell/user.h"
+#include "support/qt_application.h"
+#include "support/shown_messages.h"
+
+using namespace table_grid;
+
+
+namespace {
+
+template <typename Widget>
+Widget* Find(QWidget& window, const char* name) {
+    auto* widget = window.findChild<Widget*>(name);
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+}
+
+// Shows a window as the active one, so focus moves as the operator sees it.
+void ShowActive(QWidget& window) {
+    window.show();
+    QApplication::setActiveWindow(&window);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+}
+
+void GrantEditing(CTarvApp& app) {
+    RightsBlock rights;
+    rights.SetRight(kRightDownload, true);
+    app.m_user->GetAccessLevel().SetRights(rights);
+}
+
+void ClickCell(CMainTableView& view, int row, int col) {
+    auto* grid = Find<QTableView>(view, "grid");
+    const QModelIndex index = view.Model().fromGrid(row, col);
+    ASSERT_TRUE(index.isValid()) << row << "," << col;
+    grid->scrollTo(index);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+}
+
+// Clicks a cell, types into its edit box and presses a key.
+void TypeInto(CMainTableView& view, int row, int col, const QString& text, Qt::Key key = Qt::Key_Return) {
+    ClickCell(view, row, col);
+    auto* edit = Find<QLineEdit>(view, "cellEdit");
+    ASSERT_TRUE(edit->isVisible());
+    ASSERT_TRUE(edit->hasFocus());
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, key);
+}
+
+void Screenshot(QWidget& window, const std::string& name) {
+    const QPixmap shot = window.grab();
+    EXPECT_FALSE(shot.isNull());
+    if (const char* folder = std::getenv("TARV_SCREENSHOT_DIR")) {
+        std::filesystem::create_directories(folder);
+        EXPECT_TRUE(shot.save(QString::fromStdString(std::string(folder) + "/" + name + ".png")));
+    }
+}
+
+class GridOnPanel : public SessionFixture {
+protected:
+    void SetUp() override {
+        testApplication();
+        StartPanel("classic30");
+        GrantEditing(site.test.context().app());
+        ASSERT_TRUE(LogIn());
+        grid = std::make_unique<CMainTable>(loop);
+        view = std::make_unique<CMainTableView>(*grid);
+        view->resize(700, 520);
+        ShowActive(*view);
+        ShowTable(4);
+        grid->OnUpdate(1);
+    }
+    void TearDown() override {
+        view.reset();
+        grid.reset();
+    }
+    void AutoSend(const char* value) { site.test.context().service().WriteSetting("Settings", "Auto Send", value); }
+    int AccountRow() { return grid->GridRowOfColumn(site.Table(4), Column(4, "Account number")); }
+    bool PanelHolds(std::uint32_t address, std::vector<std::uint8_t> bytes) {
+        return loop.runUntil([&] { return PanelRange(address, bytes.size()) == bytes; }, 10000);
+    }
+
+    std::unique_ptr<CMainTable> grid;
+    std::unique_ptr<CMainTableView> view;
+};
+
+TEST_F(GridOnPanel, AnEditReachesThePanelAtOnceWithAutoSend) {
+    AutoSend("1");
+    panel->memory().clearWrites();
+    TypeInto(*view, AccountRow(), 1, "4321");
+    EXPECT_FALSE(Find<QLineEdit>(*view, "cellEdit")->isVisible());
+    EXPECT_EQ(site.Table(4).GetValue(0, Column(4, "Account number")), "4321");
+    ASSERT_TRUE(PanelHolds(296, {0x43, 0x21}));
+    bool written = false;
+    for (const auto& write : panel->memory().writes()) written = written || write.address == 296;
+    EXPECT_TRUE(written);
+    EXPECT_EQ(view->Model().fromGrid(AccountRow(), 1).data().toString(), "4321");
+
+    // A list choice goes the same way, once the panel answered the first.
+    ASSERT_TRUE(WaitWhileFlags(CPanel::kWaitingReply, 10000));
+    const int row = grid->GridRowOfColumn(site.Table(4), Column(4, "Report format"));
+    ClickCell(*view, row, 1);
+    auto* list = Find<QComboBox>(*view, "cellList");
+    ASSERT_TRUE(list->isVisible());
+    list->setCurrentIndex(1);
+    list->activated(1);
+    EXPECT_FALSE(list->isVisible());
+    ASSERT_TRUE(PanelHolds(0x22B, {2}));
+}
+
+TEST_F(GridOnPanel, ARefusedValueStoresNothingAndSaysWhy) {
+    AutoSend("1");
+    panel->memory().clearWrites();
+    const std::vector<std::uint8_t> before = PanelRange(296, 2);
+    site.Document().SetModifiedFlag(false);
+    TypeInto(*view, AccountRow(), 1, "12");
+    EXPECT_EQ(CountShown(47600), 1);
+    const std::string& text = site.test.presenter.shown.back().text;
+    EXPECT_NE(text.find("\"12\""), std::string::npos) << text;
+    EXPECT_NE(text.find("Account number"), std::string::npos) << text;
+    EXPECT_NE(text.find("4 hexadecimal digits"), std::string::npos) << text;
+    loop.runFor(3000);
+    EXPECT_TRUE(panel->memory().writes().empty());
+    EXPECT_EQ(PanelRange(296, 2), before);
+    EXPECT_EQ(site.Table(4).GetValue(0, Column(4, "Account number")), "1234");
+    EXPECT_FALSE(site.Document().IsModified());
+    // The edit box takes only what the column takes.
+    ClickCell(*view, AccountRow(), 1);
+    auto* edit = Find<QLineEdit>(*view, "cellEdit");
+    QTest::keyClicks(edit, "9x8");
+    EXPECT_EQ(edit->text(), "98");
+    QTest::keyClick(edit, Qt::Key_Escape);
+}
+
+TEST_F(GridOnPanel, WithoutAutoSendTheNextDownloadTakesTheEdit) {
+    AutoSend("0");
+    panel->memory().clearWrites();
+    const std::vector<std::uint8_t> before = PanelRange(296, 2);
+    TypeInto(*view, AccountRow(), 1, "4321");
+    EXPECT_TRUE(site.Document().IsModified());
+    EXPECT_TRUE(session.siteChanged);
+    loop.runFor(3000);
+    EXPECT_TRUE(panel->memory().writes().empty());
+    EXPECT_EQ(PanelRange(296, 2), before);
+    // The main window commits a pending edit before it downloads.
+    ClickCell(*view, grid->GridRowOfColumn(site.Table(4), Column(4, "Ring count")), 1);
+    QTest::keyClicks(Find<QLineEdit>(*view, "cellEdit"), "7");
+    grid->CommitPendingEdit();
+    ASSERT_TRUE(session.FullDownload());
+    ASSERT_TRUE(WaitWhileFlags(CPanel::kBlockDownload));
+    EXPECT_EQ(PanelRange(296, 2), (std::vector<std::uint8_t>{0x43, 0x21}));
+    EXPECT_EQ(PanelRange(0x22D, 1), (std::vector<std::uint8_t>{7}));
+}
+
+class GridWindow : public ::testing::Test {
+protected:
+    GridWindow() {
+        testApplication();
+        GrantEditing(f.site.test.context().app());
+    }
+    void Open(const std::string& stem) {
+        f.OpenSample(stem);
+        f.main.reset();
+        grid = std::make_unique<CMainTable>(f.site.test.loop);
+        view = std::make_unique<CMainTableView>(*grid);
+        view->resize(760, 560);
+        ShowActive(*view);
+    }
+    void Show(int table_id) {
+        CTarvDoc& document = f.site.Document();
+        document.SelectTable(document.GetTableIndexById(table_id));
+        grid->OnUpdate(1);
+    }
+    ~GridWindow() override {
+        view.reset();
+        grid.reset();
+    }
+
+    GridFixture f;
+    std::unique_ptr<CMainTable> grid;
+    std::unique_ptr<CMainTableView> view;
+};
+
+TEST_F(GridWindow, TabsSwitchTablesAndKeysDriveTheEditors) {
+    Open("harbour64");
+    auto* tabs = Find<QTabBar>(*view, "tabs");
+    ASSERT_EQ(tabs->count(), static_cast<int>(grid->Tabs().size()));
+    EXPECT_EQ(tabs->tabText(0), "Account data");
+    Show(4);
+    EXPECT_EQ(tabs->tabText(tabs->currentIndex()), "Communication");
+    auto* table_view = Find<QTableView>(*view, "grid");
+    EXPECT_EQ(table_view->model()->headerData(0, Qt::Horizontal).toString().trimmed(), "Description");
+
+    // A value typed, then the tab switched: the value is stored first.
+    const int prefix = grid->GridRowOfColumn(f.Table(4), f.Column(4, "Account prefix"));
+    ClickCell(*view, prefix, 1);
+    QTest::keyClicks(Find<QLineEdit>(*view, "cellEdit"), "5678");
+    tabs->setCurrentIndex(2);
+    EXPECT_EQ(f.Table(4).GetValue(0, f.Column(4, "Account prefix")), "5678");
+    EXPECT_EQ(table_view->model()->headerData(1, Qt::Horizontal).toString(), "Code");
+
+    // Enter on a cell opens its editor; Esc in a list stores nothing.
+    tabs->setCurrentIndex(tabs->count() > 4 ? 4 : 0);
+    Show(4);
+    const int mode = grid->GridRowOfColumn(f.Table(4), f.Column(4, "Report mode"));
+    table_view->setCurrentIndex(view->Model().fromGrid(mode, 1));
+    table_view->setFocus();
+    QTest::keyClick(table_view, Qt::Key_Return);
+    auto* list = Find<QComboBox>(*view, "cellList");
+    ASSERT_TRUE(list->isVisible());
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(f.Table(4).GetValue(0, f.Column(4, "Report mode")), "Events");
+    EXPECT_TRUE(table_view->hasFocus());
+
+    // A click on a sortable heading sorts the rows.
+    Show(2);
+    table_view->horizontalHeader()->sectionClicked(0);
+    table_view->horizontalHeader()->sectionClicked(0);
+    EXPECT_EQ(view->Model().fromGrid(1, 0).data().toString(), "32");
+    Screenshot(*view, "harbour64-user-codes-sorted");
+}
+
+TEST_F(GridWindow, TheLargestTablesOfTheSampleModels) {
+    Open("classic30");
+    CPanel& panel = f.site.test.context().panel();
+    for (int slot = 0; slot < 12; ++slot) {
+        const std::uint32_t at = 0x4E0 + 8 * static_cast<std::uint32_t>(slot);
+        const std::uint8_t record[8] = {0, static_cast<std::uint8_t>(5 * slot), static_cast<std::uint8_t>(8 + slot % 10),
+                                        static_cast<std::uint8_t>(1 + slot), 6, 24, static_cast<std::uint8_t>(1 + slot % 5),
+                                        static_cast<std::uint8_t>(65 + slot % 8)};
+        std::copy(std::begin(record), std::end(record), panel.panelImage.begin() + at);
+    }
+    panel.panelImage[0x4DF] = 12;
+    panel.LoadTablesFromImage();
+    Show(7);
+    EXPECT_EQ(grid->Grid().Rows(), 13);
+    EXPECT_FALSE(view->Model().fromGrid(1, 3).data().toString().isEmpty());
+    Screenshot(*view, "classic30-event-log");
+    Show(4);
+    ClickCell(*view, grid->GridRowOfColumn(f.Table(4), f.Column(4, "Report format")), 1);
+    Screenshot(*view, "classic30-communication-list-open");
+}
+
+TEST_F(GridWindow, TheLargestTableOfTheNewerModelAndADeviceTable) {
+    Open("harbour64");
+    Show(60);
+    EXPECT_EQ(view->Model().rowCount(), 1000);
+    Screenshot(*view, "harbour64-event-history");
+    f.site.test.context().app().panelProtocolVersion = 3;
+    CDeviceData& devices = f.site.test.context().panel().GetDeviceData();
+    devices.AddEnrolled(DeviceType::Keyfob, 0);
+    devices.AddEnrolled(DeviceType::Keyfob, 2);
+    devices.AddPreEnrolled(DeviceType::Keyfob, 3);
+    CTableDef& options = f.Table(39);
+    const int arming = f.Column(39, "Arming");
+    options.SetCellColor(2, arming, PaletteColour(GridPalette::kChanged));
+    options.GetHeading(arming)->kindFlags |= FK_STATUS_COLOUR;
+    options.SetCellColor(3, arming, PaletteColour(GridPalette::kInProgress));
+    Show(39);
+    const QModelIndex done = view->Model().fromGrid(1, grid->GridColOf(options, arming));
+    EXPECT_EQ(done.data(Qt::BackgroundRole).value<QColor>(), QColor(0, 0xE0, 0));
+    Screenshot(*view, "harbour64-keyfob-options");
+    Show(1);
+    ClickCell(*view, grid->GridRowOfColumn(f.Table(1), f.Column(1, "Auto arm time")), 1);
+    Screenshot(*view, "harbour64-system-time-editor");
+}
+
+}  // namespace
