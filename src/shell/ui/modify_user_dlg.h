@@ -5,15 +5,17 @@
 
 #include <QDialog>
 
+#include <memory>
 #include <string>
 
 #include "shell/modify_user_form.h"
 #include "shell/secret_text.h"
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
 class QPushButton;
+
+namespace Ui {
+class CModifyUserDlg;
+}
 
 class CModifyUserDlg : public QDialog {
     Q_OBJECT
@@ -27,7 +29,7 @@ public:
     SecretText TakeNewPassword() { return std::move(m_newPassword); }
     int GetAccessLevel() const { return m_accessLevel; }
 
-    QPushButton* ActionButton() const { return m_action; }
+    QPushButton* ActionButton() const;
 
     void reject() override;
 
@@ -36,11 +38,7 @@ private:
     void OnChange();
 
     ModifyUserForm m_form;
-    QLineEdit* m_userEdit = nullptr;
-    QLineEdit* m_passwordEdit = nullptr;
-    QLineEdit* m_secondEdit = nullptr;
-    QComboBox* m_levelList = nullptr;
-    QPushButton* m_action = nullptr;
+    std::unique_ptr<Ui::CModifyUserDlg> m_ui;
     std::string m_userName;
     SecretText m_password;
     SecretText m_newPassword;

@@ -5,13 +5,14 @@
 
 #include <QDialog>
 
+#include <memory>
 #include <string>
 
 #include "shell/secret_text.h"
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
+namespace Ui {
+class CUserPassDlg;
+}
 
 class CUserPassDlg : public QDialog {
     Q_OBJECT
@@ -30,10 +31,7 @@ public:
 private:
     void LoadCustomLogo();
 
-    QLabel* m_customText = nullptr;
-    QLabel* m_logo = nullptr;
-    QLineEdit* m_userEdit = nullptr;
-    QLineEdit* m_passwordEdit = nullptr;
+    std::unique_ptr<Ui::CUserPassDlg> m_ui;
     std::string m_userName;
     SecretText m_password;
 };
