@@ -339,6 +339,9 @@ private:
     // Tells the operator a bit-field value is too wide, and shows the cell
     // as the image holds it again.
     void RefuseBitFieldValue(CTableDef* table, int record, int column, const std::string& text, int largest);
+    // A device table's "Enrolled" cell read from the image: the row's state
+    // and the device data follow its mark (1 enrolled, 2 pre-enrolled, 0 none).
+    void NoteEnrolledMark(CTableDef* table, int record, int column, int mark);
     bool IsExtendedReplyExpected() const;
     bool StartBlockDownload();
     void SendNextDownloadBlock();
