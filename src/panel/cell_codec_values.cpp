@@ -237,14 +237,33 @@ Decoded DecodeDeviceNumber(const Cell& cell, const std::vector<std::uint8_t>& by
     return TextOf(platform::format("%03d - %04d", number, value));
 }
 
-// ---- a bit field holding a number: written as its digits (the first
-// byte goes into the bits), read as an empty text.
+// ---- a number in the bits of a bit field: decimal, or hex digits with the
+// hex display. A text that is no number of those digits, or a number the
+// bits cannot hold, is refused.
 
 Encoded EncodeBitNumber(const Cell& cell, const std::string& text) {
-    return (cell.heading.kindFlags & FK_HEX_DISPLAY) ? EncodeHexDigits(cell, text) : EncodePlainDigits(cell, text);
+    const bool hex = (cell.heading.kindFlags & FK_HEX_DISPLAY) != 0;
+    const int base = hex ? 16 : 10;
+    const int largest = LargestBitValue(cell.mask);
+    int value = 0;
+    for (char c : platform::asciiUpper(text)) {
+        if (c == ' ') continue;
+        int digit = base;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        if (digit >= base) return {Encoded::Result::TooWide, {}};
+        value = value * base + digit;
+        if (value > largest) return {Encoded::Result::TooWide, {}};
+    }
+    return BytesOf({static_cast<std::uint8_t>(value)});
 }
 
-Decoded DecodeBitNumber(const Cell& cell, const std::vector<std::uint8_t>& bytes) { return DecodePlainDigits(cell, bytes); }
+Decoded DecodeBitNumber(const Cell& cell, const std::vector<std::uint8_t>& bytes) {
+    const int value = bytes.empty() ? 0 : bytes[0];
+    if (!(cell.heading.kindFlags & FK_HEX_DISPLAY)) return TextOf(std::to_string(value));
+    const int digits = static_cast<int>((cell.heading.bitWidth + 3) / 4);
+    return TextOf(platform::format("%0*X", digits > 0 ? digits : 1, value));
+}
 
 }  // namespace
 
