@@ -29,19 +29,34 @@ constexpr std::size_t kMemoryMessageBytes = 8;
 // "The value ... does not fit the field ...".
 constexpr int kValueDoesNotFitText = 36250;
 
-// The column of a table whose cells have that address and mask in a
-// record: the schedule of table 11 keeps one bit per record, other tables
-// the mask of their first row. False when none.
-bool FindBitFieldCell(const CTableDef& table, std::uint32_t address, std::uint8_t mask, int record, int& column) {
+// The mask a table gives a bit-field cell: the schedule of table 11 keeps
+// one bit per record.
+std::uint8_t CellMask(const CTableDef& table, int record, int column) {
+    if (table.GetId() == TableId::Schedule11) return record >= 0 && record < 8 ? static_cast<std::uint8_t>(1u << record) : 0;
+    return table.GetFieldState(record, column);
+}
+
+// The cell whose bits a masked byte at an address holds: a column of the
+// given record first; then a row of a column whose rows share one byte
+// (they all have the byte's address, each its own bit). Record and column
+// stay as they are when none matches.
+void FindBitFieldCell(const CTableDef& table, std::uint32_t address, std::uint8_t mask, int& record, int& column) {
     for (int c = 0; c < table.GetHeadingCount(); ++c) {
-        const std::uint32_t column_mask = table.GetId() == TableId::Schedule11 ? (record < 8 ? 1u << record : 0u)
-                                                                               : table.GetFieldState(0, c);
-        if (column_mask == mask && table.GetFieldAddress(record, c) == address) {
+        if (CellMask(table, record, c) == mask && table.GetFieldAddress(record, c) == address) {
             column = c;
-            return true;
+            return;
         }
     }
-    return false;
+    for (int c = 0; c < table.GetHeadingCount(); ++c) {
+        if (!(table.GetHeading(c)->kindFlags & FK_SHARED_BYTE)) continue;
+        for (int r = 0; r < table.GetRowCount(); ++r) {
+            if (CellMask(table, r, c) == mask && table.GetFieldAddress(r, c) == address) {
+                record = r;
+                column = c;
+                return;
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -181,13 +196,12 @@ bool CPanel::SetCellFromImage(CTableDef* table, std::uint32_t address, int recor
     if (heading->IsBitField()) {
         if (bytes.size() < 2 || bytes[1] == 0) return false;
         mask = bytes[1];
-        // The masked byte may belong to another column of the table (the
-        // panel's own masked writes name only the byte).
-        if (FindBitFieldCell(*table, address, mask, record, column)) {
-            heading = table->GetHeading(column);
-            bytes[0] = static_cast<std::uint8_t>((bytes[0] & mask) >> cell_codec::LowestBit(mask));
-        }
-        bytes.resize(1);
+        // The masked byte may belong to another cell of the table (the
+        // panel's own masked writes name only the byte); its bits are read
+        // either way.
+        FindBitFieldCell(*table, address, mask, record, column);
+        heading = table->GetHeading(column);
+        bytes = {static_cast<std::uint8_t>((bytes[0] & mask) >> cell_codec::LowestBit(mask))};
     }
     const cell_codec::Cell cell{*this, *table, record, column, *heading, model, address, mask};
     const cell_codec::Decoded decoded = cell_codec::CodecOf(*heading, model).decode(cell, bytes);

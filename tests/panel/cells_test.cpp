@@ -492,3 +492,25 @@ TEST_F(CellTest, ANumberInABitFieldIsStoredWholeOrRefused) {
         }
     }
 }
+
+TEST_F(CellTest, EveryRowOfASharedByteReadsItsOwnBit) {
+    OpenModel("model: name = Days; type = 0; subtype = 4; template = Days.tvx\n"
+              "table: id = 12; name = Days; flags = multi; kind = 12; rows = 4\n"
+              "column: name = #; type = row-number\n"
+              "column: name = Armed; type = option-list; kind = bits|shared-byte; address = 0x310; bits = 1; offset = 2; "
+              "options = No@0|Yes@1\n");
+    CTableDef& days = site.Table(12);
+    days.SetValue(2, 1, "Yes");
+    ASSERT_TRUE(thePanel().SetCellValue(&days, 2, 1, false));
+    EXPECT_EQ(thePanel().panelImage[0x310], 1 << 4);
+    thePanel().panelImage[0x310] |= 1 << 3;  // row 1, as the panel holds it
+    thePanel().LoadTableFromImage(true, &days, false);
+    EXPECT_EQ(days.GetValue(0, 1), "No");
+    EXPECT_EQ(days.GetValue(1, 1), "Yes");
+    EXPECT_EQ(days.GetValue(2, 1), "Yes");
+    EXPECT_EQ(days.GetValue(3, 1), "No");
+    // The panel's own masked write of row 3's bit lands in row 3.
+    ASSERT_TRUE(thePanel().LoadCellAtAddress(0x310, {1 << 5, 1 << 5}));
+    EXPECT_EQ(days.GetValue(3, 1), "Yes");
+    EXPECT_EQ(days.GetValue(0, 1), "No");
+}
