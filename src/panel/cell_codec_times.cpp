@@ -11,6 +11,7 @@
 #include "model/tbl_heading.h"
 #include "panel/cell_codec_kinds.h"
 #include "panel/panel.h"
+#include "platform/calendar.h"
 #include "platform/text.h"
 #include "shell/app_context.h"
 
@@ -18,11 +19,22 @@ namespace cell_codec {
 
 namespace {
 
+constexpr std::uint32_t kSecondsPerDay = 86400;
 constexpr std::uint32_t kNoTimeStamp = 0xFFFFFFFFu;
 
 // The event logs keep the minute before the hour.
 bool MinuteFirst(const Cell& cell) {
     return cell.table.GetId() == TableId::EventLog || cell.table.GetId() == TableId::EventLog26;
+}
+
+std::uint32_t LittleEndian32(const std::vector<std::uint8_t>& bytes) {
+    return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
+           (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
+}
+
+std::vector<std::uint8_t> LittleEndianBytes(std::uint32_t value) {
+    return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value >> 16),
+            static_cast<std::uint8_t>(value >> 24)};
 }
 
 // Day, month and year of a date text, at the places the panel's date format
@@ -77,11 +89,67 @@ Decoded DecodeDate(const Cell& cell, const std::vector<std::uint8_t>& bytes) {
                                                  FieldType::Date, 0, 0));
 }
 
-// ---- time stamps, read as 32-bit seconds since 1970 (UTC).
+// ---- time stamps. A new date keeps the stamp's time of day and a new time
+// its day, so the two cells of one stamp can be written in any order; a
+// text that is no date or time leaves the stamp as it stands.
 
-std::uint32_t LittleEndian32(const std::vector<std::uint8_t>& bytes) {
-    return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
-           (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
+std::int64_t DaysSince1970(long year, long month, long day) {
+    year -= month <= 2 ? 1 : 0;
+    const long era = (year >= 0 ? year : year - 399) / 400;
+    const long year_of_era = year - era * 400;
+    const long day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const long day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+    return static_cast<std::int64_t>(era) * 146097 + day_of_era - 719468;
+}
+
+std::uint32_t StampInImage(const Cell& cell) {
+    std::vector<std::uint8_t> bytes(4);
+    for (std::uint32_t i = 0; i < 4; ++i) bytes[i] = cell.panel.ImageByte(cell.address + i);
+    return LittleEndian32(bytes);
+}
+
+// A stamp's day and time of day; an unset stamp has neither.
+std::uint32_t DayPart(std::uint32_t stamp) { return stamp == kNoTimeStamp ? 0 : stamp / kSecondsPerDay * kSecondsPerDay; }
+std::uint32_t TimePart(std::uint32_t stamp) { return stamp == kNoTimeStamp ? 0 : stamp % kSecondsPerDay; }
+
+// Seconds of the day of "hh:mm[:ss][ AM|PM]".
+std::optional<std::uint32_t> SecondsOfDay(const std::string& text) {
+    std::string v = platform::trim(platform::asciiUpper(text));
+    std::string suffix;
+    if (v.size() >= 2 && (v.compare(v.size() - 2, 2, "AM") == 0 || v.compare(v.size() - 2, 2, "PM") == 0)) {
+        suffix = v.substr(v.size() - 2);
+        v = platform::trimRight(v.substr(0, v.size() - 2));
+    }
+    std::vector<long> numbers;
+    for (std::size_t i = 0; i < v.size();) {
+        if (v[i] < '0' || v[i] > '9') {
+            if (v[i] != ':' && v[i] != '-' && v[i] != '.' && v[i] != ' ') return std::nullopt;
+            ++i;
+            continue;
+        }
+        const std::size_t start = i;
+        while (i < v.size() && v[i] >= '0' && v[i] <= '9') ++i;
+        if (i - start > 2) return std::nullopt;
+        numbers.push_back(platform::parseLeadingInt(v.substr(start, i - start)));
+    }
+    if (numbers.size() < 2 || numbers.size() > 3) return std::nullopt;
+    long hour = numbers[0];
+    const long minute = numbers[1], second = numbers.size() == 3 ? numbers[2] : 0;
+    if (!suffix.empty() && (hour < 1 || hour > 12)) return std::nullopt;
+    if (suffix == "AM" && hour == 12) hour = 0;
+    if (suffix == "PM" && hour < 12) hour += 12;
+    if (hour > 23 || minute > 59 || second > 59) return std::nullopt;
+    return static_cast<std::uint32_t>(hour * 3600 + minute * 60 + second);
+}
+
+Encoded EncodeTimeStamp(const Cell& cell, const std::string& text) {
+    const std::uint32_t stamp = StampInImage(cell);
+    const std::optional<std::uint32_t> seconds = SecondsOfDay(text);
+    const std::uint64_t new_stamp = std::uint64_t{DayPart(stamp)} + seconds.value_or(0);
+    // The last second is the unset stamp.
+    if (!seconds || new_stamp >= kNoTimeStamp) return BytesOf(LittleEndianBytes(stamp));
+    return BytesOf(LittleEndianBytes(static_cast<std::uint32_t>(new_stamp)));
 }
 
 Decoded DecodeTimeStamp(const Cell&, const std::vector<std::uint8_t>& bytes) {
@@ -91,6 +159,18 @@ Decoded DecodeTimeStamp(const Cell&, const std::vector<std::uint8_t>& bytes) {
     std::string text;
     CPanel::FormatLogTime(seconds, text);
     return TextOf(text);
+}
+
+Encoded EncodeDateStamp(const Cell& cell, const std::string& text) {
+    const std::uint32_t stamp = StampInImage(cell);
+    const std::optional<DateParts> parts = DatePartsOf(cell, text);
+    if (!parts || parts->year < 1970 || parts->day < 1 || parts->day > platform::DaysInMonth(parts->year, parts->month))
+        return BytesOf(LittleEndianBytes(stamp));
+    const std::int64_t seconds =
+        DaysSince1970(parts->year, parts->month, parts->day) * kSecondsPerDay + TimePart(stamp);
+    // The last second is the unset stamp.
+    if (seconds >= kNoTimeStamp) return BytesOf(LittleEndianBytes(stamp));
+    return BytesOf(LittleEndianBytes(static_cast<std::uint32_t>(seconds)));
 }
 
 Decoded DecodeDateStamp(const Cell&, const std::vector<std::uint8_t>& bytes) {
@@ -104,7 +184,7 @@ Decoded DecodeDateStamp(const Cell&, const std::vector<std::uint8_t>& bytes) {
 
 const FieldCodec kTime{"time", EncodeTime, DecodeTime};
 const FieldCodec kDate{"date", EncodeDate, DecodeDate};
-const FieldCodec kTimeStamp{"time stamp", EncodeTime, DecodeTimeStamp};
-const FieldCodec kDateStamp{"date stamp", EncodeDate, DecodeDateStamp};
+const FieldCodec kTimeStamp{"time stamp", EncodeTimeStamp, DecodeTimeStamp};
+const FieldCodec kDateStamp{"date stamp", EncodeDateStamp, DecodeDateStamp};
 
 }  // namespace cell_codec

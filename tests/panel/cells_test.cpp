@@ -514,3 +514,29 @@ TEST_F(CellTest, EveryRowOfASharedByteReadsItsOwnBit) {
     EXPECT_EQ(days.GetValue(3, 1), "Yes");
     EXPECT_EQ(days.GetValue(0, 1), "No");
 }
+
+TEST_F(CellTest, TimeStampCellsWriteWhatTheyRead) {
+    Open(7);
+    const std::uint32_t stamp = 1766567730;  // 2025-12-24 09:15:30 UTC
+    for (int i = 0; i < 4; ++i) thePanel().panelImage[0x190 + i] = static_cast<std::uint8_t>(stamp >> (8 * i));
+    thePanel().LoadTableFromImage(true, &Settings(), false);
+    auto stamp_in_image = [&] {
+        std::uint32_t value = 0;
+        for (int i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(thePanel().panelImage[0x190 + i]) << (8 * i);
+        return value;
+    };
+    // A new date keeps the time of day, a new time keeps the date.
+    Settings().SetValue(0, 12, "01-15-2026");
+    ASSERT_TRUE(thePanel().SetCellValue(&Settings(), 0, 12, false));
+    EXPECT_EQ(stamp_in_image(), 1768468530u);  // 2026-01-15 09:15:30 UTC
+    Settings().SetValue(0, 13, "10:20:05 PM");
+    ASSERT_TRUE(thePanel().SetCellValue(&Settings(), 0, 13, false));
+    EXPECT_EQ(stamp_in_image(), 1768515605u);  // 2026-01-15 22:20:05 UTC
+    thePanel().LoadTableFromImage(true, &Settings(), false);
+    EXPECT_EQ(Settings().GetValue(0, 12), "01-15-2026");
+    EXPECT_EQ(Settings().GetValue(0, 13), "10:20:05 PM");
+    // A text that is no date leaves the stamp as it is.
+    Settings().SetValue(0, 12, "soon");
+    thePanel().SetCellValue(&Settings(), 0, 12, false);
+    EXPECT_EQ(stamp_in_image(), 1768515605u);
+}
