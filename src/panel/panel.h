@@ -134,7 +134,8 @@ public:
     void RefreshChannelTable();
     void StepDeviceProgress();
     // The first user code of the site, two decimal digits a byte; false
-    // (and 0, 0) when it has fewer than four characters.
+    // (and 0, 0) when it is empty, or, with a message, when it is not four
+    // decimal digits.
     bool GetUserCodeBytes(std::uint8_t& first, std::uint8_t& second) const;
 
     // ---- Waits: re-entrant, on the loop, each with a deadline ----
