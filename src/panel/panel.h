@@ -213,6 +213,10 @@ public:
     std::string ParseTableValueList(int table_id, const std::string& pattern) const;
     bool LoadCellAtAddress(std::uint32_t address, const std::vector<std::uint8_t>& bytes);
     void RebuildImage(int table_position);
+    // Clears the whole image and writes the cells of the given tables into
+    // it without sending (tables of the open model, the document's or
+    // others'), as the rebuild of all tables does.
+    void RebuildImageFrom(const std::vector<CTableDef*>& tables);
     bool AutoSendCell(CTableDef* table, int column, int record, const std::string& text);
     void FormatCellText(const CTableDef* table, int column, int record, std::string& text) const;
     void CheckCommModeCell(CTableDef* table, int column, int record, std::string& text);
@@ -343,6 +347,8 @@ private:
     // A device table's "Enrolled" cell read from the image: the row's state
     // and the device data follow its mark (1 enrolled, 2 pre-enrolled, 0 none).
     void NoteEnrolledMark(CTableDef* table, int record, int column, int mark);
+    // Writes every cell of a table into the image, without sending.
+    void RewriteTableIntoImage(CTableDef* table);
     bool IsExtendedReplyExpected() const;
     bool StartBlockDownload();
     void SendNextDownloadBlock();
