@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+class CTableDef;
+
 class SitePanel {
 public:
     static constexpr std::size_t kImageSize = 0x3FFFE;
@@ -29,6 +31,9 @@ public:
     virtual void LoadTablesFromImage() = 0;
     // The image from the tables (table_position -1: every table).
     virtual void RebuildImage(int table_position) = 0;
+    // Clears the whole image and writes the cells of the given tables into
+    // it without sending.
+    virtual void RebuildImageFrom(const std::vector<CTableDef*>& tables) = 0;
     // The document's custom zone names into the zone tables.
     virtual void ApplyZoneNamesToTables() = 0;
     // 0 time format (0: 12-hour), 1 date format (0: month first, 1: day first).

@@ -196,18 +196,23 @@ void CTarvDoc::SetupModel(bool start_fresh) {
     if (SiteViews* views = Views()) views->UpdateAllViews(1);
 }
 
-bool CTarvDoc::NewFromTemplate() {
-    std::string file_name = m_model ? m_model->templateFileName : std::string("defaults.tvx");
+std::string CTarvDoc::TemplatePath() const {
+    const std::string file_name = m_model ? m_model->templateFileName : std::string("defaults.tvx");
     // The name comes from a model file: it may only name a file of the
     // template folder.
-    if (!platform::isPlainFileName(file_name)) file_name.clear();
+    if (file_name.empty() || !platform::isPlainFileName(file_name)) return {};
     const std::filesystem::path home = theApp().m_strHomeDir;
     // The folder and the file are matched ignoring case, as the models name them.
     std::filesystem::path template_path = home / "template" / file_name;
     if (auto folder = platform::findEntryIgnoringCase(home, "template"))
         if (auto file = platform::findEntryIgnoringCase(*folder, file_name)) template_path = *file;
-    if (!file_name.empty() && CService::FileExists(template_path.string())) {
-        OnOpenDocument(template_path.string());
+    return template_path.string();
+}
+
+bool CTarvDoc::NewFromTemplate() {
+    const std::string template_path = TemplatePath();
+    if (!template_path.empty() && CService::FileExists(template_path)) {
+        OnOpenDocument(template_path);
     } else {
         if (!SaveModified()) return false;
         // The site is replaced here as well: release its lock.

@@ -83,6 +83,9 @@ public:
     void SetupModel(bool start_fresh);
     bool LoadTables(const std::string& model_file_name);
     bool NewFromTemplate();
+    // The model's template site in the home folder's template folder (it
+    // need not exist); empty when the model names none that may be used.
+    std::string TemplatePath() const;
     int GetModelFileVersion() const { return m_modelFileVersion; }
     const std::string& GetModelName() const { return m_modelName; }
     int GetSiteFileVersion() const { return m_siteFileVersion; }
@@ -118,6 +121,9 @@ private:
     void ResetDisplayOrder();
     bool ReadTables(ByteReader& in, const std::string& model_file_name);
     bool ReportDamagedSite(const std::string& path);
+    // The whole image as a new site of the open model starts: the cells'
+    // defaults, and the template's stored image over them.
+    void StartNewSiteImage();
     void BecomeUntitled();
     bool CanSaveUntitled() const;
     std::string ResolveOpenPath(const std::string& path) const;

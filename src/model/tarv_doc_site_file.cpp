@@ -10,6 +10,7 @@
 #include "model/tarv_model.h"
 #include "model/tarv_models.h"
 #include "platform/codepage.h"
+#include "platform/files.h"
 #include "platform/text.h"
 #include "registry/app_context.h"
 
@@ -31,7 +32,48 @@ void ClearIdentityBytes(std::string& image, std::uint32_t flags) {
     if ((flags & 0x80) || !(flags & (0x20 | 0x40 | 0x100 | 0x1000))) clear(0x04DF, 0x04DF);
 }
 
+// The image a site file of a model stores, read without taking anything
+// else of it (its texts go into the tables of `scratch`); false when the
+// file is damaged or of another model.
+bool ReadStoredImage(std::string_view bytes, const CTarvModel& model, CTarvDoc& scratch, int code_page,
+                     std::string& image) {
+    ByteReader in(bytes);
+    const std::uint32_t version = in.ReadU32();
+    if (in.Failed() || version < 1 || version > CTarvDoc::kSiteFileVersion) return false;
+    for (int i = 0; i < 4; ++i) in.ReadArchiveText();
+    if (version >= 4) {
+        const int type = in.ReadU8();
+        const int subtype = in.ReadU8();
+        if (type != model.type || subtype != model.subtype) return false;
+    }
+    for (int id : kStoredTables)
+        if (CTableDef* table = scratch.GetTableById(id)) table->ReadValues(in, static_cast<int>(version), code_page);
+    if (in.Failed()) return false;
+    const std::uint32_t length = version >= 5 ? in.ReadU32() : CTarvDoc::kLegacyImageLength;
+    if (in.Failed() || length > SitePanel::kImageSize) return false;
+    return in.ReadBytes(length, image);
+}
+
 }  // namespace
+
+void CTarvDoc::StartNewSiteImage() {
+    if (!m_model) return;
+    // Tables of the model's own: the document's may hold another site's
+    // values, or texts just read from a file.
+    CTarvDoc scratch;
+    scratch.m_model = m_model;
+    std::vector<CTableDef*> tables;
+    if (scratch.LoadTables(m_model->definitionFileName))
+        for (CTableDef& table : scratch.m_tables) tables.push_back(&table);
+    SitePanel& panel = theSitePanel();
+    panel.RebuildImageFrom(tables);
+    const std::string path = TemplatePath();
+    if (path.empty()) return;
+    const auto bytes = platform::readFile(path, 64u << 20);
+    std::string image;
+    if (bytes && ReadStoredImage(*bytes, *m_model, scratch, theService().GetLegacyCodePage(), image))
+        std::copy(image.begin(), image.end(), panel.panelImage.begin());
+}
 
 std::string CTarvDoc::StoreSiteFile() const {
     const int code_page = theService().GetLegacyCodePage();
@@ -148,6 +190,11 @@ bool CTarvDoc::LoadSiteFile(std::string_view bytes, const std::string& path) {
     }
     std::string image;
     if (!in.ReadBytes(length, image)) return ReportDamagedSite(path);
+    // An older file stores less of the image than the model uses: the rest
+    // is what a new site of the model starts with, never what the image
+    // held before (another site's).
+    const std::uint32_t used_end = m_tablesEnd > m_restrictedEnd ? m_tablesEnd : m_restrictedEnd;
+    if (length <= used_end) StartNewSiteImage();
     std::copy(image.begin(), image.end(), panel.panelImage.begin());
 
     if (version >= 6) {

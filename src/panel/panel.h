@@ -133,7 +133,8 @@ public:
     void RefreshChannelTable();
     void StepDeviceProgress();
     // The first user code of the site, two decimal digits a byte; false
-    // (and 0, 0) when it has fewer than four characters.
+    // (and 0, 0) when it is empty, or, with a message, when it is not four
+    // decimal digits.
     bool GetUserCodeBytes(std::uint8_t& first, std::uint8_t& second) const;
 
     // ---- Waits: re-entrant, on the loop, each with a deadline ----
@@ -211,6 +212,10 @@ public:
     std::string ParseTableValueList(int table_id, const std::string& pattern) const;
     bool LoadCellAtAddress(std::uint32_t address, const std::vector<std::uint8_t>& bytes);
     void RebuildImage(int table_position) override;
+    // Clears the whole image and writes the cells of the given tables into
+    // it without sending (tables of the open model, the document's or
+    // others'), as the rebuild of all tables does.
+    void RebuildImageFrom(const std::vector<CTableDef*>& tables) override;
     bool AutoSendCell(CTableDef* table, int column, int record, const std::string& text);
     void FormatCellText(const CTableDef* table, int column, int record, std::string& text) const;
     void CheckCommModeCell(CTableDef* table, int column, int record, std::string& text);
@@ -332,6 +337,11 @@ private:
     // Tells the operator a bit-field value is too wide, and shows the cell
     // as the image holds it again.
     void RefuseBitFieldValue(CTableDef* table, int record, int column, const std::string& text, int largest);
+    // A device table's "Enrolled" cell read from the image: the row's state
+    // and the device data follow its mark (1 enrolled, 2 pre-enrolled, 0 none).
+    void NoteEnrolledMark(CTableDef* table, int record, int column, int mark);
+    // Writes every cell of a table into the image, without sending.
+    void RewriteTableIntoImage(CTableDef* table);
     bool IsExtendedReplyExpected() const;
     bool StartBlockDownload();
     void SendNextDownloadBlock();

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "model/communication_settings.h"
+#include "model/field_kind.h"
 #include "model/service.h"
 #include "model/table_def.h"
 #include "model/tarv_app.h"
@@ -28,6 +29,7 @@
 #include "panel/session_link.h"
 #include "panel/session_links.h"
 #include "panel/transfer_progress.h"
+#include "panel/user_code.h"
 #include "platform/text.h"
 #include "registry/app_context.h"
 
@@ -36,6 +38,9 @@ using namespace session_links;
 namespace {
 
 constexpr int kPollPeriod_ms = 250;
+constexpr int kUserCodeColumn = 1;  // of the user-code table
+// "The first user code ... must be exactly four digits", as arming says.
+constexpr int kUserCodeNotFourDigitsText = 46900;
 constexpr std::uint8_t kStart = 0;  // 0xB0 sub-types of the requests
 constexpr std::uint8_t kAsk = 1;
 constexpr std::uint8_t kStop = 4;
@@ -75,15 +80,18 @@ int LegacyClassOfTable(int table_id) {
 
 bool CPanel::GetUserCodeBytes(std::uint8_t& first, std::uint8_t& second) const {
     first = second = 0;
-    const CTableDef* codes = FindTableById(2);
+    const CTableDef* codes = FindTableById(TableId::UserCodes);
     if (!codes || codes->GetRowCount() < 1) return false;
     // The first user's code, in the code column.
-    const std::string text = platform::trim(codes->GetValue(0, 1));
-    if (text.size() < 4) return false;
-    auto digit = [&text](std::size_t i) { return static_cast<int>(static_cast<unsigned char>(text[i])) - '0'; };
-    first = static_cast<std::uint8_t>(((digit(0) << 4) + digit(1)) & 0xFF);
-    second = static_cast<std::uint8_t>(((digit(2) << 4) + digit(3)) & 0xFF);
-    return true;
+    switch (PackUserCode(codes->GetValue(0, kUserCodeColumn), first, second)) {
+    case UserCodeCheck::Packed: return true;
+    case UserCodeCheck::Missing: return false;
+    case UserCodeCheck::NotFourDigits:
+        // Any other character would reach the panel as another code.
+        theService().ShowMessageById(kUserCodeNotFourDigitsText);
+        return false;
+    }
+    return false;
 }
 
 void CPanel::SetQueryFlag() const {

@@ -95,32 +95,42 @@ bool CPanel::LoadCellAtAddress(std::uint32_t address, const std::vector<std::uin
     return SetCellFromImage(table, address, record, column, bytes, false);
 }
 
+void CPanel::RewriteTableIntoImage(CTableDef* table) {
+    for (int c = 0; c < table->GetHeadingCount(); ++c) {
+        if (KeptOnRebuild(table->GetId(), c)) continue;
+        for (int r = 0; r < table->GetRowCount(); ++r) SetCellValue(table, r, c, false);
+    }
+}
+
+void CPanel::RebuildImageFrom(const std::vector<CTableDef*>& tables) {
+    if (!GetOpenDocument() || panelImage.empty()) return;
+    std::fill(panelImage.begin(), panelImage.end(), 0);
+    for (CTableDef* table : tables) RewriteTableIntoImage(table);
+    RefillMemoryMap();
+    changedNotDownloaded = false;
+}
+
 void CPanel::RebuildImage(int position) {
     CTarvDoc* document = GetOpenDocument();
     if (!document || panelImage.empty()) return;
     if (position != -1 && (position < 0 || position >= document->GetTableCount())) return;
-    auto rewrite = [&](CTableDef* table) {
-        for (int c = 0; c < table->GetHeadingCount(); ++c) {
-            if (KeptOnRebuild(table->GetId(), c)) continue;
-            for (int r = 0; r < table->GetRowCount(); ++r) SetCellValue(table, r, c, false);
-        }
-    };
     if (position == -1) {
-        std::fill(panelImage.begin(), panelImage.end(), 0);
-        for (int t = 0; t < document->GetTableCount(); ++t) rewrite(document->GetTable(t));
-    } else {
-        CTableDef* table = document->GetTable(position);
-        for (int c = 0; c < table->GetHeadingCount(); ++c) {
-            // Bit-field cells have no whole bytes: their neighbours' bits stay.
-            const std::uint32_t width = table->GetHeading(c)->bitWidth / 8;
-            for (int r = 0; r < table->GetRowCount(); ++r) {
-                const std::uint32_t address = table->GetFieldAddress(r, c);
-                if (address == 0) continue;
-                for (std::uint32_t i = 0; i < width && address + i < panelImage.size(); ++i) panelImage[address + i] = 0;
-            }
-        }
-        rewrite(table);
+        std::vector<CTableDef*> tables;
+        for (int t = 0; t < document->GetTableCount(); ++t) tables.push_back(document->GetTable(t));
+        RebuildImageFrom(tables);
+        return;
     }
+    CTableDef* table = document->GetTable(position);
+    for (int c = 0; c < table->GetHeadingCount(); ++c) {
+        // Bit-field cells have no whole bytes: their neighbours' bits stay.
+        const std::uint32_t width = table->GetHeading(c)->bitWidth / 8;
+        for (int r = 0; r < table->GetRowCount(); ++r) {
+            const std::uint32_t address = table->GetFieldAddress(r, c);
+            if (address == 0) continue;
+            for (std::uint32_t i = 0; i < width && address + i < panelImage.size(); ++i) panelImage[address + i] = 0;
+        }
+    }
+    RewriteTableIntoImage(table);
     RefillMemoryMap();
     changedNotDownloaded = false;
 }

@@ -18,7 +18,7 @@
 
 #include "model/site_hooks.h"
 #include "panel/panel_message_layer.h"
-#include "protocol/user_code.h"
+#include "panel/user_code.h"
 #include "registry/app_context.h"
 
 class CKeypilotInterface;

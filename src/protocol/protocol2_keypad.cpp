@@ -10,7 +10,7 @@
 #include "panel/panel_lookups.h"
 #include "panel/session_links.h"
 #include "protocol/protocol2.h"
-#include "protocol/user_code.h"
+#include "panel/user_code.h"
 #include "registry/app_context.h"
 
 namespace {

@@ -400,3 +400,30 @@ TEST_F(SiteFileTest, TheTailOfAWideCellIsSavedAndAShorterOlderImageStillOpens) {
     ASSERT_TRUE(OpenBytes(older.Build()));
     EXPECT_EQ(site.Table(20).GetValue(0, 0), "007");
 }
+
+TEST_F(SiteFileTest, BytesPastAnOlderShorterImageAreThoseOfANewSite) {
+    // The model's template holds bytes of its own up to 0x600.
+    SiteBytes preset;
+    preset.texts = Texts(6);
+    preset.image.resize(0x600);
+    for (std::size_t i = 0; i < preset.image.size(); ++i) preset.image[i] = static_cast<char>(i * 5 + 1);
+    site.test.folder.write("home/template/Site.tvx", preset.Build());
+    // The site open before holds data of its own everywhere.
+    auto& image = thePanel().panelImage;
+    std::fill_n(image.begin(), 0x800, 0xAB);
+    SiteBytes older;
+    older.version = 5;
+    older.texts = Texts(6);
+    older.image.assign(0x100, '\x11');
+    ASSERT_TRUE(OpenBytes(older.Build()));
+    EXPECT_EQ(image[0xFF], 0x11);
+    for (std::uint32_t a = 0x100; a < 0x600; ++a) ASSERT_EQ(image[a], static_cast<std::uint8_t>(a * 5 + 1)) << a;
+    EXPECT_EQ(image[0x600], 0);
+    EXPECT_EQ(site.Table(7).GetValue(0, 0), platform::format("%02X", static_cast<std::uint8_t>(0x400 * 5 + 1)));
+    EXPECT_FALSE(thePanel().siteChanged);
+    // Read straight over the open site, nothing of it stays either.
+    std::fill_n(image.begin(), 0x800, 0xAB);
+    ASSERT_TRUE(site.Document().LoadSiteFile(older.Build(), path));
+    EXPECT_EQ(image[0x100], static_cast<std::uint8_t>(0x100 * 5 + 1));
+    EXPECT_EQ(image[0x7FF], 0);
+}

@@ -6,6 +6,7 @@
 #include "panel/panel_lookups.h"
 #include "panel/panel_memory_access.h"
 #include "platform/text.h"
+#include "support/shown_messages.h"
 
 namespace {
 
@@ -69,6 +70,12 @@ protected:
     void Open(int type) {
         site.WriteModel("cells", CellModel(type));
         site.Open("cells");
+        thePanel().SetMemoryAccess(&memory);
+    }
+    // A model of its own, written and opened as the site.
+    void OpenModel(const std::string& description) {
+        site.WriteModel("own", description);
+        site.Open("own");
         thePanel().SetMemoryAccess(&memory);
     }
     void TearDown() override { thePanel().SetMemoryAccess(nullptr); }
@@ -415,4 +422,121 @@ TEST_F(CellTest, MemoryMapAndBatchRecorderFollowEdits) {
     EXPECT_EQ(map.fills, 1);
     hooks.memoryMap = nullptr;
     hooks.batchRecorder = nullptr;
+}
+
+// Bit fields holding a number of their own (not an option) beside an option
+// bit field in one byte.
+std::string NumberBitsModel() {
+    return "model: name = Numbers; type = 0; subtype = 4; template = Numbers.tvx\n"
+           "table: id = 4; name = Settings; flags = single; kind = 4; rows = 1\n"
+           "column: name = Two; type = panel-value; kind = bits|digit; address = 0x300; bits = 2; offset = 0\n"
+           "column: name = Four; type = panel-value; kind = bits|digit; address = 0x300; bits = 4; offset = 2\n"
+           "column: name = Flag; type = option-list; kind = bits; address = 0x300; bits = 1; offset = 7; options = Off@0|On@1\n"
+           "column: name = Hex; type = panel-value; kind = bits|hex-display; address = 0x301; bits = 4; offset = 4\n"
+           "column: name = Plain; type = panel-value; kind = bits; address = 0x301; bits = 3; offset = 0\n";
+}
+
+TEST_F(CellTest, NumberBitFieldsReadTheirValueBackAndKeepItThroughARebuild) {
+    OpenModel(NumberBitsModel());
+    auto& image = thePanel().panelImage;
+    image[0x300] = 0x80 | (9 << 2) | 2;  // Flag on, Four 9, Two 2
+    image[0x301] = (0xC << 4) | 5;       // Hex C, Plain 5
+    thePanel().LoadTableFromImage(true, &Settings(), false);
+    const std::vector<std::string> shown = {Settings().GetValue(0, 0), Settings().GetValue(0, 1), Settings().GetValue(0, 2),
+                                            Settings().GetValue(0, 3), Settings().GetValue(0, 4)};
+    EXPECT_EQ(shown, (std::vector<std::string>{"2", "9", "On", "C", "5"}));
+    // The image rebuilt from the tables holds the panel's values again.
+    thePanel().RebuildImage(-1);
+    EXPECT_EQ(Image(0x300, 2), (std::vector<std::uint8_t>{0x80 | (9 << 2) | 2, (0xC << 4) | 5}));
+}
+
+TEST_F(CellTest, ANumberInABitFieldIsStoredWholeOrRefused) {
+    OpenModel(NumberBitsModel());
+    thePanel().SetSessionFlags(CPanel::kLoggedIn);
+    struct Case {
+        int column;
+        const char* text;
+        int stored;  // the value in the bits; -1: refused, the byte as it was
+    };
+    const Case cases[] = {
+        {1, "12", 12}, {1, "15", 15}, {1, " 7 ", 7}, {1, "16", -1}, {1, "123", -1}, {1, "1A", -1}, {1, "-1", -1},
+        {0, "3", 3},   {0, "12", -1}, {3, "c", 12},  {3, "F", 15},  {3, "10", -1}, {4, "", 0},    {4, "8", -1},
+    };
+    const std::uint8_t before[] = {0x80 | (9 << 2) | 2, (0xC << 4) | 5};
+    for (const Case& c : cases) {
+        thePanel().panelImage[0x300] = before[0];
+        thePanel().panelImage[0x301] = before[1];
+        thePanel().LoadTableFromImage(true, &Settings(), false);
+        memory.messages.clear();
+        site.test.presenter.shown.clear();
+        Settings().SetValue(0, c.column, c.text);
+        const bool stored = thePanel().SetCellValue(&Settings(), 0, c.column, true);
+        const std::uint32_t address = c.column < 3 ? 0x300 : 0x301;
+        const std::uint8_t mask = Settings().GetFieldState(0, c.column);
+        int shift = 0;
+        while (!(mask & (1 << shift))) ++shift;
+        const std::uint8_t old = before[address - 0x300];
+        if (c.stored < 0) {
+            EXPECT_FALSE(stored) << c.text;
+            EXPECT_EQ(thePanel().panelImage[address], old) << c.text;
+            EXPECT_TRUE(memory.messages.empty()) << c.text;
+            EXPECT_EQ(CountShown(site.test.presenter, 36250), 1) << c.text;
+            // The cell shows what the panel holds.
+            EXPECT_EQ(Settings().GetValue(0, c.column), (c.column == 3 ? platform::format("%X", (old & mask) >> shift) : std::to_string((old & mask) >> shift))) << c.text;
+        } else {
+            EXPECT_TRUE(stored) << c.text;
+            EXPECT_EQ(thePanel().panelImage[address], (old & ~mask) | (c.stored << shift)) << c.text;
+            EXPECT_EQ(CountShown(site.test.presenter, 36250), 0) << c.text;
+            ASSERT_EQ(memory.messages.size(), 1u) << c.text;
+            EXPECT_EQ(memory.messages[0].command, 0x31) << c.text;
+        }
+    }
+}
+
+TEST_F(CellTest, EveryRowOfASharedByteReadsItsOwnBit) {
+    OpenModel("model: name = Days; type = 0; subtype = 4; template = Days.tvx\n"
+              "table: id = 12; name = Days; flags = multi; kind = 12; rows = 4\n"
+              "column: name = #; type = row-number\n"
+              "column: name = Armed; type = option-list; kind = bits|shared-byte; address = 0x310; bits = 1; offset = 2; "
+              "options = No@0|Yes@1\n");
+    CTableDef& days = site.Table(12);
+    days.SetValue(2, 1, "Yes");
+    ASSERT_TRUE(thePanel().SetCellValue(&days, 2, 1, false));
+    EXPECT_EQ(thePanel().panelImage[0x310], 1 << 4);
+    thePanel().panelImage[0x310] |= 1 << 3;  // row 1, as the panel holds it
+    thePanel().LoadTableFromImage(true, &days, false);
+    EXPECT_EQ(days.GetValue(0, 1), "No");
+    EXPECT_EQ(days.GetValue(1, 1), "Yes");
+    EXPECT_EQ(days.GetValue(2, 1), "Yes");
+    EXPECT_EQ(days.GetValue(3, 1), "No");
+    // The panel's own masked write of row 3's bit lands in row 3.
+    ASSERT_TRUE(thePanel().LoadCellAtAddress(0x310, {1 << 5, 1 << 5}));
+    EXPECT_EQ(days.GetValue(3, 1), "Yes");
+    EXPECT_EQ(days.GetValue(0, 1), "No");
+}
+
+TEST_F(CellTest, TimeStampCellsWriteWhatTheyRead) {
+    Open(7);
+    const std::uint32_t stamp = 1766567730;  // 2025-12-24 09:15:30 UTC
+    for (int i = 0; i < 4; ++i) thePanel().panelImage[0x190 + i] = static_cast<std::uint8_t>(stamp >> (8 * i));
+    thePanel().LoadTableFromImage(true, &Settings(), false);
+    auto stamp_in_image = [&] {
+        std::uint32_t value = 0;
+        for (int i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(thePanel().panelImage[0x190 + i]) << (8 * i);
+        return value;
+    };
+    // A new date keeps the time of day, a new time keeps the date.
+    Settings().SetValue(0, 12, "01-15-2026");
+    ASSERT_TRUE(thePanel().SetCellValue(&Settings(), 0, 12, false));
+    EXPECT_EQ(stamp_in_image(), 1768468530u);  // 2026-01-15 09:15:30 UTC
+    Settings().SetValue(0, 13, "10:20:05 PM");
+    ASSERT_TRUE(thePanel().SetCellValue(&Settings(), 0, 13, false));
+    EXPECT_EQ(stamp_in_image(), 1768515605u);  // 2026-01-15 22:20:05 UTC
+    thePanel().LoadTableFromImage(true, &Settings(), false);
+    EXPECT_EQ(Settings().GetValue(0, 12), "01-15-2026");
+    EXPECT_EQ(Settings().GetValue(0, 13), "10:20:05 PM");
+    // A text that is no date leaves the stamp as it is.
+    Settings().SetValue(0, 12, "soon");
+    thePanel().SetCellValue(&Settings(), 0, 12, false);
+    EXPECT_EQ(stamp_in_image(), 1768515605u);
 }

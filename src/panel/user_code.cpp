@@ -1,4 +1,4 @@
-#include "protocol/user_code.h"
+#include "panel/user_code.h"
 
 #include <algorithm>
 
