@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "model/service.h"
 #include "model/table_def.h"
 #include "model/tarv_doc.h"
 #include "model/tarv_model.h"
@@ -300,3 +301,23 @@ TEST_F(OlderPanel, ALongDelayAfterEachAcknowledgeIsKeptShort) {
 }
 
 }  // namespace
+
+// A table-transfer map stored shorter than the table ids moves the tables it
+// names; the tables past its end are left out, not a reason to stop.
+TEST_F(OlderPanel, AShortTransferMapMovesTheTablesItNames) {
+    CService& service = site.test.context().service();
+    service.WriteSetting("Settings", "CustomizeFullTransfer", "1");
+    service.WriteSetting("Settings", "TableTransferMap", "00001");
+    ASSERT_TRUE(LogIn());
+    loop.runFor(100);
+    ASSERT_TRUE(session.CustomizedFullUpload(2));
+    EXPECT_TRUE(WaitWhileFlags(CPanel::kListUpload));
+    session.m_bUploaded = true;
+    ASSERT_TRUE(session.FullDownload());
+    EXPECT_TRUE(WaitWhileFlags(CPanel::kListDownload));
+    for (const auto& request : site.test.presenter.shown)
+        EXPECT_EQ(request.text.find("Bad Table ID"), std::string::npos) << request.text;
+    EXPECT_TRUE(Shown(32841));
+    EXPECT_TRUE(Shown(32842));
+    EXPECT_NE(session.GetSessionFlags() & CPanel::kLoggedIn, 0u);
+}
