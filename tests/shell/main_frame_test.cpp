@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "editing/main_table.h"
 #include "model/service.h"
 #include "model/tarv_app.h"
@@ -170,3 +172,29 @@ TEST_F(MainFrameCore, MenuTextsAndTheClockCommand) {
 }
 
 }  // namespace
+
+// An older model file with fewer tables than the fixed order of the older
+// panels: every table once in the tree, and the table commands stay inside.
+TEST(MainFrameOlderModel, FewerTablesThanTheFixedOrder) {
+    SiteFixture site;
+    site.WriteModel("tiny", TinyModel(), 5);
+    CTarvDoc& document = site.Open("tiny");
+    const int count = document.GetTableCount();
+    ASSERT_LT(count, 17);
+    site.test.context().app().m_siteHooks.views = nullptr;
+    CMainFrame frame(site.test.loop);
+    frame.OnInitialUpdate();
+    std::vector<int> listed;
+    for (const auto& item : frame.TreeView().GetItems()) listed.push_back(item.tableIndex);
+    for (int index : document.m_tableOrder) EXPECT_LT(index, count);
+    for (int step = 0; step < 2 * count; ++step) {
+        frame.OnCommand(cmd::kNextTable);
+        EXPECT_LT(document.GetCurrentTableIndex(), count);
+    }
+    for (int step = 0; step < 2 * count; ++step) {
+        frame.OnCommand(cmd::kPreviousTable);
+        EXPECT_GE(document.GetCurrentTableIndex(), 0);
+    }
+    std::sort(listed.begin(), listed.end());
+    EXPECT_TRUE(std::adjacent_find(listed.begin(), listed.end()) == listed.end());
+}

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QLabel>
@@ -203,6 +204,23 @@ TEST_F(MainWindowSession, ShowsTheSiteInItsPanesAndBars) {
     EXPECT_NE(document.GetCurrentTableIndex(), before);
     EXPECT_EQ(view().StatusPane(6)->text().toStdString(), document.GetTable(document.GetCurrentTableIndex())->GetName());
     SaveScreenshot(view(), "main-window");
+
+    // Print Preview shows the report and changes nothing in the site.
+    program->context->panel().siteChanged = false;
+    const int current = document.GetCurrentTableIndex();
+    const std::vector<std::uint8_t> image(program->context->panel().panelImage.begin(),
+                                          program->context->panel().panelImage.begin() + 0x1000);
+    Choose(cmd::kPrintPreview);
+    bool preview_shown = false;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        preview_shown |= window->isVisible() && QString(window->metaObject()->className()) == "CPreviewDlg";
+    EXPECT_TRUE(preview_shown);
+    EXPECT_FALSE(document.IsModified());
+    EXPECT_FALSE(program->context->panel().siteChanged);
+    EXPECT_EQ(document.GetCurrentTableIndex(), current);
+    EXPECT_EQ(std::vector<std::uint8_t>(program->context->panel().panelImage.begin(),
+                                        program->context->panel().panelImage.begin() + 0x1000),
+              image);
 }
 
 }  // namespace

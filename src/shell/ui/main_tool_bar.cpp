@@ -44,6 +44,16 @@ constexpr ButtonEntry kButtons[] = {
     {cmd::kWalkTest, "P.Test", -1, QStyle::SP_MediaPlay},
 };
 
+// The style's picture at the toolbar's size; one drawn smaller is scaled up
+// so every button shows the same size.
+QIcon ButtonIcon(const QStyle& style, QStyle::StandardPixmap which) {
+    constexpr int kSize = 32;
+    QPixmap picture = style.standardIcon(which).pixmap(kSize, kSize);
+    if (!picture.isNull() && picture.width() < kSize)
+        picture = picture.scaled(kSize, kSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return QIcon(picture);
+}
+
 }  // namespace
 
 CMainToolBar::CMainToolBar(QWidget* parent) : QToolBar(parent) {
@@ -64,7 +74,7 @@ void CMainToolBar::Build(const std::function<void(int)>& run) {
             continue;
         }
         const std::string text = entry.textId >= 0 ? texts.GetText(entry.textId, entry.text) : entry.text;
-        QAction* action = addAction(style->standardIcon(entry.icon), ToQString(text));
+        QAction* action = addAction(ButtonIcon(*style, entry.icon), ToQString(text));
         action->setObjectName(QString("toolbar_%1").arg(entry.command));
         const int command = entry.command;
         connect(action, &QAction::triggered, this, [run, command] { run(command); });
