@@ -3,6 +3,7 @@
 
 #include "model/communication_settings.h"
 #include "model/service.h"
+#include "model/transfer_map.h"
 #include "model/site_hooks.h"
 #include "model/tarv_app.h"
 #include "model/tarv_doc.h"
@@ -80,8 +81,9 @@ void CPanel::OnTimerTick() {
         if (m_lastFrame.size() < 2) return;
         int base = kResends;
         if (mode == Server && (m_sessionFlags & kListUpload)) {
-            const std::string map = theService().GetSetting("Settings", "TableTransferMap", std::string(60, '0'));
-            if (map.size() > 7 && map[7] == '1') {
+            const std::string map =
+                transfer_map::Padded(theService().GetSetting("Settings", "TableTransferMap", std::string(60, '0')));
+            if (transfer_map::IsOn(map, 7)) {
                 base = kServerListResends;
                 if (m_nDataFrames > 0) --m_nDataFrames;
             }

@@ -9,6 +9,7 @@
 #include "model/field_kind.h"
 #include "model/multi_lang.h"
 #include "model/service.h"
+#include "model/transfer_map.h"
 #include "model/site_hooks.h"
 #include "model/table_def.h"
 #include "model/tarv_app.h"
@@ -163,7 +164,8 @@ bool CPanel::CollectTransferLists(bool use_map, std::vector<std::uint32_t>& byte
     if (!document) return false;
     const int generation = ProtocolVersion();
     const std::string map =
-        use_map ? theService().GetSetting("Settings", "TableTransferMap", std::string(50, '0')) : std::string();
+        use_map ? transfer_map::Padded(theService().GetSetting("Settings", "TableTransferMap", std::string(50, '0')))
+                : std::string();
     for (int t = use_map ? 0 : 1; t < document->GetTableCount(); ++t) {
         const CTableDef* table = document->GetTable(t);
         if (table->GetFlags() == 0) continue;
@@ -423,7 +425,9 @@ bool CPanel::CustomizedFullUpload(int kind) {
     }
     std::string section, entry;
     CService::GetTableListKey(kind, section, &entry);
-    const std::string map = theService().GetSetting(section, entry, std::string(60, '0'));
+    // A map stored shorter than the table ids leaves the tables past its
+    // end out, rather than stopping the transfer.
+    const std::string map = transfer_map::Padded(theService().GetSetting(section, entry, std::string(60, '0')));
     return UploadCollectedTables("Customize", [&](std::vector<std::uint32_t>& addresses) {
         for (int t = 0; t < document->GetTableCount(); ++t) {
             CTableDef* table = document->GetTable(t);

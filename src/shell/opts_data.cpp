@@ -8,7 +8,7 @@
 #include "model/tarv_model.h"
 #include "platform/secret_store.h"
 #include "platform/text.h"
-#include "shell/opts_transfer_map.h"
+#include "model/transfer_map.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "model/service.h"
 #include "model/table_def.h"
 #include "model/tarv_app.h"
 #include "model/tarv_doc.h"
@@ -94,6 +95,30 @@ TEST_F(NewerPanel, DownloadWritesAllTablesThenOneTable) {
         const std::uint32_t end = write.address + static_cast<std::uint32_t>(write.bytes.size());
         EXPECT_TRUE(write.address >= 0x118 && end <= 0x270) << write.address;
     }
+}
+
+// A table-transfer map stored shorter than the table ids moves the tables it
+// names; the tables past its end are left out, not a reason to stop.
+TEST_F(NewerPanel, AShortTransferMapMovesTheTablesItNames) {
+    CService& service = site.test.context().service();
+    service.WriteSetting("Settings", "CustomizeFullTransfer", "1");
+    service.WriteSetting("Settings", "TableTransferMap", "00001");
+    FillPanelMemory();
+    ASSERT_TRUE(LogIn());
+    ASSERT_TRUE(session.CustomizedFullUpload(2));
+    EXPECT_TRUE(Shown(32841));
+    EXPECT_EQ(PanelRange(0x226, 3), ImageRange(0x226, 3));
+    panel->memory().clearWrites();
+    ASSERT_TRUE(session.FullDownload());
+    EXPECT_TRUE(Shown(32842));
+    EXPECT_FALSE(panel->memory().writes().empty());
+    for (const auto& write : panel->memory().writes()) {
+        const std::uint32_t end = write.address + static_cast<std::uint32_t>(write.bytes.size());
+        EXPECT_TRUE(write.address >= 0x118 && end <= 0x270) << write.address;
+    }
+    for (const auto& request : site.test.presenter.shown)
+        EXPECT_EQ(request.text.find("Bad Table ID"), std::string::npos) << request.text;
+    EXPECT_EQ(session.GetSessionFlags(), CPanel::kLoggedIn);
 }
 
 TEST_F(NewerPanel, AnUploadWithoutAnyPreviousAsksBeforeDownloading) {

@@ -13,7 +13,7 @@
 #include "shell/opts_display.h"
 #include "shell/opts_kestrel.h"
 #include "shell/opts_reports.h"
-#include "shell/opts_transfer_map.h"
+#include "model/transfer_map.h"
 #include "site_fixture.h"
 
 namespace {

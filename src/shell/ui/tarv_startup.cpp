@@ -38,7 +38,8 @@ std::unique_ptr<TarvProgram> StartTarv(ContextOptions options, StartupOptions st
     app.SetDocument(std::make_unique<CTarvDoc>());
     app.GetDocument()->OnNewDocument();
     app.GetDocument()->SetupModel(true);
-    program->mainFrame = std::make_unique<CMainFrame>();
+    program->frame = std::make_unique<CMainFrame>(program->loop);
+    program->mainFrame = std::make_unique<CMainFrameView>(*program->frame);
     program->presenter.setOwner(program->mainFrame.get());
     // The modeless link windows exist from here on; the communications
     // window's one-second session tick runs until the program ends.

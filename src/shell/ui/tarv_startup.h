@@ -9,13 +9,15 @@
 #include "link/ui/com_dlg_view.h"
 #include "link/ui/progress_dlg_view.h"
 #include "shell/context_builder.h"
-#include "shell/ui/main_frame.h"
+#include "shell/main_frame.h"
+#include "shell/ui/main_frame_view.h"
 
 struct TarvProgram {
     platform::QtLoop loop;
     platform::QtPresenter presenter;
     std::unique_ptr<AppContext> context;
-    std::unique_ptr<CMainFrame> mainFrame;
+    std::unique_ptr<CMainFrame> frame;  // the main window's controller
+    std::unique_ptr<CMainFrameView> mainFrame;
     // The modeless windows, over the main window; they go before it.
     std::unique_ptr<CComDlgView> comDlgView;
     std::unique_ptr<CProgressDlgView> progressDlgView;

@@ -1,4 +1,4 @@
-#include "shell/opts_transfer_map.h"
+#include "model/transfer_map.h"
 
 namespace transfer_map {
 

@@ -1,0 +1,50 @@
+#pragma once
+// The windows the main window's commands open, as the main window's
+// controller asks for them: file choosers, the options sheet, the time
+// dialog, printing, the About box. The Qt main window implements it; a test
+// answers the questions itself. Message boxes go through the presenter, not
+// through here.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/options_page.h"
+
+struct CatalogTexts {
+    std::string eprom;
+    std::string software;
+    std::string isd;
+    std::string product;
+    std::string model;
+};
+
+class FrameWindows {
+public:
+    virtual ~FrameWindows() = default;
+
+    // A site file to open, starting in a folder; nothing when cancelled.
+    virtual std::optional<std::string> ChooseSiteToOpen(const std::string& folder) = 0;
+    // The file to save the site as, offering a path; nothing when cancelled.
+    virtual std::optional<std::string> ChooseSiteToSave(const std::string& suggested_path) = 0;
+    // One entry of a list (a panel model for a new site); -1 when cancelled.
+    virtual int ChooseFromList(const std::string& title, const std::vector<std::string>& entries) = 0;
+    // Runs the options sheet modally.
+    virtual void RunOptions(const std::string& caption, OptionsPageKind first_page) = 0;
+    // The Change System Time and Date dialog over the two texts; true with
+    // the texts as edited when the operator sends them.
+    virtual bool RunTimeDialog(std::string& date_text, std::string& time_text) = 0;
+    virtual void ShowCatalog(const CatalogTexts& texts) = 0;
+    virtual void RunMessageList() = 0;
+    virtual void ShowAbout() = 0;
+    // The site report to the printer (after the printer dialog), in the
+    // preview window, and the printer dialog alone.
+    virtual void Print() = 0;
+    virtual void PrintPreview() = 0;
+    virtual void PrintSetup() = 0;
+    // Cut, copy, paste or undo in the grid's in-cell edit box.
+    virtual void EditCommand(int command_id) = 0;
+    virtual void SetWaitCursor(bool on) = 0;
+    // Toolbar button Login/Logout while a logout runs.
+    virtual void EnableLoginButton(bool enabled) = 0;
+};

@@ -1,0 +1,170 @@
+// The main window's commands on the site file and the program: New, Open,
+// the recent files, Save, Save As, Close Site, the options sheet, printing
+// and the operator commands.
+
+#include <filesystem>
+
+#include "model/multi_lang.h"
+#include "model/service.h"
+#include "model/tarv_app.h"
+#include "model/tarv_doc.h"
+#include "model/tarv_model.h"
+#include "model/tarv_models.h"
+#include "panel/panel.h"
+#include "registry/app_context.h"
+#include "shell/main_frame.h"
+#include "shell/options_dlg.h"
+#include "shell/user.h"
+
+namespace {
+
+constexpr const char* kOptionsCaption = "Options";
+
+// The folder a file chooser starts in: the site's own, else the sites'.
+std::string SitesFolder(const CTarvDoc& document) {
+    const std::filesystem::path path = document.GetPathName();
+    if (!path.empty() && path.has_parent_path()) return path.parent_path().string();
+    return theService().GetSetting("Settings", "Sites Location", theApp().m_strHomeDir);
+}
+
+}  // namespace
+
+bool CMainFrame::AskSaveChanges() {
+    CTarvDoc* document = theApp().GetDocument();
+    if (!document) return false;
+    CommitTableEdit();
+    if (!document->SaveModified()) return false;
+    document->SetModifiedFlag(false);
+    return true;
+}
+
+void CMainFrame::OnNewSite() {
+    CTarvApp& app = theApp();
+    CTarvDoc* document = app.GetDocument();
+    if (!document || !AskSaveChanges()) return;
+    // A new site offline: its panel model is chosen here (with one model,
+    // that one).
+    std::vector<CTarvModel*> models;
+    for (CTarvModel* model = app.m_models.GetNext(nullptr); model; model = app.m_models.GetNext(model))
+        models.push_back(model);
+    if (models.empty()) return;
+    int chosen = 0;
+    if (models.size() > 1) {
+        if (!m_windows) return;
+        std::vector<std::string> names;
+        for (const CTarvModel* model : models) names.push_back(model->name);
+        chosen = m_windows->ChooseFromList(theMultiLang().GetText(32857, "New Site"), names);
+        if (chosen < 0 || chosen >= static_cast<int>(models.size())) return;
+    }
+    document->SetModel(models[static_cast<std::size_t>(chosen)]);
+    document->NewFromTemplate();
+}
+
+bool CMainFrame::OpenSite(const std::string& path) {
+    CTarvDoc* document = theApp().GetDocument();
+    if (!document) return false;
+    CommitTableEdit();
+    if (!document->OnOpenDocument(path)) return false;
+    m_recentFiles.Add(document->GetPathName());
+    return true;
+}
+
+void CMainFrame::OnOpenSite() {
+    CTarvDoc* document = theApp().GetDocument();
+    if (!document || !m_windows) return;
+    CommitTableEdit();
+    if (const auto path = m_windows->ChooseSiteToOpen(SitesFolder(*document))) OpenSite(*path);
+}
+
+void CMainFrame::OnOpenRecentFile(int index) {
+    const auto& entries = m_recentFiles.Entries();
+    if (index < 0 || index >= static_cast<int>(entries.size())) return;
+    const std::string path = entries[static_cast<std::size_t>(index)];
+    // A file that is gone leaves the list; one refused for a lock stays.
+    std::error_code error;
+    if (!std::filesystem::exists(path, error) && !std::filesystem::exists(path + CTarvDoc::kSiteExtension, error)) {
+        m_recentFiles.Remove(index);
+        theService().ShowClassifiedMessage(CService::FillPlaceholders(CService::MessageText(36106), {path, "not found"}),
+                                           36106);
+        return;
+    }
+    OpenSite(path);
+}
+
+void CMainFrame::OnSave() {
+    CTarvDoc* document = theApp().GetDocument();
+    if (!document) return;
+    CommitTableEdit();
+    // An untitled site is given a name first; its default path is offered.
+    if (document->GetTitle() == CTarvDoc::kUntitled) {
+        OnSaveAs();
+        return;
+    }
+    if (document->OnSaveDocument(document->GetPathName())) m_recentFiles.Add(document->GetPathName());
+}
+
+void CMainFrame::OnSaveAs() {
+    CTarvDoc* document = theApp().GetDocument();
+    if (!document || !m_windows) return;
+    CommitTableEdit();
+    if (const auto path = m_windows->ChooseSiteToSave(document->GetPathName())) SaveSiteAs(*path);
+}
+
+bool CMainFrame::SaveSiteAs(const std::string& requested_path) {
+    CTarvDoc* document = theApp().GetDocument();
+    if (!document || requested_path.empty()) return false;
+    std::string path = requested_path;
+    if (std::filesystem::path(path).extension().empty()) path += CTarvDoc::kSiteExtension;
+    // Another running copy's site is never written over.
+    if (path != document->GetPathName() && !CTarvDoc::IsInTemplateFolder(path) && !CTarvDoc::CheckLockFile(path))
+        return false;
+    if (!document->OnSaveDocument(path)) return false;
+    m_recentFiles.Add(path);
+    return true;
+}
+
+void CMainFrame::OnCloseSite() {
+    if (CTarvDoc* document = theApp().GetDocument()) document->OnCloseSite();
+}
+
+void CMainFrame::OnOptions() {
+    if (m_windows) m_windows->RunOptions(kOptionsCaption, OptionsPageKind::Display);
+}
+
+void CMainFrame::OnCommunicationSettings() {
+    if (m_windows)
+        m_windows->RunOptions(theMultiLang().GetText(COptionsDlg::kCaptionText, kOptionsCaption),
+                              OptionsPageKind::Communications);
+}
+
+void CMainFrame::OnAdvancedSettings() {
+    if (!m_windows) return;
+    const bool newer_models = !theApp().m_models.HasOnlyLegacyModels();
+    m_windows->RunOptions(kOptionsCaption, newer_models ? OptionsPageKind::Advanced : OptionsPageKind::Display);
+}
+
+void CMainFrame::OnPrint() {
+    CommitTableEdit();
+    if (m_windows) m_windows->Print();
+}
+
+void CMainFrame::OnPrintPreview() {
+    CommitTableEdit();
+    if (m_windows) m_windows->PrintPreview();
+}
+
+void CMainFrame::OnPrintSetup() {
+    if (m_windows) m_windows->PrintSetup();
+}
+
+void CMainFrame::OnAddUser() {
+    if (CUser* user = theApp().m_user) user->AddUser();
+}
+
+void CMainFrame::OnDeleteUser() {
+    if (CUser* user = theApp().m_user) user->DeleteUser();
+}
+
+void CMainFrame::OnChangePassword() {
+    if (CUser* user = theApp().m_user) user->ChangePassword();
+}

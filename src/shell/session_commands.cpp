@@ -1,0 +1,319 @@
+// The main window's session and transfer commands: Login/Logout, Download,
+// Upload, Download Table, Upload Table (also quiet, for the grid), Prepare
+// Upload and Refresh table values. The panel session does the transfers;
+// these commands start them, wait for the login and say how they ended.
+
+#include <vector>
+
+#include "editing/main_table.h"
+#include "link/com_dlg.h"
+#include "link/progress_dlg.h"
+#include "model/document_lookups.h"
+#include "model/service.h"
+#include "model/table_def.h"
+#include "model/tarv_app.h"
+#include "model/tarv_doc.h"
+#include "model/tarv_model.h"
+#include "panel/panel.h"
+#include "platform/presenter.h"
+#include "platform/serial_port.h"
+#include "platform/text.h"
+#include "protocol/protocol2.h"
+#include "registry/app_context.h"
+#include "registry/link_types.h"
+#include "shell/main_frame.h"
+
+namespace {
+
+constexpr int kDownloadTableQuestion = 33101;
+constexpr int kNotUploadedWarning = 32846;
+constexpr int kUploadNote = 32841;
+constexpr int kDownloadNote = 32842;
+constexpr int kRssiQuestion = 35676;
+constexpr int kZonesTable = 13;
+
+const CTarvModel* SiteModel() {
+    const CTarvDoc* document = theApp().GetDocument();
+    return document ? document->GetModel() : nullptr;
+}
+
+// The session's download code: the stored one wins over the site's.
+std::string ChooseDownloadCode(const CTarvDoc& document, const std::string& current) {
+    std::string code = theService().GetProtectedSetting("Settings", "DownloadCode", "");
+    if (!code.empty()) return code;
+    const CTarvModel* model = document.GetModel();
+    const CTableDef* account = document.GetTableById(0);
+    if (model && account) {
+        const int column = model->GetMasterDownloadCodeField(account);
+        if (column >= 0) return account->GetValue(0, column);
+    }
+    return current;
+}
+
+void ClearListUploadFlag(CPanel& panel) { panel.SetSessionFlags(panel.GetSessionFlags() & ~CPanel::kListUpload); }
+
+}  // namespace
+
+void CMainFrame::StopTroubleRefresh() {
+    const CTableDef* table = GetCurrentTable();
+    if (table && table->GetKind() != CPanel::kStatusTableKind && theApp().m_loginOptions.troubleRefresh)
+        m_table->StopRefreshTimer();
+}
+
+// ---------------------------------------------------------------- Login/Logout
+
+void CMainFrame::OnLoginLogout() {
+    AppContext& context = AppContext::current();
+    CTarvDoc* document = context.app().GetDocument();
+    CComDlg& com = context.comDlg();
+    if (!document || !com.HasWindow()) return;
+    const CTarvModel* model = document->GetModel();
+    if (model && model->type >= 7) {
+        // Newer panels answer through the message layer: no older extended
+        // reply is expected.
+        CPanel& panel = context.panel();
+        panel.m_nRssiStep = panel.m_nConfigStep = panel.m_nChannelStep = 6;
+        panel.m_nModeStep = panel.m_nVersionStep = panel.m_nStatusStep = 6;
+    }
+    CommitTableEdit();
+    m_bPendingDownloadData = false;
+    if (com.connectionState == kClosed)
+        LogIn();
+    else
+        LogOut();
+}
+
+bool CMainFrame::LoadPendingTasks() {
+    // The batch tables are read by the account-data dialog of the
+    // unattended part; without it there is nothing to find.
+    return false;
+}
+
+bool CMainFrame::LogIn() {
+    AppContext& context = AppContext::current();
+    CTarvApp& app = context.app();
+    CPanel& panel = context.panel();
+    CComDlg& com = context.comDlg();
+    CTarvDoc& document = *app.GetDocument();
+    panel.m_strDownloadCode = ChooseDownloadCode(document, panel.m_strDownloadCode);
+    if (panel.m_strDownloadCode.empty()) return false;
+    com.Connect(1);
+    const auto session_started = [&] { return (panel.GetSessionFlags() & (CPanel::kLoggedIn | CPanel::kLoginPending)) != 0; };
+    if (session_started() && app.m_pSQLConnection && LoadPendingTasks()) {
+        m_bPendingDownloadData = true;
+        theService().ShowMessage(CService::MessageText(43371), static_cast<int>(platform::mb::Ok | platform::mb::IconInformation));
+    }
+    app.panelProtocolVersion = 0;
+    if (!session_started()) return false;
+
+    // The session counts as one of the panel's waits: a close request
+    // meanwhile logs out first.
+    const bool outer_wait = panel.m_bInWait;
+    panel.m_bInWait = true;
+    bool logged_in = false;
+    for (int step = 0; step < kLoginSteps && !logged_in; ++step) {
+        m_loop.runUntil([&] { return panel.GetSessionFlags() == CPanel::kLoggedIn || com.connectionState == kClosed; },
+                        kWaitStep_ms);
+        logged_in = panel.GetSessionFlags() == CPanel::kLoggedIn;
+        // A link that closed brings no session any more.
+        if (!logged_in && com.connectionState == kClosed) break;
+    }
+    panel.m_bInWait = outer_wait;
+    if (!logged_in) return false;
+
+    const CTarvModel* model = document.GetModel();
+    if (model && model->type >= 7) {
+        const bool older_generation = model->type == 7 && model->subtype == 2;
+        app.panelProtocolVersion = older_generation ? 2 : 3;
+        if (!app.m_loginOptions.quickLogin) {
+            panel.RequestProtocolVersion();
+            for (int step = 0; step < kProtocolQuerySteps && app.commandBusyMask != 0; ++step)
+                m_loop.runUntil([&] { return app.commandBusyMask == 0; }, kWaitStep_ms);
+            if (older_generation) app.panelProtocolVersion = 2;
+        }
+    }
+    if (app.m_loginOptions.uploadOnLogin) {
+        const int zones = document.GetTableIndexById(kZonesTable);
+        if (zones >= 0) {
+            document.SelectTable(zones);
+            UpdateAllViews(CTarvView::kHintTableChanged);
+            OnUploadTable();
+        }
+    }
+    return true;
+}
+
+void CMainFrame::LogOut() {
+    AppContext& context = AppContext::current();
+    CTarvApp& app = context.app();
+    CPanel& panel = context.panel();
+    CComDlg& com = context.comDlg();
+    if ((panel.GetSessionFlags() & CPanel::kLoggedIn) && app.m_pSQLConnection && LoadPendingTasks()) {
+        m_bPendingDownloadData = true;
+        const std::string question = CService::MessageText(43371) + CService::MessageText(43372);
+        if (theService().ShowMessage(question, static_cast<int>(platform::mb::YesNo | platform::mb::IconQuestion)) ==
+            platform::mb::IdNo)
+            return;
+    }
+    // A TCP/IP session ends as the others do: the panel hears the logout
+    // and the connection is closed.
+    if (com.SerialPort().isOpen() || com.connectionState == kGatewayConnected || com.connectionState == kTcpIpConnected) {
+        if (m_windows) m_windows->EnableLoginButton(false);
+        panel.Logout(true);
+        if (m_windows) m_windows->EnableLoginButton(true);
+    }
+    m_table->StopRefreshTimer();
+    com.StopKeepAliveTimer();
+    app.SetStatusIcon(0);
+}
+
+// ---------------------------------------------------------------- whole transfers
+
+void CMainFrame::OnDownload() {
+    CommitTableEdit();
+    StopTroubleRefresh();
+    thePanel().FullDownload();
+}
+
+void CMainFrame::OnUpload() {
+    CommitTableEdit();
+    StopTroubleRefresh();
+    AppContext::current().protocol().extendedReplyExpected = 0;
+    thePanel().CustomizedFullUpload(2);
+}
+
+void CMainFrame::OnPrepareUpload() { thePanel().StartFullUpload(); }
+
+void CMainFrame::OnRefreshTableValues() {
+    // Only with the memory map's window, which shows the reloaded values.
+    if (!theApp().m_pMemMap) return;
+    if (m_windows) m_windows->SetWaitCursor(true);
+    thePanel().LoadTablesFromImage();
+    if (m_windows) m_windows->SetWaitCursor(false);
+    Beep(1, 1);
+}
+
+// ---------------------------------------------------------------- one table
+
+void CMainFrame::OnDownloadTable() {
+    CommitTableEdit();
+    CPanel& panel = thePanel();
+    CService& service = theService();
+    if (!panel.m_bUploaded && service.ShowMessageById(kNotUploadedWarning) == platform::mb::IdCancel) return;
+    CTableDef* table = GetCurrentTable();
+    if (!table) return;
+    const std::string question = CService::FillPlaceholders(CService::MessageText(kDownloadTableQuestion), {table->GetName()});
+    if (service.ShowClassifiedMessage(question, kDownloadTableQuestion) == platform::mb::IdCancel) return;
+    StopTroubleRefresh();
+    if (panel.DownloadTable(table)) {
+        Beep(1, 1);
+        const int kind = table->GetKind();
+        if ((kind == 28 || kind == 29) && table->GetId() != 39) {
+            // A device table goes on to show its devices' configuration.
+            if (m_table->BeginDeviceConfig(table->GetId(), service.GetPaletteColor(9), service.GetPaletteColor(8), false))
+                OnDeviceConfiguration();
+        } else {
+            service.ShowMessageById(kDownloadNote);
+        }
+    }
+    theApp().SetStatusIcon(3);
+}
+
+void CMainFrame::UploadTableQuiet(bool quiet) {
+    m_bQuietTableUpload = quiet;
+    OnUploadTable();
+    m_bQuietTableUpload = false;
+}
+
+void CMainFrame::OnUploadTable() {
+    AppContext& context = AppContext::current();
+    CTarvApp& app = context.app();
+    CPanel& panel = context.panel();
+    CService& service = context.service();
+    CommitTableEdit();
+    context.protocol().extendedReplyExpected = 0;
+    CTarvDoc* document = app.GetDocument();
+    const CTarvModel* model = SiteModel();
+    CTableDef* table = GetCurrentTable();
+    if (!document || !model || !table) return;
+    const int kind = table->GetKind();
+    const int id = table->GetId();
+
+    int result = 0;
+    bool read = true;
+    if (kind == CPanel::kStatusTableKind) {
+        read = false;
+    } else if (kind == 28 || kind == 29) {
+        if (app.panelProtocolVersion >= 3) panel.RefreshEnrolledMarks(id);
+        int device_type = 3;
+        const bool device_table = GetTableDeviceType(device_type, table);
+        if (device_table && device_type == 3 && (!HasTableGrid() || !panel.CurrentTableHasEnrolledDevice())) {
+            service.ShowPlainMessage("No enrolled/PreEnrolled devices for this zone suptype table !\n ");
+            read = false;
+        }
+    }
+    if (read) {
+        std::vector<std::uint32_t> addresses;
+        if (panel.PrepareRssiUpload(table, addresses) == 1)
+            result = panel.UploadDiagnosticTables(addresses, table->GetName()) ? 1 : 0;
+        if (result == 0 && kind != 28 && kind != 29 && app.panelProtocolVersion >= 3)
+            panel.LoadTableFromImage(true, table, false);
+    }
+
+    if (model->type < 7) panel.CloseProgress();
+    if (model->type >= 7 && model->subtype >= 3 && app.panelProtocolVersion == 0) app.panelProtocolVersion = 3;
+    if (app.panelProtocolVersion < 2) {
+        if (result == 1) panel.LoadTableFromImage(true, table, false);
+        ClearListUploadFlag(panel);
+        return;
+    }
+    app.SetStatusIcon(3);
+    bool rssi_wanted = false;
+    if (result != 0) {
+        panel.LoadTableFromImage(true, table, false);
+        document->SetModifiedFlag(true);
+        Beep(256, 100);
+        if (model->type < 7) {
+            service.ShowMessageById(kUploadNote);
+        } else if (kind == 40 && !m_bQuietTableUpload) {
+            rssi_wanted = service.ShowMessageById(kRssiQuestion) != platform::mb::IdCancel;
+            if (!rssi_wanted) {
+                panel.CloseProgress();
+                ClearListUploadFlag(panel);
+                panel.LoadTableFromImage(true, table, false);
+            }
+        } else {
+            panel.CloseProgress();
+        }
+    }
+    if (model->type < 7) return;
+    StopTroubleRefresh();
+    if (kind == 40) {
+        SetCurrentKeypilotInterface(&context.sessionKeypilot());
+        if (result != 0 && rssi_wanted) {
+            panel.RefreshEnrolledMarks(id);
+            panel.LoadTableFromImage(true, table, false);
+            app.commandBusyMask |= CPanel::kRssiBusy;
+            panel.UploadRssiNow();
+        }
+    } else if (kind == CPanel::kStatusTableKind) {
+        SetCurrentKeypilotInterface(&context.sessionKeypilot());
+        const CDeviceData& devices = panel.GetDeviceData();
+        const bool known = app.panelProtocolVersion < 3 ? panel.CurrentTableHasEnrolledDevice()
+                                                        : devices.IsEnrolledLoaded() || devices.IsPreEnrolledLoaded();
+        if (!known && id != 49) {
+            service.ShowPlainMessage("Please first upload the corresponding zone table under diagnostic-folder !\n ");
+            return;
+        }
+        panel.RefreshEnrolledColumn(id);
+        context.protocol().extendedReplyExpected = 1;
+        panel.UploadTroubleAndStatus();
+        ClearListUploadFlag(panel);
+        if (app.m_loginOptions.troubleRefresh) m_table->RestartRefreshTimer(app.m_loginOptions.troubleRefreshSeconds);
+    } else if (id == 59 || id == 60) {
+        panel.RequestEventLog();
+    } else {
+        panel.CloseProgress();
+        ClearListUploadFlag(panel);
+    }
+}

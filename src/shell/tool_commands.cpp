@@ -1,0 +1,299 @@
+// The main window's commands that work on a connected panel beyond plain
+// transfers: the panel's clock, the newer panels' device configuration,
+// walk test and stop, the catalog and serial numbers, the custom zone
+// names, the remote keypad and the login codes.
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "editing/main_table.h"
+#include "link/com_dlg.h"
+#include "link/progress_dlg.h"
+#include "model/communication_settings.h"
+#include "model/document_lookups.h"
+#include "model/service.h"
+#include "model/table_def.h"
+#include "model/tarv_app.h"
+#include "model/tarv_doc.h"
+#include "model/tarv_model.h"
+#include "panel/panel.h"
+#include "platform/codepage.h"
+#include "platform/presenter.h"
+#include "platform/text.h"
+#include "protocol/protocol2.h"
+#include "registry/app_context.h"
+#include "shell/main_frame.h"
+
+namespace {
+
+constexpr int kMemoryWrite = 0x46;  // a six-byte memory write
+constexpr std::uint32_t kDayByte = 251;
+constexpr int kDefaultFrameTag = 67;
+constexpr int kNoInstallerCode = 33095;
+constexpr int kNoPhoneNumber = 33096;
+constexpr int kPaletteRed = 9;
+constexpr int kPaletteGold = 11;
+constexpr int kStopAllSessions = 3;
+constexpr int kResendsGiveUp = 20;
+
+const CTarvModel* SiteModel() {
+    const CTarvDoc* document = theApp().GetDocument();
+    return document ? document->GetModel() : nullptr;
+}
+
+std::string Upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// A fixed-width panel text: up to its first zero byte.
+std::string PanelText(const std::uint8_t* bytes, std::size_t width) {
+    std::size_t length = 0;
+    while (length < width && bytes[length] != 0) ++length;
+    return platform::decodeCodePage(std::string_view(reinterpret_cast<const char*>(bytes), length),
+                                    theService().GetLegacyCodePage());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the clock
+
+bool CMainFrame::GetPcDateTimeTexts(std::string& date_text, std::string& time_text, bool show_dialog, int minutes_shift) {
+    CService& service = theService();
+    const DateTimeFields now = CService::LocalFields(service.Now() + static_cast<std::time_t>(minutes_shift) * 60);
+    const bool is24 = service.Is24HourClock();
+    date_text = CService::FormatDate(now, is24);
+    time_text = CService::FormatTime(now, is24);
+    if (!show_dialog) return true;
+    return m_windows && m_windows->RunTimeDialog(date_text, time_text);
+}
+
+std::array<std::uint8_t, 6> CMainFrame::ClockBytesFromTexts(const std::string& date_text, const std::string& time_text,
+                                                            std::uint8_t day, std::uint8_t month, std::uint8_t year_byte) {
+    int hour = 0;
+    int minute = 0;
+    const std::string time = platform::trim(time_text);
+    const std::size_t colon = time.find(':');
+    if (colon != std::string::npos) {
+        hour = static_cast<int>(platform::parseLeadingInt(time.substr(0, colon)));
+        minute = static_cast<int>(platform::parseLeadingInt(time.substr(colon + 1, 2)));
+    }
+    if (time.find("PM") != std::string::npos && hour != 12) hour += 12;
+    if (time.find("AM") != std::string::npos && hour == 12) hour = 0;
+
+    int first = -1, second = -1, year = -1;
+    int read = 0;
+    int read_day = day, read_month = month;
+    if (date_text.find('-') != std::string::npos) {
+        read = std::sscanf(date_text.c_str(), "%d-%d-%d", &first, &second, &year);
+        if (read >= 1) read_month = first;
+        if (read >= 2) read_day = second;
+    } else if (date_text.find('/') != std::string::npos) {
+        read = std::sscanf(date_text.c_str(), "%d/%d/%d", &first, &second, &year);
+        if (read >= 1) read_day = first;
+        if (read >= 2) read_month = second;
+    }
+    // The panel counts years from 2000 in one byte.
+    const std::uint8_t year_sent = read >= 3 ? static_cast<std::uint8_t>((year & 0xFF) + 48) : year_byte;
+    return {0, static_cast<std::uint8_t>(minute), static_cast<std::uint8_t>(hour), static_cast<std::uint8_t>(read_day),
+            static_cast<std::uint8_t>(read_month), year_sent};
+}
+
+void CMainFrame::SetPanelDateTime(bool show_dialog, int minutes_shift) {
+    CPanel& panel = thePanel();
+    const std::uint8_t day = panel.ImageByte(kDayByte);
+    const std::uint8_t month = panel.ImageByte(kDayByte + 1);
+    const std::uint8_t year = panel.ImageByte(kDayByte + 2);
+    std::string date_text, time_text;
+    if (!GetPcDateTimeTexts(date_text, time_text, show_dialog, minutes_shift)) return;
+    const auto bytes = ClockBytesFromTexts(date_text, time_text, day, month, year);
+    panel.SendMemoryMessage(kMemoryWrite, kClockAddress, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    // The seconds byte keeps what the image held.
+    for (std::uint32_t i = 1; i < bytes.size(); ++i) panel.panelImage[kClockAddress + i] = bytes[i];
+}
+
+void CMainFrame::OnChangeSystemTime() {
+    CommitTableEdit();
+    SetPanelDateTime(true, GetTimeZoneCorrection());
+}
+
+void CMainFrame::OnUpdateTimeDateOnLogout() {
+    CService& service = theService();
+    const bool on = service.GetSetting(comm_settings::kCommonSection, "UpdateTimeDateOnLogout", "0") == "0";
+    service.WriteSetting(comm_settings::kCommonSection, "UpdateTimeDateOnLogout", on ? "1" : "0");
+}
+
+// ---------------------------------------------------------------- device tools
+
+bool CMainFrame::PrepareDeviceCommand() {
+    const CTarvModel* model = SiteModel();
+    if (!model || model->type < 7) return false;
+    CTarvApp& app = theApp();
+    if (model->subtype >= 3 && app.panelProtocolVersion == 0)
+        app.panelProtocolVersion = 3;
+    else if (app.panelProtocolVersion < 2)
+        return false;
+    return true;
+}
+
+void CMainFrame::OnDeviceConfiguration() {
+    if (!PrepareDeviceCommand()) return;
+    const CTableDef* table = GetCurrentTable();
+    const int kind = table ? table->GetKind() : -1;
+    if (kind != 28 && kind != 29 && kind != 40) return;
+    AppContext& context = AppContext::current();
+    SetCurrentKeypilotInterface(&context.sessionKeypilot());
+    CService& service = context.service();
+    m_table->BeginDeviceConfig(table->GetId(), service.GetPaletteColor(kPaletteRed), service.GetPaletteColor(kPaletteGold), true);
+    m_table->StartPollTimer();
+    context.app().commandBusyMask |= CPanel::kConfigBusy;
+    context.panel().StartDeviceConfiguration();
+}
+
+void CMainFrame::OnWalkTest() {
+    if (!PrepareDeviceCommand()) return;
+    const CTableDef* table = GetCurrentTable();
+    if (!table || table->GetKind() != 40) return;
+    AppContext& context = AppContext::current();
+    SetCurrentKeypilotInterface(&context.sessionKeypilot());
+    CService& service = context.service();
+    m_table->BeginWalkTest(table->GetId(), service.GetPaletteColor(kPaletteRed), service.GetPaletteColor(kPaletteGold), true);
+    m_table->StartPollTimer();
+    context.app().commandBusyMask |= CPanel::kWalkTestBusy;
+    context.panel().StartWalkTest();
+}
+
+void CMainFrame::OnStopDeviceCommand() {
+    const CTarvModel* model = SiteModel();
+    if (!model || model->type < 7) return;
+    AppContext& context = AppContext::current();
+    CPanel& panel = context.panel();
+    CProgressDlg& progress = context.progressDlg();
+    m_table->StopPollTimer();
+    const CTableDef* table = GetCurrentTable();
+    const int kind = table ? table->GetKind() : -1;
+    const auto give_up_resends = [&](int above) {
+        if (panel.GetRetryCount() > above) {
+            panel.SetRetryCount(kResendsGiveUp);
+            progress.RequestAbort();
+        }
+    };
+    if (kind == 40) {
+        panel.StopDeviceCommand(kStopAllSessions);
+        give_up_resends(0);
+        return;
+    }
+    const int code = panel.m_nQueryCode;
+    if (kind == CPanel::kStatusTableKind) {
+        m_table->StopRefreshTimer();
+        int next = 0;
+        if (code == 1 || code == 2 || GetNextStatusDataCode(code, next)) panel.StopDeviceCommand(kStopAllSessions);
+        give_up_resends(2);
+    }
+    if (code == 1 || code == 2) {
+        panel.StopDeviceCommand(kStopAllSessions);
+        give_up_resends(2);
+    }
+    progress.RequestAbort();
+}
+
+CatalogTexts CMainFrame::CatalogTextsFromImage(const std::uint8_t* block, const std::string& model_text) {
+    CatalogTexts texts;
+    texts.eprom = Upper(PanelText(block, 16));
+    texts.software = Upper(PanelText(block + 16, 16));
+    texts.isd = Upper(PanelText(block + 32, 16));
+    texts.product = Upper(platform::format("%02x%x%02x.%02x%02x", block[48], block[49], block[50], block[51], block[52]));
+    texts.model = model_text;
+    return texts;
+}
+
+void CMainFrame::OnCatalogAndSerial() {
+    CommitTableEdit();
+    CPanel& panel = thePanel();
+    // What the image holds is shown whether the read succeeded or not.
+    panel.UploadRange(kCatalogAddress, kCatalogLength, "Catalog and Serial numbers");
+    panel.CloseProgress();
+    std::uint8_t block[kCatalogLength];
+    for (std::uint32_t i = 0; i < kCatalogLength; ++i) block[i] = panel.ImageByte(kCatalogAddress + i);
+    const CTarvModel* model = SiteModel();
+    const std::string model_text =
+        model ? platform::format("%d.%d.%u", model->type, model->subtype, static_cast<unsigned>(model->family)) : "";
+    if (m_windows) m_windows->ShowCatalog(CatalogTextsFromImage(block, model_text));
+}
+
+void CMainFrame::OnCustomizeZoneNames() {
+    // The zone-name dialog belongs to the editing part; until it exists the
+    // command commits the grid's edit and does nothing more.
+    CommitTableEdit();
+}
+
+void CMainFrame::OnUploadCustomZoneNames() {
+    CTarvApp& app = theApp();
+    CTarvDoc* document = app.GetDocument();
+    if (!document) return;
+    CommitTableEdit();
+    CPanel& panel = thePanel();
+    if (app.panelProtocolVersion >= 4) {
+        panel.SendEeParameter({69, 4, 1}, 255, 1);
+        return;
+    }
+    const bool read = panel.UploadRange(kCustomZoneNamesAddress, kCustomZoneNamesLength, "");
+    panel.CloseProgress();
+    app.SetStatusIcon(3);
+    if (!read) return;
+    if (const CTableDef* names = document->GetTableById(5)) {
+        const int n = names->GetOptionCount(2);
+        panel.ApplyCustomZoneNames(n - 5, n);
+    }
+    panel.LoadZoneTablesFromImage();
+    document->SetModifiedFlag(true);
+    theService().ShowMessageById(32841);
+}
+
+void CMainFrame::OnKeypilot() {
+    // The frame tag the older panels' keypad frames carry.
+    int tag = kDefaultFrameTag;
+    const CTarvModel* model = SiteModel();
+    if (const CTableDef* settings = model ? FindTableById(4) : nullptr) {
+        const int column = model->GetFrameTagField(settings);
+        if (column >= 0) tag = static_cast<int>(platform::parseLeadingInt(settings->GetValue(0, column)));
+    }
+    CProtocol2& layer = AppContext::current().protocol();
+    layer.SetFrameTag(tag);
+    layer.BuildLocationNames();
+    // The remote keypad window belongs to the editing part; until it exists
+    // nothing is opened and the mode word is left as it was.
+}
+
+void CMainFrame::OnUpdateLoginData() {
+    CommitTableEdit();
+    AppContext& context = AppContext::current();
+    CTarvDoc* document = context.app().GetDocument();
+    if (document) {
+        const CTableDef* account = document->GetTableById(0);
+        const CTarvModel* model = document->GetModel();
+        if (!account || !model) return;
+        const int code_column = model->GetMasterCodeField(account);
+        if (code_column < 0 || platform::trimRight(account->GetValue(0, code_column)).empty()) {
+            context.service().ShowMessageById(kNoInstallerCode);
+            return;
+        }
+        const int mode = context.comDlg().GetWorkingMode("0");
+        if (CComDlg::IsModemMode(static_cast<unsigned char>(mode))) {
+            const int phone_column = model->GetPrimaryPhoneField();
+            if (phone_column < 0 || platform::trimRight(account->GetValue(0, phone_column)).empty()) {
+                context.service().ShowMessageById(kNoPhoneNumber);
+                return;
+            }
+        }
+    }
+    // The Update Login Data dialog belongs to the editing part; until it
+    // exists the checks above are all this command does.
+}
+
+bool CMainFrame::CanUseFactoryTools() const {
+    const CTarvModel* model = SiteModel();
+    const std::uint32_t flags = model ? model->GetFlags() : 1U;
+    return (thePanel().GetSessionFlags() & 0xF2) == 0 && flags >= 2;
+}

@@ -1,0 +1,508 @@
+#include "shell/ui/main_frame_view.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
+
+#include "editing/ui/main_table_view.h"
+#include "model/multi_lang.h"
+#include "model/service.h"
+#include "model/tarv_app.h"
+#include "model/ui/qt_text.h"
+#include "model/ui/translate_qt.h"
+#include "shell/command_ids.h"
+#include "shell/main_frame.h"
+#include "shell/options_dlg.h"
+#include "shell/ui/dlg_list.h"
+#include "shell/ui/main_tool_bar.h"
+#include "shell/ui/message_list_dlg.h"
+#include "shell/ui/options_dlg_view.h"
+#include "shell/ui/preview_dlg.h"
+#include "shell/ui/site_report_printing.h"
+#include "shell/ui/tarv_view_view.h"
+#include "ui_main_frame_view.h"
+
+namespace {
+
+constexpr int kPaneCount = 8;
+constexpr int kIconPane = 5;
+constexpr int kStatusTextPane = 6;
+constexpr int kStatePane = 7;
+
+// The status bar's session icons: idle, received, sent, logged in, a spare
+// and resending.
+QPixmap StatusIcon(int icon) {
+    static const QColor kColours[] = {QColor(150, 150, 150), QColor(0, 170, 0),  QColor(230, 150, 0),
+                                      QColor(0, 100, 220),   QColor(120, 0, 160), QColor(220, 0, 0)};
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    if (icon < 0) return pixmap;
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::darkGray, 1));
+    painter.setBrush(kColours[icon >= 0 && icon < 6 ? icon : 0]);
+    painter.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+    return pixmap;
+}
+
+// A menu text from the catalogue: a translation drops the accelerator part
+// the window shows by itself.
+QString MenuText(int command_id, const char* text) {
+    const int text_id = CMainFrame::GetMenuTextId(command_id);
+    std::string shown = text_id >= 0 ? theMultiLang().GetText(text_id, text) : text;
+    const std::size_t tab = shown.find('\t');
+    if (tab != std::string::npos) shown.resize(tab);
+    return ToQString(shown);
+}
+
+QString PopupText(int text_id, const char* text) { return ToQString(theMultiLang().GetText(text_id, text)); }
+
+QLineEdit* CellEdit() { return static_cast<QLineEdit*>(theApp().m_pCellEdit); }
+
+}  // namespace
+
+CMainFrameView::CMainFrameView(CMainFrame& controller, QWidget* parent)
+    : QMainWindow(parent), m_controller(controller), m_ui(std::make_unique<Ui::CMainFrameView>()) {
+    m_ui->setupUi(this);
+    setWindowTitle(ToQString(theMultiLang().GetText(CTarvApp::kTitleTextId, theApp().GetAppTitle())));
+
+    m_toolBar = new CMainToolBar(this);
+    m_toolBar->Build([this](int command) { RunCommand(command); });
+    addToolBar(Qt::TopToolBarArea, m_toolBar);
+    AddLogoWhenAsked();
+    BuildMenus();
+    BuildStatusBar();
+
+    // The tree of tables on the left, the table grid on the right.
+    m_treeView = new CTarvViewView(m_controller.TreeView(), m_ui->splitter);
+    m_treeView->setObjectName("treeView");
+    m_tableView = new CMainTableView(m_controller.TableView(), m_ui->splitter);
+    m_tableView->setObjectName("tableView");
+    m_ui->splitter->setStretchFactor(0, 0);
+    m_ui->splitter->setStretchFactor(1, 1);
+    m_ui->splitter->setSizes({kTreeWidth, width() - kTreeWidth});
+    m_printing = std::make_unique<SitePrinting>(m_treeView);
+
+    m_controller.SetWindows(this);
+    m_statusChanged = m_controller.statusChanged.connect([this] { RefreshStatus(); });
+    m_closeRequested = m_controller.closeRequested.connect([this] { close(); });
+    ApplyLayoutDirection(this);
+    PlaceWindow();
+    m_controller.OnInitialUpdate();
+    RefreshStatus();
+    UpdateCommands();
+
+    m_idleTimer = new QTimer(this);
+    m_idleTimer->setInterval(kIdleRefresh_ms);
+    connect(m_idleTimer, &QTimer::timeout, this, [this] { UpdateCommands(); });
+    m_idleTimer->start();
+}
+
+CMainFrameView::~CMainFrameView() { m_controller.SetWindows(nullptr); }
+
+// ---------------------------------------------------------------- building
+
+QAction* CMainFrameView::AddCommand(QMenu* menu, int command_id, const char* text, const QKeySequence& shortcut) {
+    QAction* action = menu->addAction(MenuText(command_id, text));
+    action->setObjectName(QString("command_%1").arg(command_id));
+    if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+    connect(action, &QAction::triggered, this, [this, command_id] { RunCommand(command_id); });
+    m_menuActions.emplace_back(command_id, action);
+    return action;
+}
+
+void CMainFrameView::BuildMenus() {
+    QMenuBar* bar = m_ui->menuBar;
+    const auto popup = [&](const char* name, int text_id, const char* text) {
+        QMenu* menu = bar->addMenu(PopupText(text_id, text));
+        menu->setObjectName(name);
+        connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommands(); });
+        return menu;
+    };
+    QMenu* sites = popup("menuSites", 32855, "&Sites");
+    m_sitesMenu = sites;
+    AddCommand(sites, cmd::kListOfSites, "&List of Sites...", QKeySequence("Ctrl+L"));
+    AddCommand(sites, cmd::kNewSite, "&New Site", QKeySequence("Ctrl+N"));
+    AddCommand(sites, cmd::kOpenSite, "&Open...", QKeySequence("Ctrl+O"));
+    AddCommand(sites, cmd::kSearch, "Search");
+    AddCommand(sites, cmd::kSave, "&Save", QKeySequence("Ctrl+S"));
+    AddCommand(sites, cmd::kSaveAs, "Save &As...");
+    AddCommand(sites, cmd::kCloseSite, "&Close Site");
+    sites->addSeparator();
+    AddCommand(sites, cmd::kPrint, "&Print...", QKeySequence("Ctrl+P"));
+    AddCommand(sites, cmd::kPrintPreview, "Print Pre&view");
+    AddCommand(sites, cmd::kPrintSetup, "P&rint Setup...");
+    sites->addSeparator();
+    QMenu* users = sites->addMenu(PopupText(32863, "Users"));
+    users->setObjectName("menuUsers");
+    AddCommand(users, cmd::kAddUser, "Add New &User...");
+    AddCommand(users, cmd::kDeleteUser, "&Delete User...");
+    AddCommand(users, cmd::kLoginAsDifferentUser, "Login as a Different User...", QKeySequence("Ctrl+U"));
+    sites->addSeparator();
+    m_recentPlaceholder = sites->addAction(tr("Recent File"));
+    m_recentPlaceholder->setObjectName("recentFiles");
+    m_recentPlaceholder->setEnabled(false);
+    sites->addSeparator();
+    AddCommand(sites, cmd::kExit, "E&xit");
+    connect(sites, &QMenu::aboutToShow, this, [this] { UpdateRecentFiles(); });
+
+    QMenu* edit = popup("menuEdit", 32870, "&Edit");
+    AddCommand(edit, cmd::kCut, "Cu&t", QKeySequence("Ctrl+X"));
+    AddCommand(edit, cmd::kCopy, "&Copy", QKeySequence("Ctrl+C"));
+    AddCommand(edit, cmd::kPaste, "&Paste", QKeySequence("Ctrl+V"));
+    AddCommand(edit, cmd::kUndo, "&Undo", QKeySequence("Ctrl+Z"));
+
+    QMenu* view = popup("menuView", 32875, "&View");
+    AddCommand(view, cmd::kToolbar, "&Toolbar")->setCheckable(true);
+    AddCommand(view, cmd::kStatusBar, "&Status Bar")->setCheckable(true);
+    view->addSeparator();
+    AddCommand(view, cmd::kNextTable, "&Next table");
+    AddCommand(view, cmd::kPreviousTable, "&Previous table");
+    view->addSeparator();
+    AddCommand(view, cmd::kMessagesWindow, "Messages Window")->setCheckable(true);
+    AddCommand(view, cmd::kOptions, "&Options...");
+
+    QMenu* comm = popup("menuCommunications", 32882, "&Communications");
+    AddCommand(comm, cmd::kLoginLogout, "&Login");
+    AddCommand(comm, cmd::kUpdateLoginData, "Update Login Data...");
+    comm->addSeparator();
+    AddCommand(comm, cmd::kDownload, "&Download");
+    AddCommand(comm, cmd::kUpload, "&Upload");
+    AddCommand(comm, cmd::kDownloadTable, "Download Table");
+    AddCommand(comm, cmd::kUploadTable, "Upload Table");
+    comm->addSeparator();
+    AddCommand(comm, cmd::kChangeSystemTime, "Change System &Time && &Date...");
+    AddCommand(comm, cmd::kUpdateTimeOnLogout, "Update Time && Date On Logout")->setCheckable(true);
+    comm->addSeparator();
+    AddCommand(comm, cmd::kCustomizeZoneNames, "Customize Zone/Sensor Names");
+    AddCommand(comm, cmd::kUploadCustomZoneNames, "Upload Customized Zone/Sensor Names");
+    comm->addSeparator();
+    AddCommand(comm, cmd::kPortAutoDetection, "Port &Auto Detection...");
+    AddCommand(comm, cmd::kCommunicationSettings, "Settings");
+
+    QMenu* advanced = popup("menuAdvanced", 43171, "Advanced");
+    AddCommand(advanced, cmd::kKeypilot, "Keypilot");
+    // The unattended and database commands only when the "Advance" switch
+    // offers them.
+    if (theService().GetSetting("Advance", "0000101000", "0") != "0") {
+        AddCommand(advanced, cmd::kServerMode, "Server Mode");
+        AddCommand(advanced, cmd::kBatchManager, "Batch Manager");
+        AddCommand(advanced, cmd::kAutomaticDownload, "Automatic Download Mode");
+        AddCommand(advanced, cmd::kAccountDataForDownload, "Account Data For Download");
+        AddCommand(advanced, cmd::kSqlEnterpriseManager, "SQL Enterprise Manager");
+        AddCommand(advanced, cmd::kCheckDatabaseConsistency, "Check Database Consistency");
+    }
+    AddCommand(advanced, cmd::kAdvancedSettings, "Settings");
+
+    // The debugging menu only for the operators of login class 1.
+    if (theApp().GetLoginClass() == 1) {
+        QMenu* debug = popup("menuDebug", -1, "&Debug");
+        AddCommand(debug, cmd::kMemoryMap, "Memory Map...");
+        AddCommand(debug, cmd::kCommunicationsMonitor, "Communications Monitor");
+        AddCommand(debug, cmd::kMessagesWindow, "Messages Window")->setCheckable(true);
+        QMenu* operations = debug->addMenu(tr("Operations"));
+        operations->setObjectName("menuOperations");
+        operations->setEnabled(false);
+        AddCommand(operations, cmd::kPrepareUpload, "Prepare Upload");
+        AddCommand(operations, cmd::kRefreshTableValues, "Refresh table values");
+        AddCommand(debug, cmd::kMessageWalker, "Message Walker");
+        AddCommand(debug, cmd::kMessageList, "Message List...");
+        AddCommand(debug, cmd::kFactoryParameters, "Factory parameters");
+    }
+
+    QMenu* help = popup("menuHelp", 32888, "&Help");
+    AddCommand(help, cmd::kHelpTopics, "&Help Topics", QKeySequence(Qt::Key_F1));
+    AddCommand(help, cmd::kAbout, "&About Keyvane Setwright...");
+    AddCommand(help, cmd::kCatalogAndSerial, "Catalog and Serial");
+}
+
+void CMainFrameView::BuildStatusBar() {
+    QStatusBar* bar = m_ui->statusBar;
+    static const char* const kNames[kPaneCount] = {"messagePane", "pane1",         "capsPane",       "numPane",
+                                                   "scrollPane",  "statusIconPane", "statusTextPane", "panelStatePane"};
+    static const char* const kTexts[kPaneCount] = {"", "", "CAP", "NUM", "SCRL", "", "", ""};
+    for (int i = 0; i < kPaneCount; ++i) {
+        auto* pane = new QLabel(QString::fromLatin1(kTexts[i]), bar);
+        pane->setObjectName(kNames[i]);
+        pane->setFrameShape(i == 1 ? QFrame::NoFrame : QFrame::StyledPanel);
+        pane->setFrameShadow(QFrame::Sunken);
+        if (i >= 2 && i <= 4) pane->setEnabled(false);  // the keyboard's lock states are not read
+        if (i == 1) pane->setFixedWidth(48);
+        if (i == kIconPane) {
+            pane->setFixedWidth(64);
+            pane->setAlignment(Qt::AlignCenter);
+        }
+        if (i == kStatusTextPane) pane->setMinimumWidth(150);
+        if (i == 0)
+            bar->addWidget(pane, 1);
+        else
+            bar->addPermanentWidget(pane);
+        m_panes.push_back(pane);
+    }
+}
+
+void CMainFrameView::AddLogoWhenAsked() {
+    CService& service = theService();
+    if (service.GetSetting("Settings", "AddLogoToToolBar", "0") != "1") return;
+    const std::string file = service.GetSetting("Settings", "LogoFileName", "");
+    if (file.empty()) return;
+    // A logo that cannot be loaded is not reported; the button stays.
+    m_toolBar->AddLogo(ToQString(file), [this] { RunCommand(cmd::kLogoButton); });
+}
+
+void CMainFrameView::PlaceWindow() {
+    const QRect screen_area = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QRect current = geometry();
+    const CMainFrame::Geometry place = CMainFrame::ReadGeometry(
+        {current.x(), current.y(), current.width(), current.height()}, screen_area.width(), screen_area.height());
+    setGeometry(place.left, place.top, place.width, place.height);
+    m_placed = true;
+}
+
+// ---------------------------------------------------------------- commands
+
+std::vector<QAction*> CMainFrameView::ActionsOf(int command_id) const {
+    std::vector<QAction*> actions;
+    for (const auto& [id, action] : m_menuActions)
+        if (id == command_id) actions.push_back(action);
+    if (QAction* button = m_toolBar->Button(command_id)) actions.push_back(button);
+    return actions;
+}
+
+QAction* CMainFrameView::MenuAction(int command_id) const {
+    for (const auto& [id, action] : m_menuActions)
+        if (id == command_id) return action;
+    return nullptr;
+}
+
+QMenu* CMainFrameView::Popup(const QString& object_name) const { return findChild<QMenu*>(object_name); }
+
+QSplitter* CMainFrameView::Splitter() const { return m_ui->splitter; }
+
+QLabel* CMainFrameView::StatusPane(int index) const {
+    return index >= 0 && index < static_cast<int>(m_panes.size()) ? m_panes[static_cast<std::size_t>(index)] : nullptr;
+}
+
+void CMainFrameView::UpdateCommands() {
+    CommandContext state = m_controller.ReadState();
+    if (QLineEdit* edit = CellEdit(); edit && edit->isVisible()) {
+        state.editHasSelection = edit->hasSelectedText();
+        state.editCanUndo = edit->isUndoAvailable();
+    }
+    state.clipboardHasText = CellEdit() && CellEdit()->isVisible() && QApplication::clipboard() &&
+                             !QApplication::clipboard()->text().isEmpty();
+    const auto apply = [&](int id, QAction* action) {
+        if (id == cmd::kToolbar || id == cmd::kStatusBar) {
+            action->setChecked(id == cmd::kToolbar ? m_toolBar->isVisible() : statusBar()->isVisible());
+            return;
+        }
+        const CommandState command = EvaluateCommand(id, state);
+        action->setEnabled(command.enabled);
+        if (action->isCheckable()) action->setChecked(command.checked);
+        if (id == cmd::kLoginLogout && command.ruled && state.instance <= 1) {
+            const bool is_button = action == m_toolBar->Button(id);
+            const std::string& text = is_button ? (command.showsLogout ? m_controller.ButtonLogoutText()
+                                                                       : m_controller.ButtonLoginText())
+                                                : (command.showsLogout ? m_controller.MenuLogoutText()
+                                                                       : m_controller.MenuLoginText());
+            action->setText(ToQString(text));
+        }
+    };
+    for (const auto& [id, action] : m_menuActions) apply(id, action);
+    for (const auto& [id, action] : m_toolBar->Buttons()) apply(id, action);
+    if (EvaluateCommand(cmd::kLoginLogout, state).showIdleIcon) theApp().SetStatusIcon(0);
+}
+
+void CMainFrameView::RunCommand(int command_id) {
+    switch (command_id) {
+        case cmd::kToolbar: m_toolBar->setVisible(!m_toolBar->isVisible()); return;
+        case cmd::kStatusBar: statusBar()->setVisible(!statusBar()->isVisible()); return;
+        default: break;
+    }
+    // The toolbar's states are refreshed on idle: ask once more.
+    UpdateCommands();
+    for (QAction* action : ActionsOf(command_id))
+        if (!action->isEnabled()) return;
+    if (command_id == cmd::kExit) {
+        close();
+        return;
+    }
+    m_controller.OnCommand(command_id);
+    UpdateCommands();
+}
+
+void CMainFrameView::UpdateRecentFiles() {
+    for (QAction* action : m_recentActions) {
+        m_sitesMenu->removeAction(action);
+        action->deleteLater();
+    }
+    m_recentActions.clear();
+    std::erase_if(m_menuActions, [](const auto& entry) {
+        return entry.first >= cmd::kRecentFirst && entry.first <= cmd::kRecentLast;
+    });
+    RecentFileList& recent = m_controller.RecentFiles();
+    recent.Read();
+    const auto& entries = recent.Entries();
+    m_recentPlaceholder->setVisible(entries.empty());
+    const CommandState state = m_controller.GetCommandState(cmd::kRecentFirst);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const int id = cmd::kRecentFirst + static_cast<int>(i);
+        auto* action = new QAction(ToQString(RecentFileList::MenuText(static_cast<int>(i), entries[i])), m_sitesMenu);
+        action->setObjectName(QString("command_%1").arg(id));
+        action->setEnabled(state.enabled);
+        connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
+        m_sitesMenu->insertAction(m_recentPlaceholder, action);
+        m_recentActions.push_back(action);
+        m_menuActions.emplace_back(id, action);
+    }
+}
+
+// ---------------------------------------------------------------- status bar
+
+void CMainFrameView::RefreshStatus() {
+    const CMainFrame::StatusPanes& status = m_controller.Status();
+    m_panes[0]->setText(ToQString(status.message));
+    m_panes[kIconPane]->setPixmap(StatusIcon(status.icon));
+    m_panes[kStatusTextPane]->setText(ToQString(status.statusText));
+    m_panes[kStatePane]->setText(ToQString(status.panelState));
+}
+
+// ---------------------------------------------------------------- the window
+
+void CMainFrameView::closeEvent(QCloseEvent* event) {
+    if (m_controller.OnClose())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void CMainFrameView::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    if (!m_placed || !screen()) return;
+    const QRect area = screen()->availableGeometry();
+    CMainFrame::StoreMove(geometry().x(), geometry().y(), area.width(), area.height());
+}
+
+void CMainFrameView::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    // Only a restored window's size is kept.
+    if (!m_placed || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) return;
+    CMainFrame::StoreSize(geometry().width(), geometry().height());
+}
+
+// ---------------------------------------------------------------- FrameWindows
+
+std::optional<std::string> CMainFrameView::ChooseSiteToOpen(const std::string& folder) {
+    QFileDialog dialog(this, MenuText(cmd::kOpenSite, "Open"), ToQString(folder), tr("Sites (*.tvx *.TVX);;All files (*)"));
+    dialog.setObjectName("openSiteDialog");
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return ToStdString(dialog.selectedFiles().front());
+}
+
+std::optional<std::string> CMainFrameView::ChooseSiteToSave(const std::string& suggested_path) {
+    QFileDialog dialog(this, MenuText(cmd::kSaveAs, "Save As"), ToQString(suggested_path), tr("Sites (*.tvx)"));
+    dialog.setObjectName("saveSiteDialog");
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix("tvx");
+    dialog.selectFile(ToQString(suggested_path));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return ToStdString(dialog.selectedFiles().front());
+}
+
+int CMainFrameView::ChooseFromList(const std::string& title, const std::vector<std::string>& entries) {
+    CDlgList dialog(this);
+    dialog.SetTitle(title);
+    dialog.SetItems(entries);
+    if (dialog.DoModal() != 1) return -1;
+    std::vector<std::string> chosen;
+    dialog.GetSelection(chosen);
+    for (std::size_t i = 0; !chosen.empty() && i < entries.size(); ++i)
+        if (entries[i] == chosen.front()) return static_cast<int>(i);
+    return -1;
+}
+
+void CMainFrameView::RunOptions(const std::string& caption, OptionsPageKind first_page) {
+    COptionsDlg sheet(caption, first_page);
+    COptionsDlgView(sheet, this).exec();
+}
+
+bool CMainFrameView::RunTimeDialog(std::string& date_text, std::string& time_text) {
+    QDialog dialog(this);
+    dialog.setObjectName("setSysTimeDialog");
+    dialog.setWindowTitle(tr("Change System Time and Date"));
+    auto* layout = new QFormLayout(&dialog);
+    auto* date = new QLineEdit(ToQString(date_text), &dialog);
+    date->setObjectName("dateEdit");
+    auto* time = new QLineEdit(ToQString(time_text), &dialog);
+    time->setObjectName("timeEdit");
+    layout->addRow(tr("Current date:"), date);
+    layout->addRow(tr("Current time:"), time);
+    auto* buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(tr("Send"), QDialogButtonBox::AcceptRole)->setObjectName("sendButton");
+    buttons->addButton(QDialogButtonBox::Cancel);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addRow(buttons);
+    ApplyLayoutDirection(&dialog);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    date_text = ToStdString(date->text());
+    time_text = ToStdString(time->text());
+    return true;
+}
+
+void CMainFrameView::ShowCatalog(const CatalogTexts& texts) {
+    theService().ShowPlainMessage("EPROM : " + texts.eprom + "\nSOFTWARE : " + texts.software + "\nISD : " + texts.isd +
+                                  "\nPRODUCT : " + texts.product + "\nMODEL : " + texts.model);
+}
+
+void CMainFrameView::RunMessageList() { CMsgListDlg(this).exec(); }
+
+void CMainFrameView::ShowAbout() {
+    theService().ShowPlainMessage(theApp().GetAppTitle() + "\n" + CService::GetProductVersion());
+}
+
+void CMainFrameView::Print() { m_printing->Print(this); }
+
+void CMainFrameView::PrintPreview() { m_printing->PrintPreview(); }
+
+void CMainFrameView::PrintSetup() { m_printing->PrintSetup(this); }
+
+void CMainFrameView::EditCommand(int command_id) {
+    QLineEdit* edit = CellEdit();
+    if (!edit || !edit->isVisible()) return;
+    switch (command_id) {
+        case cmd::kCut: edit->cut(); break;
+        case cmd::kCopy: edit->copy(); break;
+        case cmd::kPaste: edit->paste(); break;
+        case cmd::kUndo: edit->undo(); break;
+        default: break;
+    }
+}
+
+void CMainFrameView::SetWaitCursor(bool on) {
+    if (on)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void CMainFrameView::EnableLoginButton(bool enabled) {
+    if (QAction* button = m_toolBar->Button(cmd::kLoginLogout)) button->setEnabled(enabled);
+}

@@ -1,0 +1,103 @@
+#pragma once
+// The main window: the menu bar and toolbar built from one table of
+// commands, the tree of tables and the table grid side by side in a
+// splitter, and the eight-pane status bar. It shows what its controller
+// (CMainFrame) holds, asks the controller's rules which commands are
+// enabled (when a menu opens, and every 250 ms for the toolbar) and hands
+// every command to it. It opens the dialogs the commands need
+// (FrameWindows).
+
+#include <QMainWindow>
+
+#include <memory>
+#include <vector>
+
+#include "platform/signal.h"
+#include "shell/frame_windows.h"
+
+class CMainFrame;
+class CMainTableView;
+class CMainToolBar;
+class CTarvViewView;
+class QAction;
+class QLabel;
+class QMenu;
+class QSplitter;
+class QTimer;
+class SitePrinting;
+
+namespace Ui {
+class CMainFrameView;
+}
+
+class CMainFrameView : public QMainWindow, public FrameWindows {
+    Q_OBJECT
+public:
+    static constexpr int kIdleRefresh_ms = 250;
+    static constexpr int kTreeWidth = 250;
+
+    explicit CMainFrameView(CMainFrame& controller, QWidget* parent = nullptr);
+    ~CMainFrameView() override;
+
+    CMainFrame& Controller() { return m_controller; }
+    // The actions of a command (menu items and toolbar button).
+    std::vector<QAction*> ActionsOf(int command_id) const;
+    QAction* MenuAction(int command_id) const;
+    QMenu* Popup(const QString& object_name) const;
+    CMainToolBar* ToolBar() const { return m_toolBar; }
+    CTarvViewView* TreeView() const { return m_treeView; }
+    CMainTableView* TableView() const { return m_tableView; }
+    QSplitter* Splitter() const;
+    SitePrinting& Printing() { return *m_printing; }
+    // The status bar's panes, 0 to 7.
+    QLabel* StatusPane(int index) const;
+    // Asks the rules for every command's state now.
+    void UpdateCommands();
+    void RefreshStatus();
+
+    // ---- FrameWindows ----
+    std::optional<std::string> ChooseSiteToOpen(const std::string& folder) override;
+    std::optional<std::string> ChooseSiteToSave(const std::string& suggested_path) override;
+    int ChooseFromList(const std::string& title, const std::vector<std::string>& entries) override;
+    void RunOptions(const std::string& caption, OptionsPageKind first_page) override;
+    bool RunTimeDialog(std::string& date_text, std::string& time_text) override;
+    void ShowCatalog(const CatalogTexts& texts) override;
+    void RunMessageList() override;
+    void ShowAbout() override;
+    void Print() override;
+    void PrintPreview() override;
+    void PrintSetup() override;
+    void EditCommand(int command_id) override;
+    void SetWaitCursor(bool on) override;
+    void EnableLoginButton(bool enabled) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void BuildMenus();
+    void BuildStatusBar();
+    void PlaceWindow();
+    QAction* AddCommand(QMenu* menu, int command_id, const char* text, const QKeySequence& shortcut = {});
+    void RunCommand(int command_id);
+    void UpdateRecentFiles();
+    void AddLogoWhenAsked();
+
+    CMainFrame& m_controller;
+    std::unique_ptr<Ui::CMainFrameView> m_ui;
+    CMainToolBar* m_toolBar = nullptr;      // Qt-owned
+    CTarvViewView* m_treeView = nullptr;    // Qt-owned
+    CMainTableView* m_tableView = nullptr;  // Qt-owned
+    std::unique_ptr<SitePrinting> m_printing;
+    std::vector<std::pair<int, QAction*>> m_menuActions;
+    QMenu* m_sitesMenu = nullptr;
+    QAction* m_recentPlaceholder = nullptr;
+    std::vector<QAction*> m_recentActions;
+    std::vector<QLabel*> m_panes;
+    QTimer* m_idleTimer = nullptr;
+    platform::Connection m_statusChanged;
+    platform::Connection m_closeRequested;
+    bool m_placed = false;
+};

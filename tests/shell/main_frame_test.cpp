@@ -1,0 +1,200 @@
+// The main window's controller without a display: the clock texts it sends,
+// its place on the screen, how it closes, its menu texts and the views it
+// stands for.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "editing/main_table.h"
+#include "model/service.h"
+#include "model/tarv_app.h"
+#include "model/tarv_doc.h"
+#include "panel/panel.h"
+#include "platform/settings_store.h"
+#include "shell/command_ids.h"
+#include "shell/main_frame.h"
+#include "site_fixture.h"
+
+namespace {
+
+TEST(MainFrameClock, BytesFromTheTexts) {
+    struct Case {
+        const char* date;
+        const char* time;
+        std::array<std::uint8_t, 6> bytes;
+    };
+    // Day, month and year fall back to 9, 8 and 20 where the text gives none.
+    const Case cases[] = {
+        {"3-1-2024", "3:05 PM", {0, 5, 15, 1, 3, 24}},       // month-day-year, 12-hour clock
+        {"5/3/2030", "14:30", {0, 30, 14, 5, 3, 30}},        // day/month/year, 24-hour clock
+        {"5/3/2030", "12:30 AM", {0, 30, 0, 5, 3, 30}},      // midnight
+        {"5/3/2030", "12:30 PM", {0, 30, 12, 5, 3, 30}},     // noon
+        {"5/3/2030", " 7:45 ", {0, 45, 7, 5, 3, 30}},        // blanks around the time
+        {"5.3.2030", "7", {0, 0, 0, 9, 8, 20}},              // neither form: the image's date, no time
+        {"5/", "7:4", {0, 4, 7, 5, 8, 20}},                  // a day alone
+        {"12-", "23:59", {0, 59, 23, 9, 12, 20}},            // a month alone
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CMainFrame::ClockBytesFromTexts(c.date, c.time, 9, 8, 20), c.bytes) << c.date << " " << c.time;
+}
+
+class MainFrameCore : public ::testing::Test {
+protected:
+    MainFrameCore() {
+        site.BuildSample("classic30");
+        site.LoadCatalogue();
+        CTarvApp& app = site.test.context().app();
+        app.m_siteHooks.views = nullptr;
+        app.GetDocument()->SetModel(app.m_models.FindModel(21));
+        app.GetDocument()->NewFromTemplate();
+        frame = std::make_unique<CMainFrame>(site.test.loop);
+        frame->OnInitialUpdate();
+    }
+    ~MainFrameCore() override { frame.reset(); }
+
+    SiteFixture site;
+    std::unique_ptr<CMainFrame> frame;
+};
+
+TEST_F(MainFrameCore, StandsForTheViewsAndTheGrid) {
+    CTarvApp& app = site.test.context().app();
+    EXPECT_EQ(app.m_siteHooks.views, frame.get());
+    EXPECT_EQ(app.m_pMainTable, &frame->TableView());
+    // The grid has no window yet: the frame says so.
+    EXPECT_FALSE(frame->HasTableGrid());
+    frame->TableView().SetWindowCreated(true);
+    EXPECT_TRUE(frame->HasTableGrid());
+    // The tree follows the document.
+    EXPECT_FALSE(frame->TreeView().GetItems().empty());
+    CTarvDoc& document = *app.GetDocument();
+    document.OnNextTable();
+    EXPECT_EQ(frame->TreeView().GetItems()[static_cast<std::size_t>(frame->TreeView().GetSelectedItem())].tableIndex,
+              document.GetCurrentTableIndex());
+    // The status bar names the table and the older panel's state is blank.
+    EXPECT_EQ(frame->Status().statusText, document.GetTable(document.GetCurrentTableIndex())->GetName());
+    app.ShowPanelState(4);
+    EXPECT_EQ(frame->Status().panelState, std::string(10, ' '));
+    app.SetStatusIcon(3);
+    EXPECT_EQ(frame->Status().icon, 3);
+}
+
+TEST_F(MainFrameCore, ClosesOnlyWhenIdle) {
+    CTarvApp& app = site.test.context().app();
+    CPanel& panel = site.test.context().panel();
+    app.commandBusyMask = 0x0002;
+    EXPECT_FALSE(frame->OnClose());
+    app.commandBusyMask = 0;
+    // Inside a session's wait the close waits for the session to end.
+    panel.m_bInWait = true;
+    EXPECT_FALSE(frame->OnClose());
+    EXPECT_TRUE(panel.m_bCloseWhenIdle);
+    panel.m_bInWait = false;
+    panel.m_bCloseWhenIdle = false;
+    // Unsaved changes: Cancel keeps the window, No lets it close.
+    app.GetDocument()->SetModifiedFlag(true);
+    site.test.presenter.answers.push_back(platform::mb::IdCancel);
+    EXPECT_FALSE(frame->OnClose());
+    site.test.presenter.answers.push_back(platform::mb::IdNo);
+    EXPECT_TRUE(frame->OnClose());
+    EXPECT_TRUE(app.GetDocument()->m_closing);
+}
+
+TEST_F(MainFrameCore, KeepsItsPlaceOnTheScreen) {
+    struct Case {
+        const char* name;
+        const char* left;
+        const char* top;
+        const char* width;
+        const char* height;
+        CMainFrame::Geometry expected;
+    };
+    const Case cases[] = {
+        {"as stored", "10", "20", "800", "500", {10, 20, 800, 500}},
+        {"left edge off the screen", "-50", "20", "800", "500", {0, 20, 800, 500}},
+        {"beyond the screen", "1500", "900", "800", "500", {0, 0, 800, 500}},
+        {"no width", "100", "20", "0", "500", {100, 20, 1180, 500}},
+        {"too high", "100", "40", "800", "5000", {100, 40, 800, 760}},
+        {"not numbers", "x", "y", "-", "", {0, 0, 1280, 800}},
+    };
+    CService& service = site.test.context().service();
+    for (const Case& c : cases) {
+        service.WriteSetting("Settings", "Left", c.left);
+        service.WriteSetting("Settings", "Top", c.top);
+        service.WriteSetting("Settings", "Width", c.width);
+        service.WriteSetting("Settings", "Height", c.height);
+        const CMainFrame::Geometry g = CMainFrame::ReadGeometry({1, 2, 3, 4}, 1280, 800);
+        EXPECT_EQ(g.left, c.expected.left) << c.name;
+        EXPECT_EQ(g.top, c.expected.top) << c.name;
+        EXPECT_EQ(g.width, c.expected.width) << c.name;
+        EXPECT_EQ(g.height, c.expected.height) << c.name;
+    }
+    // Missing values take the window's own.
+    for (const char* entry : {"Left", "Top", "Width", "Height"}) service.WriteSetting("Settings", entry, "");
+    ASSERT_TRUE(site.test.context().app().GetProfile()->remove("Settings", "Left"));
+    EXPECT_EQ(CMainFrame::ReadGeometry({7, 2, 3, 4}, 1280, 800).left, 7);
+    CMainFrame::StoreMove(-5, 30, 1280, 800);
+    EXPECT_EQ(service.GetSetting("Settings", "Left", ""), "0");
+    EXPECT_EQ(service.GetSetting("Settings", "Top", ""), "30");
+}
+
+TEST_F(MainFrameCore, MenuTextsAndTheClockCommand) {
+    EXPECT_EQ(CMainFrame::GetMenuTextId(cmd::kLoginLogout), 32883);
+    EXPECT_EQ(CMainFrame::GetMenuTextId(cmd::kAdvancedSettings), 32940);
+    EXPECT_EQ(CMainFrame::GetMenuTextId(cmd::kDeviceConfiguration), -1);
+    EXPECT_EQ(frame->MenuLoginText(), "Login");
+    EXPECT_EQ(frame->ButtonLogoutText(), "Logout");
+
+    // The logout's clock switch turns over.
+    CService& service = site.test.context().service();
+    frame->OnCommand(cmd::kUpdateTimeOnLogout);
+    EXPECT_EQ(service.GetSetting("Communications", "UpdateTimeDateOnLogout", ""), "1");
+    frame->OnCommand(cmd::kUpdateTimeOnLogout);
+    EXPECT_EQ(service.GetSetting("Communications", "UpdateTimeDateOnLogout", ""), "0");
+
+    // Two hours back from one in the morning is the day before.
+    std::tm moment{};
+    moment.tm_year = 2024 - 1900;
+    moment.tm_mon = 2;
+    moment.tm_mday = 1;
+    moment.tm_hour = 1;
+    moment.tm_isdst = -1;
+    service.SetWallClock(std::mktime(&moment));
+    std::string date, time;
+    ASSERT_TRUE(frame->GetPcDateTimeTexts(date, time, false, -120));
+    const auto bytes = CMainFrame::ClockBytesFromTexts(date, time, 1, 1, 1);
+    EXPECT_EQ(bytes[2], 23);
+    EXPECT_EQ(bytes[3], 29);
+    EXPECT_EQ(bytes[4], 2);
+    EXPECT_EQ(bytes[5], 24);
+    // Asked for the dialog without a window to show it: nothing is sent.
+    EXPECT_FALSE(frame->GetPcDateTimeTexts(date, time, true, 0));
+}
+
+}  // namespace
+
+// An older model file with fewer tables than the fixed order of the older
+// panels: every table once in the tree, and the table commands stay inside.
+TEST(MainFrameOlderModel, FewerTablesThanTheFixedOrder) {
+    SiteFixture site;
+    site.WriteModel("tiny", TinyModel(), 5);
+    CTarvDoc& document = site.Open("tiny");
+    const int count = document.GetTableCount();
+    ASSERT_LT(count, 17);
+    site.test.context().app().m_siteHooks.views = nullptr;
+    CMainFrame frame(site.test.loop);
+    frame.OnInitialUpdate();
+    std::vector<int> listed;
+    for (const auto& item : frame.TreeView().GetItems()) listed.push_back(item.tableIndex);
+    for (int index : document.m_tableOrder) EXPECT_LT(index, count);
+    for (int step = 0; step < 2 * count; ++step) {
+        frame.OnCommand(cmd::kNextTable);
+        EXPECT_LT(document.GetCurrentTableIndex(), count);
+    }
+    for (int step = 0; step < 2 * count; ++step) {
+        frame.OnCommand(cmd::kPreviousTable);
+        EXPECT_GE(document.GetCurrentTableIndex(), 0);
+    }
+    std::sort(listed.begin(), listed.end());
+    EXPECT_TRUE(std::adjacent_find(listed.begin(), listed.end()) == listed.end());
+}

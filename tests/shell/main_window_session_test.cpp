@@ -1,0 +1,226 @@
+// The main window as an operator uses it, offscreen: open a template site
+// through the Sites menu, log in to the simulated panel over TCP/IP through
+// the Communications menu, upload, download, read the event log, set the
+// panel's clock and log out. Keeps a PNG of the window when
+// TARV_SCREENSHOT_DIR is set.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSplitter>
+#include <QTreeWidget>
+
+#include <cstdlib>
+
+#include "editing/main_table.h"
+#include "link/com_dlg.h"
+#include "model/communication_settings.h"
+#include "model/service.h"
+#include "model/table_def.h"
+#include "model/tarv_app.h"
+#include "model/tarv_doc.h"
+#include "panel/panel.h"
+#include "panelsim/simulated_panel.h"
+#include "panelsim/tcp_panel_server.h"
+#include "registry/link_types.h"
+#include "shell/command_ids.h"
+#include "shell/main_frame.h"
+#include "shell/ui/main_frame_view.h"
+#include "shell/ui/main_tool_bar.h"
+#include "shell/ui/tarv_view_view.h"
+#include "shell/ui/tarv_startup.h"
+#include "support/dialog_driver.h"
+#include "support/qt_application.h"
+#include "support/temp_folder.h"
+#include "template_site.h"
+
+namespace {
+
+void SaveScreenshot(QWidget& window, const char* name) {
+    const char* folder = std::getenv("TARV_SCREENSHOT_DIR");
+    if (folder && *folder) window.grab().save(QString("%1/%2.png").arg(folder, name));
+}
+
+class MainWindowSession : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testApplication();
+        std::string error;
+        for (const char* stem : {"classic30", "harbour64"})
+            ASSERT_TRUE(BuildModelIntoHome(std::string(TARV_MODELS_DIR) + "/" + stem + ".model", folder.path(), 0, error))
+                << error;
+        ContextOptions options;
+        options.configRoot = folder / "config";
+        options.workingDirectory = folder.path();
+        DialogDriver login({TypeLogin("gablern", "tindrelo")});
+        program = StartTarv(options);
+        ASSERT_NE(program, nullptr);
+        view().resize(1100, 720);
+        view().show();
+    }
+
+    CMainFrameView& view() { return *program->mainFrame; }
+    CPanel& session() { return program->context->panel(); }
+    // Runs a menu command as the operator would: the menu opens (its
+    // states are asked), then the item is chosen.
+    void Choose(int command_id) {
+        QAction* action = view().MenuAction(command_id);
+        ASSERT_NE(action, nullptr) << command_id;
+        view().UpdateCommands();
+        ASSERT_TRUE(action->isEnabled()) << command_id;
+        action->trigger();
+    }
+    bool WaitWhileFlags(std::uint32_t bits) {
+        return program->loop.runUntil([&] { return (session().GetSessionFlags() & bits) == 0; }, 60000);
+    }
+    // Every dialog that comes up: a site to open is chosen, boxes are
+    // answered OK and their texts kept, the time dialog is sent.
+    DialogDriver::Step Answer() {
+        return [this](QDialog* dialog) {
+            if (auto* files = qobject_cast<QFileDialog*>(dialog)) {
+                files->selectFile(QString::fromStdString(siteToOpen));
+                dialog->accept();
+            } else if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+                shown.push_back(box->text().toStdString());
+                box->accept();
+            } else {
+                dialog->accept();
+            }
+        };
+    }
+    bool WasShown(const std::string& text) const {
+        for (const std::string& s : shown)
+            if (s.find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    TempFolder folder;
+    std::unique_ptr<TarvProgram> program;
+    std::string siteToOpen;
+    std::vector<std::string> shown;
+};
+
+TEST_F(MainWindowSession, OpensASiteLogsInTransfersAndLogsOut) {
+    CTarvApp& app = program->context->app();
+    CService& service = program->context->service();
+    // The panel on loopback, and the link and code as the options store them.
+    panelsim::SimulatedPanel panel(program->loop, *panelsim::PanelConfig::preset("classic30"));
+    for (int i = 0; i < 4; ++i) panel.logEvent(static_cast<std::uint8_t>(i + 1), 'B');
+    panelsim::TcpPanelServer server(program->loop, panel);
+    std::string error;
+    ASSERT_TRUE(server.listen("127.0.0.1", 0, &error)) << error;
+    service.WriteSetting(comm_settings::WorkingModeSection(app.m_nInstance), "Mode", "10");
+    service.WriteSetting(comm_settings::ModeSection(TcpIp, app.m_nInstance), "Remote IP", "127.0.0.1");
+    service.WriteSetting(comm_settings::ModeSection(TcpIp, app.m_nInstance), "Remote Port", std::to_string(server.port()));
+    ASSERT_TRUE(service.WriteProtectedSetting("Settings", "DownloadCode", "5555"));
+
+    std::deque<DialogDriver::Step> steps;
+    for (int i = 0; i < 12; ++i) steps.push_back(Answer());
+    DialogDriver driver(std::move(steps));
+
+    // Sites > Open: the older model's template site.
+    CTarvDoc& document = *app.GetDocument();
+    siteToOpen = (folder / "template" / document.GetModel()->templateFileName).string();
+    Choose(cmd::kOpenSite);
+    EXPECT_EQ(document.GetPathName(), siteToOpen);
+    EXPECT_EQ(view().ToolBar()->Button(cmd::kLoginLogout)->text().trimmed(), "Login");
+
+    // Communications > Login.
+    Choose(cmd::kLoginLogout);
+    ASSERT_EQ(session().GetSessionFlags(), CPanel::kLoggedIn);
+    EXPECT_EQ(program->context->comDlg().connectionState, kTcpIpConnected);
+    view().UpdateCommands();
+    EXPECT_EQ(view().MenuAction(cmd::kLoginLogout)->text(), "Logout");
+    EXPECT_EQ(view().ToolBar()->Button(cmd::kLoginLogout)->text(), "Logout");
+    // Sites are not switched in a session.
+    EXPECT_FALSE(view().MenuAction(cmd::kOpenSite)->isEnabled());
+
+    // Communications > Upload: the panel's memory comes into the site.
+    panel.memory().poke(0x300, std::vector<std::uint8_t>{0x12, 0x34});
+    Choose(cmd::kUpload);
+    ASSERT_TRUE(WaitWhileFlags(CPanel::kWholeUpload | CPanel::kListUpload));
+    EXPECT_TRUE(WasShown("Upload finished successfully."));
+    EXPECT_EQ(session().ImageByte(0x300), 0x12);
+    EXPECT_TRUE(session().m_bUploaded);
+
+    // Communications > Download: a changed image goes back.
+    session().panelImage[0x301] = 0x56;
+    Choose(cmd::kDownload);
+    ASSERT_TRUE(WaitWhileFlags(CPanel::kBlockDownload | CPanel::kListDownload));
+    EXPECT_TRUE(WasShown("Download finished successfully."));
+    EXPECT_EQ(panel.memory().read(0x301, 1)[0], 0x56);
+
+    // The event log: its table chosen in the tree, then Upload Table.
+    const int log_index = document.GetTableIndexById(7);
+    ASSERT_GE(log_index, 0);
+    const int log_item = program->frame->TreeView().FindItemOfTable(log_index);
+    ASSERT_GE(log_item, 0);
+    view().TreeView()->Tree()->setCurrentItem(view().TreeView()->ItemAt(log_item));
+    ASSERT_EQ(document.GetCurrentTableIndex(), log_index);
+    Choose(cmd::kUploadTable);
+    ASSERT_TRUE(WaitWhileFlags(CPanel::kListUpload));
+    std::vector<std::string> events;
+    EXPECT_GE(session().DecodeEventLog(events), 4);
+    EXPECT_GT(program->frame->TableView().Grid().Rows(), 1);
+    SaveScreenshot(view(), "main-window-event-log");
+
+    // Communications > Change System Time and Date: sent as the dialog shows it.
+    Choose(cmd::kChangeSystemTime);
+    program->loop.runFor(300);
+    EXPECT_EQ(panel.memory().read(249, 5), std::vector<std::uint8_t>(session().panelImage.begin() + 249,
+                                                                     session().panelImage.begin() + 254));
+
+    // Communications > Logout ends the TCP/IP session.
+    Choose(cmd::kLoginLogout);
+    EXPECT_EQ(session().GetSessionFlags(), 0u);
+    EXPECT_EQ(program->context->comDlg().connectionState, kClosed);
+    program->loop.runUntil([&] { return !server.connected(); }, 2000);
+    EXPECT_FALSE(server.connected());
+    view().UpdateCommands();
+    EXPECT_EQ(view().MenuAction(cmd::kLoginLogout)->text(), "Login");
+}
+
+TEST_F(MainWindowSession, ShowsTheSiteInItsPanesAndBars) {
+    CTarvDoc& document = *program->context->app().GetDocument();
+    // The tree on the left, the grid on the right, both with the site.
+    EXPECT_EQ(view().Splitter()->count(), 2);
+    EXPECT_EQ(view().Splitter()->widget(0), static_cast<QWidget*>(view().TreeView()));
+    EXPECT_GT(view().TreeView()->Tree()->topLevelItemCount(), 0);
+    EXPECT_TRUE(program->frame->HasTableGrid());
+    EXPECT_EQ(program->context->app().m_pMainTable, &program->frame->TableView());
+    // Eight panes; the table's name and the session icon are shown.
+    ASSERT_NE(view().StatusPane(7), nullptr);
+    EXPECT_EQ(view().StatusPane(6)->text().toStdString(), document.GetTable(document.GetCurrentTableIndex())->GetName());
+    // The toolbar's buttons in their order, and the next table follows.
+    EXPECT_EQ(view().ToolBar()->Buttons().size(), 16u);
+    const int before = document.GetCurrentTableIndex();
+    view().ToolBar()->Button(cmd::kNextTable)->trigger();
+    EXPECT_NE(document.GetCurrentTableIndex(), before);
+    EXPECT_EQ(view().StatusPane(6)->text().toStdString(), document.GetTable(document.GetCurrentTableIndex())->GetName());
+    SaveScreenshot(view(), "main-window");
+
+    // Print Preview shows the report and changes nothing in the site.
+    program->context->panel().siteChanged = false;
+    const int current = document.GetCurrentTableIndex();
+    const std::vector<std::uint8_t> image(program->context->panel().panelImage.begin(),
+                                          program->context->panel().panelImage.begin() + 0x1000);
+    Choose(cmd::kPrintPreview);
+    bool preview_shown = false;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        preview_shown |= window->isVisible() && QString(window->metaObject()->className()) == "CPreviewDlg";
+    EXPECT_TRUE(preview_shown);
+    EXPECT_FALSE(document.IsModified());
+    EXPECT_FALSE(program->context->panel().siteChanged);
+    EXPECT_EQ(document.GetCurrentTableIndex(), current);
+    EXPECT_EQ(std::vector<std::uint8_t>(program->context->panel().panelImage.begin(),
+                                        program->context->panel().panelImage.begin() + 0x1000),
+              image);
+}
+
+}  // namespace
