@@ -143,7 +143,16 @@ TEST_F(MainWindowSession, OpensASiteLogsInTransfersAndLogsOut) {
 
     // Communications > Upload: the panel's memory comes into the site.
     panel.memory().poke(0x300, std::vector<std::uint8_t>{0x12, 0x34});
+    const bool screenshots = std::getenv("TARV_SCREENSHOT_DIR") != nullptr;
+    // The communications window lists frames only while it is shown.
+    if (screenshots) program->comDlgView->show();
     Choose(cmd::kUpload);
+    if (screenshots) {
+        // The link's two windows half-way through the upload.
+        program->loop.runFor(60);
+        SaveScreenshot(*program->comDlgView, "communications-during-upload");
+        SaveScreenshot(*program->progressDlgView, "progress-during-upload");
+    }
     ASSERT_TRUE(WaitWhileFlags(CPanel::kWholeUpload | CPanel::kListUpload));
     EXPECT_TRUE(WasShown("Upload finished successfully."));
     EXPECT_EQ(session().ImageByte(0x300), 0x12);
