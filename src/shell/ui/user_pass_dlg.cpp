@@ -32,6 +32,8 @@ CUserPassDlg::CUserPassDlg(QWidget* parent) : QDialog(parent), m_ui(std::make_un
     TranslateWidgetTree(this);
 
     m_ui->customText->setText(ToQString(theService().GetSetting("Settings", "LoginCustomText", "")));
+    // Without a custom text its line would leave a gap above the greeting.
+    m_ui->customText->setVisible(!m_ui->customText->text().isEmpty());
     SetTextColour(m_ui->customText, QColor(100, 0, 0));
     SetTextColour(m_ui->greeting, QColor(0, 100, 200));
     SetTextColour(m_ui->operatorLabel, QColor(0, 100, 0));
@@ -42,6 +44,7 @@ CUserPassDlg::CUserPassDlg(QWidget* parent) : QDialog(parent), m_ui(std::make_un
     connect(m_ui->buttons, &QDialogButtonBox::rejected, this, &CUserPassDlg::reject);
 
     LoadCustomLogo();
+    adjustSize();
     m_ui->userName->setFocus();
 }
 
