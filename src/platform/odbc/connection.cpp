@@ -138,7 +138,7 @@ bool Connection::executeDirect(const std::string& sql) {
         return SQLExecDirect(handle, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())),
                              static_cast<SQLINTEGER>(sql.size()));
     });
-    SQLFreeHandle(SQL_HANDLE_STMT, handle);
+    detail::freeStatementHandle(handle);
     return SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA;
 }
 

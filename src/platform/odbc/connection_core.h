@@ -22,6 +22,14 @@ struct StatementCore {
     SQLHSTMT handle = SQL_NULL_HSTMT;
 };
 
+// Closes the statement before freeing it: the PostgreSQL driver frees what
+// it kept of a statement whose preparation failed only on a close, never on
+// the free alone.
+inline void freeStatementHandle(SQLHSTMT handle) {
+    SQLFreeStmt(handle, SQL_CLOSE);
+    SQLFreeHandle(SQL_HANDLE_STMT, handle);
+}
+
 struct ConnectionCore {
     using Clock = std::chrono::steady_clock;
 
@@ -52,7 +60,7 @@ struct ConnectionCore {
     }
     void freeStatements() {
         for (StatementCore* statement : statements) {
-            if (statement->handle != SQL_NULL_HSTMT) SQLFreeHandle(SQL_HANDLE_STMT, statement->handle);
+            if (statement->handle != SQL_NULL_HSTMT) freeStatementHandle(statement->handle);
             statement->handle = SQL_NULL_HSTMT;
         }
     }

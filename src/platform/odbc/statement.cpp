@@ -69,7 +69,7 @@ Statement::Statement(std::shared_ptr<detail::ConnectionCore> connection)
 
 Statement::~Statement() {
     if (!connection_) return;
-    if (core_->handle != SQL_NULL_HSTMT) SQLFreeHandle(SQL_HANDLE_STMT, core_->handle);
+    if (core_->handle != SQL_NULL_HSTMT) detail::freeStatementHandle(core_->handle);
     connection_->forget(core_.get());
 }
 
