@@ -24,9 +24,6 @@
 #include "model/tarv_app.h"
 #include "template_site.h"
 
-using namespace table_grid;
-
-
 namespace {
 
 class QuietPresenter : public platform::Presenter {
@@ -172,7 +169,7 @@ void BM_GridWithTextsMade(benchmark::State& state) {
     const CTableDef& table = *bench.document().GetTableById(TableId::EventLog60);
     const std::vector<std::string> texts = CellTexts(table);
     const int cols = table.GetHeadingCount();
-    GridSurface surface;
+    TableGridSurface surface;
     for (auto _ : state) {
         GridModel grid;
         grid.SetRedraw(false);
@@ -182,11 +179,9 @@ void BM_GridWithTextsMade(benchmark::State& state) {
         for (int r = 0; r < table.GetRowCount(); ++r)
             for (int c = 0; c < cols; ++c)
                 grid.SetTextMatrix(r + 1, c, texts[static_cast<std::size_t>(r * cols + c)]);
-        GridLayoutRequest request;
-        request.mode = GridColumnMode::kLastTakesRest;
-        request.width_px = surface.width_px;
-        request.table = &table;
-        DrawGrid(grid, request, surface);
+        GridTableLayout layout;
+        layout.measuredRowsBelowHeading = 64;
+        DrawGrid(grid, 0, false, 0, 0, surface.width_px, 0, kGridFitLastFills, &surface, &table, &layout);
         grid.SetRedraw(true);
         benchmark::DoNotOptimize(grid.Rows());
     }

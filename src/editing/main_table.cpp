@@ -17,9 +17,6 @@
 #include "registry/app_context.h"
 #include "model/tarv_app.h"
 
-using namespace table_grid;
-
-
 CMainTable* theMainTable() {
     AppContext* context = AppContext::currentOrNull();
     return context ? context->app().m_pMainTable : nullptr;
@@ -110,8 +107,8 @@ void CMainTable::OnDraw() {
     FillGrid();
     const CTableDef* current = CurrentTable();
     int scroll_bars = 0;
-    if (GridNeedsHScroll(m_grid, m_surface)) scroll_bars |= 1;
-    if (GridNeedsVScroll(m_grid, m_surface)) scroll_bars |= 2;
+    if (GridNeedsHScroll(&m_grid, &m_surface)) scroll_bars |= 1;
+    if (GridNeedsVScroll(&m_grid, &m_surface)) scroll_bars |= 2;
     m_grid.SetScrollBars(scroll_bars);
     m_selectedTab = -1;
     for (std::size_t i = 0; current && i < m_tabs.size(); ++i)
@@ -171,20 +168,11 @@ void CMainTable::RefreshCellColor(int first, int second) {
     if (!table) return;
     const int record = table->IsSingleRecord() ? second : first;
     const int column = table->IsSingleRecord() ? first : second;
-    const int kind = table->GetKind();
-    const bool single = table->IsSingleRecord();
-    const int row = single ? GridRowOfColumn(*table, column) : GridRowOfRecord(record);
-    const int col = single ? static_cast<int>(table->GetWord2()) + 1 : GridColOf(*table, column);
-    if (!m_grid.IsInside(row, col)) return;
-    const bool painted = single ? kind == CPanel::kStatusTableKind
-                                : kind == 29 || kind == 40 || kind == CPanel::kStatusTableKind;
+    // A refresh from the panel session leaves the operator's cell where it was.
     const int saved_row = m_grid.Row();
     const int saved_col = m_grid.Col();
-    m_grid.SetCurrentCell(row, col);
-    if (painted) {
-        m_grid.SetCellBackColor(table->GetCellColor(record, column));
-        ApplyGridBackground(m_grid, ((single ? column : record) & 1) != 0);
-    }
+    const GridTableLayout map = TableLayoutOf(*table);
+    PaintGridCell(m_grid, *table, record, column, &map);
     m_grid.SetCurrentCell(saved_row, saved_col);
 }
 
@@ -238,6 +226,24 @@ int PositionIn(const std::vector<int>& shown, int column) {
 }
 
 }  // namespace
+
+GridTableLayout CMainTable::TableLayoutOf(const CTableDef& table) const {
+    const std::vector<int>& shown = &table == m_filledTable ? m_shownColumns : ShownColumns(table);
+    const int shown_count = static_cast<int>(shown.size());
+    GridTableLayout map;
+    if (table.IsSingleRecord()) {
+        map.fieldOfLine.assign(static_cast<std::size_t>(m_grid.Rows()), -1);
+        for (int r = 1; r < m_grid.Rows() && r - 1 < shown_count; ++r)
+            map.fieldOfLine[static_cast<std::size_t>(r)] = shown[static_cast<std::size_t>(r - 1)];
+    } else {
+        const int lead = static_cast<int>(table.GetWord2());
+        map.fieldOfLine.assign(static_cast<std::size_t>(m_grid.Cols()), -1);
+        for (int c = std::max(lead, 0); c < m_grid.Cols() && c - lead < shown_count; ++c)
+            map.fieldOfLine[static_cast<std::size_t>(c)] = shown[static_cast<std::size_t>(c - lead)];
+        map.recordOfRow = m_recordOfRow;
+    }
+    return map;
+}
 
 int CMainTable::GridColOf(const CTableDef& table, int column) const {
     const int position = &table == m_filledTable ? PositionIn(m_shownColumns, column) : PositionIn(ShownColumns(table), column);

@@ -18,11 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "editing/grid_layout.h"
-
-using table_grid::GridSurface;
-namespace GridColumnMode = table_grid::GridColumnMode;
+#include "editing/table_grid_surface.h"
 #include "model/grid_model.h"
+#include "model/service_grid.h"
 #include "platform/loop.h"
 #include "platform/signal.h"
 
@@ -124,8 +122,8 @@ public:
     void SetWindowCreated(bool created);
     // What the main window answers when asked whether it has the grid.
     bool HasWindow() const { return m_windowCreated; }
-    void SetSurface(const GridSurface& surface) { m_surface = surface; }
-    const GridSurface& Surface() const { return m_surface; }
+    void SetSurface(const TableGridSurface& surface) { m_surface = surface; }
+    const TableGridSurface& Surface() const { return m_surface; }
     void SetHost(MainTableHost* host) { m_host = host; }
     void OnInitialUpdate();
     // The document's views are updated; hint 1: the tables were rebuilt or
@@ -220,6 +218,8 @@ public:
     // The grid row of a record (after a sort, rows move), -1 when none.
     int GridRowOfRecord(int record) const;
     int RecordOfGridRow(int row) const;
+    // Which field and record each line of the grid shows, for the grid helpers.
+    GridTableLayout TableLayoutOf(const CTableDef& table) const;
     // The table cell under a grid cell of the table shown; false outside.
     bool CellOfGrid(int row, int col, int& record, int& column) const;
     // The table the grid shows (the document's current table); null when
@@ -269,14 +269,14 @@ private:
 
     platform::Loop& m_loop;
     GridModel m_grid;
-    GridSurface m_surface;
+    TableGridSurface m_surface;
     MainTableHost* m_host = nullptr;
     std::vector<Tab> m_tabs;
     int m_selectedTab = -1;
     bool m_windowCreated = false;
     bool m_gridVisible = false;
     bool m_rightToLeft = false;
-    int m_columnMode = GridColumnMode::kLastTakesRest;
+    int m_columnMode = kGridFitLastFills;
     int m_lastShownPosition = -1;
     int m_sortToggle = 2;
     int m_minRowHeight_twips = 0;

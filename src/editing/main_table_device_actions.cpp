@@ -21,9 +21,6 @@
 #include "registry/app_context.h"
 #include "model/tarv_app.h"
 
-using namespace table_grid;
-
-
 namespace {
 
 constexpr int kArmedHome = 4;

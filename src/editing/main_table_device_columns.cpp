@@ -17,9 +17,6 @@
 #include "platform/text.h"
 #include "model/tarv_app.h"
 
-using namespace table_grid;
-
-
 namespace {
 
 std::string Text(int text_id, const char* english) { return theMultiLang().GetText(text_id, english); }

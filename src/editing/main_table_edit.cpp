@@ -24,9 +24,6 @@
 #include "model/current_operator.h"
 #include "model/tarv_app.h"
 
-using namespace table_grid;
-
-
 namespace {
 
 constexpr std::uint32_t kBusySessionBits = CPanel::kWaitingReply | CPanel::kBlockDownload | CPanel::kWholeUpload |
@@ -227,7 +224,7 @@ void CMainTable::OpenEditor(CTableDef& table, int record, int column) {
         editor.text = stored;
         thePanel().FormatCellText(&table, column, record, editor.text);
         editor.textColour = PaletteColour(GridPalette::kEditorText);
-        editor.backColour = back == GridModel::kDefaultColour ? PaletteColour(GridPalette::kWhite) : back;
+        editor.backColour = back == GridModel::kDefaultColour ? PaletteColour(GridPalette::kPlain) : back;
         break;
     }
     case FieldType::OptionList: {
@@ -249,7 +246,7 @@ void CMainTable::OpenEditor(CTableDef& table, int record, int column) {
         editor.text = theService().ConvertFieldValue(stored, heading->valueType, 0, 0);
         editor.format = heading->valueType == FieldType::Time ? TimeFormatText() : DateFormatText();
         editor.textColour = PaletteColour(GridPalette::kEditorText);
-        editor.backColour = back == GridModel::kDefaultColour ? PaletteColour(GridPalette::kWhite) : back;
+        editor.backColour = back == GridModel::kDefaultColour ? PaletteColour(GridPalette::kPlain) : back;
         break;
     case FieldType::RowNumber:
     case 7: {

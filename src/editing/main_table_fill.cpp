@@ -19,13 +19,13 @@
 #include "platform/text.h"
 #include "model/tarv_app.h"
 
-using namespace table_grid;
-
 
 namespace {
 
 constexpr std::uint32_t kSectionTitleColour = 0xFF0000;  // blue, as 0x00BBGGRR
 constexpr int kLargePictureRowHeight_twips = 288;
+// Rows below the heading that size the columns of a long table.
+constexpr int kMeasuredRows = 64;
 
 std::string Text(int text_id, const char* english) { return theMultiLang().GetText(text_id, english); }
 
@@ -381,7 +381,7 @@ bool CMainTable::FillEventLog(CTableDef& table) {
     return true;
 }
 
-int CMainTable::TrailingColumns() const { return m_columnMode == GridColumnMode::kLastTakesRest ? 1 : 0; }
+int CMainTable::TrailingColumns() const { return m_columnMode == kGridFitLastFills ? 1 : 0; }
 
 void CMainTable::FinishFill(CTableDef& table) {
     // The empty column of the last-takes-the-rest mode stands from the start.
@@ -401,24 +401,15 @@ void CMainTable::FinishFill(CTableDef& table) {
 }
 
 void CMainTable::LayOutColumns(CTableDef& table) {
-    GridLayoutRequest request;
-    request.zebra = (table.GetFlags() & 0x08) != 0;
-    request.measureAllRows = (table.GetFlags() & 0x04) != 0;
-    request.width_px = std::max(m_surface.width_px, 0);
-    request.mode = m_columnMode;
-    request.table = &table;
-    const int lead = static_cast<int>(table.GetWord2());
-    if (table.IsSingleRecord()) {
-        request.fieldOfLine.assign(static_cast<std::size_t>(m_grid.Rows()), -1);
-        for (int r = 1; r < m_grid.Rows() && r - 1 < static_cast<int>(m_shownColumns.size()); ++r)
-            request.fieldOfLine[static_cast<std::size_t>(r)] = m_shownColumns[static_cast<std::size_t>(r - 1)];
-    } else {
-        request.fieldOfLine.assign(static_cast<std::size_t>(m_grid.Cols()), -1);
-        for (int c = lead; c < m_grid.Cols() && c - lead < static_cast<int>(m_shownColumns.size()); ++c)
-            request.fieldOfLine[static_cast<std::size_t>(c)] = m_shownColumns[static_cast<std::size_t>(c - lead)];
-        request.recordOfRow = m_recordOfRow;
-    }
-    DrawGrid(m_grid, request, m_surface);
+    // The table's zebra flag is the layout's repaint flag. Every row sizes
+    // the columns with the table's flag 0x04 and in a one-record table (a
+    // row a field); else the heading and the first rows below it do.
+    const int flags = static_cast<int>(table.GetFlags() & kGridRepaintBackgrounds);
+    const bool all_rows = (table.GetFlags() & 0x04) != 0 || table.IsSingleRecord();
+    GridTableLayout layout = TableLayoutOf(table);
+    layout.measuredRowsBelowHeading = kMeasuredRows;
+    DrawGrid(m_grid, flags, all_rows, 0, 0, std::max(m_surface.width_px, 0), 0, m_columnMode, &m_surface, &table,
+             &layout);
 }
 
 void CMainTable::ConvertPlusPrefixCells(CTableDef& table) {

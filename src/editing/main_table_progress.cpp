@@ -18,9 +18,6 @@
 #include "protocol/protocol2.h"
 #include "model/tarv_app.h"
 
-using namespace table_grid;
-
-
 namespace {
 
 constexpr int kNoDeviceQuery = 66;

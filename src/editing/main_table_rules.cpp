@@ -19,9 +19,6 @@
 #include "platform/text.h"
 #include "model/tarv_app.h"
 
-using namespace table_grid;
-
-
 namespace {
 
 // The tables that hold partition choices, in the order they are reset.

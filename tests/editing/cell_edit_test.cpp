@@ -14,8 +14,6 @@
 #include "model/tarv_app.h"
 #include "shell/user.h"
 
-using namespace table_grid;
-
 namespace {
 
 using Kind = CMainTable::EditorKind;

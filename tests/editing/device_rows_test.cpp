@@ -12,8 +12,6 @@
 #include "panel/panel.h"
 #include "model/tarv_app.h"
 
-using namespace table_grid;
-
 namespace {
 
 std::uint32_t Colour(int role) { return PaletteColour(role); }

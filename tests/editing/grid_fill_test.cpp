@@ -13,8 +13,6 @@
 #include "panel/panel.h"
 #include "model/tarv_app.h"
 
-using namespace table_grid;
-
 namespace {
 
 struct ShownCell {
@@ -81,7 +79,7 @@ TEST(GridFill, PicturesMarkListsDialogsAndSortableHeadings) {
         int picture;
     };
     for (const FormCase& c : {FormCase{23, CMainTable::kListMarker}, FormCase{24, CMainTable::kListMarkerLarge}}) {
-        GridSurface surface;
+        TableGridSurface surface;
         surface.dpi_y = 120;
         surface.listHeight_px = c.listHeight_px;
         f.main->SetSurface(surface);
@@ -147,7 +145,7 @@ TEST(GridFill, TheColumnModeSizesTheColumnsToTheWindow) {
         f.site.test.context().service().WriteSetting("Settings", "ColAlign", c.setting);
         f.RecreateGrid();
         f.OpenSample("classic30");
-        GridSurface surface;
+        TableGridSurface surface;
         surface.width_px = 900;
         surface.height_px = 2000;
         f.main->SetSurface(surface);

@@ -10,10 +10,8 @@
 #include "shell/user.h"
 #include "support/shown_messages.h"
 
-using namespace table_grid;
-
-GridSurface GridFixture::SmallPictureSurface() {
-    GridSurface surface;
+TableGridSurface GridFixture::SmallPictureSurface() {
+    TableGridSurface surface;
     surface.listHeight_px = 18;
     return surface;
 }

@@ -69,7 +69,7 @@ public:
     ~GridFixture();
 
     // A window whose rows are low enough for the small pictures.
-    static GridSurface SmallPictureSurface();
+    static TableGridSurface SmallPictureSurface();
     // A new grid controller (it reads its settings as it is made).
     void RecreateGrid();
     // Opens a site of a shipped sample model, or of an inline description.

@@ -30,9 +30,6 @@
 #include "support/qt_application.h"
 #include "support/shown_messages.h"
 
-using namespace table_grid;
-
-
 namespace {
 
 template <typename Widget>

@@ -9,8 +9,6 @@
 #include "panel/panel.h"
 #include "model/tarv_app.h"
 
-using namespace table_grid;
-
 namespace {
 
 const char* const kDisableEnable = "options = Disable@0|Enable@1";

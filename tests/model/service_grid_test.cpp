@@ -49,11 +49,12 @@ GridModel HeadingGrid(const std::vector<int>& widths, FakeSurface& surface, int 
     return grid;
 }
 
-CTableDef MultiRecordTable(int columns, int rows, std::uint32_t parent = 0) {
+CTableDef MultiRecordTable(int columns, int rows, std::uint32_t parent = 0, std::uint32_t leading_columns = 0) {
     TdfTableRecord record;
     record.name = "T";
     record.flags = 0x02;
     record.kind = parent;
+    record.word2 = leading_columns;
     CTableDef table;
     table.InitFromRecord(record);
     for (int c = 0; c < columns; ++c) {
@@ -164,6 +165,52 @@ TEST(ServiceGrid, ZebraPaintingKeepsStateColours) {
     EXPECT_EQ(grid.CellBackColor(), service.GetPaletteColor(12));
     PaintGridCell(grid, single, 0, 1);  // colour 6 (default) is no state colour: zebra for an odd field
     EXPECT_EQ(grid.CellBackColor(), service.GetPaletteColor(0));
+}
+
+// Where the grid stands a table cell when the table leads with a number
+// column, or is shown transposed: the colours follow the fields, not the
+// grid's column numbers.
+TEST(ServiceGrid, StateColoursFollowTheFieldsPastLeadingColumnsAndTransposedTables) {
+    TestContext test;
+    CService& service = theService();
+    FakeSurface surface;
+    GridModel grid = HeadingGrid({10, 10, 10}, surface, 3);
+    CTableDef numbered = MultiRecordTable(2, 2, 47, 1);
+    numbered.SetCellColor(0, 0, service.GetPaletteColor(9));
+    numbered.SetCellColor(1, 1, service.GetPaletteColor(12));
+    DrawGrid(grid, kGridRepaintBackgrounds, false, 0, 0, 100, 0, kGridFitStretch, &surface, &numbered);
+    EXPECT_EQ(grid.CellAt(1, 0).backColour, service.GetPaletteColor(4));  // the number column
+    EXPECT_EQ(grid.CellAt(1, 1).backColour, service.GetPaletteColor(9));
+    EXPECT_EQ(grid.CellAt(1, 2).backColour, service.GetPaletteColor(4));
+    EXPECT_EQ(grid.CellAt(2, 2).backColour, service.GetPaletteColor(12));
+    PaintGridCell(grid, numbered, 1, 0);
+    EXPECT_EQ(grid.Row(), 2);
+    EXPECT_EQ(grid.Col(), 1);
+
+    // One record, two fields: grid row f + 1 shows field f, its value in column 1.
+    TdfTableRecord single_shape;
+    single_shape.flags = 0x01;
+    single_shape.kind = 47;
+    CTableDef single;
+    single.InitFromRecord(single_shape);
+    for (int c = 0; c < 2; ++c) single.AddHeading(TdfColumnRecord{});
+    single.AddRow(2);
+    single.SetCellColor(0, 1, service.GetPaletteColor(10));
+    GridModel transposed = HeadingGrid({10, 10}, surface, 3);
+    DrawGrid(transposed, kGridRepaintBackgrounds, true, 0, 0, 100, 0, kGridFitStretch, &surface, &single);
+    EXPECT_EQ(transposed.CellAt(2, 1).backColour, service.GetPaletteColor(10));
+    EXPECT_EQ(transposed.CellAt(2, 0).backColour, service.GetPaletteColor(0));
+    EXPECT_EQ(transposed.CellAt(1, 1).backColour, service.GetPaletteColor(4));
+}
+
+TEST(ServiceGrid, ATableOfNoKnownShapeIsMeasuredByItsTexts) {
+    TestContext test;
+    FakeSurface surface;
+    GridModel grid = HeadingGrid({40, 60}, surface);
+    CTableDef shapeless = MultiRecordTable(2, 1);
+    shapeless.SetFlags(0);
+    DrawGrid(grid, 0, false, 0, 0, 0, 0, kGridFitLastTakesRest, &surface, &shapeless);
+    EXPECT_EQ(Widths(grid), (std::vector<int>{Twips(45), Twips(65)}));
 }
 
 TEST(ServiceGrid, ScrollBarTests) {

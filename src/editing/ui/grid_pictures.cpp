@@ -7,9 +7,6 @@
 
 #include "editing/main_table.h"
 
-using namespace table_grid;
-
-
 namespace {
 
 constexpr int kSmall = 12;

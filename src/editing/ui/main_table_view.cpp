@@ -20,14 +20,12 @@
 #include "editing/ui/grid_cell_delegate.h"
 #include "editing/ui/grid_pictures.h"
 #include "model/service.h"
+#include "model/service_grid.h"
 #include "model/ui/grid_table_model.h"
 #include "model/ui/qt_text.h"
 #include "model/ui/translate_qt.h"
 #include "model/tarv_app.h"
 #include "ui_main_table_view.h"
-
-using namespace table_grid;
-
 
 namespace {
 
@@ -153,7 +151,7 @@ void CMainTableView::OnChanged(unsigned what) {
 }
 
 void CMainTableView::ReportSurface() {
-    GridSurface surface = m_controller.Surface();
+    TableGridSurface surface = m_controller.Surface();
     QTableView* grid = m_ui->grid;
     surface.width_px = grid->viewport()->width();
     surface.height_px = grid->viewport()->height() + grid->horizontalHeader()->height();
@@ -209,9 +207,9 @@ void CMainTableView::RefreshLayout() {
     setLayoutDirection(m_controller.IsRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     GridTableModel::ApplySizes(*grid, cells);
     if (cells.Rows() > 0)
-        grid->horizontalHeader()->setFixedHeight(std::max((cells.RowHeight(0) * grid->logicalDpiY() + 720) / 1440, 1));
+        grid->horizontalHeader()->setFixedHeight(std::max(TwipsToPixels(cells.RowHeight(0), grid->logicalDpiY()), 1));
     // The last column takes the room left, whatever the scroll bars leave.
-    const bool stretch = m_controller.GetColumnMode() == GridColumnMode::kLastTakesRest;
+    const bool stretch = m_controller.GetColumnMode() == kGridFitLastFills;
     QHeaderView* header = grid->horizontalHeader();
     header->setStretchLastSection(stretch);
     if (stretch && header->count() > 0) header->resizeSection(header->count() - 1, header->minimumSectionSize());

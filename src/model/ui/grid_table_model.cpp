@@ -6,6 +6,7 @@
 #include <QPalette>
 #include <QTableView>
 
+#include "model/service_grid.h"
 #include "model/ui/qt_text.h"
 
 namespace {
@@ -23,8 +24,6 @@ Qt::Alignment AlignmentOf(int alignment) {
     default: return Qt::AlignLeft | Qt::AlignVCenter;
     }
 }
-
-int TwipsToPixels(int twips, int dpi) { return (twips * dpi + 720) / 1440; }
 
 }  // namespace
 
