@@ -2,6 +2,8 @@
 // The logged-in operator as the layers below the shell ask about it. The
 // operator store (CUser) is the one; the application object points at it.
 
+#include <string>
+
 // The rights the program's commands test.
 enum UserRightId : int {
     kRightManageUsers = 0,
@@ -29,4 +31,6 @@ public:
     virtual int HasRight(int right_id) const = 0;
     // The level's privilege for a kind of item (0: the rows a table hides).
     virtual int GetModelPrivilege(int kind, int value) const = 0;
+    // The name the operator logged in with; empty when nobody did.
+    virtual std::string GetOperatorName() const { return {}; }
 };

@@ -59,6 +59,11 @@ public:
     virtual ~SitesStore() = default;
     // Records the site in the store; false cancels the save.
     virtual bool SaveSite(const std::string& site_path) = 0;
+    // After a SaveSite that agreed: whether the site file was written. The
+    // store makes its record final, or takes it back for a file that was
+    // not written; false when a written file's record could not be kept
+    // (the operator was told), so the site stays modified.
+    virtual bool SiteFileWritten(const std::string& /*site_path*/, bool /*written*/) { return true; }
     // Whether the application's database connection is open.
     virtual bool IsDatabaseConnected() const = 0;
 };

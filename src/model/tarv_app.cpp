@@ -47,6 +47,10 @@ int CTarvApp::GetModelPrivilege(int kind, int value) const {
     return m_currentOperator ? m_currentOperator->GetModelPrivilege(kind, value) : 0;
 }
 
+std::string CTarvApp::GetOperatorName() const {
+    return m_currentOperator ? m_currentOperator->GetOperatorName() : std::string();
+}
+
 std::string CTarvApp::GetInstanceTag() const {
     return platform::format("%s(%d)", CService::GetComputerNameText().c_str(), m_nInstance);
 }

@@ -110,6 +110,8 @@ public:
     // them; without an operator store nothing is granted.
     bool OperatorHasRight(int right_id) const;
     int GetModelPrivilege(int kind, int value) const;
+    // The logged-in operator's name; empty without one.
+    std::string GetOperatorName() const;
 
     CMainTable* m_pMainTable = nullptr;
     SessionLink* theComDlg = nullptr;

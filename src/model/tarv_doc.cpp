@@ -339,10 +339,14 @@ bool CTarvDoc::OnSaveDocument(const std::string& path) {
             return false;
         }
     }
-    if (SitesStore* store = theApp().m_siteHooks.sitesStore; store && !store->SaveSite(path)) return false;
+    SitesStore* store = theApp().m_siteHooks.sitesStore;
+    if (store && !store->SaveSite(path)) return false;
 
     std::string error;
-    if (!platform::writeFileAtomic(path, StoreSiteFile(), &error)) {
+    const bool written = platform::writeFileAtomic(path, StoreSiteFile(), &error);
+    // The store's record and the file agree: it is kept only with the file.
+    const bool recorded = !store || store->SiteFileWritten(path, written);
+    if (!written) {
         theService().ShowClassifiedMessage(CService::FillPlaceholders(CService::MessageText(36104), {path, error}), 36104);
         return false;
     }
@@ -351,7 +355,8 @@ bool CTarvDoc::OnSaveDocument(const std::string& path) {
     WriteLockFile(path);
     SetPathName(path);
     m_title = std::filesystem::path(path).filename().string();
-    SetModifiedFlag(false);
+    SetModifiedFlag(!recorded);
+    if (!recorded) return false;
     theSitePanel().siteChanged = false;
     return true;
 }

@@ -89,6 +89,7 @@ public:
     // The texts of the access level list of the maintenance dialog.
     std::vector<std::string> GetLevelComboTexts() const;
     const std::string& GetUserName() const { return m_userName; }
+    std::string GetOperatorName() const override { return m_userName; }
     std::string GetStorePath();
     // The store or its backup exists (the backup comes back at the next check).
     bool HasOperators();

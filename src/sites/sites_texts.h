@@ -1,6 +1,7 @@
 #pragma once
-// Text ids of the database connection's own messages and of the
-// connection dialog (texts in strings.txt beside this file).
+// Text ids of the database connection's own messages, of the connection
+// dialog and of the sites store's own messages (texts in strings.txt
+// beside this file).
 
 namespace sites_text {
 constexpr int kDialogTitle = 48700;
@@ -30,4 +31,15 @@ constexpr int kTablesNotCreated = 48723;
 constexpr int kCannotOpen = 48724;
 constexpr int kFileDialogTitle = 48725;
 constexpr int kChoiceNotSaved = 48726;
+// The sites store, the Sites dialog and the consistency check.
+constexpr int kSiteRowNotWritten = 48727;
+constexpr int kSiteRowNotFinal = 48728;
+constexpr int kSiteFileNotDeleted = 48729;
+constexpr int kSiteRowsNotDeleted = 48730;
+constexpr int kIllegalSiteName = 48731;
+constexpr int kCheckInUse = 48732;
+constexpr int kCheckAskDeleteRow = 48733;
+constexpr int kCheckRowKept = 48734;
+constexpr int kCheckFileUnreadable = 48735;
+constexpr int kCheckSaveSiteFirst = 48736;
 }  // namespace sites_text

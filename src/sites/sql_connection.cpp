@@ -1,10 +1,17 @@
 #include "sites/sql_connection.h"
 
+#include <filesystem>
+
 #include "model/service.h"
+#include "model/tarv_app.h"
 #include "platform/odbc/connection_string.h"
 #include "platform/odbc/dialect.h"
+#include "platform/text.h"
+#include "registry/app_context.h"
 #include "sites/ado_resultset.h"
+#include "sites/app_database.h"
 #include "sites/connection_prompt.h"
+#include "sites/database_schema.h"
 #include "sites/sites_texts.h"
 
 CSQLConnection::CSQLConnection() {
@@ -34,8 +41,46 @@ int CSQLConnection::Connect(const std::string& connection_string) {
         m_connection.Close(false);
         m_open = 0;
     }
+    const bool new_file = PrepareEmbeddedDatabase(connection_string);
     m_open = m_connection.Open(connection_string, false);
+    if (m_open) GiveEmbeddedDatabaseTables(new_file);
     return m_open;
+}
+
+bool CSQLConnection::PrepareEmbeddedDatabase(const std::string& connection_string) {
+    const auto items = odbc::ConnectionString::parse(connection_string);
+    const auto driver = items.get("Driver");
+    const auto file = items.get("Database");
+    if (!driver || !file || file->empty() ||
+        !platform::equalsIgnoringCase(*driver, odbc::driverNameOf(odbc::Dialect::SQLite)))
+        return false;
+    std::error_code ec;
+    const std::filesystem::path path(*file);
+    if (std::filesystem::exists(path, ec)) return false;
+    // The embedded database's folder in the user's data folder is made on
+    // first use; any other missing folder stays an error (a mistyped path
+    // must not quietly start an empty database somewhere).
+    if (path.has_parent_path() && !std::filesystem::is_directory(path.parent_path(), ec)) {
+        if (!AppContext::currentOrNull() || path != DefaultSitesDatabaseFile()) return false;
+        std::filesystem::create_directories(path.parent_path(), ec);
+    }
+    return true;
+}
+
+void CSQLConnection::GiveEmbeddedDatabaseTables(bool new_file) {
+    // Only a database file made by this open gets the tables: an existing
+    // one without them is offered "Create Tables" in the connection dialog.
+    if (!new_file || !AppContext::currentOrNull()) return;
+    std::shared_ptr<odbc::Connection> link = m_connection.GetConnectionObject();
+    if (!link || link->dialect() != odbc::Dialect::SQLite || CountDatabaseTables(*link) != 0) return;
+    const std::filesystem::path definitions = std::filesystem::path(theApp().m_strHomeDir) / "db";
+    std::string error;
+    if (CreateDatabaseTables(*link, definitions, &error)) {
+        m_connection.LoadTablesFromCatalog();
+        return;
+    }
+    CADOConnect::ShowDatabaseMessage(
+        CService::FillPlaceholders(CService::MessageText(sites_text::kTablesNotCreated), {error}));
 }
 
 int CSQLConnection::Disconnect() {

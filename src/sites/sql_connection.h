@@ -3,7 +3,8 @@
 // program runs through it, with its values as parameters; a statement that
 // fails is retried once after a full reconnection. Which database is used is
 // the setting "DB Settings" of section "Advance" (empty: none); a string
-// with a password is kept protected in the profile.
+// with a password is kept protected in the profile. A SQLite database (the
+// embedded one) is made with the program's tables on first use.
 
 #include <memory>
 #include <string>
@@ -60,6 +61,13 @@ public:
     static bool StoreConnectionString(const std::string& connection_string);
 
 private:
+    // A SQLite file that does not exist yet and will be made by the open:
+    // true then (the default embedded file's folder is made first).
+    static bool PrepareEmbeddedDatabase(const std::string& connection_string);
+    // A SQLite database made by this open gets the program's tables from
+    // the definitions in the home folder.
+    void GiveEmbeddedDatabaseTables(bool new_file);
+
     CADOConnect m_connection;
     int m_open = 0;
 };

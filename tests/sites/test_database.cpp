@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
 #include <random>
 
 #include "platform/odbc/connection_string.h"
@@ -19,7 +20,11 @@ std::string EndlessQuery(TestServer server) {
 
 TestDatabase::TestDatabase(TestServer server) : m_server(server) {
     if (server == TestServer::SQLite) {
-        m_connectionString = "Driver=SQLite3;Database=" + (m_folder / "test.db").string() + ";Timeout=5000;";
+        // An empty file is an empty database (a file the open makes would
+        // be given the program's tables).
+        const auto file = m_folder / "test.db";
+        std::ofstream{file};
+        m_connectionString = "Driver=SQLite3;Database=" + file.string() + ";Timeout=5000;";
         return;
     }
     const char* base = std::getenv("TARV_TEST_PG");

@@ -15,6 +15,7 @@
 #include "model/tarv_app.h"
 #include "platform/odbc/drivers.h"
 #include "registry/app_context.h"
+#include "sites/app_database.h"
 #include "sites/sites_texts.h"
 
 namespace {
@@ -49,6 +50,8 @@ CConnectionDialog::CConnectionDialog(QWidget* parent) : QDialog(parent) {
     m_browse = new QPushButton(T(kBrowse), m_fileRow);
     file_layout->addWidget(m_file);
     file_layout->addWidget(m_browse);
+    // The embedded database lives in the user's data folder unless chosen otherwise.
+    if (AppContext::currentOrNull()) m_file->setText(q(DefaultSitesDatabaseFile().string()));
     m_form->addRow(T(kFileLabel), m_fileRow);
 
     m_dataSource = new QComboBox(this);

@@ -1,0 +1,45 @@
+#pragma once
+// The sites store over a folder of site files (".tvx"), used while no
+// database connection is open: the list comes from the head of each file,
+// read without loading the site; saving and deleting need no records.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "sites/clients_interface.h"
+#include "sites/folder_walk.h"
+
+class CClientsFileDB : public CClientsInterface {
+public:
+    CClientsFileDB() = default;
+
+    void FillSiteList(const std::string& folder, SiteList& list) override;
+    int SaveSite(const std::string&) override { return 1; }
+    int DeleteSite(const std::string&) override { return 1; }
+    // The folder (null: the stored sites folder) and the file name; empty
+    // for a name that would leave the folder.
+    std::string GetFilePath(const std::string& file_name, const std::string* folder) override;
+    void GetAccountsByModel(std::vector<std::string>&, const std::vector<std::string>&) override {}
+    std::string GetKeyColumnTitle() const override;
+    int IsFolderStore() const override { return 1; }
+    int IsSqlStore() const override { return 0; }
+
+    // The folder's site files whose names hold the search text.
+    void ScanFolder(const std::filesystem::path& folder, SiteList& list);
+    // The same for the folder and, depth first, every folder below it
+    // whose name holds no ".".
+    void ScanFolderTree(const std::filesystem::path& folder, SiteList& list);
+
+    // The list row of one site file; false when it is no readable site file.
+    static bool ReadSiteRow(const std::filesystem::path& file, bool contract_mode, int code_page, SiteListRow& row);
+    // The date a site file shows: its last write, "March 05, 2009".
+    static std::string FormatFileDate(const std::filesystem::path& file);
+
+private:
+    void ScanFolderTree(const std::filesystem::path& folder, SiteList& list, sites_walk::VisitedFolders& visited);
+};
+
+// The sites folder of the settings ("Sites Location", else the home
+// folder), ending in a separator.
+std::string StoredSitesFolder();

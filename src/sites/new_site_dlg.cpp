@@ -1,0 +1,55 @@
+#include "sites/new_site_dlg.h"
+
+#include <algorithm>
+
+#include "model/multi_lang.h"
+#include "panel/panel.h"
+#include "registry/app_context.h"
+
+CNewSiteDlg::CNewSiteDlg() {
+    m_online.SetOwner(this);
+    m_offline.SetOwner(this);
+}
+
+void CNewSiteDlg::SetActiveTab(int tab) {
+    if (tab != kOnline && tab != kOffline) return;
+    m_activeTab = tab;
+    changed.notify();
+}
+
+CTarvModel* CNewSiteDlg::GetSelectedModel() const {
+    return m_activeTab == kOffline ? m_offline.GetSelectedModel() : nullptr;
+}
+
+CNewSitePage* CNewSiteDlg::GetPage(int index) {
+    if (index == kOnline) return &m_online;
+    if (index == kOffline) return &m_offline;
+    return nullptr;
+}
+
+void CNewSiteDlg::OnInitDialog() {
+    m_siteOriginAtStart = thePanel().m_nSiteBinding;
+    std::string title;
+    if (theMultiLang().LoadText(32857, title)) {
+        title.erase(std::remove(title.begin(), title.end(), '&'), title.end());
+        m_caption = title;
+    }
+    m_online.OnInitDialog();
+    m_offline.OnInitDialog();
+    changed.notify();
+}
+
+void CNewSiteDlg::OnTabChanged(int tab) {
+    if (!m_tabSwitch) {
+        changed.notify();  // the view shows the tab that stays
+        return;
+    }
+    SetActiveTab(tab);
+}
+
+void CNewSiteDlg::OnOk() { closeRequested.notify(kCloseOk); }
+
+void CNewSiteDlg::OnCancel() {
+    if (m_siteOriginAtStart != -1) thePanel().m_nSiteBinding = m_siteOriginAtStart;
+    closeRequested.notify(kCloseCancel);
+}

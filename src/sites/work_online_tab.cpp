@@ -1,0 +1,134 @@
+// The online page of the New Site dialog: the panel's phone number and
+// download code, and the login that lets the panel give the new site its
+// model and memory.
+
+#include "link/com_dlg.h"
+#include "model/service.h"
+#include "model/site_panel.h"
+#include "model/table_def.h"
+#include "model/tarv_app.h"
+#include "model/tarv_doc.h"
+#include "model/tarv_model.h"
+#include "panel/panel.h"
+#include "platform/loop.h"
+#include "registry/app_context.h"
+#include "registry/link_types.h"
+#include "sites/new_site_dlg.h"
+
+namespace {
+
+bool IsModemMode(int mode) { return mode == 1 || mode == 2 || mode == 4 || mode == 6 || mode == 7; }
+
+}  // namespace
+
+int CWorkOnlineTab::WorkingMode() const { return AppContext::current().comDlg().GetWorkingMode(); }
+
+void CWorkOnlineTab::OnInitDialog() {
+    m_code = theService().GetProtectedSetting("Settings", "DownloadCode", "");
+    if (m_code.empty()) {
+        const CTarvDoc* document = theService().GetDocument();
+        const CTarvModel* model = document ? document->GetModel() : nullptr;
+        const CTableDef* account = document ? document->GetTableById(0) : nullptr;
+        if (model && account) {
+            const int column = model->GetMasterDownloadCodeField(account);
+            if (column >= 0) m_code = account->GetValue(0, column);
+        }
+    }
+    if (m_code.size() > kCodeLength) m_code.resize(kCodeLength);
+    UpdateControls();
+}
+
+void CWorkOnlineTab::UpdateControls() {
+    const int mode = WorkingMode();
+    const bool code_complete = m_code.size() == kCodeLength;
+    if (mode == Serial) {
+        m_phoneEnabled = false;
+        m_autoDetectEnabled = true;
+        m_loginEnabled = code_complete;
+    } else if (IsModemMode(mode)) {
+        m_phoneEnabled = true;
+        m_autoDetectEnabled = false;
+        m_loginEnabled = code_complete && !m_phone.empty();
+    } else if (mode == Gateway) {
+        m_phoneEnabled = false;
+        m_autoDetectEnabled = false;
+        m_loginEnabled = code_complete;
+    }
+    changed.notify();
+}
+
+void CWorkOnlineTab::SetPhone(const std::string& text) {
+    m_phone = text;
+    UpdateControls();
+}
+
+void CWorkOnlineTab::SetCode(const std::string& text) {
+    m_code = text.substr(0, kCodeLength);
+    UpdateControls();
+}
+
+void CWorkOnlineTab::SetAutoDetect(bool checked) {
+    m_autoDetect = checked;
+    changed.notify();
+}
+
+void CWorkOnlineTab::OnOptions() {
+    if (m_runOptions) m_runOptions();
+    UpdateControls();
+}
+
+void CWorkOnlineTab::ApplyToDocument(bool with_comm_mode) {
+    CTarvDoc* document = theService().GetDocument();
+    const CTarvModel* model = document ? document->GetModel() : nullptr;
+    CTableDef* account = document ? document->GetTableById(0) : nullptr;
+    if (!model || !account) return;
+    CPanel& panel = thePanel();
+    const int mode = WorkingMode();
+    if (mode != Serial) {
+        const int phone_column = model->GetPrimaryPhoneField();
+        if (phone_column >= 0 && account->SetValue(0, phone_column, m_phone))
+            panel.SetCellValue(account, 0, phone_column, false);
+    }
+    const int code_column = model->GetMasterDownloadCodeField(account);
+    if (code_column >= 0 && account->SetValue(0, code_column, m_code)) panel.SetCellValue(account, 0, code_column, false);
+    panel.m_strDownloadCode = m_code;
+    panel.GetDeviceData().Clear();
+    if (with_comm_mode && mode != Serial) {
+        const int mode_column = model->GetPrimaryCommModeField();
+        if (mode_column >= 0) account->SetValue(0, mode_column, std::to_string(mode));
+    }
+    panel.LoadTablesFromImage();
+}
+
+void CWorkOnlineTab::OnLogin() {
+    ApplyToDocument(false);
+    CPanel& panel = thePanel();
+    if (theService().ConvertFieldValue(panel.m_strDownloadCode, 2, 0x400, 0).empty()) return;
+    panel.m_nSiteBinding = 0;
+    panel.changedNotDownloaded = false;
+
+    AppContext& context = AppContext::current();
+    platform::Loop& loop = context.loop();
+    const int mode = WorkingMode();
+    if (mode == Serial && m_autoDetect && m_detectPort) {
+        if (!m_detectPort()) return;
+        loop.runFor(kAfterDetection_ms);
+    }
+    if (context.comDlg().Connect(1) == 0) return;
+    if (panel.GetSessionFlags() & (CPanel::kLoggedIn | CPanel::kLoginPending)) {
+        if (!loop.runUntil([&] { return panel.GetSessionFlags() == CPanel::kLoggedIn; }, kLoginWait_ms)) return;
+        const CTarvDoc* document = theService().GetDocument();
+        const CTarvModel* model = document ? document->GetModel() : nullptr;
+        CTarvApp& app = theApp();
+        if (model && model->type >= 7) {
+            if (model->type >= 9 || model->subtype >= 3) app.panelProtocolVersion = 3;
+            if (!app.m_loginOptions.quickLogin) {
+                panel.RequestProtocolVersion();
+                loop.runUntil([&] { return app.commandBusyMask == 0; }, kVersionWait_ms);
+            }
+            if (model->type == 7 && model->subtype == 2 && app.panelProtocolVersion != 2) app.panelProtocolVersion = 2;
+        }
+    }
+    if (mode != Serial) ApplyToDocument(true);
+    if (m_owner) m_owner->OnOk();
+}

@@ -1,0 +1,308 @@
+// The database sites store on SQLite and on the PostgreSQL test server:
+// the rows a save writes, the list and its search, the batch marks, and the
+// delete; and that a site file and its row never disagree unnoticed.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+
+#include "model/service.h"
+#include "model/tarv_doc.h"
+#include "platform/files.h"
+#include "platform/presenter.h"
+#include "sites/app_database.h"
+#include "sites/clients_dlg.h"
+#include "sites/clients_sql_db.h"
+#include "sites/sites_texts.h"
+#include "sites/sql_connection.h"
+#include "sites_fixture.h"
+
+namespace {
+
+class SqlStore : public ::testing::TestWithParam<TestServer> {
+protected:
+    SqlStore() : f(GetParam()) {}
+    void SetUp() override { ASSERT_TRUE(f.ready()) << f.error(); }
+
+    std::string Q(const std::string& name) const { return f.Quote(name); }
+    // The PanelSite rows: account, path, and the named column.
+    std::vector<std::vector<std::string>> Rows(const std::string& column = "PanelSiteName") {
+        return f.Query("SELECT " + Q("Account") + ", " + Q("FilePath") + ", " + Q(column) + " FROM " + Q("PanelSite") +
+                       " ORDER BY " + Q("Account"));
+    }
+    SiteList List(const std::string& search = {}) {
+        CClientsSqlDB store;
+        store.m_searchText = search;
+        SiteList list;
+        store.FillSiteList({}, list);
+        return list;
+    }
+    void AddRow(const std::string& account, const std::string& path) {
+        f.Run("INSERT INTO " + Q("PanelSite") + " (" + Q("Account") + ", " + Q("FilePath") + ", " + Q("PanelSiteName") +
+                  ") VALUES (?, ?, ?)",
+              {account, path, account});
+    }
+
+    SitesFixture f;
+};
+
+TEST_P(SqlStore, TwoSavesOfASiteKeepOneRowUpdatedInPlace) {
+    f.SetAccount("Account number", "1234");
+    f.SetAccount("City", "Haifa");
+    const auto path = f.sites / "North/Acme.Tvx";
+    std::filesystem::create_directories(path.parent_path());
+    ASSERT_TRUE(f.SaveAs(path));
+    auto rows = Rows("City");
+    ASSERT_EQ(rows.size(), 1u);
+    // The account is the name in upper case; the path keeps its letters.
+    EXPECT_EQ(rows[0][0], "ACME");
+    EXPECT_EQ(rows[0][1], path.string());
+    EXPECT_EQ(rows[0][2], "Haifa");
+
+    f.SetAccount("City", "Akko");
+    ASSERT_TRUE(f.SaveAs(path));
+    rows = Rows("City");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][2], "Akko");
+    // The model, the server's time, and the codes only in protected form.
+    auto more = f.Query("SELECT " + Q("Model") + ", " + Q("Modified") + " FROM " + Q("PanelSite"));
+    EXPECT_EQ(more[0][0], "Tarvos Harbour PS64");
+    EXPECT_EQ(more[0][1].size(), 19u);
+    EXPECT_TRUE(f.presenter().shown.empty());
+}
+
+TEST_P(SqlStore, AnotherFileOfTheSameAccountIsRefused) {
+    f.SetAccount("City", "Haifa");
+    std::filesystem::create_directories(f.sites / "a");
+    std::filesystem::create_directories(f.sites / "b");
+    ASSERT_TRUE(f.SaveAs(f.sites / "a/acme.tvx"));
+    f.SetAccount("City", "Eilat");
+    EXPECT_FALSE(f.SaveAs(f.sites / "b/ACME.tvx"));
+    EXPECT_EQ(f.Shown(43449), 1);
+    EXPECT_NE(f.presenter().shown.back().text.find((f.sites / "a/acme.tvx").string()), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(f.sites / "b/ACME.tvx"));
+    auto rows = Rows("City");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][2], "Haifa");
+}
+
+TEST_P(SqlStore, AFileListedUnderAnotherAccountMovesOnlyWhenTheOperatorSaysSo) {
+    const auto path = f.sites / "acme.tvx";
+    AddRow("OLDNAME", path.string());
+    f.presenter().answers = {platform::mb::IdNo};
+    EXPECT_FALSE(f.SaveAs(path));
+    EXPECT_EQ(f.Shown(43450), 1);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(Rows()[0][0], "OLDNAME");
+
+    f.presenter().answers = {platform::mb::IdYes};
+    EXPECT_TRUE(f.SaveAs(path));
+    auto rows = Rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0], "ACME");
+}
+
+// A row the database refuses is reported, and the site file is not written:
+// the file never runs ahead of its row.
+TEST_P(SqlStore, ARefusedRowIsReportedAndTheFileIsNotWritten) {
+    if (GetParam() == TestServer::SQLite)
+        f.Run("CREATE TRIGGER refuse BEFORE INSERT ON " + Q("PanelSite") +
+              " WHEN NEW." + Q("City") + " = 'Nowhere' BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    else
+        f.Run("ALTER TABLE " + Q("PanelSite") + " ADD CONSTRAINT refuse CHECK (" + Q("City") + " <> 'Nowhere')");
+    f.SetAccount("City", "Nowhere");
+    const auto path = f.sites / "acme.tvx";
+    EXPECT_FALSE(f.SaveAs(path));
+    EXPECT_EQ(f.Shown(sites_text::kSiteRowNotWritten), 1);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(f.Count("PanelSite"), 0);
+}
+
+// A file that cannot be written takes its new row back.
+TEST_P(SqlStore, AFileThatCannotBeWrittenLeavesNoRow) {
+    f.SetAccount("City", "Haifa");
+    ASSERT_TRUE(f.SaveAs(f.sites / "acme.tvx"));
+    f.SetAccount("City", "Akko");
+    EXPECT_FALSE(f.SaveAs(f.sites / "no such folder/other.tvx"));
+    EXPECT_EQ(f.Shown(36104), 1);
+    auto rows = Rows("City");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0], "ACME");
+    EXPECT_EQ(rows[0][2], "Haifa");
+    // The link is free for the next statement.
+    EXPECT_TRUE(f.SaveAs(f.sites / "acme.tvx"));
+    EXPECT_EQ(Rows("City")[0][2], "Akko");
+}
+
+TEST_P(SqlStore, ListSearchAndContractNumbers) {
+    AddRow("ALPHA", (f.sites / "alpha.tvx").string());
+    AddRow("BETA", (f.sites / "beta.tvx").string());
+    AddRow("GAMMA", (f.sites / "gamma.tvx").string());
+    f.Run("UPDATE " + Q("PanelSite") + " SET " + Q("ContractNum") + " = 'K-77' WHERE " + Q("Account") + " = 'GAMMA'");
+    SiteList all = List();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].texts[0], "ALPHA");
+    EXPECT_EQ(all[1].texts[site_list::FilePathColumn(false)], (f.sites / "beta.tvx").string());
+    EXPECT_EQ(f.site.test.context().sitePanel().knownSiteNames, (std::vector<std::string>{"ALPHA", "BETA", "GAMMA"}));
+
+    SiteList found = List("  ph ");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].account, "ALPHA");
+    EXPECT_TRUE(List("k-7").empty());
+    f.site.test.context().app().m_bUseContractNumber = 1;
+    found = List("k-7");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].account, "GAMMA");
+    EXPECT_EQ(found[0].texts.size(), 13u);
+    EXPECT_EQ(found[0].texts[1], "K-77");
+}
+
+TEST_P(SqlStore, BatchAndProblemMarksOfTheOperatorsNewestTask) {
+    for (const char* account : {"A1", "A2", "A3", "A4"}) AddRow(account, (f.sites / account).string() + ".tvx");
+    // Tasks of the operator: an older one and the newest Pending one.
+    for (int task : {1, 2})
+        f.Run("INSERT INTO " + Q("BatchTask") + " (" + Q("Task#") + ", " + Q("CreateBy") + ", " + Q("Type") +
+                  ") VALUES (?, 'dana', 2)",
+              {task});
+    auto account_row = [&](const char* account, int task, int status) {
+        f.Run("INSERT INTO " + Q("BatchAccount") + " (" + Q("Account#") + ", " + Q("Task#") + ", " + Q("Status") +
+                  ") VALUES (?, ?, ?)",
+              {account, task, status});
+    };
+    account_row("A1", 2, -1);
+    account_row("A2", 2, 99);
+    account_row("A3", 1, 1);  // an older task: not shown
+    auto problem = [&](const char* account, const char* status) {
+        f.Run("INSERT INTO " + Q("StatusTable") + " (" + Q("Account#") + ", " + Q("Status") + ") VALUES (?, ?)",
+              {account, status});
+    };
+    problem("A2", "Low battery");
+    problem("A2", "Tamper");  // two problems: still one row
+    problem("A3", "Low battery");
+    problem("A4", "Control Panel OK");
+
+    auto images = [&] {
+        std::vector<int> result;
+        for (const auto& row : List()) result.push_back(row.image);
+        return result;
+    };
+    // Nobody logged in: no task, only the problem mark.
+    EXPECT_EQ(images(), (std::vector<int>{-1, 10, 10, -1}));
+    f.op.name = "dana";
+    EXPECT_EQ(images(), (std::vector<int>{0, 8, 10, -1}));
+}
+
+TEST_P(SqlStore, DeleteRemovesTheAccountsRowsOrRefusesWhileInProcess) {
+    AddRow("ACME", (f.sites / "acme.tvx").string());
+    AddRow("OTHER", (f.sites / "other.tvx").string());
+    f.Run("INSERT INTO " + Q("BatchTask") + " (" + Q("Task#") + ", " + Q("Type") + ") VALUES (5, 1)");
+    f.Run("INSERT INTO " + Q("BatchTaskInformation") + " (" + Q("Task#") + ", " + Q("Data") + ") VALUES (5, 'x')");
+    for (const char* account : {"ACME", "OTHER"}) {
+        f.Run("INSERT INTO " + Q("BatchAccount") + " (" + Q("Account#") + ", " + Q("Task#") + ", " + Q("Status") +
+                  ") VALUES (?, 5, 1)",
+              {account});
+        f.Run("INSERT INTO " + Q("StatusTable") + " (" + Q("Account#") + ") VALUES (?)", {account});
+        f.Run("INSERT INTO " + Q("ZoneDefinition") + " (" + Q("Account") + ") VALUES (?)", {account});
+        f.Run("INSERT INTO " + Q("EventLogsTable") + " (" + Q("Account#") + ") VALUES (?)", {account});
+    }
+    CClientsSqlDB store;
+    f.Run("UPDATE " + Q("BatchAccount") + " SET " + Q("Status") + " = 0 WHERE " + Q("Account#") + " = 'ACME'");
+    EXPECT_EQ(store.DeleteSite((f.sites / "ACME.TVX").string()), 0);
+    EXPECT_EQ(f.Shown(43451), 1);
+    EXPECT_EQ(f.Count("PanelSite"), 2);
+
+    f.Run("UPDATE " + Q("BatchAccount") + " SET " + Q("Status") + " = 1");
+    // The path is compared ignoring case.
+    EXPECT_EQ(store.DeleteSite((f.sites / "ACME.TVX").string()), 1);
+    for (const auto& [table, column] : std::vector<std::pair<std::string, std::string>>{
+             {"PanelSite", "Account"}, {"ZoneDefinition", "Account"}, {"BatchAccount", "Account#"},
+             {"StatusTable", "Account#"}, {"EventLogsTable", "Account#"}}) {
+        EXPECT_EQ(f.Count(table, Q(column) + " = 'ACME'"), 0) << table;
+        EXPECT_EQ(f.Count(table, Q(column) + " = 'OTHER'"), 1) << table;
+    }
+    EXPECT_EQ(f.Count("BatchTask"), 1);
+    EXPECT_EQ(f.Count("BatchTaskInformation"), 1);
+    // A path the table does not hold has nothing to delete.
+    EXPECT_EQ(store.DeleteSite((f.sites / "none.tvx").string()), 1);
+}
+
+TEST_P(SqlStore, PathsAccountsAndModelsAreFoundIgnoringCase) {
+    AddRow("ACME", (f.sites / "Acme.tvx").string());
+    f.Run("UPDATE " + Q("PanelSite") + " SET " + Q("Model") + " = 'Tarvos Classic 30'");
+    AddRow("BETA", (f.sites / "beta.tvx").string());
+    CClientsSqlDB store;
+    EXPECT_EQ(store.GetFilePath("acme", nullptr), (f.sites / "Acme.tvx").string());
+    EXPECT_EQ(store.GetFilePath("nobody", nullptr), "");
+    EXPECT_TRUE(store.AccountExists("Beta"));
+    std::vector<std::string> accounts = {"stale"};
+    store.GetAccountsByModel(accounts, {"Tarvos Classic 30"});
+    EXPECT_EQ(accounts, std::vector<std::string>{"ACME"});
+    store.GetAccountsByModel(accounts, {});
+    EXPECT_EQ(accounts, (std::vector<std::string>{"ACME", "BETA"}));
+    EXPECT_EQ(CClientsSqlDB::AccountOfPath("/x/y/my.site.tvx"), "MY.SITE");
+    EXPECT_EQ(CClientsSqlDB::AccountOfPath("/x/y/lower.tvx"), "LOWER");
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, SqlStore, ::testing::Values(TestServer::SQLite, TestServer::PostgreSQL),
+                         [](const auto& info) { return TestServerName(info.param); });
+
+// An environment variable set for one test.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : m_name(name) {
+        if (const char* old = std::getenv(name)) m_old = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (m_old) ::setenv(m_name, m_old->c_str(), 1);
+        else ::unsetenv(m_name);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+// The embedded database is made, with its tables, the first time the
+// program opens it: the default one in the user's data folder (made too),
+// another one in a folder that exists. A missing folder elsewhere stays an
+// error, and an existing database is not given tables behind its back.
+TEST(EmbeddedDatabase, IsMadeWithItsTablesOnFirstUse) {
+    SitesFixture f;
+    ASSERT_TRUE(f.ready()) << f.error();
+    const auto data = f.site.test.folder / "data";
+    ScopedEnv xdg("XDG_DATA_HOME", data.string());
+    const auto file = DefaultSitesDatabaseFile();
+    ASSERT_EQ(file.string().rfind(data.string(), 0), 0u) << file;
+    ASSERT_FALSE(std::filesystem::exists(file.parent_path()));
+    auto string_of = [](const std::filesystem::path& path) {
+        return "Driver=SQLite3;Database=" + path.string() + ";Timeout=5000;";
+    };
+    {
+        CSQLConnection connection;
+        ASSERT_EQ(connection.Connect(string_of(file)), 1);
+        EXPECT_TRUE(std::filesystem::exists(file));
+        EXPECT_NE(connection.GetConnection()->GetTableDef("PanelSite"), nullptr);
+        EXPECT_EQ(connection.Execute("DELETE FROM \"PanelSite\""), 1);
+    }
+    {
+        CSQLConnection connection;
+        EXPECT_EQ(connection.Connect(string_of(f.site.test.folder / "nowhere/sites.db")), 0);
+        EXPECT_FALSE(std::filesystem::exists(f.site.test.folder / "nowhere"));
+    }
+    const auto other = f.site.test.folder / "other.db";
+    {
+        CSQLConnection connection;
+        ASSERT_EQ(connection.Connect(string_of(other)), 1);
+        EXPECT_NE(connection.GetConnection()->GetTableDef("PanelSite"), nullptr);
+        EXPECT_EQ(connection.Execute("DROP TABLE \"PanelSite\""), 1);
+    }
+    CSQLConnection again;
+    ASSERT_EQ(again.Connect(string_of(other)), 1);
+    EXPECT_EQ(again.GetConnection()->GetTableDef("PanelSite"), nullptr);
+}
+
+}  // namespace
