@@ -7,7 +7,6 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "shell/options_page.h"
 
@@ -19,6 +18,12 @@ struct CatalogTexts {
     std::string model;
 };
 
+struct SitesChoice {
+    int result = 0;  // CClientsDlg::SitesResult; 0 when closed with Exit
+    std::string path;
+    bool newOffline = false;  // New, on the offline tab
+};
+
 class FrameWindows {
 public:
     virtual ~FrameWindows() = default;
@@ -27,8 +32,14 @@ public:
     virtual std::optional<std::string> ChooseSiteToOpen(const std::string& folder) = 0;
     // The file to save the site as, offering a path; nothing when cancelled.
     virtual std::optional<std::string> ChooseSiteToSave(const std::string& suggested_path) = 0;
-    // One entry of a list (a panel model for a new site); -1 when cancelled.
-    virtual int ChooseFromList(const std::string& title, const std::vector<std::string>& entries) = 0;
+    // The New Site dialog (tab 0 online, 1 offline; tab_switch false keeps
+    // it on that tab). It renews the site itself when the offline tab is
+    // chosen; false when the operator cancelled.
+    virtual bool RunNewSite(int first_tab, bool tab_switch) = 0;
+    // The Sites dialog, listing at once or waiting for a search; what the
+    // operator chose (CClientsDlg::SitesResult) and the chosen site's path.
+    virtual SitesChoice RunSites(bool search) = 0;
+    virtual void RunDatabaseConsistencyCheck() = 0;
     // Runs the options sheet modally.
     virtual void RunOptions(const std::string& caption, OptionsPageKind first_page) = 0;
     // The Change System Time and Date dialog over the two texts; true with

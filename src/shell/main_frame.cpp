@@ -216,6 +216,14 @@ void CMainFrame::OnCommand(int id) {
     switch (id) {
         case cmd::kNewSite: OnNewSite(); break;
         case cmd::kOpenSite: OnOpenSite(); break;
+        case cmd::kListOfSites: OnSites(false); break;
+        case cmd::kSearch: OnSites(true); break;
+        case cmd::kCheckDatabaseConsistency:
+            if (m_windows) {
+                CommitTableEdit();
+                m_windows->RunDatabaseConsistencyCheck();
+            }
+            break;
         case cmd::kSave: OnSave(); break;
         case cmd::kSaveAs: OnSaveAs(); break;
         case cmd::kCloseSite: OnCloseSite(); break;
@@ -274,7 +282,7 @@ void CMainFrame::OnCommand(int id) {
         case cmd::kDeviceConfiguration: OnDeviceConfiguration(); break;
         case cmd::kStopDeviceCommand: OnStopDeviceCommand(); break;
         case cmd::kWalkTest: OnWalkTest(); break;
-        // The windows of these commands (sites list and search, port
+        // The windows of these commands (port
         // detection, server mode, batch manager, automatic download, account
         // data, database reports and check, memory map, factory parameters)
         // belong to other parts of the program; until they exist the

@@ -138,6 +138,8 @@ public:
 
     // ---- Site commands (main_frame_site_commands.cpp) ----
     void OnNewSite();
+    // The Sites dialog in list or search mode, and what follows its choice.
+    void OnSites(bool search);
     void OnOpenSite();
     // Opens a site file, as Open and the recent files do; true when opened.
     bool OpenSite(const std::string& path);

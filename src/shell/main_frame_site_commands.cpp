@@ -14,6 +14,8 @@
 #include "registry/app_context.h"
 #include "shell/main_frame.h"
 #include "shell/options_dlg.h"
+#include "sites/clients_dlg.h"
+#include "sites/new_site_dlg.h"
 #include "shell/user.h"
 
 namespace {
@@ -41,23 +43,24 @@ bool CMainFrame::AskSaveChanges() {
 void CMainFrame::OnNewSite() {
     CTarvApp& app = theApp();
     CTarvDoc* document = app.GetDocument();
-    if (!document || !AskSaveChanges()) return;
-    // A new site offline: its panel model is chosen here (with one model,
-    // that one).
-    std::vector<CTarvModel*> models;
-    for (CTarvModel* model = app.m_models.GetNext(nullptr); model; model = app.m_models.GetNext(model))
-        models.push_back(model);
-    if (models.empty()) return;
-    int chosen = 0;
-    if (models.size() > 1) {
-        if (!m_windows) return;
-        std::vector<std::string> names;
-        for (const CTarvModel* model : models) names.push_back(model->name);
-        chosen = m_windows->ChooseFromList(theMultiLang().GetText(32857, "New Site"), names);
-        if (chosen < 0 || chosen >= static_cast<int>(models.size())) return;
+    if (!document || !m_windows || !AskSaveChanges()) return;
+    m_windows->RunNewSite(CNewSiteDlg::kOnline, true);
+}
+
+void CMainFrame::OnSites(bool search) {
+    CTarvApp& app = theApp();
+    CTarvDoc* document = app.GetDocument();
+    if (!document || !m_windows) return;
+    CommitTableEdit();
+    const SitesChoice choice = m_windows->RunSites(search);
+    if (choice.result == CClientsDlg::kNew) {
+        // The offline choice renews the site from its model's template; the
+        // online road did its work inside the dialog.
+        if (choice.newOffline) document->NewFromTemplate();
+    } else if (choice.result == CClientsDlg::kOpen) {
+        if (thePanel().changedNotDownloaded && theService().ShowMessageById(32829) != platform::mb::IdOk) return;
+        if (!choice.path.empty()) OpenSite(choice.path);
     }
-    document->SetModel(models[static_cast<std::size_t>(chosen)]);
-    document->NewFromTemplate();
 }
 
 bool CMainFrame::OpenSite(const std::string& path) {

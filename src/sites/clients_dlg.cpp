@@ -204,7 +204,8 @@ void CClientsDlg::OnNew() {
     if (!m_prompts) return;
     auto choice = m_prompts->RunNewSite();
     if (!choice) return;
-    if (choice->activeTab == 1 && document && choice->model) document->SetModel(choice->model);
+    m_newOffline = choice->activeTab == 1 && choice->model;
+    if (m_newOffline && document) document->SetModel(choice->model);
     m_result = kNew;
     Close(kCloseOk);
 }

@@ -109,6 +109,9 @@ public:
     // What the caller sets before the run and reads after it.
     bool m_noInitialFill = false;
     int m_result = kExit;
+    // New chose the offline tab: the caller renews the site from the
+    // model's template.
+    bool m_newOffline = false;
     std::string m_chosenPath;
     bool m_editingMode = true;
 

@@ -27,13 +27,15 @@
 #include "shell/command_ids.h"
 #include "shell/main_frame.h"
 #include "shell/options_dlg.h"
-#include "shell/ui/dlg_list.h"
 #include "shell/ui/main_tool_bar.h"
 #include "shell/ui/message_list_dlg.h"
 #include "shell/ui/options_dlg_view.h"
 #include "shell/ui/preview_dlg.h"
 #include "shell/ui/site_report_printing.h"
 #include "shell/ui/tarv_view_view.h"
+#include "sites/ui/clients_dlg_view.h"
+#include "sites/ui/database_consistency_check_view.h"
+#include "sites/ui/new_site_dlg_view.h"
 #include "ui_main_frame_view.h"
 
 namespace {
@@ -426,17 +428,16 @@ std::optional<std::string> CMainFrameView::ChooseSiteToSave(const std::string& s
     return ToStdString(dialog.selectedFiles().front());
 }
 
-int CMainFrameView::ChooseFromList(const std::string& title, const std::vector<std::string>& entries) {
-    CDlgList dialog(this);
-    dialog.SetTitle(title);
-    dialog.SetItems(entries);
-    if (dialog.DoModal() != 1) return -1;
-    std::vector<std::string> chosen;
-    dialog.GetSelection(chosen);
-    for (std::size_t i = 0; !chosen.empty() && i < entries.size(); ++i)
-        if (entries[i] == chosen.front()) return static_cast<int>(i);
-    return -1;
+bool CMainFrameView::RunNewSite(int first_tab, bool tab_switch) {
+    return RunNewSiteCommand(this, first_tab, tab_switch).has_value();
 }
+
+SitesChoice CMainFrameView::RunSites(bool search) {
+    const SitesDialogOutcome outcome = RunSitesDialog(this, !search);
+    return SitesChoice{outcome.result, outcome.path, outcome.newOffline};
+}
+
+void CMainFrameView::RunDatabaseConsistencyCheck() { ::RunDatabaseConsistencyCheck(this); }
 
 void CMainFrameView::RunOptions(const std::string& caption, OptionsPageKind first_page) {
     COptionsDlg sheet(caption, first_page);

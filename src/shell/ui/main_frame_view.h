@@ -58,7 +58,9 @@ public:
     // ---- FrameWindows ----
     std::optional<std::string> ChooseSiteToOpen(const std::string& folder) override;
     std::optional<std::string> ChooseSiteToSave(const std::string& suggested_path) override;
-    int ChooseFromList(const std::string& title, const std::vector<std::string>& entries) override;
+    bool RunNewSite(int first_tab, bool tab_switch) override;
+    SitesChoice RunSites(bool search) override;
+    void RunDatabaseConsistencyCheck() override;
     void RunOptions(const std::string& caption, OptionsPageKind first_page) override;
     bool RunTimeDialog(std::string& date_text, std::string& time_text) override;
     void ShowCatalog(const CatalogTexts& texts) override;

@@ -202,6 +202,7 @@ SitesDialogOutcome RunSitesDialog(QWidget* parent, bool initial_fill) {
     if (view.exec() == QDialog::Accepted) {
         outcome.result = dialog.m_result;
         outcome.path = dialog.m_chosenPath;
+        outcome.newOffline = dialog.m_newOffline;
     }
     return outcome;
 }

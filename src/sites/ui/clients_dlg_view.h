@@ -54,5 +54,6 @@ private:
 struct SitesDialogOutcome {
     int result = CClientsDlg::kExit;
     std::string path;
+    bool newOffline = false;
 };
 SitesDialogOutcome RunSitesDialog(QWidget* parent, bool initial_fill);
