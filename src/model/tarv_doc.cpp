@@ -261,7 +261,7 @@ bool CTarvDoc::OnNewDocument() {
     SetTitle(kUntitled);
     panel.SetPanelState(-1);
     panel.m_bUploaded = false;
-    if (SiteViews* views = Views()) views->ShowPanelState(-1);
+    theApp().ShowPanelState(-1);
     return true;
 }
 
@@ -308,7 +308,7 @@ bool CTarvDoc::OnOpenDocument(const std::string& requested_path) {
     if (!in_template) WriteLockFile(path);
     panel.SetPanelState(-1);
     panel.m_bUploaded = false;
-    if (SiteViews* views = Views()) views->ShowPanelState(-1);
+    theApp().ShowPanelState(-1);
     return true;
 }
 
