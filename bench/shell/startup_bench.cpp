@@ -19,6 +19,8 @@
 #include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "platform/files.h"
+#include "platform/poll_loop.h"
+#include "platform/presenter.h"
 #include "registry/link_types.h"
 #include "shell/context_builder.h"
 #include "shell/ui/tarv_startup.h"
@@ -37,6 +39,11 @@ QApplication& Application() {
     return *application;
 }
 
+class QuietPresenter : public platform::Presenter {
+public:
+    int showMessage(const platform::MessageRequest& request) override { return platform::mb::defaultAnswer(request.style); }
+};
+
 // A home folder with both sample models and a profile whose link is set, so
 // that the start asks nothing.
 class Installation {
@@ -48,7 +55,11 @@ public:
         for (const char* stem : {"classic30", "harbour64"})
             if (!BuildModelIntoHome(std::string(TARV_MODELS_DIR) + "/" + stem + ".model", root / "home", 0, error))
                 throw std::runtime_error(error);
+        platform::PollLoop loop;
+        QuietPresenter presenter;
         ContextOptions options = Options();
+        options.loop = &loop;
+        options.presenter = &presenter;
         const auto context = BuildAppContext(std::move(options));
         context->comDlg().SetWorkingMode(Serial);
         context->service().WriteSetting("Identification", "Version", CService::GetProductVersion());
