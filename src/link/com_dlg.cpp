@@ -1,6 +1,8 @@
 #include "link/com_dlg.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 
 #include "link/serial_device_path.h"
 #include "model/communication_settings.h"
@@ -126,6 +128,7 @@ bool CComDlg::IsGsmMode(int mode) { return comm_settings::IsGsmMode(mode); }
 // ---------------------------------------------------------------- connect
 
 int CComDlg::Connect(int login_after_connect) {
+    lastLinkError.clear();
     modemLine.clear();
     lastModemAnswer.clear();
     callerNumber.clear();
@@ -214,9 +217,11 @@ int CComDlg::ConnectTcp() {
     m_socketFailed = false;
     int error = 0;
     platform::TcpConnection::Callbacks callbacks;
-    callbacks.onConnected = [this](int result) {
+    auto refusal = std::make_shared<int>(0);
+    callbacks.onConnected = [this, refusal](int result) {
         if (result == 0) m_socketConnected = true;
         else m_socketFailed = true;
+        *refusal = result;
     };
     callbacks.onData = [this](const std::uint8_t* data, std::size_t size) {
         OnDataArrivalSocket(std::vector<std::uint8_t>(data, data + size));
@@ -227,8 +232,15 @@ int CComDlg::ConnectTcp() {
         m_loop.runUntil([this] { return m_socketConnected || m_socketFailed || !m_socket; }, kTcpConnectTimeout_ms);
     }
     if (!m_socket || !m_socketConnected) {
+        const bool timed_out = m_socket && !m_socketFailed;
         CloseSocket();
-        AddLogLine(platform::format("TCP/IP connect to %s:%d failed", address.c_str(), port));
+        if (*refusal != 0) error = *refusal;
+        std::string reason = error != 0 ? std::strerror(error)
+                             : timed_out ? platform::format("no answer within %d s", kTcpConnectTimeout_ms / 1000)
+                             : port <= 0 || port >= 65536 ? std::string("no port")
+                                                          : std::string("no such address");
+        lastLinkError = platform::format("TCP/IP connect to %s:%d failed: %s", address.c_str(), port, reason.c_str());
+        AddLogLine(lastLinkError);
         return kClosed;
     }
     connectionState = kTcpIpConnected;
@@ -255,7 +267,8 @@ void CComDlg::OnSocketClosed(int error) {
     connectionState = kClosed;
 }
 
-void CComDlg::ShowLinkError(const std::string& text) const {
+void CComDlg::ShowLinkError(const std::string& text) {
+    lastLinkError = text;
     // Shown even while message boxes are off, as the port's own errors are.
     AppContext* context = AppContext::currentOrNull();
     if (!context) return;

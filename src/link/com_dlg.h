@@ -120,6 +120,9 @@ public:
     int gatewayStatusCode = 0;
     int socketsReady = 1;
     int communicationMode = 0;
+    // Why the last attempt to open a link failed (the system's reason with
+    // the device or address); empty after a link opened.
+    std::string lastLinkError;
 
 private:
     int ConnectSerial(int login_after_connect);
@@ -128,7 +131,7 @@ private:
     void CloseSocket();
     void HandToSession(const std::vector<std::uint8_t>& chunk);
     void ParseModemText(const std::vector<std::uint8_t>& chunk);
-    void ShowLinkError(const std::string& text) const;
+    void ShowLinkError(const std::string& text);
 
     platform::Loop& m_loop;
     platform::SerialPort* m_builtWithSerial;

@@ -57,7 +57,27 @@ std::string CService::GetSetting(std::string_view section, std::string_view entr
 bool CService::WriteSetting(std::string_view section, std::string_view entry, std::string_view value) {
     AppContext* context = AppContext::currentOrNull();
     platform::SettingsStore* profile = context ? context->app().GetProfile() : nullptr;
-    return profile && profile->write(section, entry, value);
+    if (!profile) return false;
+    if (profile->write(section, entry, value)) return true;
+    CheckProfileWritable(true);
+    return false;
+}
+
+bool CService::CheckProfileWritable(bool report) {
+    AppContext* context = AppContext::currentOrNull();
+    platform::SettingsStore* profile = context ? context->app().GetProfile() : nullptr;
+    if (!profile) return false;
+    std::string reason;
+    if (profile->checkWritable(&reason)) return true;
+    platform::debugOutput("The settings cannot be written: " + reason + "\n");
+    if (report && !m_profileFailureReported) {
+        m_profileFailureReported = true;
+        std::string text = GetMessageText(kProfileNotWritableTextId);
+        const std::size_t at = text.find("%s");
+        if (at != std::string::npos) text.replace(at, 2, reason);
+        ShowClassifiedMessage(text, kProfileNotWritableTextId);
+    }
+    return false;
 }
 
 std::string CService::GetProtectedSetting(std::string_view section, std::string_view entry,
@@ -76,7 +96,9 @@ bool CService::WriteProtectedSetting(std::string_view section, std::string_view 
     AppContext* context = AppContext::currentOrNull();
     if (!context || !context->app().GetProfile()) return false;
     auto sealed = context->secrets().protect(value);
-    return sealed && context->app().GetProfile()->write(section, entry, *sealed);
+    if (sealed && context->app().GetProfile()->write(section, entry, *sealed)) return true;
+    if (sealed) CheckProfileWritable(true);
+    return false;
 }
 
 void CService::GetTableListKey(int kind, std::string& section, std::string* entry) {
@@ -160,14 +182,16 @@ CService::ClassifiedMessage CService::ClassifyMessage(const std::string& text) {
     return result;
 }
 
-int CService::ShowMessageById(int text_id) {
+std::string CService::GetMessageText(int text_id) {
     std::string text;
     if (!theMultiLang().LoadText(text_id, text)) {
         const char* builtin = FindBuiltinString(text_id);
         text = builtin ? builtin : "";
     }
-    return ShowClassifiedMessage(text, text_id);
+    return text;
 }
+
+int CService::ShowMessageById(int text_id) { return ShowClassifiedMessage(GetMessageText(text_id), text_id); }
 
 int CService::ShowClassifiedMessage(const std::string& text, int text_id) {
     if (m_silentMode) return platform::mb::IdOk;

@@ -57,6 +57,12 @@ public:
     // Credentials kept protected in the profile; a plain stored value is still read.
     std::string GetProtectedSetting(std::string_view section, std::string_view entry, std::string_view fallback) const;
     bool WriteProtectedSetting(std::string_view section, std::string_view entry, std::string_view value);
+    // A profile that cannot be written is told to the operator once a run:
+    // by start-up when it finds so, else by the first write that fails.
+    // True when the profile is open and writable; with report, an
+    // unwritable one is told (unless told already).
+    bool CheckProfileWritable(bool report);
+    static constexpr int kProfileNotWritableTextId = 49100;
     static void GetTableListKey(int kind, std::string& section, std::string* entry = nullptr);
 
     void ReadWorkingHours(std::string_view section, WorkingHours& hours) const;
@@ -69,6 +75,8 @@ public:
 
     // Message boxes (buttons answered: 1 OK, 2 Cancel, 6 Yes, 7 No).
     int ShowMessageById(int text_id);
+    // The text a message by id shows: the language's, else the program's own.
+    static std::string GetMessageText(int text_id);
     int ShowClassifiedMessage(const std::string& text, int text_id);
     int ShowMessage(const std::string& text, int style);
     int ShowPlainMessage(const std::string& text) { return ShowMessage(text, 0); }
@@ -181,6 +189,7 @@ private:
     OperatorKey m_operatorKey{};
     std::array<COLORREF, kPaletteSize> m_palette{};
     bool m_silentMode = false;
+    bool m_profileFailureReported = false;
     bool m_severityTextsLoaded = false;
     std::string m_errorWord;
     std::string m_applicationErrorWord;

@@ -86,6 +86,15 @@ public:
     virtual void EditSchedule(CTableDef* table, int row, const std::string& title, bool clock_12_hour) = 0;
 };
 
+// The document manager's file prompt, which saving under a new name uses:
+// file_name holds the proposed name in and the chosen path out; true when
+// the operator confirmed a file.
+class FileNamePrompt {
+public:
+    virtual ~FileNamePrompt() = default;
+    virtual bool DoPromptFileName(std::string& file_name, int title_id, unsigned flags, bool open_file_dialog) = 0;
+};
+
 struct SiteHooks {
     SiteViews* views = nullptr;
     MemoryMapView* memoryMap = nullptr;
@@ -93,4 +102,5 @@ struct SiteHooks {
     SitesStore* sitesStore = nullptr;
     ZoneTextSource* zoneTexts = nullptr;
     SchedulerEditor* scheduler = nullptr;
+    FileNamePrompt* docManager = nullptr;
 };

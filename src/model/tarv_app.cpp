@@ -3,13 +3,21 @@
 #include "model/builtin_strings.h"
 #include "model/current_operator.h"
 #include "model/file_ex.h"
+#include "model/multi_lang.h"
 #include "model/service.h"
 #include "model/site_panel.h"
 #include "model/tarv_doc.h"
+#include "model/tarv_model.h"
 #include "platform/debug_output.h"
 #include "platform/files.h"
 #include "platform/settings_store.h"
 #include "platform/text.h"
+
+namespace {
+constexpr int kStateLabelTextId = 33084;
+constexpr int kUnknownStateTextId = 33085;
+constexpr int kFirstStateTextId = 33086;  // 33086 Disarm ... 33094 Programming
+}  // namespace
 
 CTarvApp::CTarvApp(std::filesystem::path config_root) : m_configRoot(std::move(config_root)) {
     const char* title = FindBuiltinString(kTitleTextId);
@@ -62,18 +70,44 @@ bool CTarvApp::WinHelp(unsigned long /*data*/, unsigned command) {
 }
 
 void CTarvApp::SetStatusIcon(int icon) {
-    if (icon == m_statusIcon) return;
-    m_statusIcon = icon;
-    if (m_siteHooks.views) m_siteHooks.views->SetStatusIcon(icon);
+    SiteViews* views = m_siteHooks.views;
+    if (icon == m_nStatusIcon || !views) return;
+    m_nStatusIcon = icon;
+    views->SetStatusIcon(icon);
+}
+
+void CTarvApp::SetStatusText(const std::string& text) {
+    SiteViews* views = m_siteHooks.views;
+    if (!views) return;
+    m_statusText = text;
+    views->SetStatusText(text);
 }
 
 void CTarvApp::ShowPanelState(int state) {
+    const CTarvModel* model = m_document ? m_document->GetModel() : nullptr;
+    if (!model) return;
+    SiteViews* views = m_siteHooks.views;
+    if (model->type == 0) {
+        // The older family reports no state: the pane is blanked, and the
+        // state is recorded only where there is no pane to blank.
+        if (views) {
+            m_panelStateText = std::string(10, ' ');
+            views->ShowPanelState(state);
+        } else {
+            theSitePanel().SetPanelState(state);
+        }
+        return;
+    }
+    if (views) {
+        m_panelStateText = theMultiLang().GetText(kStateLabelTextId, "State: ") + GetPanelStateName(state);
+        views->ShowPanelState(state);
+    }
     theSitePanel().SetPanelState(state);
-    if (m_siteHooks.views) m_siteHooks.views->ShowPanelState(state);
 }
 
 std::string CTarvApp::GetPanelStateName(int state) {
     static const char* const kNames[] = {"Disarm", "Exit Delay Home", "Exit Delay Away", "Entry Delay", "Home",
                                          "Away",   "User Test",       "Download",        "Programming"};
-    return state >= 0 && state <= 8 ? kNames[state] : "Unknown";
+    if (state < 0 || state > 8) return theMultiLang().GetText(kUnknownStateTextId, "Unknown");
+    return theMultiLang().GetText(kFirstStateTextId + state, kNames[state]);
 }

@@ -45,6 +45,7 @@ class CTarvApp {
 public:
     static constexpr const char* kCompanyKey = "Corvell Ltd.";
     static constexpr int kTitleTextId = 57344;
+    static constexpr const char* kWindowClass = "TarvosKestrel_Downloader";
 
     explicit CTarvApp(std::filesystem::path config_root);
     virtual ~CTarvApp();
@@ -67,12 +68,20 @@ public:
     // "%s(%d)": the computer name and the instance number.
     std::string GetInstanceTag() const;
 
-    // The status bar: the session icon (nothing when it is shown already)
-    // and the panel state ("State: " and its name; recorded in the panel
-    // session).
+    // The status bar's three panes: the session icon (-1 none), the text
+    // and the panel state. They change only while the main window's views
+    // are installed (m_siteHooks.views: the status bar exists); each change
+    // is kept here and then told to the views, which read it back.
+    // SetStatusIcon does nothing when the icon is shown already.
     void SetStatusIcon(int icon);
-    int GetStatusIcon() const { return m_statusIcon; }
+    int GetStatusIcon() const { return m_nStatusIcon; }
+    void SetStatusText(const std::string& text);
+    const std::string& GetStatusText() const { return m_statusText; }
+    // Pane 7 gets "State: " and the state's name (ten blanks for a model of
+    // type 0), and the panel session records the state; nothing happens
+    // without an open site of a known model.
     void ShowPanelState(int state);
+    const std::string& GetPanelStatePaneText() const { return m_panelStateText; }
     static std::string GetPanelStateName(int state);
 
     // Help requests: only contents (3) and finder (11) are served.
@@ -89,7 +98,11 @@ public:
     SiteHooks m_siteHooks;
 
     std::string m_strHomeDir;
+    // The instance number (0: numbered instances are off) and the name of
+    // the main window's class that identifies a running copy.
     int m_nInstance = 0;
+    std::string m_strWndClass = kWindowClass;
+    int m_bClassRegistered = 0;
     LoginOptions m_loginOptions;
     int panelProtocolVersion = 0;
     std::uint32_t commandBusyMask = 0;
@@ -132,5 +145,7 @@ private:
     std::unique_ptr<platform::SettingsStore> m_profile;
     std::string m_appTitle;
     std::unique_ptr<CTarvDoc> m_document;
-    int m_statusIcon = 0;
+    int m_nStatusIcon = -1;
+    std::string m_statusText;
+    std::string m_panelStateText;
 };

@@ -266,7 +266,7 @@ bool CTarvDoc::OnNewDocument() {
     SetTitle(kUntitled);
     panel.SetPanelState(-1);
     panel.m_bUploaded = false;
-    if (SiteViews* views = Views()) views->ShowPanelState(-1);
+    theApp().ShowPanelState(-1);
     return true;
 }
 
@@ -313,7 +313,7 @@ bool CTarvDoc::OnOpenDocument(const std::string& requested_path) {
     if (!in_template) WriteLockFile(path);
     panel.SetPanelState(-1);
     panel.m_bUploaded = false;
-    if (SiteViews* views = Views()) views->ShowPanelState(-1);
+    theApp().ShowPanelState(-1);
     return true;
 }
 

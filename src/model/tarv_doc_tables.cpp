@@ -74,7 +74,7 @@ bool CTarvDoc::ReadTables(ByteReader& in, const std::string& model_file_name) {
     m_modelFileVersion = in.ReadI32();
     CTarvModel header;
     header.ReadHeader(&in, m_modelFileVersion, code_page);
-    if (SiteViews* views = theApp().m_siteHooks.views) views->SetStatusText(header.name);
+    theApp().SetStatusText(header.name);
     m_modelName = header.name;
 
     const std::int32_t table_count = in.ReadI32();

@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -162,6 +165,22 @@ bool SettingsStore::modify(Change change) {
     std::string error;
     if (!writeFileAtomic(file_, serialise(snapshot.lines), &error, 0600)) return false;
     cacheValid_ = false;
+    return true;
+}
+
+bool SettingsStore::checkWritable(std::string* error) const {
+    auto fail = [error](const std::filesystem::path& path, const std::string& reason) {
+        if (error) *error = path.string() + ": " + reason;
+        return false;
+    };
+    std::error_code ec;
+    const std::filesystem::path folder = file_.parent_path();
+    std::filesystem::create_directories(folder, ec);
+    if (!std::filesystem::is_directory(folder, ec)) return fail(folder, ec ? ec.message() : "not a folder");
+    if (std::filesystem::is_directory(file_, ec)) return fail(file_, "a folder stands where the settings file goes");
+    // Every write makes a new file in the folder and renames it over the old one.
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) return fail(folder, std::strerror(errno));
+    if (std::filesystem::exists(file_, ec) && ::access(file_.c_str(), R_OK) != 0) return fail(file_, std::strerror(errno));
     return true;
 }
 

@@ -35,6 +35,11 @@ public:
     // Creates an empty section (a key without values).
     bool createSection(std::string_view section);
 
+    // Whether a write could be stored: the folder exists or can be made and
+    // takes new files, and no folder stands where the file goes. The
+    // reason goes to error.
+    bool checkWritable(std::string* error = nullptr) const;
+
     bool sectionExists(std::string_view section) const;
     std::vector<std::string> entries(std::string_view section) const;
     // Names of the sections one level below the given one.

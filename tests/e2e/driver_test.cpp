@@ -85,7 +85,10 @@ TEST_F(Driver, UploadsReadsTheEventLogAndWritesBackOverTcp) {
     loop.runUntil([&] { return !server.connected(); }, 2000);
     result = Run({"--tcp", tcp, "--code-file", (folder / "wrong").string(), "clock"});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.line, "error: login refused: wrong download code");
+    // With the panel's own reason.
+    EXPECT_EQ(result.line,
+              "error: login refused: wrong download code (Error Access to Keyvane denied. Check Download Code and "
+              "retry.)");
 }
 
 TEST_F(Driver, NeverDownloadsASiteIntoAPanelOfAnotherModel) {
@@ -98,7 +101,9 @@ TEST_F(Driver, NeverDownloadsASiteIntoAPanelOfAnotherModel) {
                    (folder / "code").string(), "upload", site})
                   .exitCode,
               0);
-    panelsim::SimulatedPanel newer(loop, *panelsim::PanelConfig::preset("harbour64"));
+    panelsim::PanelConfig newer_config = *panelsim::PanelConfig::preset("harbour64");
+    newer_config.protocolGeneration = 3;  // answers the login's generation query
+    panelsim::SimulatedPanel newer(loop, newer_config);
     panelsim::TcpPanelServer newer_server(loop, newer);
     ASSERT_TRUE(newer_server.listen("127.0.0.1", 0, &error)) << error;
     const panel_driver::Result result = Run({"--tcp", "127.0.0.1:" + std::to_string(newer_server.port()),
@@ -189,7 +194,11 @@ TEST_F(Driver, SetsTheClockOverASerialDevice) {
     ASSERT_TRUE(pty.open(&error)) << error;
     platform::FdChannel line(loop);
     line.attach(pty.controllerFd());
-    panelsim::SimulatedPanel panel(loop, *panelsim::PanelConfig::preset("harbour64"));
+    // A newer panel of the current generation: the login asks it for its
+    // generation, as the Session menu's login does, and goes on at it.
+    panelsim::PanelConfig config = *panelsim::PanelConfig::preset("harbour64");
+    config.protocolGeneration = 3;
+    panelsim::SimulatedPanel panel(loop, config);
     panel.attach(line);
     const panel_driver::Result result =
         Run({"--serial", pty.deviceName(), "--com", "4", "--code-file", (folder / "code").string(), "setclock"});
@@ -206,6 +215,28 @@ TEST_F(Driver, BadUseIsRefused) {
     }
     // No code anywhere.
     EXPECT_EQ(Run({"--tcp", "127.0.0.1:9", "--code-file", (folder / "missing").string(), "clock"}).exitCode, 2);
+}
+
+TEST_F(Driver, ALinkThatCannotBeOpenedSaysWhy) {
+    // A port nobody listens on: the system's reason and the address.
+    int closed_port = 0;
+    {
+        panelsim::SimulatedPanel panel(loop, *panelsim::PanelConfig::preset("classic30"));
+        panelsim::TcpPanelServer server(loop, panel);
+        std::string error;
+        ASSERT_TRUE(server.listen("127.0.0.1", 0, &error)) << error;
+        closed_port = server.port();
+    }
+    const std::string address = "127.0.0.1:" + std::to_string(closed_port);
+    panel_driver::Result result = Run({"--tcp", address, "--code-file", (folder / "code").string(), "clock"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.line.find("the link could not be opened"), std::string::npos) << result.line;
+    EXPECT_NE(result.line.find(address), std::string::npos) << result.line;
+    EXPECT_NE(result.line.find("refused"), std::string::npos) << result.line;
+
+    result = Run({"--serial", (folder / "no-such-device").string(), "--code-file", (folder / "code").string(), "clock"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.line.find("no-such-device"), std::string::npos) << result.line;
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ TEST(MainWindow, OpensWithTheApplicationTitle) {
     TempFolder folder;
     BuildHome(folder);
     ContextOptions options = OptionsIn(folder);
+    DialogDriver notes({});  // closes the note that no link is set yet
     auto program = StartTarv(options, {.askLogin = false});
     program->mainFrame->show();
     EXPECT_TRUE(program->mainFrame->isVisible());
@@ -50,9 +51,11 @@ TEST(MainWindow, HebrewTranslatesTheTitleAndTurnsTheWindow) {
     folder.write("UI_Hebrew.txt", "57344\t\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D\n");
     ContextOptions options = OptionsIn(folder);
     {
+        DialogDriver notes({});  // closes the note that no link is set yet
         auto first = StartTarv(options, {.askLogin = false});
         theService().WriteSetting("Settings", "Language", "Hebrew");
     }
+    DialogDriver notes({});  // closes the note that no link is set yet
     auto program = StartTarv(options, {.askLogin = false});
     EXPECT_EQ(program->mainFrame->windowTitle(), QString::fromUtf8("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D"));
     EXPECT_EQ(program->mainFrame->layoutDirection(), Qt::RightToLeft);
@@ -96,6 +99,7 @@ TEST(MainWindow, StartsWithAnUntitledSiteAndEndsWithoutModelFiles) {
         EXPECT_EQ(driver.DialogsSeen(), 1);
     }
     BuildHome(folder);
+    DialogDriver notes({});  // closes the note that no link is set yet
     auto program = StartTarv(options, {.askLogin = false});
     ASSERT_NE(program, nullptr);
     CTarvDoc* document = theApp().GetDocument();
@@ -111,6 +115,7 @@ TEST(MainWindow, TheSessionTickRunsOnceTheProgramHasStarted) {
     ContextOptions options;
     options.configRoot = folder / "config";
     options.workingDirectory = folder.path();
+    DialogDriver notes({});  // closes the note that no link is set yet
     auto program = StartTarv(options, {.askLogin = false});
     ASSERT_NE(program, nullptr);
     ASSERT_NE(theApp().theComDlg, nullptr);

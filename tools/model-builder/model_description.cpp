@@ -200,6 +200,17 @@ bool ParseColumnLine(LineParser& p, TableDescription& t) {
     return true;
 }
 
+// Joins a continued line to what came before: with one blank between
+// words, and without one where either side is a list's '|' or a field's
+// ';' (a blank there would start the next option's name).
+void AppendContinued(std::string& record, const std::string& piece) {
+    if (piece.empty()) return;
+    const bool glued = record.empty() || record.back() == '|' || record.back() == ';' || piece.front() == '|' ||
+                       piece.front() == ';';
+    if (!glued) record += ' ';
+    record += piece;
+}
+
 }  // namespace
 
 bool ParseModelDescription(std::string_view text, ModelDescription& model, std::string& error) {
@@ -221,10 +232,10 @@ bool ParseModelDescription(std::string_view text, ModelDescription& model, std::
         if (pending.empty() && (trimmed.empty() || trimmed[0] == '#')) continue;
         if (pending.empty()) pending_line = line_number;
         if (!trimmed.empty() && trimmed.back() == '\\') {
-            pending += trimmed.substr(0, trimmed.size() - 1) + " ";
+            AppendContinued(pending, platform::trimRight(trimmed.substr(0, trimmed.size() - 1)));
             continue;
         }
-        pending += trimmed;
+        AppendContinued(pending, trimmed);
         const std::string record = pending;
         pending.clear();
 

@@ -18,13 +18,17 @@
 #include "platform/loop.h"
 #include "platform/text.h"
 #include "registry/link_types.h"
+#include "platform/presenter.h"
+#include "platform/program_file.h"
 #include "shell/context_builder.h"
+#include "shell/home_folder.h"
+#include "shell/panel_login.h"
+#include "shell/startup_steps.h"
 
 namespace panel_driver {
 
 namespace {
 
-constexpr int kLoginWait_ms = 60000;
 // Longer than any give-up of the session timer: the session ends first.
 constexpr int kTransferWait_ms = 30 * 60 * 1000;
 
@@ -44,6 +48,33 @@ public:
 
 Result Fail(const std::string& text, int code = 1) { return Result{code, "error: " + text, {}}; }
 
+// The session's messages pass to the driver's presenter and are kept, so
+// that a failure can say what the session said.
+class MessageTrail : public platform::Presenter {
+public:
+    explicit MessageTrail(platform::Presenter& shown) : m_shown(shown) {}
+    int showMessage(const platform::MessageRequest& request) override {
+        m_texts.push_back(request.text);
+        return m_shown.showMessage(request);
+    }
+    std::size_t Mark() const { return m_texts.size(); }
+    // The messages since the mark, as one line.
+    std::string Since(std::size_t mark) const {
+        std::string line;
+        for (std::size_t i = mark; i < m_texts.size(); ++i) {
+            const std::string text = OneLineMessage(m_texts[i]);
+            if (text.empty()) continue;
+            if (!line.empty()) line += "; ";
+            line += text;
+        }
+        return line;
+    }
+
+private:
+    platform::Presenter& m_shown;
+    std::vector<std::string> m_texts;
+};
+
 bool ParseNumber(const std::string& text, long low, long high, long& out) {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 6) return false;
     out = platform::parseLeadingInt(text);
@@ -62,7 +93,8 @@ std::string DownloadCode(const Options& options, CService& service) {
 
 class Session {
 public:
-    Session(const Options& options, AppContext& context) : m_options(options), m_context(context) {}
+    Session(const Options& options, AppContext& context, const MessageTrail& trail)
+        : m_options(options), m_context(context), m_trail(trail) {}
 
     Result Run();
 
@@ -81,6 +113,7 @@ private:
 
     const Options& m_options;
     AppContext& m_context;
+    const MessageTrail& m_trail;
     CTarvModel* m_panelModel = nullptr;  // the identified panel's
     bool m_siteFromFile = false;         // a download opened a site file
 };
@@ -122,16 +155,23 @@ Result Session::LogIn() {
     panel.m_strDownloadCode = DownloadCode(m_options, m_context.service());
     if (panel.m_strDownloadCode.size() != 4 || !CService::IsHexText(panel.m_strDownloadCode))
         return Fail("no download code of four hex digits (give --code-file, TARV_DOWNLOAD_CODE or store one)", 2);
-    CComDlg& com = m_context.comDlg();
-    if (com.Connect(1) == kClosed) return Fail("the link could not be opened");
-    m_context.loop().runUntil(
-        [&] { return (panel.GetSessionFlags() & CPanel::kLoggedIn) || com.connectionState == kClosed; }, kLoginWait_ms);
-    if (panel.GetSessionFlags() & CPanel::kLoggedIn) return Result{0, "ok", {}};
+    // As the Session menu's Login: the session, then a newer panel's
+    // protocol generation.
+    const std::size_t mark = m_trail.Mark();
+    const PanelLoginResult login = PanelLogin::Run(m_context);
+    if (login.outcome == PanelLoginResult::Outcome::LoggedIn) return Result{0, "ok", {}};
+    if (login.outcome == PanelLoginResult::Outcome::NoLink) {
+        std::string why = m_context.comDlg().lastLinkError;
+        if (why.empty()) why = m_trail.Since(mark);
+        return Fail("the link could not be opened" + (why.empty() ? std::string() : ": " + why));
+    }
     const bool denied = panel.m_bDenied;
     const bool unknown = panel.m_bModelUnknown;
     panel.Logout(false);
-    if (denied) return Fail("login refused: wrong download code");
+    const std::string said = m_trail.Since(mark);
     if (unknown) return Fail("the panel's model is not among the model files");
+    if (denied) return Fail("login refused: wrong download code" + (said.empty() ? std::string() : " (" + said + ")"));
+    if (!said.empty()) return Fail("login refused: " + said);
     return Fail("the panel did not log in");
 }
 
@@ -218,6 +258,7 @@ Result Session::ReadClock(Result& result) {
 
 Result Session::Run() {
     CTarvApp& app = m_context.app();
+    LoadLoginOptions(app);
     app.m_models.LoadAll(app.m_strHomeDir);
     if (app.m_models.GetCount() == 0) return Fail("no panel model files in " + app.m_strHomeDir);
     app.SetDocument(std::make_unique<CTarvDoc>());
@@ -335,7 +376,8 @@ std::string Options::Usage() {
            "  setclock         set the panel's clock from this computer's\n"
            "  clock            print the panel's clock\n"
            "options:\n"
-           "  --home DIR       the program's home folder with the model files (default: here)\n"
+           "  --home DIR       the program's home folder with the model files (default:\n"
+           "                   TARV_HOME, else the one beside the program)\n"
            "  --config DIR     the settings' root folder (default: the user's)\n"
            "  --serial DEVICE  the serial cable on DEVICE, stored as the device of COM <n>\n"
            "  --com N          that COM number (default 1)\n"
@@ -350,14 +392,16 @@ std::string Options::Usage() {
 }
 
 Result Run(const Options& options, platform::Loop& loop, platform::Presenter& presenter) {
+    const HomeFolder home = FindHomeFolder(options.home, platform::programFile());
+    if (home.folder.empty()) return Fail("no home folder: " + home.error, 2);
+    MessageTrail trail(presenter);
     ContextOptions context_options;
     context_options.loop = &loop;
-    context_options.presenter = &presenter;
+    context_options.presenter = &trail;
     context_options.configRoot = options.configRoot;
-    context_options.workingDirectory = options.home;
+    context_options.workingDirectory = home.folder;
     const auto context = BuildAppContext(std::move(context_options));
-    // Questions count as answered as the silent unattended modes answer them.
-    Session session(options, *context);
+    Session session(options, *context, trail);
     return session.Run();
 }
 

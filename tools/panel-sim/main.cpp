@@ -1,11 +1,12 @@
 // panel-sim: a simulated panel on a pseudo-terminal or on TCP, changed at run
-// time by commands on standard input.
+// time by commands on standard input when --commands asks for them.
 
 #include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -122,7 +123,8 @@ int main(int argc, char** argv) {
 
     installStopSignals();
     panelsim::CommandInterpreter commands(panel);
-    ConsoleCommands console(loop, commands);
+    std::unique_ptr<ConsoleCommands> console;
+    if (options->commandsFromInput) console = std::make_unique<ConsoleCommands>(loop, commands);
 
     platform::PseudoTerminal pty;
     platform::FdChannel channel(loop);

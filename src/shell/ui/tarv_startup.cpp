@@ -1,39 +1,87 @@
 #include "shell/ui/tarv_startup.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <cstdlib>
+
 #include "link/com_dlg.h"
 #include "link/progress_dlg.h"
-#include "model/multi_lang.h"
-#include "model/service.h"
 #include "model/tarv_app.h"
 #include "model/tarv_doc.h"
+#include "model/ui/qt_text.h"
 #include "panel/panel.h"
-#include "shell/first_start.h"
+#include "shell/ui/doc_manager_dialog.h"
 #include "shell/ui/operator_dialogs.h"
 #include "shell/user.h"
 
 namespace {
-constexpr int kNoModelFiles = 33074;
+
+// The main window's menu items and toolbar buttons are named
+// "command_<id>", its debug menu "menuDebug".
+QAction* FindCommand(QWidget& window, int command_id) {
+    return window.findChild<QAction*>(QString("command_%1").arg(command_id));
 }
 
-std::unique_ptr<TarvProgram> StartTarv(ContextOptions options, StartupOptions steps) {
-    auto program = std::make_unique<TarvProgram>();
-    options.loop = &program->loop;
-    options.presenter = &program->presenter;
-    program->context = BuildAppContext(std::move(options));
+}  // namespace
+
+// The start-up's windows: the main frame and the modeless windows.
+class QtStartupWindows : public StartupWindows {
+public:
+    explicit QtStartupWindows(TarvProgram& program) : m_program(program) {}
+
+    bool CreateMainWindow() override;
+    void ShowMainWindow() override {
+        m_program.mainFrame->show();
+        m_program.mainFrame->repaint();
+    }
+    // What the main window lacks is left.
+    void TrimMenus(const MenuTrim& trim) override {
+        QMainWindow* frame = m_program.mainFrame.get();
+        if (!frame || !frame->menuWidget()) return;
+        if (trim.removeDebugMenu)
+            if (QMenu* debug = frame->findChild<QMenu*>("menuDebug")) frame->menuBar()->removeAction(debug->menuAction());
+        if (trim.removeAdvancedEntries)
+            for (int id : StartupSequence::kAdvancedEntries) {
+                QAction* action = FindCommand(*frame, id);
+                if (!action) continue;
+                for (QObject* holder : action->associatedObjects())
+                    if (auto* widget = qobject_cast<QWidget*>(holder)) widget->removeAction(action);
+            }
+        if (trim.newSiteAsksModel)
+            if (QAction* action = FindCommand(*frame, StartupSequence::kNewSiteCommand))
+                action->setText(ToQString(NewSiteMenuText(ToStdString(action->text()))));
+    }
+    bool CreateModelessWindows() override {
+        AppContext& context = *m_program.context;
+        m_program.comDlgView = std::make_unique<CComDlgView>(context.comDlg(), m_program.mainFrame.get());
+        m_program.progressDlgView = std::make_unique<CProgressDlgView>(context.progressDlg(), m_program.mainFrame.get());
+        return true;
+    }
+    std::unique_ptr<FileDialogPrompt> MakeFileDialog() override { return std::make_unique<QtFileDialogPrompt>(); }
+    void ShowCommunicationsWindow() override { m_program.context->comDlg().SetVisible(true); }
+    void RaiseMainWindow() override {
+        QWidget* frame = m_program.mainFrame.get();
+        if (frame && frame->isMinimized()) frame->showNormal();
+        QWidget* target = QApplication::activeModalWidget();
+        if (!target) target = frame;
+        if (!target) return;
+        target->raise();
+        target->activateWindow();
+    }
+
+private:
+    TarvProgram& m_program;
+};
+
+// The document template's new file: the site document, then the main frame
+// with its views over it.
+bool QtStartupWindows::CreateMainWindow() {
+    TarvProgram* program = &m_program;
     CTarvApp& app = theApp();
-    ChooseStartupLanguage(program->context->multiLang());
-    // Every login (this one and "Login as a Different User") reloads the
-    // site's tables from the panel memory image.
-    app.m_user->SetAfterLogin([] { thePanel().LoadTablesFromImage(); });
-    if (steps.askLogin) {
-        ProvideLevelsOnFirstStart(*app.m_user);
-        if (!RunStartupLogin()) return nullptr;
-    }
-    app.m_models.LoadAll(app.m_strHomeDir);
-    if (app.m_models.GetCount() == 0) {
-        theService().ShowMessageById(kNoModelFiles);
-        return nullptr;
-    }
     // The program starts with a new, untitled site of the last working model.
     app.SetDocument(std::make_unique<CTarvDoc>());
     app.GetDocument()->OnNewDocument();
@@ -41,12 +89,54 @@ std::unique_ptr<TarvProgram> StartTarv(ContextOptions options, StartupOptions st
     program->frame = std::make_unique<CMainFrame>(program->loop);
     program->mainFrame = std::make_unique<CMainFrameView>(*program->frame);
     program->presenter.setOwner(program->mainFrame.get());
-    // The modeless link windows exist from here on; the communications
-    // window's one-second session tick runs until the program ends.
-    program->context->comDlg().Create();
-    program->context->progressDlg().Create();
-    program->comDlgView = std::make_unique<CComDlgView>(program->context->comDlg(), program->mainFrame.get());
-    program->progressDlgView = std::make_unique<CProgressDlgView>(program->context->progressDlg(), program->mainFrame.get());
-    app.m_bStarted = 1;
+    return program->mainFrame != nullptr;
+}
+
+TarvProgram::TarvProgram() = default;
+
+// The members after them go in their own order: the main window's
+// controller, the context, the presenter and the loop.
+TarvProgram::~TarvProgram() {
+    progressDlgView.reset();
+    comDlgView.reset();
+    presenter.setOwner(nullptr);
+    mainFrame.reset();
+    startup.reset();  // the shutdown
+    windows.reset();
+    std::error_code ec;
+    if (!privateRuntimeFolder.empty()) std::filesystem::remove_all(privateRuntimeFolder, ec);
+}
+
+std::unique_ptr<TarvProgram> RunTarvStartup(ContextOptions options, StartupOptions steps) {
+    auto program = std::make_unique<TarvProgram>();
+    options.loop = &program->loop;
+    options.presenter = &program->presenter;
+    program->context = BuildAppContext(std::move(options));
+    CTarvApp& app = theApp();
+    // Every login (this one and "Login as a Different User") reloads the
+    // site's tables from the panel memory image.
+    app.m_user->SetAfterLogin([] { thePanel().LoadTablesFromImage(); });
+    InstallOperatorDialogs();
+    StartupEnvironment environment;
+    environment.commandLine = steps.commandLine;
+    environment.admWait_ms = steps.admWait_ms;
+    environment.logIn = steps.askLogin;
+    if (steps.runtimeFolder) {
+        environment.runtimeFolder = *steps.runtimeFolder;
+        environment.runtimeFolderError = steps.runtimeFolderError;
+    } else {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tarv-start-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) program->privateRuntimeFolder = pattern;
+        environment.runtimeFolder = program->privateRuntimeFolder;
+    }
+    program->windows = std::make_unique<QtStartupWindows>(*program);
+    program->startup = std::make_unique<StartupSequence>(*program->context, *program->windows, std::move(environment));
+    program->result = program->startup->InitInstance();
+    return program;
+}
+
+std::unique_ptr<TarvProgram> StartTarv(ContextOptions options, StartupOptions steps) {
+    auto program = RunTarvStartup(std::move(options), std::move(steps));
+    if (program->result.outcome != StartupResult::Outcome::Running) return nullptr;
     return program;
 }

@@ -1,18 +1,31 @@
 #pragma once
-// What main() builds: the Qt loop and presenter, the application context,
-// the chosen language, the operator login and the main window.
+// What main() builds: the Qt loop and presenter, the application context
+// over the home folder, and the start-up sequence with the program's
+// windows; it ends the same way in reverse.
 
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/qt/qt_loop.h"
 #include "platform/qt/qt_presenter.h"
 #include "link/ui/com_dlg_view.h"
 #include "link/ui/progress_dlg_view.h"
+#include "shell/startup_steps.h"
 #include "shell/context_builder.h"
 #include "shell/main_frame.h"
 #include "shell/ui/main_frame_view.h"
 
+class QtStartupWindows;
+
 struct TarvProgram {
+    TarvProgram();
+    // The windows go first, then the shutdown runs, then the context.
+    ~TarvProgram();
+    TarvProgram(const TarvProgram&) = delete;
+    TarvProgram& operator=(const TarvProgram&) = delete;
+
     platform::QtLoop loop;
     platform::QtPresenter presenter;
     std::unique_ptr<AppContext> context;
@@ -21,13 +34,32 @@ struct TarvProgram {
     // The modeless windows, over the main window; they go before it.
     std::unique_ptr<CComDlgView> comDlgView;
     std::unique_ptr<CProgressDlgView> progressDlgView;
+    // The start-up's windows and steps; their shutdown runs after the
+    // windows are gone.
+    std::unique_ptr<QtStartupWindows> windows;
+    std::unique_ptr<StartupSequence> startup;
+    StartupResult result;
+    // The runtime folder made for this start alone, if any.
+    std::filesystem::path privateRuntimeFolder;
 };
 
 struct StartupOptions {
     bool askLogin = true;  // tests of the windows start without an operator
+    // The task source of a command-line automatic download (empty: an
+    // interactive start).
+    std::string commandLine = {};
+    // Where copies of the program meet (their locks and sockets): main()
+    // gives the user's runtime folder (an empty path when none is usable,
+    // which ends the start). None: a folder of this start alone, removed
+    // when the program goes (tests start many programs at once).
+    std::optional<std::filesystem::path> runtimeFolder = {};
+    std::string runtimeFolderError = {};
+    int admWait_ms = AdmSemaphore::kWait_ms;
 };
 
-// Runs the start-up steps that exist so far and returns the program with its
-// main window built (not yet shown); null when a step ends the program.
-// Context options left empty take the defaults.
+// Runs the start-up and returns the program; its result tells whether it
+// runs (the main window is shown) or why it ended.
+std::unique_ptr<TarvProgram> RunTarvStartup(ContextOptions options, StartupOptions steps = {});
+
+// The same, null unless the program runs.
 std::unique_ptr<TarvProgram> StartTarv(ContextOptions options = {}, StartupOptions steps = {});

@@ -38,7 +38,8 @@ std::string SimOptions::usage() {
            "  --event-ring N[@ADDRESS]  event log of 100, 250 or 1000 records\n"
            "  --clock 'YYYY-MM-DD HH:MM:SS'  panel clock at start (default: local time)\n"
            "  --trace              print every frame on standard error\n"
-           "Commands on standard input change the panel while it runs; 'help' lists them.\n";
+           "  --commands           read commands from standard input that change the panel while\n"
+           "                       it runs ('help' lists them); without it standard input is not read\n";
 }
 
 std::optional<SimOptions> SimOptions::parse(const std::vector<std::string>& args, std::string* error) {
@@ -66,6 +67,8 @@ std::optional<SimOptions> SimOptions::parse(const std::vector<std::string>& args
             if (!preset) return fail("--model needs classic30 or harbour64");
             o.config = *preset;
             ++i;
+        } else if (a == "--commands") {
+            o.commandsFromInput = true;
         } else if (a == "--pty") {
             o.tcp = false;
         } else if (a == "--tcp") {

@@ -17,6 +17,10 @@ struct SimOptions {
     int events = 0;               // sample event log records to start with
     bool clockGiven = false;      // else the host's local time
     bool trace = false;
+    // Commands are read from standard input only when asked: a simulator
+    // started in the background of an interactive shell would otherwise
+    // be stopped by the terminal when it reads.
+    bool commandsFromInput = false;
     bool help = false;
 
     static std::optional<SimOptions> parse(const std::vector<std::string>& args, std::string* error);
