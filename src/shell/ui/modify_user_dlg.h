@@ -8,7 +8,7 @@
 #include <string>
 
 #include "shell/modify_user_form.h"
-#include "shell/secret_text.h"
+#include "platform/secret_text.h"
 
 class QComboBox;
 class QLabel;

@@ -1,6 +1,7 @@
 #include "shell/ui/tarv_startup.h"
 
 #include "link/com_dlg.h"
+#include "link/dbg_comm_monitor.h"
 #include "link/progress_dlg.h"
 #include "model/multi_lang.h"
 #include "model/service.h"
@@ -44,8 +45,10 @@ std::unique_ptr<TarvProgram> StartTarv(ContextOptions options, StartupOptions st
     // window's one-second session tick runs until the program ends.
     program->context->comDlg().Create();
     program->context->progressDlg().Create();
+    app.theCommMonitor->Create();
     program->comDlgView = std::make_unique<CComDlgView>(program->context->comDlg(), program->mainFrame.get());
     program->progressDlgView = std::make_unique<CProgressDlgView>(program->context->progressDlg(), program->mainFrame.get());
+    program->commMonitorView = std::make_unique<CDbgCommMonitorView>(*app.theCommMonitor, program->mainFrame.get());
     app.m_bStarted = 1;
     return program;
 }

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "shell/secret_text.h"
+#include "platform/secret_text.h"
 
 class QLabel;
 class QLineEdit;
