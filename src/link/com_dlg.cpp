@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "link/dbg_comm_monitor.h"
 #include "link/serial_device_path.h"
 #include "model/communication_settings.h"
 #include "model/multi_lang.h"
@@ -34,6 +35,13 @@ CPanel* Panel() {
 }
 
 bool NewerModelOpen() { return GetOpenModelType() >= 7; }
+
+// The traffic monitor, while it has its window.
+CDbgCommMonitor* TrafficMonitor() {
+    AppContext* context = AppContext::currentOrNull();
+    CDbgCommMonitor* monitor = context ? context->app().theCommMonitor : nullptr;
+    return monitor && monitor->HasWindow() ? monitor : nullptr;
+}
 
 void RemoveAll(std::string& text, const std::string& what) {
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what)) text.erase(at, what.size());
@@ -337,6 +345,10 @@ int CComDlg::SendBytes(const std::vector<std::uint8_t>& frame) {
     default: break;
     }
     LogFrame(frame, kSent);
+    if (CDbgCommMonitor* monitor = TrafficMonitor()) {
+        const std::vector<bool> hidden = Panel() ? Panel()->SecretBytesOf(frame) : std::vector<bool>();
+        monitor->AddSentBytes(frame.data(), static_cast<int>(frame.size()), &hidden);
+    }
     tickCount = 0;
     return 1;
 }
@@ -433,6 +445,7 @@ void CComDlg::HandToSession(const std::vector<std::uint8_t>& chunk) {
 
 void CComDlg::OnCommSerial(const std::vector<std::uint8_t>& chunk) {
     if (!m_serial->isOpen() || chunk.empty()) return;
+    if (CDbgCommMonitor* monitor = TrafficMonitor()) monitor->AddReceivedBytes(chunk.data(), static_cast<int>(chunk.size()));
     if (connectionState == kModemCommandLine) {
         ParseModemText(chunk);
         return;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "link/com_dlg.h"
+#include "link/dbg_comm_monitor.h"
 #include "link/progress_dlg.h"
 #include "model/multi_lang.h"
 #include "model/service.h"
@@ -106,6 +107,9 @@ std::unique_ptr<AppContext> ContextBuilder::Build(ContextOptions options) {
         app.theComDlg = nullptr;
         app.theProgressDlg = nullptr;
     });
+    // The traffic monitor, fed by the communications window once created.
+    app.theCommMonitor = &context->Adopt(std::make_unique<CDbgCommMonitor>());
+    context->AtTeardown([&app] { app.theCommMonitor = nullptr; });
     return context;
 }
 

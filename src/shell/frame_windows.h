@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/options_page.h"
+#include "model/options_page.h"
 
 struct CatalogTexts {
     std::string eprom;

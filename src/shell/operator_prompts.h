@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "shell/secret_text.h"
+#include "platform/secret_text.h"
 
 enum class ModifyUserMode { Add = 1, Delete = 2, ChangePassword = 3 };
 

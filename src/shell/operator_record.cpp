@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/codepage.h"
-#include "shell/secret_text.h"
+#include "platform/secret_text.h"
 
 SecretBlock::~SecretBlock() { WipeBytes(bytes.data(), bytes.size()); }
 

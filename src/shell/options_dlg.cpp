@@ -1,8 +1,11 @@
 #include "shell/options_dlg.h"
 
+#include "link/advance_settings.h"
+#include "link/opts_comm.h"
 #include "model/multi_lang.h"
 #include "model/service.h"
 #include "panel/panel.h"
+#include "shell/advance_settings_sql_host.h"
 #include "shell/opts_data.h"
 #include "shell/opts_display.h"
 #include "shell/opts_kestrel.h"
@@ -25,9 +28,8 @@ std::unique_ptr<OptionsPage> MakeOptionsPage(OptionsPageKind kind) {
         case OptionsPageKind::Display: return std::make_unique<COptsDisplay>();
         case OptionsPageKind::Data: return std::make_unique<COptsData>();
         case OptionsPageKind::Reports: return std::make_unique<COptsReports>();
-        case OptionsPageKind::Communications:
-            return std::make_unique<PlaceholderOptionsPage>(kind, 32950, "Communications");
-        case OptionsPageKind::Advanced: return std::make_unique<PlaceholderOptionsPage>(kind, 43171, "Advanced");
+        case OptionsPageKind::Communications: return std::make_unique<COptsComm>();
+        case OptionsPageKind::Advanced: return std::make_unique<CAdvanceSettings>(MakeAdvanceSettingsHost());
         case OptionsPageKind::Kestrel: return std::make_unique<COptsKestrel>();
     }
     return nullptr;

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "platform/signal.h"
-#include "shell/options_page.h"
+#include "model/options_page.h"
 
-// The page object of a kind (a placeholder until the page's class exists).
+// The page object of a kind.
 std::unique_ptr<OptionsPage> MakeOptionsPage(OptionsPageKind kind);
 
 class COptionsDlg {

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "shell/options_page.h"
-#include "shell/opts_profile_value.h"
-#include "shell/secret_text.h"
+#include "model/options_page.h"
+#include "model/opts_profile_value.h"
+#include "platform/secret_text.h"
 
 class CTarvDoc;
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "model/service.h"
-#include "shell/options_page.h"
-#include "shell/opts_profile_value.h"
+#include "model/options_page.h"
+#include "model/opts_profile_value.h"
 
 class COptsDisplay : public OptionsPage {
 public:

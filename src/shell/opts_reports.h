@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/options_page.h"
-#include "shell/opts_profile_value.h"
+#include "model/options_page.h"
+#include "model/opts_profile_value.h"
 
 class COptsReports : public OptionsPage {
 public:

@@ -1,6 +1,7 @@
 #include "shell/startup_steps.h"
 
 #include "link/com_dlg.h"
+#include "link/dbg_comm_monitor.h"
 #include "link/progress_dlg.h"
 #include "model/multi_lang.h"
 #include "model/service.h"
@@ -173,6 +174,7 @@ StartupResult StartupSequence::InitInstance() {
     // one-second session tick runs from here to the end.
     m_context.comDlg().Create();
     m_context.progressDlg().Create();
+    if (m_context.app().theCommMonitor) m_context.app().theCommMonitor->Create();
     if (!m_windows.CreateModelessWindows()) return EndWithMessage(kWindowsNotCreatedTextId);
     if (app.GetLoginClass() != -1) m_windows.ShowCommunicationsWindow();
     // 25-28. The working mode, the port auto-detection and the version.

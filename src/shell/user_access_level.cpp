@@ -10,7 +10,7 @@
 #include "platform/text.h"
 #include "shell/operator_record.h"
 #include "shell/record_file.h"
-#include "shell/secret_text.h"
+#include "platform/secret_text.h"
 
 namespace {
 

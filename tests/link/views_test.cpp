@@ -8,6 +8,7 @@
 #include <QListView>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include "link/com_dlg.h"
 #include "link/progress_dlg.h"
@@ -102,6 +103,29 @@ TEST(ComDlgView, ListsTheLogNewestFirstAndForwardsTheButtons) {
 
     com.SetVisible(true);  // shown by others (the main window's command)
     EXPECT_TRUE(view.isVisible());
+    com.Destroy();
+}
+
+TEST(ComDlgView, AnOlderLongLineCanStillBeScrolledTo) {
+    testApplication();
+    TestContext test;
+    CComDlg& com = test.context().comDlg();
+    com.Create();
+    CComDlgView view(com);
+    view.resize(300, 200);
+    view.show();
+    auto* list = Find<QListView>(view, "messages");
+    com.AddLogLine("first");
+    list->doItemsLayout();
+    com.AddLogLine(std::string(200, 'W'));
+    com.AddLogLine("short");  // the newest line, on top
+    list->doItemsLayout();
+    EXPECT_GT(list->horizontalScrollBar()->maximum(), 0);
+    // Clearing keeps the width, as a list box keeps its extent.
+    const int widest_px = view.LogModel().WidestLine_px();
+    com.OnClear();
+    com.AddLogLine("x");
+    EXPECT_EQ(view.LogModel().WidestLine_px(), widest_px);
     com.Destroy();
 }
 

@@ -2,6 +2,7 @@
 
 #include "model/communication_settings.h"
 #include "model/service.h"
+#include "model/tarv_app.h"
 #include "registry/link_types.h"
 #include "support/test_context.h"
 
@@ -58,4 +59,110 @@ TEST(CommunicationSettings, ModemInitStringAndSerialText) {
     // A stored empty value stays empty: the default is only for a missing one.
     theService().WriteSetting(serial, "CommPort", "");
     EXPECT_EQ(theService().GetSetting(serial, "CommPort", "COM 1"), "");
+}
+
+TEST(CommunicationSettings, SwitchesReadAsTheirReadersReadThem) {
+    struct Case {
+        const char* text;
+        bool number;      // AutoSearchPort, GWUpdateGatewayList, DialWay
+        bool exact_zero;  // UseOnlyAddInitCommand, WaitDialTone, IgnoreCD
+    } cases[] = {{"0", false, false}, {"1", true, true}, {"", false, true}, {"yes", false, true},
+                 {"00", false, true}, {" 2", true, true}, {"-1", true, true}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(NumberSwitch(c.text), c.number) << c.text;
+        EXPECT_EQ(SwitchUnlessExactlyZero(c.text), c.exact_zero) << c.text;
+    }
+}
+
+TEST(CommunicationSettings, DefaultsBelongToTheReader) {
+    TestContext test;
+    CService& service = theService();
+    // Nothing stored: each reader passes its own default.
+    EXPECT_EQ(ReadWorkingMode(0), 0);
+    EXPECT_EQ(ReadWorkingMode(0, -1), -1);  // start-up tells "never set"
+    EXPECT_EQ(ReadGatewaySettings(0, kGatewayOwnerIdPageDefault).ownerId, 0);
+    EXPECT_EQ(ReadGatewaySettings(0, kGatewayOwnerIdConnectDefault).ownerId, 120);
+    EXPECT_EQ(ReadFirstMessageDelay_s(0, kFirstMsgDelayDialDefault_s), 0);
+    EXPECT_EQ(ReadFirstMessageDelay_s(0, kFirstMsgDelayServerDefault_s), 10);
+    const GatewaySettings gateway = ReadGatewaySettings(0, 0);
+    EXPECT_EQ(gateway.timeout_s, 120);
+    EXPECT_FALSE(gateway.updateGatewayList);
+    EXPECT_EQ(gateway.AddressText(), "0.0.0.0");
+    const TcpIpSettings tcp = ReadTcpIpSettings(0);
+    EXPECT_FALSE(tcp.local);
+    EXPECT_EQ(tcp.localPort, 80);
+    EXPECT_EQ(tcp.remotePort, 80);
+    EXPECT_EQ(tcp.remoteAddress, "0.0.0.0");
+    EXPECT_FALSE(ReadAutoSearchPort(0));
+    EXPECT_FALSE(ReadUpdateTimeDateOnLogout());
+
+    // Stored values win over every default, an empty text included.
+    const std::string gw = ModeSection(Gateway, 0);
+    service.WriteSetting(gw, "GWOwnerID", "7");
+    service.WriteSetting(gw, "GWIPAddressField1", "10");
+    service.WriteSetting(gw, "GWIPAddressField4", "254");
+    service.WriteSetting(gw, "GWUpdateGatewayList", "2");
+    service.WriteSetting(ModeSection(TcpIp, 0), "Remote IP", "");
+    service.WriteSetting(ModeSection(Serial, 0), "AutoSearchPort", "3");
+    service.WriteSetting(ModemCommonSection(0), "FirstMsgDelay", "4");
+    EXPECT_EQ(ReadGatewaySettings(0, kGatewayOwnerIdConnectDefault).ownerId, 7);
+    EXPECT_EQ(ReadGatewaySettings(0, 0).AddressText(), "10.0.0.254");
+    EXPECT_TRUE(ReadGatewaySettings(0, 0).updateGatewayList);
+    EXPECT_EQ(ReadTcpIpSettings(0).remoteAddress, "");
+    EXPECT_TRUE(ReadAutoSearchPort(0));
+    EXPECT_EQ(ReadFirstMessageDelay_s(0, kFirstMsgDelayServerDefault_s), 4);
+}
+
+TEST(CommunicationSettings, ThreeRingsTimeStandsForTheModesWait) {
+    struct Case {
+        const char* stored;
+        int mode;
+        const char* shown;
+        int seconds;
+    } cases[] = {{"-1", PSTN_Direct, "15", 15}, {"-1", GSM_DigitalDirect, "45", 45}, {"-1", Server, "15", 15},
+                 {"30", GSM_DTMF_Callback, "30", 30}, {" -1", PSTN_Callback, " -1", 15}, {"", PSTN_Direct, "", 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(ThreeRingsShownText(c.stored, c.mode), c.shown) << c.stored << " " << c.mode;
+        EXPECT_EQ(ThreeRingsSeconds(c.stored, c.mode), c.seconds) << c.stored << " " << c.mode;
+    }
+}
+
+TEST(CommunicationSettings, WritersKeepEachChannelApartButShareTheLogoutSwitch) {
+    TestContext test;
+    ASSERT_TRUE(WriteWorkingMode(1, PSTN_Callback));
+    ASSERT_TRUE(WriteWorkingMode(2, TcpIp));
+    EXPECT_EQ(ReadWorkingMode(1), PSTN_Callback);
+    EXPECT_EQ(ReadWorkingMode(2), TcpIp);
+    EXPECT_EQ(ReadWorkingMode(0, -1), -1);
+    EXPECT_EQ(theService().GetSetting("Communications\\2\\WorkingMode", "Mode", ""), "10");
+
+    // The password is stored protected and read back in the clear; a plain
+    // text found stored still reads.
+    ASSERT_TRUE(WriteGatewayPassword(2, "s3cret"));
+    const std::string stored = theService().GetSetting(ModeSection(Gateway, 2), "GWUserPassword", "");
+    EXPECT_NE(stored, "s3cret");
+    EXPECT_EQ(ReadGatewaySettings(2, 0).password, "s3cret");
+    EXPECT_EQ(ReadGatewaySettings(1, 0).password, "");
+    theService().WriteSetting(ModeSection(Gateway, 1), "GWUserPassword", "plain");
+    EXPECT_EQ(ReadGatewaySettings(1, 0).password, "plain");
+
+    // "UpdateTimeDateOnLogout" is one value for all channels; the command toggles it.
+    ASSERT_TRUE(ToggleUpdateTimeDateOnLogout());
+    EXPECT_TRUE(ReadUpdateTimeDateOnLogout());
+    EXPECT_EQ(theService().GetSetting(kCommonSection, "UpdateTimeDateOnLogout", ""), "1");
+    ASSERT_TRUE(ToggleUpdateTimeDateOnLogout());
+    EXPECT_EQ(theService().GetSetting(kCommonSection, "UpdateTimeDateOnLogout", ""), "0");
+    theService().WriteSetting(kCommonSection, "UpdateTimeDateOnLogout", "yes");
+    EXPECT_FALSE(ReadUpdateTimeDateOnLogout());
+    ASSERT_TRUE(ToggleUpdateTimeDateOnLogout());
+    EXPECT_TRUE(ReadUpdateTimeDateOnLogout());
+}
+
+TEST(CommunicationSettings, TheCurrentChannelIsTheInstanceNumber) {
+    EXPECT_EQ(CurrentChannel(), 0);  // no program running
+    TestContext test;
+    EXPECT_EQ(CurrentChannel(), 0);
+    theApp().m_nInstance = 3;
+    EXPECT_EQ(CurrentChannel(), 3);
+    EXPECT_EQ(ComPortText(3), "COM 3");
 }

@@ -94,6 +94,13 @@ protected:
             }
         };
     }
+    void SelectTableInTree(int table_index) {
+        ASSERT_GE(table_index, 0);
+        const int item = program->frame->TreeView().FindItemOfTable(table_index);
+        ASSERT_GE(item, 0);
+        view().TreeView()->Tree()->setCurrentItem(view().TreeView()->ItemAt(item));
+        ASSERT_EQ(program->context->app().GetDocument()->GetCurrentTableIndex(), table_index);
+    }
     bool WasShown(const std::string& text) const {
         for (const std::string& s : shown)
             if (s.find(text) != std::string::npos) return true;
@@ -141,6 +148,10 @@ TEST_F(MainWindowSession, OpensASiteLogsInTransfersAndLogsOut) {
     // Sites are not switched in a session.
     EXPECT_FALSE(view().MenuAction(cmd::kOpenSite)->isEnabled());
 
+    // The login read the zones (a table the whole upload is not offered
+    // on); the operator goes back to the timers.
+    SelectTableInTree(document.GetTableIndexById(1));
+
     // Communications > Upload: the panel's memory comes into the site.
     panel.memory().poke(0x300, std::vector<std::uint8_t>{0x12, 0x34});
     const bool screenshots = std::getenv("TARV_SCREENSHOT_DIR") != nullptr;
@@ -167,11 +178,7 @@ TEST_F(MainWindowSession, OpensASiteLogsInTransfersAndLogsOut) {
 
     // The event log: its table chosen in the tree, then Upload Table.
     const int log_index = document.GetTableIndexById(7);
-    ASSERT_GE(log_index, 0);
-    const int log_item = program->frame->TreeView().FindItemOfTable(log_index);
-    ASSERT_GE(log_item, 0);
-    view().TreeView()->Tree()->setCurrentItem(view().TreeView()->ItemAt(log_item));
-    ASSERT_EQ(document.GetCurrentTableIndex(), log_index);
+    SelectTableInTree(log_index);
     Choose(cmd::kUploadTable);
     ASSERT_TRUE(WaitWhileFlags(CPanel::kListUpload));
     std::vector<std::string> events;

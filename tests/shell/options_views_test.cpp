@@ -103,7 +103,7 @@ TEST_F(OptionsSheetView, OpensOnTheChosenPageAndOkKeepsWhatWasTyped) {
     tabs->setCurrentIndex(5);
     Screenshot(view, "options-kestrel");
     tabs->setCurrentIndex(3);
-    EXPECT_NE(view.findChild<QWidget*>("placeholderPage"), nullptr);
+    EXPECT_NE(view.findChild<QWidget*>("COptsCommView"), nullptr);
 
     Find<QPushButton>(view, "okButton")->click();
     EXPECT_EQ(view.result(), QDialog::Accepted);

@@ -14,7 +14,7 @@ CComDlgView::CComDlgView(CComDlg& controller, QWidget* parent)
     m_ui->setupUi(this);
     setModal(false);
     TranslateWidgetTree(this);
-    m_logModel = new MessagesLogModel(m_controller.MessagesLog(), this);
+    m_logModel = new MessagesLogModel(m_controller.MessagesLog(), m_ui->messages->font(), this);
     m_ui->messages->setModel(m_logModel);
     connect(m_ui->saveToLog, &QCheckBox::toggled, this, [this](bool on) {
         m_controller.OnSaveToLog(on);

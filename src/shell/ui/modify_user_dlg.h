@@ -9,7 +9,7 @@
 #include <string>
 
 #include "shell/modify_user_form.h"
-#include "shell/secret_text.h"
+#include "platform/secret_text.h"
 
 class QPushButton;
 

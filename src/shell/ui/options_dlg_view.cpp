@@ -5,6 +5,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "link/advance_settings.h"
+#include "link/opts_comm.h"
+#include "link/ui/advance_settings_view.h"
+#include "link/ui/opts_comm_view.h"
 #include "model/ui/qt_text.h"
 #include "model/ui/translate_qt.h"
 #include "shell/options_dlg.h"
@@ -23,9 +27,9 @@ QWidget* MakeOptionsPageView(OptionsPage& page, QWidget* parent) {
     if (auto* data = dynamic_cast<COptsData*>(&page)) return new COptsDataView(*data, parent);
     if (auto* reports = dynamic_cast<COptsReports*>(&page)) return new COptsReportsView(*reports, parent);
     if (auto* kestrel = dynamic_cast<COptsKestrel*>(&page)) return new COptsKestrelView(*kestrel, parent);
-    auto* blank = new QWidget(parent);
-    blank->setObjectName("placeholderPage");
-    return blank;
+    if (auto* comm = dynamic_cast<COptsComm*>(&page)) return new COptsCommView(*comm, parent);
+    if (auto* advanced = dynamic_cast<CAdvanceSettings*>(&page)) return new CAdvanceSettingsView(*advanced, parent);
+    return new QWidget(parent);
 }
 
 COptionsDlgView::COptionsDlgView(COptionsDlg& controller, QWidget* parent)

@@ -18,7 +18,7 @@ namespace Ui {
 class COptionsDlgView;
 }
 
-// The window of a page (a blank one for a placeholder). Adding a page:
+// The window of a page (a blank one for a page without a view). Adding a page:
 // build its view here.
 QWidget* MakeOptionsPageView(OptionsPage& page, QWidget* parent);
 

@@ -2,7 +2,7 @@
 // Taking a password out of a line edit without leaving copies behind that
 // we can reach: the edit is cleared and the intermediate bytes wiped.
 
-#include "shell/secret_text.h"
+#include "platform/secret_text.h"
 
 class QLineEdit;
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "link/com_dlg.h"
+#include "link/dbg_comm_monitor.h"
 #include "link/progress_dlg.h"
 #include "model/tarv_app.h"
 #include "model/tarv_doc.h"
@@ -59,6 +60,8 @@ public:
         AppContext& context = *m_program.context;
         m_program.comDlgView = std::make_unique<CComDlgView>(context.comDlg(), m_program.mainFrame.get());
         m_program.progressDlgView = std::make_unique<CProgressDlgView>(context.progressDlg(), m_program.mainFrame.get());
+        if (CDbgCommMonitor* monitor = context.app().theCommMonitor)
+            m_program.commMonitorView = std::make_unique<CDbgCommMonitorView>(*monitor, m_program.mainFrame.get());
         return true;
     }
     std::unique_ptr<FileDialogPrompt> MakeFileDialog() override { return std::make_unique<QtFileDialogPrompt>(); }
@@ -97,6 +100,7 @@ TarvProgram::TarvProgram() = default;
 // The members after them go in their own order: the main window's
 // controller, the context, the presenter and the loop.
 TarvProgram::~TarvProgram() {
+    commMonitorView.reset();
     progressDlgView.reset();
     comDlgView.reset();
     presenter.setOwner(nullptr);

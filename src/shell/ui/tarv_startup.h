@@ -11,6 +11,7 @@
 #include "platform/qt/qt_loop.h"
 #include "platform/qt/qt_presenter.h"
 #include "link/ui/com_dlg_view.h"
+#include "link/ui/dbg_comm_monitor_view.h"
 #include "link/ui/progress_dlg_view.h"
 #include "shell/startup_steps.h"
 #include "shell/context_builder.h"
@@ -34,6 +35,7 @@ struct TarvProgram {
     // The modeless windows, over the main window; they go before it.
     std::unique_ptr<CComDlgView> comDlgView;
     std::unique_ptr<CProgressDlgView> progressDlgView;
+    std::unique_ptr<CDbgCommMonitorView> commMonitorView;
     // The start-up's windows and steps; their shutdown runs after the
     // windows are gone.
     std::unique_ptr<QtStartupWindows> windows;

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/secret_text.h"
+#include "platform/secret_text.h"
 
 namespace Ui {
 class CUserPassDlg;

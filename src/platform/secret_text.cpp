@@ -1,4 +1,4 @@
-#include "shell/secret_text.h"
+#include "platform/secret_text.h"
 
 #include <string.h>
 

@@ -11,8 +11,8 @@
 
 #include "platform/signal.h"
 
-// The pages in sheet order. Communications and Advanced are filled by their
-// own subsystems; until then they are placeholders.
+// The pages in sheet order. Communications and Advanced belong to the link,
+// the others to the shell.
 enum class OptionsPageKind { Display, Data, Reports, Communications, Advanced, Kestrel };
 
 class OptionsPage {
@@ -50,20 +50,4 @@ private:
     OptionsPageKind m_kind;
     bool m_shown = false;
     bool m_modified = false;
-};
-
-// A page whose own class is not built yet: a tab with nothing on it, which
-// reads and writes nothing.
-class PlaceholderOptionsPage : public OptionsPage {
-public:
-    PlaceholderOptionsPage(OptionsPageKind kind, int title_text_id, std::string default_title);
-    std::string Title() const override;
-
-protected:
-    void OnFirstShow() override {}
-    void OnApply() override {}
-
-private:
-    int m_titleTextId;
-    std::string m_defaultTitle;
 };

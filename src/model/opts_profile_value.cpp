@@ -1,4 +1,4 @@
-#include "shell/opts_profile_value.h"
+#include "model/opts_profile_value.h"
 
 #include "model/service.h"
 #include "platform/settings_store.h"

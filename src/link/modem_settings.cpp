@@ -1,0 +1,126 @@
+#include "link/modem_settings.h"
+
+#include "link/opts_comm_number_field.h"
+#include "model/communication_settings.h"
+#include "model/service.h"
+#include "platform/text.h"
+#include "registry/link_types.h"
+
+namespace {
+
+constexpr const char* kRecommendedList = "Modems.txt";
+constexpr const char* kLineEnd = "<cr>";
+
+bool IsModem(int mode) { return mode >= 0 && comm_settings::IsModemMode(static_cast<unsigned char>(mode)); }
+
+}  // namespace
+
+CMdmSetDlg::CMdmSetDlg(std::unique_ptr<CommHardware> hardware) : m_hardware(std::move(hardware)) {
+    if (!m_hardware) m_hardware = MakeCommHardware();
+}
+
+CMdmSetDlg::~CMdmSetDlg() = default;
+
+void CMdmSetDlg::OnInitDialog() {
+    const int channel = comm_settings::CurrentChannel();
+    m_modeSection = comm_settings::ModeSection(m_nMode, channel);
+    m_commonSection = comm_settings::ModemCommonSection(channel);
+    const CService& service = theService();
+    auto common = [&](const char* entry, const char* fallback) { return service.GetSetting(m_commonSection, entry, fallback); };
+    auto own = [&](const char* entry, std::string_view fallback) { return service.GetSetting(m_modeSection, entry, fallback); };
+    auto number = [](const std::string& text) { return platform::parseLeadingInt(text); };
+
+    // Any non-zero way dials by pulses, as the dialler reads it.
+    m_dialWay = number(common("DialWay", "0")) != 0 ? kPulse : kTone;
+    m_checks[kDisconnectIdle] = number(common("DisconnectIdle", "0")) != 0;
+    m_texts[kIdleTime] = std::to_string(number(common("DisconnectIdleTime", "30")));
+    m_texts[kFirstMsgDelay] = std::to_string(number(common("FirstMsgDelay", "0")));
+    m_checks[kWaitDialTone] = number(common("WaitDialTone", "0")) != 0;
+    m_texts[kDialAttempts] = common("Dial Attempts Max", "4");
+    m_checks[kIgnoreCD] = number(own("IgnoreCD", "0")) != 0;
+    m_texts[kInitCommands] = own("ModemInitCommands", "");
+    m_checks[kUseOnlyAddInit] = number(own("UseOnlyAddInitCommand", comm_settings::kUseOnlyAddInitDialogDefault)) != 0;
+    m_texts[kThreeRingsTime] =
+        comm_settings::ThreeRingsShownText(own("Three Rings Time", comm_settings::kThreeRingsUnset), m_nMode);
+    m_texts[kWaitForConnection] = own("Wait for Connection Time", m_texts[kThreeRingsTime]);
+    m_changed = false;
+    changed.notify();
+}
+
+void CMdmSetDlg::MarkChanged() {
+    m_changed = true;
+    changed.notify();
+}
+
+void CMdmSetDlg::SetDialWay(int dial_way) {
+    m_dialWay = dial_way == kTone ? kTone : kPulse;
+    MarkChanged();
+}
+
+void CMdmSetDlg::SetText(Text field, std::string text) {
+    if (field < 0 || field >= kTextCount || m_texts[field] == text) return;
+    m_texts[field] = std::move(text);
+    MarkChanged();
+}
+
+void CMdmSetDlg::SetCheck(Check box, bool on) {
+    if (box < 0 || box >= kCheckCount) return;
+    m_checks[box] = on;
+    MarkChanged();
+}
+
+bool CMdmSetDlg::IsRowShown(Row row) const {
+    if (m_nMode == Server) return false;
+    if (row == Row::WaitForConnection) return !comm_settings::IsGsmMode(m_nMode);
+    return true;
+}
+
+int CMdmSetDlg::RingsLabelTextId() const {
+    return comm_settings::IsGsmMode(m_nMode) ? kConnectionLabelText : kRingsLabelText;
+}
+
+void CMdmSetDlg::OnDefault() {
+    const std::string device = theService().GetSetting(m_modeSection, "DeviceName", "");
+    std::string init = m_hardware->ModemInitString(device);
+    const std::string line_end = kLineEnd;
+    if (init.size() > line_end.size() && init.compare(init.size() - line_end.size(), line_end.size(), line_end) == 0)
+        init.erase(init.size() - line_end.size());
+    m_texts[kInitCommands] = std::move(init);
+    MarkChanged();
+}
+
+std::string CMdmSetDlg::GetRecommendedListFile(int mode) { return IsModem(mode) ? kRecommendedList : ""; }
+
+void CMdmSetDlg::OnRecommendedString(std::string init_string) { SetText(kInitCommands, std::move(init_string)); }
+
+bool CMdmSetDlg::OnOK() {
+    const auto idle = ParseNumberField(m_texts[kIdleTime], kMinIdleTime_s, kMaxIdleTime_s);
+    if (!idle) {
+        ShowNumberFieldPrompt(kMinIdleTime_s, kMaxIdleTime_s);
+        return false;
+    }
+    const auto delay = ParseNumberField(m_texts[kFirstMsgDelay], kMinFirstMsgDelay_s, kMaxFirstMsgDelay_s);
+    if (!delay) {
+        ShowNumberFieldPrompt(kMinFirstMsgDelay_s, kMaxFirstMsgDelay_s);
+        return false;
+    }
+    CService& service = theService();
+    auto flag = [](bool on) { return on ? "1" : "0"; };
+    service.WriteSetting(m_commonSection, "FirstMsgDelay", std::to_string(*delay));
+    service.WriteSetting(m_commonSection, "DialWay", std::to_string(m_dialWay));
+    service.WriteSetting(m_commonSection, "DisconnectIdleTime", std::to_string(*idle));
+    service.WriteSetting(m_commonSection, "DisconnectIdle", flag(m_checks[kDisconnectIdle]));
+    service.WriteSetting(m_commonSection, "WaitDialTone", flag(m_checks[kWaitDialTone]));
+    service.WriteSetting(m_commonSection, "Dial Attempts Max", platform::trim(m_texts[kDialAttempts]));
+    // A mode without a section of its own keeps nothing of its own (an
+    // empty section would be the profile's root).
+    if (m_modeSection.empty()) return true;
+    service.WriteSetting(m_modeSection, "IgnoreCD", flag(m_checks[kIgnoreCD]));
+    service.WriteSetting(m_modeSection, "ModemInitCommands", platform::trim(m_texts[kInitCommands]));
+    service.WriteSetting(m_modeSection, "UseOnlyAddInitCommand", flag(m_checks[kUseOnlyAddInit]));
+    service.WriteSetting(m_modeSection, "Three Rings Time", platform::trim(m_texts[kThreeRingsTime]));
+    service.WriteSetting(m_modeSection, "Wait for Connection Time", platform::trim(m_texts[kWaitForConnection]));
+    return true;
+}
+
+void CMdmSetDlg::OnHelp() { theService().ShowHelpContents(); }

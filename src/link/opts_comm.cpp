@@ -1,0 +1,358 @@
+#include "link/opts_comm.h"
+
+#include "model/communication_settings.h"
+#include "model/field_kind.h"
+#include "model/multi_lang.h"
+#include "model/opts_profile_value.h"
+#include "model/service.h"
+#include "model/tarv_app.h"
+#include "platform/secret_store.h"
+#include "platform/text.h"
+#include "registry/link_types.h"
+
+namespace {
+
+struct ModeName {
+    int textId;
+    const char* text;
+};
+constexpr std::array<ModeName, COptsComm::kNamedModes> kModeNames = {{
+    {32932, "Serial Port"},
+    {43268, "PSTN Direct"},
+    {43186, "PSTN Callback"},
+    {43582, "Obsolete Not used"},
+    {43269, "GSM Digital Direct"},
+    {43582, "Obsolete Not used"},
+    {43270, "GSM DTMF Callback"},
+    {43391, "GSM Digital Callback"},
+    {43189, "Server"},
+    {43054, "Gateway"},
+}};
+
+bool IsModem(int mode) { return mode >= 0 && comm_settings::IsModemMode(static_cast<unsigned char>(mode)); }
+bool IsCallback(int mode) { return mode >= 0 && comm_settings::IsCallbackMode(static_cast<unsigned char>(mode)); }
+
+// A list selects the first entry that begins with the text, ignoring case;
+// none when no entry does. An empty text selects nothing: no stored modem
+// must not pick the first installed one, which OK would then write.
+int FindByPrefix(const std::vector<std::string>& items, std::string_view text) {
+    if (text.empty()) return -1;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (platform::startsWithIgnoringCase(items[i], text)) return static_cast<int>(i);
+    return -1;
+}
+
+std::string Read(const std::string& section, const char* entry, std::string_view fallback) {
+    return theService().GetSetting(section, entry, fallback);
+}
+
+// Writes a value unless the profile holds that very text already.
+void WriteChanged(const std::string& section, const char* entry, const std::string& text) {
+    const std::optional<std::string> stored = ReadStoredSetting(section, entry);
+    if (stored && *stored == text) return;
+    theService().WriteSetting(section, entry, text);
+}
+
+}  // namespace
+
+std::string COptsComm::Choice::Text() const {
+    return selected >= 0 && static_cast<std::size_t>(selected) < items.size() ? items[static_cast<std::size_t>(selected)]
+                                                                              : std::string();
+}
+
+COptsComm::COptsComm(std::unique_ptr<CommHardware> hardware)
+    : OptionsPage(OptionsPageKind::Communications), m_hardware(std::move(hardware)) {
+    if (!m_hardware) m_hardware = MakeCommHardware();
+}
+
+COptsComm::~COptsComm() = default;
+
+std::string COptsComm::Title() const { return theMultiLang().GetText(kTitleText, "Communications"); }
+
+bool COptsComm::GetModeName(int mode, std::string& text) {
+    text.clear();
+    if (mode < 0 || mode >= kNamedModes) return false;
+    const ModeName& name = kModeNames[static_cast<std::size_t>(mode)];
+    text = theMultiLang().GetText(name.textId, name.text);
+    return true;
+}
+
+int COptsComm::GetModeByName(const std::string& text) {
+    std::string name;
+    for (int mode = 0; mode < kNamedModes; ++mode)
+        if (GetModeName(mode, name) && name == text) return mode;
+    return -1;
+}
+
+std::vector<std::string> COptsComm::BaudRateTexts() { return {"300", "9600", "14400", "28800", "38400", "56600", "115200"}; }
+std::vector<std::string> COptsComm::ParityTexts() { return {"Even", "Mark", "None", "Odd", "Space"}; }
+std::vector<std::string> COptsComm::StopBitsTexts() { return {"1", "2"}; }
+
+std::string COptsComm::ModeSectionOf(int mode) const { return comm_settings::ModeSection(mode, m_channel); }
+
+void COptsComm::OnFirstShow() {
+    m_initialised = false;
+    m_channel = comm_settings::CurrentChannel();
+    m_portCount = m_hardware->ComPortCount();
+    if (m_portCount < 1) m_portCount = 1;
+
+    const int listed = theApp().m_models.HasOnlyLegacyModels() ? kLegacyModeCount : kListedModeCount;
+    m_modes = Choice{};
+    for (int mode = 0; mode < listed; ++mode) {
+        std::string name;
+        GetModeName(mode, name);
+        m_modes.items.push_back(name);
+    }
+    // A stored mode the list does not hold is shown as no selection (not as
+    // another mode), so that pressing OK cannot replace it.
+    const int stored = comm_settings::ReadWorkingMode(m_channel, Serial);
+    m_modes.selected = stored >= 0 && stored < listed ? stored : -1;
+
+    const std::string section = ModeSectionOf(stored);
+    m_baudRates = Choice{BaudRateTexts(), -1};
+    m_baudRates.selected =
+        FindByPrefix(m_baudRates.items, Read(section, "BaudRate", comm_settings::DefaultBaudRate(static_cast<unsigned char>(stored))));
+    FillComPorts();
+    m_comPorts.selected = FindByPrefix(m_comPorts.items, Read(section, "CommPort", "COM 1"));
+    m_parities = Choice{ParityTexts(), -1};
+    m_parities.selected = FindByPrefix(m_parities.items, Read(section, "Parity", "None"));
+    m_stopBits = Choice{StopBitsTexts(), -1};
+    m_stopBits.selected = FindByPrefix(m_stopBits.items, Read(section, "Stop Bits", "1"));
+    m_autoSearch = comm_settings::ReadAutoSearchPort(m_channel);
+    m_modems = Choice{m_hardware->ModemNames(), -1};
+    m_modems.selected = FindByPrefix(m_modems.items, Read(section, "DeviceName", ""));
+
+    comm_settings::GatewaySettings gateway =
+        comm_settings::ReadGatewaySettings(m_channel, comm_settings::kGatewayOwnerIdPageDefault);
+    const std::optional<std::string> stored_password = ReadStoredSetting(ModeSectionOf(Gateway), "GWUserPassword");
+    m_gwPasswordStoredPlain =
+        stored_password && !stored_password->empty() && !platform::SecretStore::isProtected(*stored_password);
+    m_gwUpdateList = gateway.updateGatewayList;
+    m_gwUserName = gateway.userName;
+    m_gwPassword = SecretText(gateway.password);
+    WipeString(gateway.password);
+    m_gwTimeout_s = gateway.timeout_s;
+    m_gwOwnerId = gateway.ownerId;
+    m_gwAddress = gateway.address;
+
+    OnModeChanged();
+    // The call-back edits show the stored values of the mode's section,
+    // also in a mode that does not use them (they are disabled there).
+    m_callbackPhone = Read(section, "CallbackPhone", "");
+    m_waitForCall = Read(section, "Wait For Incoming Call", "45");
+    m_modeChosen = false;
+    m_touched.fill(false);
+    m_initialised = true;
+}
+
+void COptsComm::FillComPorts() {
+    m_comPorts = Choice{};
+    for (int port = 1; port <= m_portCount; ++port) m_comPorts.items.push_back(comm_settings::ComPortText(port));
+}
+
+void COptsComm::OnModeChanged() {
+    const int mode = GetMode();
+    const std::string section = ModeSectionOf(mode);
+    m_modems.selected = FindByPrefix(m_modems.items, Read(section, "DeviceName", ""));
+    if (IsCallback(mode)) {
+        m_callbackPhone = Read(section, "CallbackPhone", "");
+        m_waitForCall = Read(section, "Wait For Incoming Call", "45");
+    } else {
+        m_callbackPhone.clear();
+        m_waitForCall.clear();
+    }
+    if (m_initialised) {
+        m_baudRates.selected =
+            FindByPrefix(m_baudRates.items, comm_settings::DefaultBaudRate(static_cast<unsigned char>(mode)));
+        // The line settings shown are those of the mode now chosen.
+        m_parities.selected = FindByPrefix(m_parities.items, Read(section, "Parity", "None"));
+        m_stopBits.selected = FindByPrefix(m_stopBits.items, Read(section, "Stop Bits", "1"));
+    }
+    m_comPorts = Choice{};
+    if (mode == Serial) {
+        FillComPorts();
+        m_comPorts.selected = FindByPrefix(m_comPorts.items, Read(ModeSectionOf(Serial), "CommPort", "COM 1"));
+    } else if (IsModem(mode)) {
+        OnModemChanged();
+    }
+}
+
+void COptsComm::OnModemChanged() {
+    const std::string name = m_modems.Text();
+    if (!IsModem(GetMode()) || name.empty()) return;
+    m_comPorts.items.push_back(comm_settings::ComPortText(m_hardware->ModemPortNumber(name)));
+    m_comPorts.selected = static_cast<int>(m_comPorts.items.size()) - 1;
+}
+
+void COptsComm::Touch(Value value) {
+    m_touched[value] = true;
+    SetModified();
+    changed.notify();
+}
+
+void COptsComm::SelectMode(int mode) {
+    if (mode < 0 || mode >= static_cast<int>(m_modes.items.size()) || mode == GetMode()) return;
+    m_modes.selected = mode;
+    m_modeChosen = true;
+    OnModeChanged();
+    SetModified();
+    changed.notify();
+}
+
+void COptsComm::SelectComPort(int index) {
+    if (index < 0 || index >= static_cast<int>(m_comPorts.items.size()) || !IsEnabled(Control::ComPort)) return;
+    m_comPorts.selected = index;
+    Touch(kComPort);
+}
+
+void COptsComm::SelectBaudRate(int index) {
+    if (index < 0 || index >= static_cast<int>(m_baudRates.items.size()) || !IsEnabled(Control::BaudRate)) return;
+    m_baudRates.selected = index;
+    Touch(kBaudRate);
+}
+
+void COptsComm::SelectModem(int index) {
+    if (index < 0 || index >= static_cast<int>(m_modems.items.size()) || !IsEnabled(Control::Modem)) return;
+    m_modems.selected = index;
+    OnModemChanged();
+    Touch(kDeviceName);
+}
+
+void COptsComm::SetAutoSearch(bool on) {
+    m_autoSearch = on;
+    Touch(kAutoSearch);
+}
+
+void COptsComm::SetCallbackPhone(std::string text) {
+    if (text == m_callbackPhone) return;
+    m_callbackPhone = std::move(text);
+    Touch(kCallback);
+}
+
+void COptsComm::SetWaitForCall(std::string text) {
+    if (text == m_waitForCall) return;
+    m_waitForCall = std::move(text);
+    Touch(kCallback);
+}
+
+void COptsComm::SetUpdateGatewayList(bool on) {
+    m_gwUpdateList = on;
+    Touch(kGwUpdateList);
+}
+
+void COptsComm::SetGatewayUserName(std::string text) {
+    m_gwUserName = std::move(text);
+    Touch(kGwUserName);
+}
+
+void COptsComm::SetGatewayPassword(std::string_view password) {
+    if (password == m_gwPassword.view()) return;
+    m_gwPassword = SecretText(password);
+    Touch(kGwPassword);
+}
+
+void COptsComm::SetGatewayTimeout(int seconds) {
+    m_gwTimeout_s = seconds;
+    Touch(kGwTimeout);
+}
+
+void COptsComm::SetGatewayOwnerId(int owner_id) {
+    m_gwOwnerId = owner_id;
+    Touch(kGwOwnerId);
+}
+
+void COptsComm::SetGatewayAddress(const std::array<int, 4>& address) {
+    m_gwAddress = address;
+    Touch(kGwAddress);
+}
+
+bool COptsComm::IsEnabled(Control control) const {
+    const int mode = GetMode();
+    switch (control) {
+    case Control::ComPort:
+    case Control::AutoSearch: return mode == Serial;
+    case Control::BaudRate:
+        return mode == GSM_DigitalDirect || mode == GSM_DTMF_Callback || mode == GSM_DigitalCallback || mode == Server;
+    case Control::Parity:
+    case Control::StopBits: return false;  // the line's framing is fixed
+    case Control::Modem:
+    case Control::ModemSettings: return IsModem(mode);
+    case Control::Callback: return IsCallback(mode);
+    case Control::Gateway: return mode == Gateway;
+    }
+    return false;
+}
+
+std::string COptsComm::ConvertedCallbackPhone() const {
+    // Upper-case hex digits after an optional "+", sixteen "F" for none.
+    return theService().ConvertFieldValue(m_callbackPhone, FieldType::PanelValue, FK_VARIABLE_LENGTH,
+                                          static_cast<int>(kCallbackDigits));
+}
+
+bool COptsComm::Validate() {
+    const int mode = GetMode();
+    if (!IsModem(mode)) return true;
+    if (Writes(kDeviceName) && m_modems.Text().empty()) {
+        theService().ShowMessageById(kSelectModemText);
+        return false;
+    }
+    if (IsCallback(mode) && Writes(kCallback) && ConvertedCallbackPhone().empty()) {
+        theService().ShowMessageById(kInvalidDataText);
+        return false;
+    }
+    return true;
+}
+
+void COptsComm::OnApply() {
+    CService& service = theService();
+    const int mode = GetMode();
+    const std::string section = ModeSectionOf(mode);
+    if (m_modeChosen && mode >= 0) WriteChanged(comm_settings::WorkingModeSection(m_channel), "Mode", std::to_string(mode));
+
+    std::string port_text;
+    bool writes_port = false;
+    if (IsModem(mode)) {
+        std::string phone = IsCallback(mode) && Writes(kCallback) ? ConvertedCallbackPhone() : std::string();
+        if (!phone.empty()) {
+            m_callbackPhone = std::move(phone);
+            WriteChanged(section, "CallbackPhone", m_callbackPhone);
+            WriteChanged(section, "Wait For Incoming Call", m_waitForCall);
+        }
+        if (Writes(kDeviceName) && !m_modems.Text().empty()) {
+            WriteChanged(section, "DeviceName", m_modems.Text());
+            port_text = comm_settings::ComPortText(m_hardware->ModemPortNumber(m_modems.Text()));
+            writes_port = true;
+        }
+    }
+    if (mode == Serial) {
+        port_text = m_comPorts.Text();
+        writes_port = Writes(kComPort);
+        if (Writes(kAutoSearch)) WriteChanged(ModeSectionOf(Serial), "AutoSearchPort", m_autoSearch ? "1" : "0");
+    }
+    if (mode == Serial || IsModem(mode)) {
+        if (Writes(kBaudRate) && !m_baudRates.Text().empty()) WriteChanged(section, "BaudRate", m_baudRates.Text());
+        if (writes_port && !port_text.empty()) WriteChanged(section, "CommPort", port_text);
+        if (m_modeChosen && !m_parities.Text().empty()) WriteChanged(section, "Parity", m_parities.Text());
+        if (m_modeChosen && !m_stopBits.Text().empty()) WriteChanged(section, "Stop Bits", m_stopBits.Text());
+    }
+    bool password_written = false;
+    if (mode == Gateway) {
+        if (Writes(kGwUpdateList)) WriteChanged(section, "GWUpdateGatewayList", m_gwUpdateList ? "1" : "0");
+        if (Writes(kGwUserName)) WriteChanged(section, "GWUserName", m_gwUserName);
+        if (Writes(kGwPassword)) password_written = comm_settings::WriteGatewayPassword(m_channel, m_gwPassword.view());
+        if (Writes(kGwTimeout)) WriteChanged(section, "GWTimeOut", std::to_string(m_gwTimeout_s));
+        if (Writes(kGwOwnerId)) WriteChanged(section, "GWOwnerID", std::to_string(m_gwOwnerId));
+        if (Writes(kGwAddress))
+            for (std::size_t i = 0; i < m_gwAddress.size(); ++i)
+                WriteChanged(section, platform::format("GWIPAddressField%zu", i + 1).c_str(), std::to_string(m_gwAddress[i]));
+    }
+    // A password found in the clear is kept as it is, but protected.
+    if (m_gwPasswordStoredPlain && !password_written) {
+        std::string stored = service.GetProtectedSetting(ModeSectionOf(Gateway), "GWUserPassword", "");
+        password_written = comm_settings::WriteGatewayPassword(m_channel, stored);
+        WipeString(stored);
+    }
+    if (password_written) m_gwPasswordStoredPlain = false;
+    m_modeChosen = false;
+    m_touched.fill(false);
+}

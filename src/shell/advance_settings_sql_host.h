@@ -1,0 +1,9 @@
+#pragma once
+// The Advanced page's reach into the application's database connection
+// (and, once the server mode is built, its options sheet).
+
+#include <memory>
+
+#include "link/advance_settings_host.h"
+
+std::unique_ptr<AdvanceSettingsHost> MakeAdvanceSettingsHost();
