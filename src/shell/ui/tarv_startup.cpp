@@ -46,6 +46,8 @@ std::unique_ptr<TarvProgram> StartTarv(ContextOptions options, StartupOptions st
     program->context->progressDlg().Create();
     program->comDlgView = std::make_unique<CComDlgView>(program->context->comDlg(), program->mainFrame.get());
     program->progressDlgView = std::make_unique<CProgressDlgView>(program->context->progressDlg(), program->mainFrame.get());
+    program->linkDialogWindows = std::make_unique<QtLinkDialogWindows>(program->mainFrame.get());
+    program->context->comDlg().SetDialogWindows(program->linkDialogWindows.get());
     app.m_bStarted = 1;
     return program;
 }

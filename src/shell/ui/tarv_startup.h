@@ -7,6 +7,7 @@
 #include "platform/qt/qt_loop.h"
 #include "platform/qt/qt_presenter.h"
 #include "link/ui/com_dlg_view.h"
+#include "link/ui/link_dialog_windows_qt.h"
 #include "link/ui/progress_dlg_view.h"
 #include "shell/context_builder.h"
 #include "shell/ui/main_frame.h"
@@ -19,6 +20,8 @@ struct TarvProgram {
     // The modeless windows, over the main window; they go before it.
     std::unique_ptr<CComDlgView> comDlgView;
     std::unique_ptr<CProgressDlgView> progressDlgView;
+    // The windows of the link's modal dialogs (dial, port auto-detection).
+    std::unique_ptr<QtLinkDialogWindows> linkDialogWindows;
 };
 
 struct StartupOptions {
