@@ -300,10 +300,15 @@ void DialDlg::OnCancel() {
 void DialDlg::OnHelp() { theService().ShowHelpContents(); }
 
 void DialDlg::FailAndClose() {
+    // The logout pumps the loop: ticks that come meanwhile find the dialog
+    // failed and do nothing, so it closes once and decides on the state it
+    // closed from.
+    const bool from_idle = m_state == kIdle;
+    m_state = kFailed;
     m_waitCursor = true;
     thePanel().Logout(false);
     m_waitCursor = false;
-    if (!m_finalMessageShown && m_state == kIdle) {
+    if (!m_finalMessageShown && from_idle) {
         theService().ShowMessageById(32851);
         m_finalMessageShown = true;
     }

@@ -34,6 +34,12 @@ void ModemFixture::Start(const std::string& preset, panelsim::ModemConfig config
     auto panel_config = panelsim::PanelConfig::preset(preset);
     ASSERT_TRUE(panel_config) << preset;
     config.panelNumber = kPanelNumber;
+    // A second start replaces everything; each part lets go of what it
+    // uses before that goes.
+    com.SetSerialPort(nullptr);
+    modem.reset();
+    port.reset();
+    pipe.reset();
     panel = std::make_unique<panelsim::SimulatedPanel>(loop, *panel_config);
     modem = std::make_unique<panelsim::ModemEmulator>(loop, config);
     if (line == ModemLine::Memory) {

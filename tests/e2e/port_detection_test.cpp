@@ -78,6 +78,10 @@ protected:
     CComDlg& com;
     CPanel& session;
     TempFolder devices;
+    // The lines outlive the ends attached to them (the destructor detaches).
+    std::unique_ptr<platform::MemoryPipe> panel_line;
+    std::unique_ptr<platform::MemoryPipe> modem_line;
+    RoutedSerialPort ports;
     std::unique_ptr<panelsim::SimulatedPanel> panel;
     std::unique_ptr<panelsim::ModemEmulator> modem;
 };
@@ -89,14 +93,13 @@ TEST_F(PortDetection, FindsThePanelsPortAndSkipsTheModemsOnMemoryLines) {
         devices.write("dev/ttyS" + std::to_string(i), "");
         devices.write("sys/class/tty/ttyS" + std::to_string(i) + "/type", "4\n");
     }
-    platform::MemoryPipe panel_line(loop, 9600);
-    platform::MemoryPipe modem_line(loop, 9600);
-    RoutedSerialPort ports;
-    ports.AddLine("/dev/ttyS0", panel_line.a());
-    ports.AddLine("/dev/ttyS1", modem_line.a());
+    panel_line = std::make_unique<platform::MemoryPipe>(loop, 9600);
+    modem_line = std::make_unique<platform::MemoryPipe>(loop, 9600);
+    ports.AddLine("/dev/ttyS0", panel_line->a());
+    ports.AddLine("/dev/ttyS1", modem_line->a());
     com.SetSerialPort(&ports);
-    panel->attach(panel_line.b());
-    modem->attachDte(modem_line.b());
+    panel->attach(panel_line->b());
+    modem->attachDte(modem_line->b());
     EXPECT_EQ(com.GetComPortCount(), 3);
     DetectConnectAndUpload();
     EXPECT_EQ(ports.opened, (std::vector<std::string>{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS1", "/dev/ttyS2",

@@ -71,8 +71,9 @@ protected:
 
     TestContext test;
     TempFolder devices;
-    RoutedSerialPort ports;
+    // The lines outlive the port routed to them.
     std::vector<std::unique_ptr<platform::MemoryPipe>> lines;
+    RoutedSerialPort ports;
     std::vector<std::unique_ptr<panelsim::SimulatedPanel>> panels;
     PickingWindows windows;
     CComDlg& com;

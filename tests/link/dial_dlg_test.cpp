@@ -75,7 +75,8 @@ TEST_F(DialDlgTest, WithoutLoginTheDialogEndsTenSecondsAfterTheCarrier) {
 
 TEST_F(DialDlgTest, ARingWhileInitialisingStartsTheInitialisationAgain) {
     f.UseMode(PSTN_Direct);
-    f.modem->incomingCall("5551234", false);
+    // Someone calls just after the initialisation string went out.
+    f.loop.singleShot(1500, [&] { f.modem->incomingCall("5551234", false); });
     EXPECT_EQ(Dial(), DialDlg::IdOk);
     EXPECT_TRUE(f.LoggedLine("MODEM->RING"));
     // The init string went out again after the unexpected call.

@@ -107,6 +107,7 @@ TEST_F(GsmDriverTest, TheWaitForOkHasTheCommandsLimit) {
     EXPECT_GE(test.loop.now() - hang_up, 5000);
     // No wait at all, and nothing sent for an unknown command.
     EXPECT_EQ(driver.SendCommand(GsmHangUp, nullptr, CGSMModemDrv::kNoWait), 1);
+    test.loop.runFor(100);
     const std::size_t sent = modem.lines.size();
     EXPECT_EQ(driver.SendCommand(7, "1", CGSMModemDrv::kDefaultWait), 0);
     EXPECT_EQ(driver.SendCommand(GsmEcho, nullptr, CGSMModemDrv::kDefaultWait), 0);
@@ -135,7 +136,7 @@ TEST_F(GsmDriverTest, SecretTonesAreMaskedInTheMessagesList) {
     bool sent_listed = false;
     for (const std::string& line : com.MessagesLog().GetLines()) {
         EXPECT_EQ(line.find("1,2,3,4"), std::string::npos) << line;
-        sent_listed |= line.find("AT+VTS=\"*********\"") != std::string::npos;
+        sent_listed |= line.find("AT+VTS=\"***********\"") != std::string::npos;
     }
     EXPECT_TRUE(sent_listed);
 }

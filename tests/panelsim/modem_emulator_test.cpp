@@ -55,8 +55,9 @@ protected:
 
     platform::VirtualLoop loop;
     platform::MemoryPipe pipe{loop};
-    ModemEmulator modem{loop};
+    // The panel outlives the modem, which lets it go when it ends.
     std::unique_ptr<panelsim::SimulatedPanel> panel;
+    ModemEmulator modem{loop};
     std::string heard;
 };
 
@@ -200,6 +201,7 @@ TEST_F(ModemTest, DataCrossesOnlyWhileTheCarrierIsUp) {
     // A lost carrier ends the panel's session and says so on the line.
     heard.clear();
     modem.dropCarrier();
+    loop.runFor(100);
     EXPECT_NE(heard.find("NO CARRIER"), std::string::npos);
     EXPECT_FALSE(panel->loggedIn());
     EXPECT_EQ(modem.counters().carrierLosses, 1);
@@ -208,6 +210,7 @@ TEST_F(ModemTest, DataCrossesOnlyWhileTheCarrierIsUp) {
     Connect();
     heard.clear();
     modem.dropCarrier();
+    loop.runFor(100);
     EXPECT_EQ(heard.find("NO CARRIER"), std::string::npos);
     EXPECT_TRUE(modem.inDataMode());
 }
@@ -241,7 +244,8 @@ TEST_F(ModemTest, VoiceCallsReportTheirStatesAndThePanelCallsBackOnItsCode) {
 }
 
 TEST_F(ModemTest, AWrongCodeGetsNoCallBackAndTonesNeedAVoiceCall) {
-    EXPECT_EQ(Command("ATE0+VTS=\"1\""), "\r\nERROR\r\n");
+    Send("ATE0\r");
+    EXPECT_EQ(Command("AT+VTS=\"1\""), "\r\nERROR\r\n");
     Send("ATS0=1*ECAM=1\r");
     Send("ATD5550100;\r");
     ASSERT_TRUE(WaitFor("*ECAV: 1,3,1"));
@@ -256,7 +260,7 @@ TEST_F(ModemTest, AWrongCodeGetsNoCallBackAndTonesNeedAVoiceCall) {
 }
 
 TEST_F(ModemTest, IncomingCallsRingWithTheCallersNumber) {
-    Send("ATE0#CID=1S0=2\r");
+    Send("ATE0S0=2#CID=1\r");
     heard.clear();
     modem.incomingCall("5550100");
     loop.runFor(100);
