@@ -284,11 +284,13 @@ void CComDlg::HangUp() {
     case kModemDataLine: {
         // The commands go out in the hanging-up state, which writes them
         // and reads the modem's answer as modem text; "+++" is taken as the
-        // escape only after a second of silence on the line.
+        // escape only after a second of silence on the line. The guard
+        // waits run the loop: queued output has to leave meanwhile, or the
+        // modem would see "+++" and "ATH" as one burst and stay on line.
         connectionState = kHangingUp;
         WaitForEscapeGuard();
         SendText("+++");
-        m_loop.sleep(kEscapeGuard_ms);
+        m_loop.runFor(kEscapeGuard_ms);
         SendModemCommand("ATH\r");
         AppContext* context = AppContext::currentOrNull();
         if (context && (context->app().commandBusyMask & 0x1)) {
@@ -357,7 +359,7 @@ int CComDlg::Send(const std::vector<std::uint8_t>& frame, const std::vector<bool
 void CComDlg::WaitForEscapeGuard() {
     if (m_lastSerialWrite_ms < 0) return;
     const std::int64_t quiet_ms = m_loop.now() - m_lastSerialWrite_ms;
-    if (quiet_ms >= 0 && quiet_ms < kEscapeGuard_ms) m_loop.sleep(static_cast<int>(kEscapeGuard_ms - quiet_ms));
+    if (quiet_ms >= 0 && quiet_ms < kEscapeGuard_ms) m_loop.runFor(static_cast<int>(kEscapeGuard_ms - quiet_ms));
 }
 
 void CComDlg::SendText(const std::string& text) { SendBytes(std::vector<std::uint8_t>(text.begin(), text.end())); }
