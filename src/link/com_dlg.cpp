@@ -1,6 +1,7 @@
 #include "link/com_dlg.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "link/auto_det_dlg.h"
 #include "link/dial_dlg.h"
@@ -31,12 +32,13 @@ constexpr std::size_t kLongestModemLine = 100;
 // and after it (the usual guard time, S12 = 50).
 constexpr int kEscapeGuard_ms = 1000;
 
-// An echoed tone command may carry a code: its tones are never logged.
+// An echoed tone command may carry a code: its tones are never logged
+// (the separators stay, as in the line that was sent).
 void MaskTones(std::string& line) {
     const std::size_t at = line.find("+VTS=");
     if (at == std::string::npos) return;
     for (std::size_t i = at + 5; i < line.size(); ++i)
-        if (line[i] != '"' && line[i] != ',') line[i] = '*';
+        if (std::isalnum(static_cast<unsigned char>(line[i]))) line[i] = '*';
 }
 
 CPanel* Panel() {
@@ -374,7 +376,10 @@ void CComDlg::SendModemCommandHiding(std::string text, std::size_t at, std::size
     lastModemAnswer.clear();
     if (text.find('\r') == std::string::npos) text += '\r';
     std::vector<bool> hidden(text.size(), false);
-    for (std::size_t i = at; i < at + count && i < text.size(); ++i) hidden[i] = true;
+    // Only the code's own characters: the separators of a tone list stay,
+    // so the masked line still shows how many tones went out.
+    for (std::size_t i = at; i < at + count && i < text.size(); ++i)
+        hidden[i] = std::isalnum(static_cast<unsigned char>(text[i])) != 0;
     Send(std::vector<std::uint8_t>(text.begin(), text.end()), &hidden);
 }
 

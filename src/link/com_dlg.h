@@ -66,7 +66,7 @@ public:
     void SendText(const std::string& text);
     void SendModemCommand(std::string text);
     // A modem command whose part [at, at + count) is a code: the messages
-    // log shows it masked.
+    // log shows its letters and digits masked.
     void SendModemCommandHiding(std::string text, std::size_t at, std::size_t count);
     bool OpenModemPort();
     void ChangeBaudRate(int baud) override;

@@ -103,18 +103,28 @@ bool ModemFixture::Connect(const std::string& code) {
 }
 
 bool ModemFixture::UploadMatches() {
-    // A recognisable stretch of the panel's settings (clear of its clock
-    // and its codes).
-    constexpr std::uint32_t kStart = 0x100;
-    constexpr std::uint32_t kCount = 0x100;
-    std::vector<std::uint8_t> pattern(kCount);
-    for (std::uint32_t i = 0; i < kCount; ++i) pattern[i] = static_cast<std::uint8_t>(i * 13 + 7);
-    panel->memory().poke(kStart, pattern);
+    // A recognisable pattern in the panel's settings: a stretch clear of
+    // its clock and codes for the models read whole, the addresses of the
+    // first table for those read table by table.
+    std::vector<std::uint32_t> addresses;
+    const CTarvModel* model = site.Document().GetModel();
+    if (model && model->type >= 7) {
+        if (CTableDef* table = site.Document().GetTableById(1)) table->AddTransferAddresses(addresses);
+    } else {
+        for (std::uint32_t a = 0x100; a < 0x200; ++a) addresses.push_back(a);
+    }
+    if (addresses.empty()) return false;
+    std::vector<std::uint8_t> pattern;
+    for (std::size_t i = 0; i < addresses.size(); ++i) {
+        pattern.push_back(static_cast<std::uint8_t>(i * 13 + 7));
+        panel->memory().poke(addresses[i], std::vector<std::uint8_t>{pattern.back()});
+    }
     if (!session.CustomizedFullUpload(2)) return false;
     if (!loop.runUntil([&] { return !(session.GetSessionFlags() & CPanel::kWholeUpload); }, 600000)) return false;
     if (!session.m_bUploaded) return false;
-    return std::vector<std::uint8_t>(session.panelImage.begin() + kStart, session.panelImage.begin() + kStart + kCount) ==
-           pattern;
+    for (std::size_t i = 0; i < addresses.size(); ++i)
+        if (session.panelImage[addresses[i]] != pattern[i]) return false;
+    return true;
 }
 
 bool ModemFixture::Shown(int text_id) const { return CountShown(site.test.presenter, text_id) > 0; }

@@ -136,7 +136,7 @@ TEST_F(GsmDriverTest, SecretTonesAreMaskedInTheMessagesList) {
     bool sent_listed = false;
     for (const std::string& line : com.MessagesLog().GetLines()) {
         EXPECT_EQ(line.find("1,2,3,4"), std::string::npos) << line;
-        sent_listed |= line.find("AT+VTS=\"***********\"") != std::string::npos;
+        sent_listed |= line.find("AT+VTS=\"*,*,*,*,*,#\"") != std::string::npos;
     }
     EXPECT_TRUE(sent_listed);
 }
