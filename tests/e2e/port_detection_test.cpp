@@ -119,6 +119,8 @@ TEST_F(PortDetection, FindsThePanelsPortAndSkipsTheModemsOnPseudoTerminals) {
     modem_channel.attach(modem_pty.controllerFd());
     panel->attach(panel_channel);
     modem->attachDte(modem_channel);
+    // The machine has no serial ports of its own; the two are configured.
+    devices.write("dev/null", "");
     Service().WriteSetting(comm_settings::kPortsSection, "COM 1", panel_pty.deviceName());
     Service().WriteSetting(comm_settings::kPortsSection, "COM 2", modem_pty.deviceName());
     EXPECT_EQ(com.GetComPortCount(), 2);
