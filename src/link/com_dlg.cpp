@@ -1,10 +1,13 @@
 #include "link/com_dlg.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <memory>
 
+#include "link/auto_det_dlg.h"
 #include "link/dbg_comm_monitor.h"
+#include "link/dial_dlg.h"
 #include "link/serial_device_path.h"
 #include "model/communication_settings.h"
 #include "model/multi_lang.h"
@@ -28,6 +31,18 @@ namespace {
 const char* const kModemAnswers[] = {"NO CARRIER", "NO DIALTONE", "NO DIAL TONE", "BUSY", "ERROR",
                                      "NO ANSWER",  "OK",          "RING",         "CONNECT", "ECAV"};
 constexpr std::size_t kLongestModemLine = 100;
+// A modem takes "+++" as its escape only after this much silence before
+// and after it (the usual guard time, S12 = 50).
+constexpr int kEscapeGuard_ms = 1000;
+
+// An echoed tone command may carry a code: its tones are never logged
+// (the separators stay, as in the line that was sent).
+void MaskTones(std::string& line) {
+    const std::size_t at = line.find("+VTS=");
+    if (at == std::string::npos) return;
+    for (std::size_t i = at + 5; i < line.size(); ++i)
+        if (std::isalnum(static_cast<unsigned char>(line[i]))) line[i] = '*';
+}
 
 CPanel* Panel() {
     AppContext* context = AppContext::currentOrNull();
@@ -69,6 +84,8 @@ CComDlg::CComDlg(platform::Loop& loop, platform::SerialPort& serial)
 }
 
 CComDlg::~CComDlg() {
+    if (AppContext* context = AppContext::currentOrNull(); context && context->app().m_pAutoDetDlg == m_autoDetDlg.get())
+        context->app().m_pAutoDetDlg = nullptr;
     Destroy();
     CloseSocket();
     m_serial->setReceiveHandler(nullptr);
@@ -153,7 +170,7 @@ int CComDlg::Connect(int login_after_connect) {
     case Server:
         // The dial dialog logs in itself once the line is up.
         lastFailureAnswer.clear();
-        if (!m_modemDialer || m_modemDialer(login_after_connect) == 0) {
+        if ((m_modemDialer ? m_modemDialer(login_after_connect) : RunDialDialog(login_after_connect) == DialDlg::IdOk) == 0) {
             connectionState = kClosed;
             if (m_serial->isOpen()) m_serial->close();
             return 0;
@@ -188,7 +205,7 @@ int CComDlg::ConnectSerial(int login_after_connect) {
     int port = comm_settings::ComPortNumber(service.GetSetting(section, "CommPort", "COM 1"));
     if (port < 1 || port > 255) {
         if (service.ShowMessageById(32852) != platform::mb::IdOk) return -1;
-        if (!m_autoDetection || !m_autoDetection()) return -1;
+        if (!(m_autoDetection ? m_autoDetection() : RunAutoDetection() == CAutoDetDlg::IdOk)) return -1;
         port = comm_settings::ComPortNumber(service.GetSetting(section, "CommPort", "COM 1"));
     }
     const std::string settings_text = comm_settings::SerialSettingsText(section, "9600");
@@ -199,7 +216,7 @@ int CComDlg::ConnectSerial(int login_after_connect) {
     } else {
         settings->handshaking = 0;
         if (m_serial->isOpen()) m_serial->close();
-        const std::string device = comm_settings::SerialDevicePath(port);
+        const std::string device = m_scan.DevicePath(port);
         if (m_serial->open(device, *settings, &error)) {
             m_portNumber = port;
             connectionState = kSerialOpen;
@@ -277,23 +294,26 @@ void CComDlg::OnSocketClosed(int error) {
 
 void CComDlg::ShowLinkError(const std::string& text) {
     lastLinkError = text;
-    // Shown even while message boxes are off, as the port's own errors are.
-    AppContext* context = AppContext::currentOrNull();
-    if (!context) return;
-    platform::MessageRequest request;
-    request.text = text;
-    request.caption = context->app().GetAppTitle();
-    request.style = platform::mb::Ok | platform::mb::IconError;
-    context->presenter().showMessage(request);
+    // Through the utility object: an unattended run's silent mode answers
+    // it, so no box waits for an operator who is not there. The messages
+    // list keeps it either way.
+    AddLogLine(text);
+    if (AppContext::currentOrNull()) theService().ShowMessage(text, platform::mb::Ok | platform::mb::IconError);
 }
 
 void CComDlg::HangUp() {
     switch (connectionState) {
     case kModemCommandLine:
     case kModemDataLine: {
+        // The commands go out in the hanging-up state, which writes them
+        // and reads the modem's answer as modem text; "+++" is taken as the
+        // escape only after a second of silence on the line. The guard
+        // waits run the loop: queued output has to leave meanwhile, or the
+        // modem would see "+++" and "ATH" as one burst and stay on line.
         connectionState = kHangingUp;
+        WaitForEscapeGuard();
         SendText("+++");
-        m_loop.sleep(1000);
+        m_loop.runFor(kEscapeGuard_ms);
         SendModemCommand("ATH\r");
         AppContext* context = AppContext::currentOrNull();
         if (context && (context->app().commandBusyMask & 0x1)) {
@@ -327,14 +347,20 @@ void CComDlg::HangUp() {
 
 // ---------------------------------------------------------------- output
 
-int CComDlg::SendBytes(const std::vector<std::uint8_t>& frame) {
+int CComDlg::SendBytes(const std::vector<std::uint8_t>& frame) { return Send(frame, nullptr); }
+
+int CComDlg::Send(const std::vector<std::uint8_t>& frame, const std::vector<bool>* hidden) {
     if (frame.empty()) return 0;
     switch (connectionState) {
     case kSerialOpen:
     case kModemCommandLine:
     case kModemDataLine:
     case kAutoDetectPort:
-        if (m_serial->isOpen()) m_serial->write(frame);
+    case kHangingUp:
+        if (m_serial->isOpen()) {
+            m_serial->write(frame);
+            m_lastSerialWrite_ms = m_loop.now();
+        }
         break;
     case kTcpIpConnected:
         if (m_socket && m_socketConnected) m_socket->send(frame.data(), frame.size());
@@ -344,13 +370,23 @@ int CComDlg::SendBytes(const std::vector<std::uint8_t>& frame) {
         break;
     default: break;
     }
-    LogFrame(frame, kSent);
+    if (hidden) {
+        if (m_visible) AddLogLine(CMessagesLog::FormatFrame(frame, kSent, connectionState, m_portNumber, hidden));
+    } else {
+        LogFrame(frame, kSent);
+    }
     if (CDbgCommMonitor* monitor = TrafficMonitor()) {
-        const std::vector<bool> hidden = Panel() ? Panel()->SecretBytesOf(frame) : std::vector<bool>();
-        monitor->AddSentBytes(frame.data(), static_cast<int>(frame.size()), &hidden);
+        const std::vector<bool> masked = hidden ? *hidden : Panel() ? Panel()->SecretBytesOf(frame) : std::vector<bool>();
+        monitor->AddSentBytes(frame.data(), static_cast<int>(frame.size()), &masked);
     }
     tickCount = 0;
     return 1;
+}
+
+void CComDlg::WaitForEscapeGuard() {
+    if (m_lastSerialWrite_ms < 0) return;
+    const std::int64_t quiet_ms = m_loop.now() - m_lastSerialWrite_ms;
+    if (quiet_ms >= 0 && quiet_ms < kEscapeGuard_ms) m_loop.runFor(static_cast<int>(kEscapeGuard_ms - quiet_ms));
 }
 
 void CComDlg::SendText(const std::string& text) { SendBytes(std::vector<std::uint8_t>(text.begin(), text.end())); }
@@ -359,6 +395,62 @@ void CComDlg::SendModemCommand(std::string text) {
     lastModemAnswer.clear();
     if (text.find('\r') == std::string::npos) text += '\r';
     SendText(text);
+}
+
+void CComDlg::SendModemCommandHiding(std::string text, std::size_t at, std::size_t count) {
+    lastModemAnswer.clear();
+    if (text.find('\r') == std::string::npos) text += '\r';
+    std::vector<bool> hidden(text.size(), false);
+    // Only the code's own characters: the separators of a tone list stay,
+    // so the masked line still shows how many tones went out.
+    for (std::size_t i = at; i < at + count && i < text.size(); ++i)
+        hidden[i] = std::isalnum(static_cast<unsigned char>(text[i])) != 0;
+    Send(std::vector<std::uint8_t>(text.begin(), text.end()), &hidden);
+}
+
+bool CComDlg::OpenProbePort(int port_number, const std::string& settings_text) {
+    std::optional<platform::SerialSettings> settings = platform::SerialSettings::parse(settings_text);
+    if (!settings) return false;
+    settings->handshaking = 0;
+    if (m_serial->isOpen()) m_serial->close();
+    std::string error;
+    if (!m_serial->open(m_scan.DevicePath(port_number), *settings, &error)) return false;
+    m_portNumber = port_number;
+    return true;
+}
+
+bool CComDlg::IsSerialPortOpen() const { return m_serial->isOpen(); }
+
+void CComDlg::CloseSerialPort() {
+    if (m_serial->isOpen()) m_serial->close();
+    modemLine.clear();
+}
+
+int CComDlg::RunDialDialog(int login_after_connect) {
+    DialDlg dialog(*this, m_loop);
+    dialog.m_bLoginAfterConnect = login_after_connect != 0;
+    return dialog.DoModal();
+}
+
+int CComDlg::RunAutoDetection() {
+    if (!m_autoDetDlg) {
+        m_autoDetDlg = std::make_unique<CAutoDetDlg>(*this, m_loop);
+        if (AppContext* context = AppContext::currentOrNull()) context->app().m_pAutoDetDlg = m_autoDetDlg.get();
+    }
+    return m_autoDetDlg->DoModal();
+}
+
+int CComDlg::GetComPortCount() {
+    std::vector<comm_settings::SerialPortEntry> ports;
+    std::string error;
+    if (!m_scan.List(ports, &error)) {
+        AddLogLine("Not able to count ports - " + error);
+        return 4;
+    }
+    int highest = 0;
+    for (const comm_settings::SerialPortEntry& port : ports) highest = std::max(highest, port.number);
+    const int count = std::max(static_cast<int>(ports.size()), highest);
+    return count >= 1 && count <= 255 ? count : 4;
 }
 
 bool CComDlg::OpenModemPort() {
@@ -378,7 +470,7 @@ bool CComDlg::OpenModemPort() {
     if (settings) {
         settings->handshaking = 2;
         AddLogLine(platform::format("OpenModemPort(%d):%s", port, settings_text.c_str()));
-        if (m_serial->open(comm_settings::SerialDevicePath(port), *settings, &error)) {
+        if (m_serial->open(m_scan.DevicePath(port), *settings, &error)) {
             m_serial->setRts(false);
             m_serial->setDtr(true);
             m_portNumber = port;
@@ -406,7 +498,7 @@ void CComDlg::ChangeBaudRate(int baud) {
     AddLogLine(platform::format("Change port baudrate to:%d", baud));
     m_serial->close();
     std::string error;
-    if (!m_serial->open(comm_settings::SerialDevicePath(m_portNumber), *settings, &error)) ShowLinkError(error);
+    if (!m_serial->open(m_scan.DevicePath(m_portNumber), *settings, &error)) ShowLinkError(error);
 }
 
 // ---------------------------------------------------------------- timers
@@ -446,7 +538,8 @@ void CComDlg::HandToSession(const std::vector<std::uint8_t>& chunk) {
 void CComDlg::OnCommSerial(const std::vector<std::uint8_t>& chunk) {
     if (!m_serial->isOpen() || chunk.empty()) return;
     if (CDbgCommMonitor* monitor = TrafficMonitor()) monitor->AddReceivedBytes(chunk.data(), static_cast<int>(chunk.size()));
-    if (connectionState == kModemCommandLine) {
+    // While hanging up the modem answers its commands: modem text too.
+    if (connectionState == kModemCommandLine || connectionState == kHangingUp) {
         ParseModemText(chunk);
         return;
     }
@@ -481,6 +574,7 @@ void CComDlg::ParseModemText(const std::vector<std::uint8_t>& chunk) {
             } else {
                 text = "MODEM..." + modemLine;
             }
+            MaskTones(text);
             AddLogLine(text);
         }
         modemLine.clear();
@@ -520,6 +614,7 @@ void CComDlg::OnConnectionTerminatedGateway() {
 
 void CComDlg::OnAutoDetectFrame(const std::vector<std::uint8_t>& frame) {
     if (m_autoDetectReceiver) m_autoDetectReceiver(frame);
+    else if (m_autoDetDlg) m_autoDetDlg->OnPacketReceived(frame);
 }
 
 // ---------------------------------------------------------------- log

@@ -1,7 +1,8 @@
 #pragma once
 // The communications window as a controller: the one owner of the link to
-// the panel. It opens and closes the serial port and the TCP/IP connection
-// (the modem and gateway links plug in through their seams), writes every
+// the panel. It opens and closes the serial port, the modem line (through
+// its dial dialog) and the TCP/IP connection (the gateway link plugs in
+// through its seams), runs the port auto-detection, writes every
 // frame and logs it, hands every received chunk to the panel session (and
 // to the message layer while that listens), runs the one-second session
 // tick and the device poll timer, and keeps the messages log. Its Qt view
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "link/messages_log.h"
+#include "link/serial_port_scan.h"
 #include "panel/session_link.h"
 #include "platform/loop.h"
 #include "platform/signal.h"
@@ -22,6 +24,9 @@ namespace platform {
 class SerialPort;
 class TcpConnection;
 }  // namespace platform
+
+class CAutoDetDlg;
+class LinkDialogWindows;
 
 class CComDlg : public SessionLink {
 public:
@@ -60,6 +65,9 @@ public:
     int SendBytes(const std::vector<std::uint8_t>& frame) override;
     void SendText(const std::string& text);
     void SendModemCommand(std::string text);
+    // A modem command whose part [at, at + count) is a code: the messages
+    // log shows its letters and digits masked.
+    void SendModemCommandHiding(std::string text, std::size_t at, std::size_t count);
     bool OpenModemPort();
     void ChangeBaudRate(int baud) override;
 
@@ -73,6 +81,30 @@ public:
     static bool IsCallbackMode(unsigned char mode);
     static bool IsPstnMode(int mode);
     static bool IsGsmMode(int mode);
+
+    // The number of COM ports to try: the larger of the count of ports
+    // present and the highest port number among them; 4 when it cannot be
+    // had or lies outside 1..255.
+    int GetComPortCount();
+    // Where the system's serial ports are looked for (tests give a tree).
+    void SetDeviceRoot(const std::filesystem::path& root) { m_scan = comm_settings::SerialPortScan(root); }
+    const comm_settings::SerialPortScan& PortScan() const { return m_scan; }
+
+    // The serial port as the port auto-detection borrows it: opened on a
+    // port number with a settings text and no handshaking.
+    bool OpenProbePort(int port_number, const std::string& settings_text);
+    bool IsSerialPortOpen() const;
+    void CloseSerialPort();
+
+    // The modal link dialogs of this window: the dial dialog (the modem
+    // modes' Connect) and the port auto-detection; the result is the
+    // dialog's (1 OK, 2 Cancel).
+    int RunDialDialog(int login_after_connect);
+    int RunAutoDetection();
+    CAutoDetDlg* AutoDetection() { return m_autoDetDlg.get(); }
+    // Their windows (null: they run without windows, with nobody to ask).
+    void SetDialogWindows(LinkDialogWindows* windows) { m_dialogWindows = windows; }
+    LinkDialogWindows* GetDialogWindows() const { return m_dialogWindows; }
 
     void StartKeepAliveTimer(int period_ms) override;
     void StopKeepAliveTimer() override;
@@ -99,8 +131,9 @@ public:
     // "Messages window", with the channel when it is above 1.
     std::string WindowTitle() const;
 
-    // Seams of the links that come with the modem and gateway work: each
-    // returns the connection state it reached (0: none).
+    // Seams of the modem and gateway links: each returns the connection
+    // state it reached (0: none). Without a dialer the window's own dial
+    // dialog opens the modem modes.
     using LinkOpener = std::function<int(int login_after_connect)>;
     void SetModemDialer(LinkOpener dialer) { m_modemDialer = std::move(dialer); }
     void SetGatewayConnector(LinkOpener connector) { m_gatewayConnector = std::move(connector); }
@@ -108,7 +141,8 @@ public:
     void SetGatewayOutput(BytesSink output) { m_gatewayOutput = std::move(output); }
     void SetGatewayDisconnect(std::function<void()> disconnect) { m_gatewayDisconnect = std::move(disconnect); }
     void SetAutoDetectReceiver(BytesSink receiver) { m_autoDetectReceiver = std::move(receiver); }
-    // Runs the port auto-detection; true when it found a port (absent: declined).
+    // Runs the port auto-detection; true when it found a port (default:
+    // the window's own auto-detection).
     void SetAutoDetection(std::function<bool()> detection) { m_autoDetection = std::move(detection); }
 
     // Shared state the link dialogs read and write (with the part the
@@ -129,6 +163,8 @@ private:
     int ConnectTcp();
     void OnSocketClosed(int error);
     void CloseSocket();
+    int Send(const std::vector<std::uint8_t>& frame, const std::vector<bool>* hidden);
+    void WaitForEscapeGuard();
     void HandToSession(const std::vector<std::uint8_t>& chunk);
     void ParseModemText(const std::vector<std::uint8_t>& chunk);
     void ShowLinkError(const std::string& text);
@@ -152,4 +188,9 @@ private:
     std::function<void()> m_gatewayDisconnect;
     BytesSink m_autoDetectReceiver;
     std::function<bool()> m_autoDetection;
+    LinkDialogWindows* m_dialogWindows = nullptr;
+    std::unique_ptr<CAutoDetDlg> m_autoDetDlg;
+    comm_settings::SerialPortScan m_scan;
+    // When a byte last went out on the serial port (the escape's guard).
+    std::int64_t m_lastSerialWrite_ms = -1;
 };

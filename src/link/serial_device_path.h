@@ -2,8 +2,9 @@
 // Where a serial port named "COM n" lies on this system. The stored and
 // shown name stays "COM n"; the device comes from the setting
 // "Communications\Ports" / "COM n" when it holds a path, otherwise from
-// the first of /dev/ttyS<n-1>, /dev/ttyUSB<n-1>, /dev/ttyACM<n-1> that
-// exists (/dev/ttyS<n-1> when none does).
+// the first of /dev/ttyS<n-1>, /dev/ttyUSB<n-1>, /dev/ttyACM<n-1> that is
+// present (a ttyS node only with a UART behind it), else the first that
+// exists, else /dev/ttyS<n-1> (SerialPortScan).
 
 #include <string>
 

@@ -149,6 +149,9 @@ public:
     void SetRetryCount(int count) { m_nRetryCount = count; }
     void GetCodeBytes(std::uint8_t& first, std::uint8_t& second) const;
     void SetSessionWaitFlag(bool on);
+    // Forgets the frame a silent tick would send again (the port
+    // auto-detection's probe is none of the session's).
+    void ClearLastFrameSent() { m_lastFrame.clear(); }
     void CloseProgress();
 
     // ---- Memory messages (panel_memory.cpp) ----
@@ -284,6 +287,10 @@ public:
     // How an identified model binds to the open site: 0 a new site from the
     // panel's model, 1 or 2 check the open site's model, else leave it.
     int m_nSiteBinding = 1;
+    // Why the last connect failed, for the automatic download mode: the
+    // dial dialog clears all three when it opens and sets the second when
+    // the operator cancels it.
+    int m_connectFailure[3] = {0, 0, 0};
     bool m_bDenied = false;
     bool m_bModelUnknown = false;
     bool m_bEventLogUploaded = false;

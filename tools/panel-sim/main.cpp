@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "panelsim/command_interpreter.h"
+#include "panelsim/modem_commands.h"
+#include "panelsim/modem_emulator.h"
 #include "panelsim/simulated_panel.h"
 #include "panelsim/sim_options.h"
 #include "panelsim/tcp_panel_server.h"
@@ -56,7 +58,8 @@ std::string hexFrame(const platform::Bytes& frame) {
 // go to standard output.
 class ConsoleCommands {
 public:
-    ConsoleCommands(platform::Loop& loop, panelsim::CommandInterpreter& commands) : loop_(loop), commands_(commands) {
+    ConsoleCommands(platform::Loop& loop, panelsim::CommandInterpreter& commands, panelsim::ModemCommands* modem)
+        : loop_(loop), commands_(commands), modem_(modem) {
         loop_.watch(STDIN_FILENO, [this] { onReadable(); });
     }
     ~ConsoleCommands() { stop(); }
@@ -75,7 +78,12 @@ private:
         }
         pending_.append(buffer, static_cast<std::size_t>(n));
         for (std::size_t end; (end = pending_.find('\n')) != std::string::npos;) {
-            std::fputs(commands_.execute(pending_.substr(0, end)).c_str(), stdout);
+            const std::string line = pending_.substr(0, end);
+            std::string answer;
+            if (panelsim::ModemCommands::takes(line)) answer = modem_ ? modem_->execute(line) : "no modem\n";
+            else answer = commands_.execute(line);
+            if (modem_ && line.rfind("help", 0) == 0) answer += panelsim::ModemCommands::helpText();
+            std::fputs(answer.c_str(), stdout);
             std::fflush(stdout);
             pending_.erase(0, end + 1);
         }
@@ -83,6 +91,7 @@ private:
 
     platform::Loop& loop_;
     panelsim::CommandInterpreter& commands_;
+    panelsim::ModemCommands* modem_;
     std::string pending_;
     bool watching_ = true;
 };
@@ -123,8 +132,16 @@ int main(int argc, char** argv) {
 
     installStopSignals();
     panelsim::CommandInterpreter commands(panel);
+    std::unique_ptr<panelsim::ModemEmulator> modem;
+    std::unique_ptr<panelsim::ModemCommands> modemCommands;
+    if (options->modem) {
+        panelsim::ModemConfig modemConfig;
+        modemConfig.panelNumber = options->modemNumber;
+        modem = std::make_unique<panelsim::ModemEmulator>(loop, modemConfig);
+        modemCommands = std::make_unique<panelsim::ModemCommands>(*modem);
+    }
     std::unique_ptr<ConsoleCommands> console;
-    if (options->commandsFromInput) console = std::make_unique<ConsoleCommands>(loop, commands);
+    if (options->commandsFromInput) console = std::make_unique<ConsoleCommands>(loop, commands, modemCommands.get());
 
     platform::PseudoTerminal pty;
     platform::FdChannel channel(loop);
@@ -142,14 +159,26 @@ int main(int argc, char** argv) {
             return 1;
         }
         channel.attach(pty.controllerFd());
-        panel.attach(channel);
-        std::printf("panel-sim: device %s\n", pty.deviceName().c_str());
+        if (modem) {
+            // The program's line reaches the modem; the panel answers its calls.
+            modem->attachDte(channel);
+            modem->connectPanel(panel);
+            std::printf("panel-sim: modem on device %s, panel on number %s\n", pty.deviceName().c_str(),
+                        options->modemNumber.c_str());
+        } else {
+            panel.attach(channel);
+            std::printf("panel-sim: device %s\n", pty.deviceName().c_str());
+        }
         std::fflush(stdout);
     }
     // Waits of a day at a time; the stop signals interrupt them.
     while (!stopRequested && !commands.quitRequested())
         loop.runUntil([&] { return stopRequested || commands.quitRequested(); }, 24 * 3600 * 1000);
     server.disconnect();
+    if (modem) {
+        modem->disconnectPanel();
+        modem->detachDte();
+    }
     panel.detach();
     return 0;
 }

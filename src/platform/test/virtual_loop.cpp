@@ -12,7 +12,8 @@ void VirtualLoop::sleep(int duration_ms) {
 
 std::vector<LoopCore::ReadyDescriptor> VirtualLoop::waitForDescriptors(std::int64_t wait_ms) {
     std::vector<pollfd> fds = pollSet();
-    if (::poll(fds.data(), fds.size(), 0) > 0) {
+    const int real_wait_ms = wait_ms > 0 && !fds.empty() ? settle_ms_ : 0;
+    if (::poll(fds.data(), fds.size(), real_wait_ms) > 0) {
         std::vector<ReadyDescriptor> ready = allReady(fds);
         if (!ready.empty()) return ready;
     }

@@ -16,6 +16,11 @@ public:
     void sleep(int duration_ms) override;
     // Moves the clock by the given time, dispatching what falls due.
     void advance(int duration_ms) { runFor(duration_ms); }
+    // Real descriptors (a pseudo-terminal pair) hand bytes over through the
+    // kernel a moment after they were written: before the clock jumps, the
+    // loop waits up to this long in real time for one to become ready
+    // (0: it only looks).
+    void setDescriptorSettle(int real_ms) { settle_ms_ = real_ms > 0 ? real_ms : 0; }
 
 protected:
     std::vector<ReadyDescriptor> waitForDescriptors(std::int64_t wait_ms) override;
@@ -23,6 +28,7 @@ protected:
 
 private:
     std::int64_t now_;
+    int settle_ms_ = 0;
 };
 
 }  // namespace platform

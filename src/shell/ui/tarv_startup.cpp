@@ -62,6 +62,8 @@ public:
         m_program.progressDlgView = std::make_unique<CProgressDlgView>(context.progressDlg(), m_program.mainFrame.get());
         if (CDbgCommMonitor* monitor = context.app().theCommMonitor)
             m_program.commMonitorView = std::make_unique<CDbgCommMonitorView>(*monitor, m_program.mainFrame.get());
+        m_program.linkDialogWindows = std::make_unique<QtLinkDialogWindows>(m_program.mainFrame.get());
+        context.comDlg().SetDialogWindows(m_program.linkDialogWindows.get());
         return true;
     }
     std::unique_ptr<FileDialogPrompt> MakeFileDialog() override { return std::make_unique<QtFileDialogPrompt>(); }
@@ -100,6 +102,8 @@ TarvProgram::TarvProgram() = default;
 // The members after them go in their own order: the main window's
 // controller, the context, the presenter and the loop.
 TarvProgram::~TarvProgram() {
+    if (context) context->comDlg().SetDialogWindows(nullptr);
+    linkDialogWindows.reset();
     commMonitorView.reset();
     progressDlgView.reset();
     comDlgView.reset();

@@ -12,6 +12,7 @@
 #include "platform/qt/qt_presenter.h"
 #include "link/ui/com_dlg_view.h"
 #include "link/ui/dbg_comm_monitor_view.h"
+#include "link/ui/link_dialog_windows_qt.h"
 #include "link/ui/progress_dlg_view.h"
 #include "shell/startup_steps.h"
 #include "shell/context_builder.h"
@@ -36,6 +37,8 @@ struct TarvProgram {
     std::unique_ptr<CComDlgView> comDlgView;
     std::unique_ptr<CProgressDlgView> progressDlgView;
     std::unique_ptr<CDbgCommMonitorView> commMonitorView;
+    // The windows of the link's modal dialogs (dial, port auto-detection).
+    std::unique_ptr<QtLinkDialogWindows> linkDialogWindows;
     // The start-up's windows and steps; their shutdown runs after the
     // windows are gone.
     std::unique_ptr<QtStartupWindows> windows;

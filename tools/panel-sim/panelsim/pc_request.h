@@ -22,6 +22,7 @@ enum class RequestKind {
     VariableRead,      // 0x3E: count bytes in frames of blockSize
     Write,
     MaskedWrite,
+    CallbackNumber,    // 0x32 at address 0: the number to call back, two digits a byte, F ends it
     MessageLayer,      // frames of the message layer, not this panel's business yet
     Unknown,
 };

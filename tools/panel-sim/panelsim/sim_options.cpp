@@ -21,6 +21,8 @@ std::string SimOptions::usage() {
     return "usage: panel-sim [options]\n"
            "  --pty                serve on a new pseudo-terminal and print its device (default)\n"
            "  --tcp PORT           serve TCP on 127.0.0.1:PORT (0: a free port, printed)\n"
+           "  --modem [NUMBER]     a modem on the pseudo-terminal, the panel behind it on NUMBER\n"
+           "                       (default 5550100); the program dials it with AT commands\n"
            "  --model NAME         start from a sample model: classic30 or harbour64 (give it first)\n"
            "  --type N             panel type byte (default 0)\n"
            "  --subtype N          panel subtype byte (default 21)\n"
@@ -71,9 +73,17 @@ std::optional<SimOptions> SimOptions::parse(const std::vector<std::string>& args
             o.commandsFromInput = true;
         } else if (a == "--pty") {
             o.tcp = false;
+        } else if (a == "--modem") {
+            o.modem = true;
+            o.tcp = false;
+            if (has_value && !value.empty() && value[0] != '-') {
+                o.modemNumber = value;
+                ++i;
+            }
         } else if (a == "--tcp") {
             if (!numeric(0, 65535)) return fail("--tcp needs a port number (0: any free one)");
             o.tcp = true;
+            o.modem = false;
             o.tcpPort = static_cast<int>(n);
         } else if (a == "--type" || a == "--subtype" || a == "--family") {
             if (!numeric(0, 255)) return fail(a + " needs a number from 0 to 255");

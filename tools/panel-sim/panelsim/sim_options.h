@@ -13,6 +13,8 @@ struct SimOptions {
     PanelConfig config;
     bool tcp = false;  // else a pseudo-terminal
     int tcpPort = 0;
+    bool modem = false;  // a modem in front of the panel on the pseudo-terminal
+    std::string modemNumber = "5550100";
     std::string imageFile;        // memory contents to start from
     int events = 0;               // sample event log records to start with
     bool clockGiven = false;      // else the host's local time

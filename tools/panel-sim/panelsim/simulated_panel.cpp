@@ -1,6 +1,7 @@
 #include "panelsim/simulated_panel.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "enrollment_responder.h"
 #include "panelsim/read_answers.h"
@@ -63,6 +64,11 @@ void SimulatedPanel::detach() {
 }
 
 void SimulatedPanel::lineClosed() {
+    // The line is free again: the panel calls back when it was asked to.
+    if (!callbackNumber_.empty()) {
+        const std::string number = std::exchange(callbackNumber_, std::string());
+        if (callbackHandler_) callbackHandler_(number);
+    }
     endSession();
     assembler_.clear();
     delayed_.clear();
@@ -91,6 +97,11 @@ bool SimulatedPanel::codeMatches(const Bytes& login) {
         if (address != 0 && memory_.contains(address, 2) && memory_.read(address, 2) == login) return true;
     }
     return false;
+}
+
+bool SimulatedPanel::acceptsDownloadCode(std::string_view code) {
+    const auto bytes = PanelConfig::codeBytes(code);
+    return bytes && codeMatches(Bytes(bytes->begin(), bytes->end()));
 }
 
 bool SimulatedPanel::loggedIn() const {
@@ -195,6 +206,24 @@ void SimulatedPanel::handle(const PcRequest& request) {
     case RequestKind::VariableRead: handleRead(request); return;
     case RequestKind::Write:
     case RequestKind::MaskedWrite: handleWrite(request); return;
+    case RequestKind::CallbackNumber: {
+        // Two digits a byte; the first F digit ends the number.
+        std::string number;
+        for (std::uint8_t byte : request.data) {
+            const std::uint8_t digits[2] = {static_cast<std::uint8_t>(byte >> 4), static_cast<std::uint8_t>(byte & 0x0F)};
+            for (std::uint8_t digit : digits) {
+                if (digit == 0x0F) {
+                    callbackNumber_ = number;
+                    acknowledge();
+                    return;
+                }
+                number += "0123456789ABCDEF"[digit];
+            }
+        }
+        callbackNumber_ = number;
+        acknowledge();
+        return;
+    }
     default: ++counters_.framesIgnored; return;
     }
 }

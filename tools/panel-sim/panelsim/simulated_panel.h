@@ -15,6 +15,8 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "panelsim/acked_sender.h"
@@ -54,6 +56,15 @@ public:
     // Also stores the code in the memory where the panel keeps it.
     void setDownloadCode(const std::string& code);
     void setInstallerMenuActive(bool on) { config_.installerMenuActive = on; }
+    // Whether four hexadecimal digits are one of the panel's download codes.
+    bool acceptsDownloadCode(std::string_view code);
+
+    // The number the program asked the panel to call back (0x32), kept
+    // until the call ends; then the handler hears it (the modem in front
+    // of the panel places the call).
+    using CallbackHandler = std::function<void(const std::string& number)>;
+    void setCallbackHandler(CallbackHandler handler) { callbackHandler_ = std::move(handler); }
+    const std::string& pendingCallbackNumber() const { return callbackNumber_; }
     void setRefuseLoginWhenArmed(bool on) { config_.refuseLoginWhenArmed = on; }
 
     PanelMemory& memory() { return memory_; }
@@ -121,6 +132,8 @@ private:
     std::unique_ptr<EnrollmentResponder> enrollment_;
     platform::ByteChannel* line_ = nullptr;
     Trace trace_;
+    CallbackHandler callbackHandler_;
+    std::string callbackNumber_;
     PanelCounters counters_;
     std::uint64_t discardedBase_ = 0;
     std::uint64_t resendsBase_ = 0;

@@ -1,0 +1,139 @@
+#include "link/serial_port_scan.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "link/serial_device_path.h"
+#include "model/service.h"
+#include "model/tarv_app.h"
+#include "platform/settings_store.h"
+#include "platform/text.h"
+#include "registry/app_context.h"
+
+namespace comm_settings {
+
+namespace {
+
+constexpr const char* kDeviceStems[] = {"/dev/ttyS", "/dev/ttyUSB", "/dev/ttyACM"};
+// The kernel numbers at most this many devices of one kind that we look at.
+constexpr int kHighestIndex = 255;
+
+// "COM 3", "COM3" and "3" give 3; anything else 0.
+int NumberOfPortName(const std::string& name) {
+    std::string text = platform::asciiUpper(name);
+    for (std::size_t at = text.find("COM"); at != std::string::npos; at = text.find("COM")) text.erase(at, 3);
+    text = platform::trim(text);
+    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) return 0;
+    const long number = platform::parseLeadingInt(text);
+    return number >= 1 && number <= 255 ? static_cast<int>(number) : 0;
+}
+
+std::vector<std::pair<int, std::string>> ConfiguredPorts() {
+    std::vector<std::pair<int, std::string>> ports;
+    AppContext* context = AppContext::currentOrNull();
+    const platform::SettingsStore* profile = context ? context->app().GetProfile() : nullptr;
+    if (!profile) return ports;
+    for (const std::string& entry : profile->entries(kPortsSection)) {
+        const int number = NumberOfPortName(entry);
+        const std::string path = platform::trim(profile->read(kPortsSection, entry, ""));
+        if (number > 0 && !path.empty() && path.front() == '/') ports.emplace_back(number, path);
+    }
+    return ports;
+}
+
+}  // namespace
+
+SerialPortScan::SerialPortScan(std::filesystem::path root) : m_root(std::move(root)) {}
+
+std::filesystem::path SerialPortScan::Under(const std::string& absolute) const {
+    return m_root / std::filesystem::path(absolute).relative_path();
+}
+
+std::string SerialPortScan::ConfiguredPath(int number) const {
+    AppContext* context = AppContext::currentOrNull();
+    if (!context) return {};
+    const std::string stored = platform::trim(context->service().GetSetting(kPortsSection, PortName(number), ""));
+    // Only a device path: a stored name never becomes a relative path.
+    return !stored.empty() && stored.front() == '/' ? stored : std::string();
+}
+
+bool SerialPortScan::IsPresent(const std::string& device) const {
+    std::error_code error;
+    if (!std::filesystem::exists(Under(device), error)) return false;
+    const std::string name = std::filesystem::path(device).filename().string();
+    if (name.rfind("ttyS", 0) != 0) return true;
+    // Every machine has the nodes of the standard serial ports; only those
+    // with a UART behind them are ports (type 0 is none).
+    std::ifstream type(Under("/sys/class/tty/" + name + "/type"));
+    if (!type) return true;
+    int kind = 0;
+    type >> kind;
+    return kind != 0;
+}
+
+std::string SerialPortScan::DevicePath(int number) const {
+    if (std::string configured = ConfiguredPath(number); !configured.empty()) return configured;
+    const int index = number > 0 ? number - 1 : 0;
+    for (const char* stem : kDeviceStems) {
+        const std::string candidate = platform::format("%s%d", stem, index);
+        if (IsPresent(candidate)) return candidate;
+    }
+    for (const char* stem : kDeviceStems) {
+        const std::string candidate = platform::format("%s%d", stem, index);
+        std::error_code error;
+        if (std::filesystem::exists(Under(candidate), error)) return candidate;
+    }
+    return platform::format("/dev/ttyS%d", index);
+}
+
+bool SerialPortScan::List(std::vector<SerialPortEntry>& ports, std::string* error) const {
+    ports.clear();
+    std::error_code code;
+    std::filesystem::directory_iterator dev(Under("/dev"), code);
+    if (code) {
+        if (error) *error = code.message();
+        return false;
+    }
+    std::set<int> numbers;
+    for (const auto& [number, path] : ConfiguredPorts()) numbers.insert(number);
+    for (; dev != std::filesystem::directory_iterator(); dev.increment(code)) {
+        if (code) break;
+        const std::string name = dev->path().filename().string();
+        for (const char* stem : kDeviceStems) {
+            const std::string prefix = std::filesystem::path(stem).filename().string();
+            if (name.size() <= prefix.size() || name.rfind(prefix, 0) != 0) continue;
+            const std::string digits = name.substr(prefix.size());
+            if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
+            const long index = platform::parseLeadingInt(digits);
+            if (digits.size() <= 3 && index < kHighestIndex) numbers.insert(static_cast<int>(index) + 1);
+        }
+    }
+    // Descriptive names of USB devices, by the device they lead to.
+    std::map<std::filesystem::path, std::string> by_id;
+    for (std::filesystem::directory_iterator it(Under("/dev/serial/by-id"), code), end; !code && it != end;
+         it.increment(code)) {
+        std::error_code ignored;
+        const std::filesystem::path target = std::filesystem::canonical(it->path(), ignored);
+        if (!ignored) by_id[target] = it->path().filename().string();
+    }
+    for (int number : numbers) {
+        const std::string device = DevicePath(number);
+        // A configured path is the operator's own: taken as written.
+        const bool configured = !ConfiguredPath(number).empty();
+        const std::filesystem::path on_disk = configured ? std::filesystem::path(device) : Under(device);
+        std::error_code ignored;
+        if (configured ? !std::filesystem::exists(on_disk, ignored) : !IsPresent(device)) continue;
+        SerialPortEntry entry;
+        entry.number = number;
+        entry.device = device;
+        const std::filesystem::path target = std::filesystem::canonical(on_disk, ignored);
+        const auto named = by_id.find(target);
+        entry.name = named != by_id.end() ? named->second : std::filesystem::path(device).filename().string();
+        ports.push_back(entry);
+    }
+    return true;
+}
+
+}  // namespace comm_settings
