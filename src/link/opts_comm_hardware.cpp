@@ -1,21 +1,43 @@
 #include "link/opts_comm_hardware.h"
 
+#include <algorithm>
+
+#include "link/com_dlg.h"
+#include "link/modem_info.h"
+#include "registry/app_context.h"
+
 namespace {
 
-// Until the communications window counts the ports and the modem discovery
-// reports modems, the pages offer the four ports a window without a port
-// count offers, and no modem.
-class DefaultCommHardware : public CommHardware {
+// The machine as the communications window sees it: its port count and the
+// modems described in the settings or found on the serial ports.
+class MachineCommHardware : public CommHardware {
 public:
-    int ComPortCount() override { return kPortsWithoutCount; }
-    std::vector<std::string> ModemNames() override { return {}; }
-    int ModemPortNumber(const std::string&) override { return 0; }
-    std::string ModemInitString(const std::string&) override { return "AT<cr>"; }
+    int ComPortCount() override {
+        AppContext* context = AppContext::currentOrNull();
+        const int count = context ? context->comDlg().GetComPortCount() : 0;
+        return count > 0 ? count : kPortsWithoutCount;
+    }
+    std::vector<std::string> ModemNames() override {
+        std::vector<std::string> names;
+        Modems().FillModemList(names);
+        return names;
+    }
+    int ModemPortNumber(const std::string& name) override { return std::max(Modems().GetModemPortNumber(name), 0); }
+    std::string ModemInitString(const std::string& name) override {
+        const CModemInfo modems = Modems();
+        return modems.ModemExists(name) ? modems.BuildInitString(name, -1) : "AT<cr>";
+    }
 
 private:
+    // A window without a port count offers four ports.
     static constexpr int kPortsWithoutCount = 4;
+
+    static CModemInfo Modems() {
+        AppContext* context = AppContext::currentOrNull();
+        return context ? CModemInfo(context->comDlg().PortScan()) : CModemInfo();
+    }
 };
 
 }  // namespace
 
-std::unique_ptr<CommHardware> MakeCommHardware() { return std::make_unique<DefaultCommHardware>(); }
+std::unique_ptr<CommHardware> MakeCommHardware() { return std::make_unique<MachineCommHardware>(); }

@@ -22,6 +22,6 @@ public:
     virtual std::string ModemInitString(const std::string& modem_name) = 0;
 };
 
-// The machine's own: as many ports as a window without a port count offers,
-// and the modems the system reports.
+// The machine's own: the communications window's port count and the modems
+// the settings describe or the serial ports show.
 std::unique_ptr<CommHardware> MakeCommHardware();

@@ -188,8 +188,9 @@ CommandState EvaluateCommand(int id, const CommandContext& s) {
         }
         case cmd::kFactoryParameters: return Enabled(t.modelFlags >= 2 && !t.busy);
         case cmd::kUnusedFirst:
-        case cmd::kUnusedSecond:
-        case cmd::kCommunicationsMonitor: return Enabled(false);
+        case cmd::kUnusedSecond: return Enabled(false);
+        // The document's own command, with no rule of its own.
+        case cmd::kCommunicationsMonitor: return Enabled(true);
         case cmd::kNextTable: return Enabled(s.canNextTable);
         case cmd::kPreviousTable: return Enabled(s.canPreviousTable);
         case cmd::kCopy:

@@ -7,6 +7,7 @@
 
 #include "editing/main_table.h"
 #include "link/com_dlg.h"
+#include "link/dbg_comm_monitor.h"
 #include "model/multi_lang.h"
 #include "model/service.h"
 #include "model/tarv_app.h"
@@ -253,6 +254,9 @@ void CMainFrame::OnCommand(int id) {
             com.SetVisible(!com.IsVisible());
             break;
         }
+        case cmd::kCommunicationsMonitor:
+            if (app.theCommMonitor) app.theCommMonitor->ToggleVisible();
+            break;
         case cmd::kOptions: OnOptions(); break;
         case cmd::kLoginLogout: OnLoginLogout(); break;
         case cmd::kUpdateLoginData: OnUpdateLoginData(); break;
