@@ -23,6 +23,8 @@ using TurnpikeCycles = TurnpikeFixture;
 
 TEST_F(TurnpikeCycles, LoginConnectExchangeDisconnect) {
     writeList("17,North office\r\n");
+    control.reset();
+    loop.runFor(10);
     const std::size_t timers = Portway::mdlTimer::PendingTimerCount();
     std::size_t descriptors = 0;
     for (int i = 0; i < kCycles; ++i) {
@@ -44,7 +46,9 @@ TEST_F(TurnpikeCycles, LoginConnectExchangeDisconnect) {
         ASSERT_EQ(events->lastCode(), 83) << i;
         if (i == 0) descriptors = openDescriptors();
         ASSERT_EQ(control->Output({static_cast<std::uint8_t>(i), 1, 2}, 1), 0) << i;
-        ASSERT_TRUE(loop.runUntil([&] { return events->blocks.size() >= 2; }, 5000)) << i;
+        // Bus 3 answers with what it got.
+        ASSERT_TRUE(loop.runUntil([&] { return !events->blocks.empty() && events->blocks.back().data.size() == 3; }, 5000))
+            << i;
         const int terminated = events->terminated;
         control->Disconnect();
         ASSERT_TRUE(loop.runUntil([&] { return events->terminated == terminated + 1; }, 5000)) << i;
