@@ -4,7 +4,8 @@
 # the program's objects < model < panel < protocol < link < editing, sites <
 # unattended < shell < the ui/ folders < app. Where a lower folder must call
 # up, it calls an interface that the upper folder installs. The component
-# libraries build on the platform only (and on the components below them).
+# libraries build on the platform only (and on the components below them);
+# the program reaches them only through the login control, from the link up.
 # A new folder needs its row here.
 #
 # Folders: the first part of the path under src/, except that every ui/
@@ -16,13 +17,13 @@ set(TARV_LAYERS_registry platform protocol/enrollment)
 set(TARV_LAYERS_model platform protocol/enrollment registry)
 set(TARV_LAYERS_panel platform protocol/enrollment registry model)
 set(TARV_LAYERS_protocol platform protocol/enrollment registry model panel)
-set(TARV_LAYERS_link platform protocol/enrollment registry model panel protocol)
-set(TARV_LAYERS_editing platform protocol/enrollment registry model panel protocol link)
-set(TARV_LAYERS_sites platform protocol/enrollment registry model panel protocol link)
-set(TARV_LAYERS_unattended platform protocol/enrollment registry model panel protocol link editing sites)
-set(TARV_LAYERS_shell platform protocol/enrollment registry model panel protocol link editing sites unattended)
-set(TARV_LAYERS_ui platform protocol/enrollment registry model panel protocol link editing sites unattended shell)
-set(TARV_LAYERS_app platform protocol/enrollment registry model panel protocol link editing sites unattended shell ui)
+set(TARV_LAYERS_link platform protocol/enrollment registry model panel protocol components/login_control)
+set(TARV_LAYERS_editing platform protocol/enrollment registry model panel protocol link components/login_control)
+set(TARV_LAYERS_sites platform protocol/enrollment registry model panel protocol link components/login_control)
+set(TARV_LAYERS_unattended platform protocol/enrollment registry model panel protocol link editing sites components/login_control)
+set(TARV_LAYERS_shell platform protocol/enrollment registry model panel protocol link editing sites unattended components/login_control)
+set(TARV_LAYERS_ui platform protocol/enrollment registry model panel protocol link editing sites unattended shell components/login_control)
+set(TARV_LAYERS_app platform protocol/enrollment registry model panel protocol link editing sites unattended shell ui components/login_control)
 set(TARV_LAYERS_components/socket platform)
 set(TARV_LAYERS_components/gateway_client platform components/socket)
 set(TARV_LAYERS_components/login_control platform components/socket components/gateway_client)

@@ -32,22 +32,34 @@ ServicePoint GatewayNetworkSim::deadPoint(std::uint8_t group) {
     return ServicePoint{group, "127.0.0.1", ntohs(address.sin_port), 0};
 }
 
-bool GatewayNetworkSim::bindGateway(GatewaySim& gateway, int index) {
+bool GatewayNetworkSim::bindOwnAddress(SimServer& server, int port, std::uint32_t salt) {
     // Parallel test programs each get their own addresses, derived from the process id.
-    std::uint32_t candidate = (static_cast<std::uint32_t>(::getpid()) * 16u + static_cast<std::uint32_t>(index)) & 0xFFFFFF;
+    std::uint32_t candidate = (static_cast<std::uint32_t>(::getpid()) * 16u + salt) & 0xFFFFFF;
     for (int attempt = 0; attempt < 256; ++attempt, candidate = (candidate + 4099) & 0xFFFFFF) {
         if (candidate < 2 || candidate == 0xFFFFFF) continue;
         in_addr address{};
         address.s_addr = htonl((127u << 24) | candidate);
         char text[INET_ADDRSTRLEN] = {};
         ::inet_ntop(AF_INET, &address, text, sizeof text);
-        if (gateway.listen(text, 1024)) return true;
+        if (server.listen(text, port)) return true;
     }
     return false;
 }
 
+bool GatewayNetworkSim::bindGateway(GatewaySim& gateway, int index) {
+    return bindOwnAddress(gateway, 1024, static_cast<std::uint32_t>(index));
+}
+
+bool GatewayNetworkSim::startWithRouterPort(int router_port) {
+    // Well away from the gateways' addresses.
+    if (!bindOwnAddress(router, router_port, 0x800000u + 7)) return false;
+    return start(router.address(), router.port());
+}
+
 bool GatewayNetworkSim::start(const std::string& router_address, int router_port) {
-    if (!router.listen(router_address, router_port) || !proxy.listen("127.0.0.1", 0) || !tracer.listen("127.0.0.1", 0))
+    const bool router_listening = router.port() != 0 && router.address() == router_address && router.port() == router_port;
+    if ((!router_listening && !router.listen(router_address, router_port)) || !proxy.listen("127.0.0.1", 0) ||
+        !tracer.listen("127.0.0.1", 0))
         return false;
     int index = 0;
     for (const GatewayEntry& entry : directory.gateways) {

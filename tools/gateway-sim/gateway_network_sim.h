@@ -39,10 +39,15 @@ public:
     // loopback. Gateways take port 1024, each on an address of its own in
     // 127/8. False when something could not be bound.
     bool start(const std::string& router_address = "127.0.0.1", int router_port = 0);
+    // As start(), with the router at a fixed port (a login control always
+    // uses 2000) on a loopback address of this process's own.
+    bool startWithRouterPort(int router_port);
     GatewaySim* gateway(std::int32_t id);
 
 private:
     bool bindGateway(GatewaySim& gateway, int index);
+    // Listens on port at the first free loopback address derived from the process id and salt.
+    static bool bindOwnAddress(SimServer& server, int port, std::uint32_t salt);
     ServicePoint deadPoint(std::uint8_t group);
 
     platform::Loop& loop_;

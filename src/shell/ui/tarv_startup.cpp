@@ -9,6 +9,8 @@
 #include <cstdlib>
 
 #include "link/com_dlg.h"
+#include "link/gateway_link.h"
+#include "link/ui/gateway_windows.h"
 #include "link/dbg_comm_monitor.h"
 #include "link/progress_dlg.h"
 #include "model/tarv_app.h"
@@ -64,6 +66,7 @@ public:
             m_program.commMonitorView = std::make_unique<CDbgCommMonitorView>(*monitor, m_program.mainFrame.get());
         m_program.linkDialogWindows = std::make_unique<QtLinkDialogWindows>(m_program.mainFrame.get());
         context.comDlg().SetDialogWindows(m_program.linkDialogWindows.get());
+        m_program.gatewayStatusView = InstallGatewayWindows(InstallGatewayLink(context), m_program.mainFrame.get());
         return true;
     }
     std::unique_ptr<FileDialogPrompt> MakeFileDialog() override { return std::make_unique<QtFileDialogPrompt>(); }
@@ -104,6 +107,7 @@ TarvProgram::TarvProgram() = default;
 TarvProgram::~TarvProgram() {
     if (context) context->comDlg().SetDialogWindows(nullptr);
     linkDialogWindows.reset();
+    gatewayStatusView.reset();
     commMonitorView.reset();
     progressDlgView.reset();
     comDlgView.reset();

@@ -11,6 +11,7 @@
 #include "platform/qt/qt_loop.h"
 #include "platform/qt/qt_presenter.h"
 #include "link/ui/com_dlg_view.h"
+#include "link/ui/gateway_connection_status_view.h"
 #include "link/ui/dbg_comm_monitor_view.h"
 #include "link/ui/link_dialog_windows_qt.h"
 #include "link/ui/progress_dlg_view.h"
@@ -39,6 +40,8 @@ struct TarvProgram {
     std::unique_ptr<CDbgCommMonitorView> commMonitorView;
     // The windows of the link's modal dialogs (dial, port auto-detection).
     std::unique_ptr<QtLinkDialogWindows> linkDialogWindows;
+    // The gateway connection status window.
+    std::unique_ptr<CGatewayConnectionStatusView> gatewayStatusView;
     // The start-up's windows and steps; their shutdown runs after the
     // windows are gone.
     std::unique_ptr<QtStartupWindows> windows;

@@ -1,0 +1,37 @@
+#include "link/ui/gateway_connection_status_view.h"
+
+#include <QPushButton>
+#include <QStyle>
+
+#include <algorithm>
+
+#include "link/gateway_connection_status.h"
+#include "model/ui/qt_text.h"
+#include "model/ui/translate_qt.h"
+#include "ui_gateway_connection_status_view.h"
+
+CGatewayConnectionStatusView::CGatewayConnectionStatusView(CGatewayConnectionStatus& controller, QWidget* parent)
+    : QDialog(parent), m_controller(controller), m_ui(std::make_unique<Ui::CGatewayConnectionStatusView>()) {
+    m_ui->setupUi(this);
+    setWindowModality(Qt::ApplicationModal);
+    TranslateWidgetTree(this);
+    connect(m_ui->cancelButton, &QPushButton::clicked, this, [this] { m_controller.OnCancel(); });
+    m_changed = m_controller.changed.connect([this] { Refresh(); });
+    Refresh();
+}
+
+CGatewayConnectionStatusView::~CGatewayConnectionStatusView() = default;
+
+void CGatewayConnectionStatusView::reject() { m_controller.OnCancel(); }
+
+void CGatewayConnectionStatusView::Refresh() {
+    m_ui->statusLine->setText(ToQString(m_controller.GetStatusLine()));
+    m_ui->countdownLine->setText(ToQString(m_controller.GetCountdownText()));
+    m_ui->progressBar->setRange(0, std::max(1, m_controller.GetProgressRange()));
+    m_ui->progressBar->setValue(m_controller.GetProgressPosition());
+    m_ui->cancelButton->setEnabled(m_controller.IsCancelEnabled());
+    const QStyle::StandardPixmap icon =
+        m_controller.IsFailed() ? QStyle::SP_MessageBoxCritical : QStyle::SP_MessageBoxInformation;
+    m_ui->statusIcon->setPixmap(style()->standardIcon(icon).pixmap(32, 32));
+    if (m_controller.IsVisible() != isVisible()) setVisible(m_controller.IsVisible());
+}

@@ -1,0 +1,12 @@
+#pragma once
+// The gateway link's windows in the program: the connection status window
+// over the link's controller, and the login control's two forms.
+
+#include <memory>
+
+class GatewayLink;
+class QWidget;
+class CGatewayConnectionStatusView;
+
+// Keep the returned view as long as the link lives.
+std::unique_ptr<CGatewayConnectionStatusView> InstallGatewayWindows(GatewayLink& link, QWidget* parent);
