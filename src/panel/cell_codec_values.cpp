@@ -244,7 +244,7 @@ Decoded DecodePlainDigits(const Cell& cell, const std::vector<std::uint8_t>& byt
 // is written as its digits.
 
 bool ShowsDeviceCode(const Cell& cell) {
-    return cell.table.GetId() == TableId::Zones || cell.table.GetKind() == 40;
+    return cell.table.GetId() == TableId::Zones || cell.table.GetKind() == TableId::Devices;
 }
 
 // Where the code is read: the row's word, ten bytes a row.
