@@ -3,6 +3,7 @@
 #include "model/field_kind.h"
 #include "model/site_fixture.h"
 #include "panel/panel.h"
+#include "panel/panel_frame.h"
 #include "panel/panel_lookups.h"
 #include "panel/panel_memory_access.h"
 #include "platform/text.h"
@@ -143,7 +144,7 @@ TEST_F(CellTest, BitFieldsKeepTheirNeighbours) {
     EXPECT_TRUE(thePanel().SetCellValue(&Settings(), 0, 2, true));
     EXPECT_EQ(thePanel().panelImage[0x120], 0xEF);
     ASSERT_EQ(memory.messages.size(), 1u);
-    EXPECT_EQ(memory.messages[0].command, 0x31);
+    EXPECT_EQ(memory.messages[0].command, panel_op::MaskedWrite);
     EXPECT_EQ(memory.messages[0].data, (std::vector<std::uint8_t>{0xEF, 0x30}));
     Settings().SetValue(0, 2, "?");
     thePanel().LoadTableFromImage(true, &Settings(), false);
@@ -168,7 +169,7 @@ TEST_F(CellTest, LongCellsGoOutInEightByteWrites) {
     Settings().SetValue(0, 9, "7");
     thePanel().SetCellValue(&Settings(), 0, 9, true);
     ASSERT_EQ(memory.messages.size(), 1u);
-    EXPECT_EQ(memory.messages[0].command, 0x41);
+    EXPECT_EQ(memory.messages[0].command, panel_op::WriteBase + 1);  // one byte
     EXPECT_FALSE(thePanel().changedNotDownloaded);
 }
 
@@ -292,11 +293,11 @@ TEST_F(CellTest, WritesFromTheExtendedMarkerUpTakeTheExtendedForm) {
     };
     const std::vector<std::uint8_t> edge_bytes = {0x12, 0x34, 0x56, 0x78};
     const Case cases[] = {
-        {3, {{0x3B, 0x10004, {0xAB, 0xCD}}}, {{0x3B, 0x10010, {0x08}}},
+        {3, {{panel_op::ExtendedWrite, 0x10004, {0xAB, 0xCD}}}, {{panel_op::ExtendedWrite, 0x10010, {0x08}}},
          // Below the marker in the 16-bit form, from it on in the extended one, each waited for.
          {{0, 0xFFFD, {0x12, 0x34}}, {0, 0xFFFF, {0x56, 0x78}}}, true},
         // Older panels cannot address these bytes: nothing is cut to 16 bits.
-        {2, {}, {}, {{0x43, 0xFFFD, {0x12, 0x34, 0x56}}}, false},
+        {2, {}, {}, {{panel_op::WriteBase + 3, 0xFFFD, {0x12, 0x34, 0x56}}}, false},
     };
     for (const Case& c : cases) {
         site.test.context().app().panelProtocolVersion = c.generation;
@@ -415,7 +416,7 @@ TEST_F(CellTest, MemoryMapAndBatchRecorderFollowEdits) {
     thePanel().SetCellValue(&Settings(), 0, 3, false);
     EXPECT_EQ(map.updates, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{0x130, 13}}));
     EXPECT_TRUE(batch.lines.empty());
-    site.test.context().app().commandBusyMask = 0x2;
+    site.test.context().app().commandBusyMask = CPanel::kBatchRecording;
     thePanel().SetCellValue(&Settings(), 0, 3, false);
     EXPECT_EQ(batch.lines, std::vector<std::string>{"Settings/Label/0/Desk"});
     thePanel().RebuildImage(-1);
@@ -488,7 +489,7 @@ TEST_F(CellTest, ANumberInABitFieldIsStoredWholeOrRefused) {
             EXPECT_EQ(thePanel().panelImage[address], (old & ~mask) | (c.stored << shift)) << c.text;
             EXPECT_EQ(CountShown(site.test.presenter, 36250), 0) << c.text;
             ASSERT_EQ(memory.messages.size(), 1u) << c.text;
-            EXPECT_EQ(memory.messages[0].command, 0x31) << c.text;
+            EXPECT_EQ(memory.messages[0].command, panel_op::MaskedWrite) << c.text;
         }
     }
 }
