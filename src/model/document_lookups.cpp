@@ -1,5 +1,6 @@
 #include "model/document_lookups.h"
 
+#include "model/field_kind.h"
 #include "model/site_hooks.h"
 #include "model/site_panel.h"
 #include "model/table_def.h"
@@ -42,20 +43,21 @@ bool DeviceTypeOfTable(const CTableDef& table, bool with_zone_lists, int& type) 
     type = 3;
     const int id = table.GetId();
     const int kind = table.GetKind();
-    if (kind == 29 || id == 13 || id == 48) return true;
-    if (with_zone_lists && (kind == 8 || id == 9)) return true;
+    if (kind == TableId::ZonesGroup || id == TableId::Zones || id == TableId::Zones48) return true;
+    if (with_zone_lists && (kind == 8 || id == TableId::Schedule9)) return true;
     switch (id) {
-    case 17: case 38: type = 2; return true;
-    case 6: case 39: type = 5; return true;
-    case 19: case 34: type = 4; return true;
-    case 25: case 62: type = 10; return true;
-    case 41: type = 0; return true;
+    case TableId::Sirens: case TableId::SirenCompanion: type = 2; return true;
+    case TableId::Keyfobs: case TableId::KeyfobCompanion: type = 5; return true;
+    case TableId::Keypads: case TableId::KeypadCompanion: type = 4; return true;
+    case TableId::ProxyTags: case TableId::ProxyCompanion: type = 10; return true;
+    case TableId::Repeaters: type = 0; return true;
     default: return false;
     }
 }
 
 bool FindColumnByName(const CTableDef* table, int& index, const std::string& title) {
-    if (!table || table->GetName().empty() || table->GetId() > 63 || table->GetKind() > 63) return false;
+    if (!table || table->GetName().empty() || table->GetId() >= TableId::Limit || table->GetKind() >= TableId::Limit)
+        return false;
     const std::string wanted = platform::trimRight(title);
     for (int c = 0; c < table->GetHeadingCount(); ++c) {
         if (platform::trimRight(table->GetHeading(c)->name) == wanted) {

@@ -74,6 +74,12 @@ constexpr int IdTable = 18;
 constexpr int Keypads = 19;
 constexpr int ProxyTags = 25;
 constexpr int EventLog26 = 26;
+// Three tables that other tables hang under: their ids are also the parent
+// table ids (kinds) of the device options, the zone tables and the device
+// tables.
+constexpr int DeviceSettings = 28;
+constexpr int ZonesGroup = 29;
+constexpr int Devices = 40;
 constexpr int KeypadCompanion = 34;
 constexpr int ZoneSettings35 = 35;
 constexpr int RepeaterCompanion = 37;

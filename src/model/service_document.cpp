@@ -1,6 +1,7 @@
 // The utility object's services around the open site document.
 
 #include "model/builtin_strings.h"
+#include "model/field_kind.h"
 #include "model/multi_lang.h"
 #include "model/service.h"
 #include "model/table_def.h"
@@ -34,7 +35,7 @@ int CService::ListSiteTables(std::vector<std::string>& names, std::vector<std::u
 std::string CService::GetAccountNumber() const {
     CTarvDoc* document = GetDocument();
     if (!document || !document->GetModel()) return {};
-    const CTableDef* table = document->GetTableById(4);
+    const CTableDef* table = document->GetTableById(TableId::CommSettings);
     if (!table) return {};
     const int account_column = document->GetModel()->GetPanelAccountField(table);
     if (account_column < 0) return {};

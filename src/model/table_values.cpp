@@ -46,15 +46,16 @@ void CTableDef::ReadValues(ByteReader& in, int site_version, int code_page) {
     if (site_version < 1 || site_version > 6) return;
     int per_row = GetHeadingCount();
     // The first two versions kept fewer keyfob columns.
-    if (GetId() == 6 && site_version == 1) per_row -= 3;
-    if (GetId() == 6 && site_version == 2) per_row -= 2;
+    if (GetId() == TableId::Keyfobs && site_version == 1) per_row -= 3;
+    if (GetId() == TableId::Keyfobs && site_version == 2) per_row -= 2;
     const bool descramble = site_version >= 3;
     for (int row = 0; row < GetRowCount() && !in.Failed(); ++row) {
         for (int column = 0; column < per_row && !in.Failed(); ++column) {
             std::string text = platform::decodeCodePage(in.ReadArchiveText(), code_page);
             if (in.Failed()) return;
             if (descramble && IsCodeCell(row, column)) text = Scrambled(std::move(text), false);
-            if (descramble && GetId() == 0 && (column == 7 || column == 9) && (text == "3" || text == "5")) {
+            if (descramble && GetId() == TableId::Account && (column == 7 || column == 9) &&
+                (text == "3" || text == "5")) {
                 // The analog modes are gone; the site falls back to direct PSTN.
                 std::string note;
                 if (!theMultiLang().LoadText(kObsoleteModeTextId, note))

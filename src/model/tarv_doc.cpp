@@ -134,7 +134,8 @@ void CTarvDoc::SetupModel(bool start_fresh) {
     const bool had_tables = !m_tables.empty();
     std::vector<CTableDef> kept;
     if (had_tables && !start_fresh) {
-        for (int id : {0, 2, 6, 34, 39}) {
+        for (int id : {TableId::Account, TableId::UserCodes, TableId::Keyfobs, TableId::KeypadCompanion,
+                       TableId::KeyfobCompanion}) {
             if (const CTableDef* table = GetTableById(id)) {
                 kept.emplace_back();
                 kept.back().CopyFrom(*table);
@@ -178,9 +179,9 @@ void CTarvDoc::SetupModel(bool start_fresh) {
         for (const CTableDef& old : kept) {
             CTableDef* table = GetTableById(old.GetId());
             if (!table) continue;
-            if (old.GetId() == 0) {
+            if (old.GetId() == TableId::Account) {
                 for (int c = 0; c < old.GetHeadingCount(); ++c) table->SetValue(0, c, old.GetValue(0, c));
-            } else if (old.GetId() == 2) {
+            } else if (old.GetId() == TableId::UserCodes) {
                 CopyColumnByTitle(old, *table, theMultiLang().GetText(35022, "Comments"), false);
             } else {
                 CopyColumnByTitle(old, *table, theMultiLang().GetText(35181, "User Name"), true);
@@ -320,7 +321,7 @@ bool CTarvDoc::OnOpenDocument(const std::string& requested_path) {
 bool CTarvDoc::CanSaveUntitled() const {
     const SitesStore* store = theApp().m_siteHooks.sitesStore;
     if (m_title != kUntitled || (store && store->IsDatabaseConnected())) return true;
-    const CTableDef* account = GetTableById(0);
+    const CTableDef* account = GetTableById(TableId::Account);
     const std::string site_name = account ? account->GetValue(0, 0) : std::string();
     if (FindSiteName(site_name) < 0) return true;
     theService().ShowMessage(CService::FillPlaceholders(CService::MessageText(43401), {site_name}),

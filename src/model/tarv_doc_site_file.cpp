@@ -3,6 +3,7 @@
 // panel memory image, and the custom zone names.
 
 #include "model/byte_stream.h"
+#include "model/field_kind.h"
 #include "model/service.h"
 #include "model/site_panel.h"
 #include "model/tarv_app.h"
@@ -17,7 +18,8 @@
 namespace {
 
 // The tables whose values the file keeps as texts, in file order.
-constexpr int kStoredTables[] = {0, 2, 6, 39, 34};
+constexpr int kStoredTables[] = {TableId::Account, TableId::UserCodes, TableId::Keyfobs, TableId::KeyfobCompanion,
+                                 TableId::KeypadCompanion};
 constexpr std::uint32_t kMinZoneNameBytes = 5;
 
 // Identity bytes cleared when a default site file is written, by model flags.

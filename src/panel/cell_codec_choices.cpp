@@ -18,8 +18,8 @@ namespace cell_codec {
 namespace {
 
 // ---- an option of a list: its value for the panel (a byte below model
-// type 7, a 16-bit word from it on), or its position when the list has no
-// values.
+// type 7, a 16-bit word from it on, as far as the cell has bytes for it),
+// or its position when the list has no values.
 
 Encoded EncodeOption(const Cell& cell, const std::string& text) {
     if (!cell.model) return {Encoded::Result::NoPanelValue, {}};
@@ -54,8 +54,10 @@ Decoded DecodeOption(const Cell& cell, const std::vector<std::uint8_t>& given) {
     if (cell.model->type >= 7) {
         if (bytes.empty()) return NoValue();
         if (!values) return TextOf(cell.table.GetOptionText(cell.column, bytes[0]));
+        // The word is written whole, so it is read whole, with or without
+        // the word flag.
         int value = bytes[0];
-        if ((cell.heading.kindFlags & FK_WORD_OPTION) && bytes.size() > 1) value += bytes[1] * 256;
+        if (bytes.size() > 1) value += bytes[1] * 256;
         return TextOf(cell.table.GetOptionTextByValue(cell.column, value));
     }
     if (values) return TextOf(bytes.empty() ? std::string() : cell.table.GetOptionTextByValue(cell.column, bytes[0]));

@@ -91,7 +91,9 @@ Decoded DecodeDate(const Cell& cell, const std::vector<std::uint8_t>& bytes) {
 
 // ---- time stamps. A new date keeps the stamp's time of day and a new time
 // its day, so the two cells of one stamp can be written in any order; a
-// text that is no date or time leaves the stamp as it stands.
+// text that is no date or time leaves the stamp as it stands. The panel's
+// "never" (all bits set) reads as an empty text in both cells, and an
+// empty text writes it back, so a stamp that was never set stays unset.
 
 // Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
 std::int64_t DaysSince1970(long year, long month, long day) {
@@ -143,7 +145,10 @@ std::optional<std::uint32_t> SecondsOfDay(const std::string& text) {
     return static_cast<std::uint32_t>(hour * 3600 + minute * 60 + second);
 }
 
+bool IsBlank(const std::string& text) { return platform::trim(text).empty(); }
+
 Encoded EncodeTimeStamp(const Cell& cell, const std::string& text) {
+    if (IsBlank(text)) return BytesOf(LittleEndianBytes(kNoTimeStamp));
     const std::uint32_t stamp = StampInImage(cell);
     const std::optional<std::uint32_t> seconds = SecondsOfDay(text);
     const std::uint64_t new_stamp = std::uint64_t{DayPart(stamp)} + seconds.value_or(0);
@@ -155,13 +160,14 @@ Encoded EncodeTimeStamp(const Cell& cell, const std::string& text) {
 Decoded DecodeTimeStamp(const Cell&, const std::vector<std::uint8_t>& bytes) {
     if (bytes.size() < 4) return NoValue();
     const std::uint32_t seconds = LittleEndian32(bytes);
-    if (seconds == kNoTimeStamp) return NoValue();
+    if (seconds == kNoTimeStamp) return TextOf({});
     std::string text;
     CPanel::FormatLogTime(seconds, text);
     return TextOf(text);
 }
 
 Encoded EncodeDateStamp(const Cell& cell, const std::string& text) {
+    if (IsBlank(text)) return BytesOf(LittleEndianBytes(kNoTimeStamp));
     const std::uint32_t stamp = StampInImage(cell);
     const std::optional<DateParts> parts = DatePartsOf(cell, text);
     if (!parts || parts->year < 1970 || parts->day < 1 || parts->day > platform::DaysInMonth(parts->year, parts->month))
@@ -175,8 +181,10 @@ Encoded EncodeDateStamp(const Cell& cell, const std::string& text) {
 
 Decoded DecodeDateStamp(const Cell&, const std::vector<std::uint8_t>& bytes) {
     if (bytes.size() < 4) return NoValue();
+    const std::uint32_t seconds = LittleEndian32(bytes);
+    if (seconds == kNoTimeStamp) return TextOf({});
     std::string text;
-    CPanel::FormatLogDate(LittleEndian32(bytes), text);
+    CPanel::FormatLogDate(seconds, text);
     return TextOf(text);
 }
 

@@ -2,6 +2,8 @@
 // strings packed two a byte, three-digit byte values, addresses, device
 // numbers, and numbers in a few bits of a byte.
 
+#include <optional>
+
 #include "model/field_kind.h"
 #include "model/service.h"
 #include "model/table_def.h"
@@ -202,8 +204,10 @@ Decoded DecodeByteValue(const Cell& cell, const std::vector<std::uint8_t>& bytes
     return Shown(cell, platform::format("%03d", bytes[0]));
 }
 
-// ---- digits one a byte, unpacked (a value without a display form of its
-// own: it reads back as an empty text).
+// ---- digits one a byte, unpacked: each byte the digit value of one
+// character of the text, read back as that character. A variable-length
+// value ends at its end mark; any byte that no character of such a value
+// writes ends it as well.
 
 Encoded EncodePlainDigits(const Cell& cell, const std::string& text) {
     std::vector<std::uint8_t> values = DigitValues(text);
@@ -211,29 +215,79 @@ Encoded EncodePlainDigits(const Cell& cell, const std::string& text) {
     return BytesOf(std::move(values));
 }
 
-Decoded DecodePlainDigits(const Cell& cell, const std::vector<std::uint8_t>&) {
-    if (cell.heading.kindFlags & FK_VARIABLE_LENGTH) return NoValue();
-    return TextOf({});
+// The character whose digit value a byte is: digits and letters, and the
+// dial symbols and leading plus the digit kinds accept.
+std::optional<char> PlainDigitOf(std::uint8_t value) {
+    if (value <= 9) return static_cast<char>('0' + value);
+    if (value <= 35) return static_cast<char>('A' + value - 10);
+    for (char symbol : {'*', '#', '+'})
+        if (value == static_cast<std::uint8_t>(symbol - 0x30)) return symbol;
+    return std::nullopt;
 }
 
-// ---- a device number: the device table shows "number - code", the code
-// being the low 13 bits of the row's first word (the low byte alone for
-// device 50 of the zones table). Written as its digits.
+Decoded DecodePlainDigits(const Cell& cell, const std::vector<std::uint8_t>& bytes) {
+    const bool variable = (cell.heading.kindFlags & FK_VARIABLE_LENGTH) != 0;
+    std::string text;
+    for (std::uint8_t b : bytes) {
+        if (variable && b == 0xFF) break;  // the end mark
+        const std::optional<char> c = PlainDigitOf(b);
+        if (!c) break;
+        text += *c;
+    }
+    return Shown(cell, text);
+}
+
+// ---- a device number: the device tables show "number - code", the code
+// being the low 13 bits of the row's word (the low byte alone for device
+// 50 of the zones table). Written back, the code goes into those bits and
+// the word's other bits stay as the image holds them; elsewhere the column
+// is written as its digits.
+
+bool ShowsDeviceCode(const Cell& cell) {
+    return cell.table.GetId() == TableId::Zones || cell.table.GetKind() == TableId::Devices;
+}
+
+// Where the code is read: the row's word, ten bytes a row.
+std::uint32_t DeviceWordAddress(const Cell& cell) {
+    return cell.heading.address + static_cast<std::uint32_t>(cell.record) * 10;
+}
+
+int DeviceNumberOf(const Cell& cell) {
+    return cell.panel.GetDeviceTypeEntry(&cell.table, cell.record + 1, nullptr, nullptr);
+}
+
+bool CodeIsLowByteOnly(const Cell& cell, int device_number) {
+    return cell.table.GetId() == TableId::Zones && device_number == 50;
+}
+
+// The code of a "number - code" text.
+std::optional<long> DeviceCodeOf(const std::string& text) {
+    const std::size_t dash = text.find('-');
+    if (dash == std::string::npos) return std::nullopt;
+    const std::string code = platform::trim(text.substr(dash + 1));
+    if (code.empty() || code.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    return platform::parseLeadingInt(code);
+}
 
 Encoded EncodeDeviceNumber(const Cell& cell, const std::string& text) {
+    const std::optional<long> code = ShowsDeviceCode(cell) ? DeviceCodeOf(text) : std::nullopt;
+    if (code && cell.address == DeviceWordAddress(cell)) {
+        const std::uint8_t high = cell.panel.ImageByte(cell.address + 1);
+        if (CodeIsLowByteOnly(cell, DeviceNumberOf(cell))) return BytesOf({static_cast<std::uint8_t>(*code & 0xFF), high});
+        const auto word = static_cast<std::uint16_t>((*code & 0x1FFF) | ((high << 8) & 0xE000));
+        return BytesOf({static_cast<std::uint8_t>(word & 0xFF), static_cast<std::uint8_t>(word >> 8)});
+    }
     return (cell.heading.kindFlags & FK_HEX_DISPLAY) ? EncodeHexDigits(cell, text) : EncodePlainDigits(cell, text);
 }
 
 Decoded DecodeDeviceNumber(const Cell& cell, const std::vector<std::uint8_t>& bytes) {
     Decoded decoded =
         (cell.heading.kindFlags & FK_HEX_DISPLAY) ? DecodeHexDigits(cell, bytes) : DecodePlainDigits(cell, bytes);
-    if (decoded.result != Decoded::Result::Text) return decoded;
-    const bool zones = cell.table.GetId() == TableId::Zones;
-    if (!zones && cell.table.GetKind() != 40) return decoded;
-    const std::uint32_t a = cell.heading.address + static_cast<std::uint32_t>(cell.record) * 10;
-    const int number = cell.panel.GetDeviceTypeEntry(&cell.table, cell.record + 1, nullptr, nullptr);
+    if (decoded.result != Decoded::Result::Text || !ShowsDeviceCode(cell)) return decoded;
+    const std::uint32_t a = DeviceWordAddress(cell);
+    const int number = DeviceNumberOf(cell);
     int value = ((cell.panel.ImageByte(a + 1) << 8) | cell.panel.ImageByte(a)) & 0x1FFF;
-    if (zones && number == 50) value = cell.panel.ImageByte(a);
+    if (CodeIsLowByteOnly(cell, number)) value = cell.panel.ImageByte(a);
     return TextOf(platform::format("%03d - %04d", number, value));
 }
 

@@ -1,5 +1,7 @@
 #include "panel/device_class.h"
 
+#include "model/field_kind.h"
+
 namespace {
 
 struct DeviceClass {
@@ -10,7 +12,13 @@ struct DeviceClass {
 
 constexpr int kClassCount = 14;
 constexpr DeviceClass kClasses[kClassCount] = {
-    {4, 41, 54}, {2, 19, 50}, {2, 17, 52}, {30, 13, 48}, {8, 19, 50}, {8, 6, 51}, {10, -1, -1},
+    {4, TableId::Repeaters, 54},
+    {2, TableId::Keypads, 50},
+    {2, TableId::Sirens, 52},
+    {30, TableId::Zones, TableId::Zones48},
+    {8, TableId::Keypads, 50},
+    {8, TableId::Keyfobs, 51},
+    {10, -1, -1},
     {2, -1, -1}, {0, -1, -1}, {0, -1, -1}, {0, -1, -1},  {0, -1, -1}, {0, -1, -1}, {0, -1, -1},
 };
 

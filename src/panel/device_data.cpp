@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/field_kind.h"
 #include "model/site_hooks.h"
 #include "model/table_def.h"
 #include "model/tarv_app.h"
@@ -45,7 +46,7 @@ bool CDeviceData::Unlist(std::vector<std::uint32_t>& list, std::uint32_t key) {
 }
 
 void CDeviceData::SetZoneRowStatus(std::uint16_t index, int status) {
-    if (CTableDef* zones = FindTableById(13)) zones->SetRowStatus(index, status);
+    if (CTableDef* zones = FindTableById(TableId::Zones)) zones->SetRowStatus(index, status);
 }
 
 void CDeviceData::SetSubType(std::uint16_t type, std::uint16_t index, std::uint16_t sub_type) {

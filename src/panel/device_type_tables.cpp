@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "model/field_kind.h"
 #include "panel/enrollment_text_tables.h"
 
 namespace {
@@ -24,11 +25,11 @@ constexpr DeviceTypeEntry kRepeaterTypes[] = {{"Repeater", 1, 430}, {"Repeater1"
 
 std::span<const DeviceTypeEntry> DeviceTypeEntriesOfTable(int table_id) {
     switch (table_id) {
-    case 13: return kZoneTypes;
-    case 17: return kSirenTypes;
-    case 6: return kKeyfobTypes;
-    case 19: return kKeypadTypes;
-    case 41: return kRepeaterTypes;
+    case TableId::Zones: return kZoneTypes;
+    case TableId::Sirens: return kSirenTypes;
+    case TableId::Keyfobs: return kKeyfobTypes;
+    case TableId::Keypads: return kKeypadTypes;
+    case TableId::Repeaters: return kRepeaterTypes;
     default: return {};
     }
 }

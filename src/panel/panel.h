@@ -38,8 +38,11 @@ public:
     static constexpr std::uint32_t kListDownload = 0x40;
     static constexpr std::uint32_t kListUpload = 0x80;
     static constexpr std::uint32_t kTransferBits = 0xF0;
-    // commandBusyMask bits: a device query of each kind runs, or a command
-    // of the enrollment library.
+    // commandBusyMask bits: the server mode or the batch recorder holds the
+    // session; a device query of each kind runs, or a command of the
+    // enrollment library.
+    static constexpr std::uint32_t kServerMode = 0x01;
+    static constexpr std::uint32_t kBatchRecording = 0x02;
     static constexpr std::uint32_t kRssiBusy = 0x20;
     static constexpr std::uint32_t kConfigBusy = 0x40;
     static constexpr std::uint32_t kChannelBusy = 0x100;

@@ -24,8 +24,14 @@ bool InRange(const CTableDef* table, int column, int record) {
 
 // The keyfob and ID columns keep their hex bytes in the panel's order.
 bool IsReversedIdCell(const CTableDef* table, int column, const CTarvModel& model) {
-    return (table->GetId() == 6 && column == model.GetKeyfobIdField()) ||
-           (table->GetId() == 18 && column == model.GetIdField());
+    return (table->GetId() == TableId::Keyfobs && column == model.GetKeyfobIdField()) ||
+           (table->GetId() == TableId::IdTable && column == model.GetIdField());
+}
+
+// Tables whose rows are devices (or zones), by parent id and id.
+bool HoldsDeviceRows(int kind, int id) {
+    return kind == TableId::DeviceSettings || kind == TableId::ZonesGroup || kind == TableId::Devices ||
+           id == TableId::Zones48;
 }
 
 bool IsNumber(const std::string& text) {
@@ -41,8 +47,8 @@ bool IsNumber(const std::string& text) {
 bool CPanel::AutoSendCell(CTableDef* table, int column, int record, const std::string& text) {
     if (!InRange(table, column, record)) return false;
     int other = -1;
-    if (table->GetId() == 6 && (column == 4 || column == 5)) other = column == 4 ? 5 : 4;
-    if (table->GetId() == 18 && (column == 3 || column == 4)) other = column == 3 ? 4 : 3;
+    if (table->GetId() == TableId::Keyfobs && (column == 4 || column == 5)) other = column == 4 ? 5 : 4;
+    if (table->GetId() == TableId::IdTable && (column == 3 || column == 4)) other = column == 3 ? 4 : 3;
     if (other < 0) return false;
     table->SetValue(record, other, text);
     if (table->GetFieldAddress(record, other) != 0)
@@ -60,7 +66,7 @@ void CPanel::FormatCellText(const CTableDef* table, int column, int record, std:
         text = table->HasOptionValues(column) ? table->GetOptionTextByValue(column, value)
                                               : table->GetOptionText(column, value);
     }
-    if (model->GetTypeKey() == 0x104 && table->GetId() == 5 && (heading->kindFlags & FK_YES_NO) &&
+    if (model->GetTypeKey() == 0x104 && table->GetId() == TableId::ZoneNames && (heading->kindFlags & FK_YES_NO) &&
         text == theMultiLang().GetText(35175, "No")) {
         const std::uint32_t at = 2696 + 3 * static_cast<std::uint32_t>(record);
         if (ImageByte(at) || ImageByte(at + 1) || ImageByte(at + 2)) text = theMultiLang().GetText(35176, "Yes");
@@ -73,7 +79,7 @@ void CPanel::CheckCommModeCell(CTableDef* table, int column, int record, std::st
     if (model && IsReversedIdCell(table, column, *model) && text != "00000000") text = CService::ReverseHexBytes(text);
     const CTblHeading* heading = table->GetHeading(column);
     if (heading->address != 0 || heading->valueType != FieldType::OptionList) return;
-    if (model && table->GetId() == 0 &&
+    if (model && table->GetId() == TableId::Account &&
         (column == model->GetPrimaryCommModeField() || column == model->GetSecondaryCommModeField())) {
         const int value = table->GetOptionValue(column, text);
         if (value == 3 || value == 5) {
@@ -94,13 +100,12 @@ bool IsCellEditable(const CTableDef* table, int column, int record) {
     if (!document || !InRange(table, column, record)) return false;
     const CTblHeading* heading = table->GetHeading(column);
     const int kind = table->GetKind();
-    if (heading->valueType == FieldType::RowNumber && (kind == 28 || kind == 29 || kind == 40 || table->GetId() == 48))
-        return true;
+    if (heading->valueType == FieldType::RowNumber && HoldsDeviceRows(kind, table->GetId())) return true;
     if (heading->kindFlags & FK_PC_ONLY) return false;
     const CTarvModel* model = document->GetModel();
     if (model && model->type == 0) {
-        if (table->GetId() == 0 && (column == 8 || column == 9)) return true;
-        if (table->GetId() == 4 && column == model->GetPanelDownloadCodeField(table)) return true;
+        if (table->GetId() == TableId::Account && (column == 8 || column == 9)) return true;
+        if (table->GetId() == TableId::CommSettings && column == model->GetPanelDownloadCodeField(table)) return true;
     }
     const std::uint32_t address = table->GetFieldAddress(record, column);
     if (address == 0) return true;
@@ -113,7 +118,7 @@ void CPanel::PostCellChanged(int table_id, std::uint32_t cell_word, bool force) 
     const CTableDef* shown = GetCurrentTable();
     if (!shown || shown->GetId() != table_id) return;
     const int kind = shown->GetKind();
-    if (!force && (kind == 28 || kind == 29 || kind == 40 || shown->GetId() == 48)) {
+    if (!force && HoldsDeviceRows(kind, shown->GetId())) {
         int column = static_cast<int>(cell_word >> 16);
         if (!IsRowEnrolled(shown, static_cast<int>(cell_word & 0xFFFF), &column)) return;
     }

@@ -72,7 +72,7 @@ bool CPanel::SetCellValue(CTableDef* table, int record, int column, bool send) {
     if (!heading) return false;
     const std::string text = table->GetValue(record, column);
     CTarvApp& app = theApp();
-    if ((app.commandBusyMask & 0x2) && app.m_siteHooks.batchRecorder)
+    if ((app.commandBusyMask & CPanel::kBatchRecording) && app.m_siteHooks.batchRecorder)
         app.m_siteHooks.batchRecorder->AddChangeLine(table->GetName(), heading->name, platform::format("%d", record), text);
 
     const CTarvModel* model = GetOpenModel();
@@ -217,7 +217,8 @@ bool CPanel::SetCellFromImage(CTableDef* table, std::uint32_t address, int recor
 void CPanel::NoteEnrolledMark(CTableDef* table, int record, int column, int mark) {
     // The "Enrolled" column of a device table tells the row's state.
     int enrolled_column = -1;
-    if (table->GetKind() != 40 || !FindColumnByName(table, enrolled_column, theMultiLang().GetText(33022, "Enrolled")) ||
+    if (table->GetKind() != TableId::Devices ||
+        !FindColumnByName(table, enrolled_column, theMultiLang().GetText(33022, "Enrolled")) ||
         enrolled_column != column)
         return;
     table->SetRowStatus(record, mark);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "model/field_kind.h"
 #include "model/service.h"
 #include "model/table_def.h"
 #include "model/tarv_doc.h"
@@ -66,7 +67,7 @@ void CPanel::StoreUploadTime() {
 int CPanel::GetTimeDateFormat(int which) const {
     if (which != 0 && which != 1) return 0;
     const CTarvModel* model = GetOpenModel();
-    const CTableDef* table = model ? FindTableById(1) : nullptr;
+    const CTableDef* table = model ? FindTableById(TableId::TimeDateFormat) : nullptr;
     if (!table) return 0;
     const CTblHeading* column = table->GetHeading(which == 0 ? model->GetTimeFormatField() : model->GetDateFormatField());
     if (!column || column->address == 0 || column->bitOffset >= 8) return 0;
@@ -77,7 +78,7 @@ int CPanel::GetTimeDateFormat(int which) const {
 
 void CPanel::UpdateTimeFormatCells() {
     const CTarvModel* model = GetOpenModel();
-    CTableDef* account = model ? FindTableById(0) : nullptr;
+    CTableDef* account = model ? FindTableById(TableId::Account) : nullptr;
     if (!account) return;
     const CService& service = theService();
     const std::string stamp =
@@ -91,7 +92,7 @@ void CPanel::UpdateTimeFormatCells() {
 
 int GetTimeZoneCorrection() {
     const CTarvModel* model = GetOpenModel();
-    const CTableDef* account = model ? FindTableById(0) : nullptr;
+    const CTableDef* account = model ? FindTableById(TableId::Account) : nullptr;
     if (!account) return 0;
     const int column = model->GetTimeZoneField();
     if (column < 0) return 0;
@@ -103,7 +104,7 @@ int GetTimeZoneCorrection() {
 
 bool CPanel::PrepareClockUpdate() {
     const CTarvModel* model = GetOpenModel();
-    CTableDef* account = model ? FindTableById(0) : nullptr;
+    CTableDef* account = model ? FindTableById(TableId::Account) : nullptr;
     if (!account) return false;
     const int column = model->GetTimeZoneField();
     if (column < 0) return false;

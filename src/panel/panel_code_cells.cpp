@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "model/field_kind.h"
 #include "model/service.h"
 #include "model/table_def.h"
 #include "model/tarv_doc.h"
@@ -30,7 +31,7 @@ bool Same(const std::optional<std::string>& code, const std::string& text) {
 }
 
 bool EqualsAnyUserCode(const std::string& text) {
-    const CTableDef* users = FindTableById(2);
+    const CTableDef* users = FindTableById(TableId::UserCodes);
     if (!users) return false;
     for (int r = 0; r < users->GetRowCount(); ++r)
         if (platform::equalsIgnoringCase(users->GetValue(r, 1), text)) return true;
@@ -68,13 +69,13 @@ bool CPanel::ValidateCodeCell(CTableDef* table, int column, int record, const st
         return false;
     };
     const int id = table->GetId();
-    if (id == 2 && column == 1 && record == 0 && text == kUnsetCode) return false;
+    if (id == TableId::UserCodes && column == 1 && record == 0 && text == kUnsetCode) return false;
 
     const CTarvModel* model = document->GetModel();
     if (!model) return true;
-    const CTableDef* account = FindTableById(0);
-    const CTableDef* codes = FindTableById(3);
-    const CTableDef* comm = FindTableById(4);
+    const CTableDef* account = FindTableById(TableId::Account);
+    const CTableDef* codes = FindTableById(TableId::Codes);
+    const CTableDef* comm = FindTableById(TableId::CommSettings);
     const int master_column = model->GetMasterCodeField(account);
     const int extra_column = model->GetExtraCodeField(account);
     const int installer_column = InstallerCodeColumn(*model, account);
@@ -84,36 +85,36 @@ bool CPanel::ValidateCodeCell(CTableDef* table, int column, int record, const st
     const auto installer = CellText(account, installer_column);
     const auto duress = CellText(codes, duress_column);
 
-    if (id == 2 && column == 1 && text != kUnsetCode) {
+    if (id == TableId::UserCodes && column == 1 && text != kUnsetCode) {
         if (Same(duress, text) || Same(master, text) || Same(extra, text) || Same(installer, text)) return reject(33083);
     }
-    if (id == 0 && text != kUnsetCode && column != -1 &&
+    if (id == TableId::Account && text != kUnsetCode && column != -1 &&
         (column == installer_column || column == extra_column || column == master_column)) {
         if (Same(duress, text) || EqualsAnyUserCode(text)) return reject(33083);
     }
-    if (id == 3 && column == duress_column && text != kUnsetCode) {
+    if (id == TableId::Codes && column == duress_column && text != kUnsetCode) {
         if (Same(master, text) || Same(extra, text) || EqualsAnyUserCode(text) || Same(installer, text))
             return reject(33083);
     }
     const bool download_code_cell =
-        (id == 4 && column != -1 &&
+        (id == TableId::CommSettings && column != -1 &&
          (column == model->GetPanelDownloadCodeField(table) || column == model->GetPanelInstallerDownloadCodeField(table))) ||
-        (id == 0 && column != -1 &&
+        (id == TableId::Account && column != -1 &&
          (column == model->GetMasterDownloadCodeField(table) || column == model->GetInstallerDownloadCodeField(table)));
     if (download_code_cell && text == kUnsetCode && show_messages &&
         theService().ShowMessageById(43040) == platform::mb::IdCancel)
         return false;
-    if (id == 6 && column == model->GetKeyfobIdField() && text != kEmptyIdentity) {
+    if (id == TableId::Keyfobs && column == model->GetKeyfobIdField() && text != kEmptyIdentity) {
         const int value = CService::HexTextToInt(text);
         if (value < 0x00150000 || value > 0x0016FFFF) return reject(43042);
         if (IdentityTaken(table, column, record, text)) return reject(43041);
     }
-    if (id == 18 && column == model->GetIdField() && text != kEmptyIdentity) {
+    if (id == TableId::IdTable && column == model->GetIdField() && text != kEmptyIdentity) {
         const int value = CService::HexTextToInt(text);
         if (value < 0x0013C000 || value > 0x0013FFFF) return reject(43043);
         if (IdentityTaken(table, column, record, text)) return reject(43041);
     }
-    if (model->GetTypeKey() == 0x104 && (id == 4 || id == 1)) {
+    if (model->GetTypeKey() == 0x104 && (id == TableId::CommSettings || id == TableId::TimeDateFormat)) {
         if (!text.empty() && (text[0] == 'F' || text[0] == 'f')) return true;
         auto taken_in = [&](const CTableDef* other, std::initializer_list<int> columns, bool same_table) {
             for (int c : columns) {
@@ -123,8 +124,9 @@ bool CPanel::ValidateCodeCell(CTableDef* table, int column, int record, const st
             }
             return false;
         };
-        if (id == 4 && taken_in(table, {2, 4, 22, 14, 15, 16, 17}, true)) return reject(43053);
-        if (id == 1 && (taken_in(table, {2, 3, 4, 5}, true) || taken_in(comm, {2, 4, 22}, false))) return reject(43053);
+        if (id == TableId::CommSettings && taken_in(table, {2, 4, 22, 14, 15, 16, 17}, true)) return reject(43053);
+        if (id == TableId::TimeDateFormat && (taken_in(table, {2, 3, 4, 5}, true) || taken_in(comm, {2, 4, 22}, false)))
+            return reject(43053);
     }
     return true;
 }

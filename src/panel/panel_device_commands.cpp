@@ -64,11 +64,11 @@ int TableOfClassMask(int class_mask) {
 // The class of an older panel's query about a device table.
 int LegacyClassOfTable(int table_id) {
     switch (table_id) {
-    case 6: case 39: return 32;
-    case 17: case 38: return 4;
-    case 19: case 34: return 16;
-    case 25: case 62: return 1024;
-    case 37: case 41: return 1;
+    case TableId::Keyfobs: case TableId::KeyfobCompanion: return 32;
+    case TableId::Sirens: case TableId::SirenCompanion: return 4;
+    case TableId::Keypads: case TableId::KeypadCompanion: return 16;
+    case TableId::ProxyTags: case TableId::ProxyCompanion: return 1024;
+    case TableId::RepeaterCompanion: case TableId::Repeaters: return 1;
     case -1: return 0;
     default: return 8;
     }
@@ -158,12 +158,12 @@ int CPanel::StartRssi24h() {
         return 1;
     }
     switch (GetCurrentTableId()) {
-    case 13: m_nDeviceClassMask = 8; m_nQueryTickLimit = 300; break;
-    case 6: m_nDeviceClassMask = 32; m_nQueryTickLimit = 60; break;
-    case 19: m_nDeviceClassMask = 16; m_nQueryTickLimit = 60; break;
-    case 17: m_nDeviceClassMask = 4; m_nQueryTickLimit = 60; break;
-    case 41: m_nDeviceClassMask = 1; m_nQueryTickLimit = 60; break;
-    case 25: m_nDeviceClassMask = 1024; m_nQueryTickLimit = 60; break;
+    case TableId::Zones: m_nDeviceClassMask = 8; m_nQueryTickLimit = 300; break;
+    case TableId::Keyfobs: m_nDeviceClassMask = 32; m_nQueryTickLimit = 60; break;
+    case TableId::Keypads: m_nDeviceClassMask = 16; m_nQueryTickLimit = 60; break;
+    case TableId::Sirens: m_nDeviceClassMask = 4; m_nQueryTickLimit = 60; break;
+    case TableId::Repeaters: m_nDeviceClassMask = 1; m_nQueryTickLimit = 60; break;
+    case TableId::ProxyTags: m_nDeviceClassMask = 1024; m_nQueryTickLimit = 60; break;
     default: break;
     }
     m_nQueryCode = 0;
@@ -272,7 +272,7 @@ int CPanel::UploadTroubleAndStatus() {
     OpenQueryProgress("Trouble & Status now from devices", "Progress: 0%");
     if (TransferProgress* progress = Progress()) progress->SetOperationCode(TransferProgress::kStatusOperation);
     m_bPollIdle = false;
-    RequestStatus(current->GetId() == 48 ? 25 : 36);
+    RequestStatus(current->GetId() == TableId::Zones48 ? 25 : 36);
     return 1;
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "model/field_kind.h"
 #include "model/table_def.h"
 #include "model/tarv_app.h"
 #include "panel/device_type_tables.h"
@@ -23,7 +24,7 @@ int CPanel::GetSubTypeOfDeviceNumber(const CTableDef* table, int device_number) 
     int type = 3;
     if (!GetTableDeviceType(type, table)) return 0;
     const int id = table->GetId();
-    if (id != 13 && id != 17 && id != 6 && id != 19) return 0;
+    if (id != TableId::Zones && id != TableId::Sirens && id != TableId::Keyfobs && id != TableId::Keypads) return 0;
     const DeviceTypeEntry* entry = FindDeviceTypeByNumber(DeviceTypeEntriesOfTable(id), device_number);
     return entry ? entry->subType : 0;
 }
@@ -38,7 +39,7 @@ bool CPanel::CollectSelectedDevices(int& type, std::vector<std::uint8_t>& number
     numbers.clear();
     const CTableDef* shown = GetCurrentTable();
     if (!shown) return false;
-    whole_table = shown->GetKind() != 28 && shown->GetKind() != 29;
+    whole_table = shown->GetKind() != TableId::DeviceSettings && shown->GetKind() != TableId::ZonesGroup;
     // The operations on devices know every device table but the zone lists.
     if (!DeviceTypeOfTable(*shown, false, type)) return false;
     if (!collect) return true;

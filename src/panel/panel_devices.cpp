@@ -1,6 +1,7 @@
 // The device tables' rows: which sub type and device number a row holds,
 // and whether its device is enrolled.
 
+#include "model/field_kind.h"
 #include "model/multi_lang.h"
 #include "model/site_hooks.h"
 #include "model/table_def.h"
@@ -47,7 +48,7 @@ bool CPanel::IsRowEnrolled(const CTableDef* table, int row, int* column) const {
 }
 
 bool CPanel::IsRowEnrolledByColumn(int row, int* column, const CTableDef* table) const {
-    if (!table) table = FindTableById(13);
+    if (!table) table = FindTableById(TableId::Zones);
     return table && EnrolledByColumn(table, row, column, 33022, 35682);
 }
 
@@ -63,8 +64,10 @@ int CPanel::GetDeviceTypeEntry(const CTableDef* table, int row_number, int* colu
     if (NewerPanelJudgesDevices() && GetTableDeviceType(type, table)) {
         const int sub_type =
             m_deviceData.GetSubType(static_cast<std::uint16_t>(type), static_cast<std::uint16_t>(row_number - 1));
-        const bool matching = (type == 3 && table_id == 13) || (type == 2 && table_id == 17) ||
-                              (type == 5 && table_id == 6) || (type == 4 && table_id == 19);
+        const bool matching = (type == DeviceType::Zone && table_id == TableId::Zones) ||
+                              (type == DeviceType::Siren && table_id == TableId::Sirens) ||
+                              (type == DeviceType::Keyfob && table_id == TableId::Keyfobs) ||
+                              (type == DeviceType::Keypad && table_id == TableId::Keypads);
         const DeviceTypeEntry* entry =
             matching ? FindDeviceTypeBySubType(DeviceTypeEntriesOfTable(table_id), sub_type) : nullptr;
         if (entry) {

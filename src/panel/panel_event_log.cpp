@@ -64,9 +64,9 @@ std::string EventSourceLabel(int source) {
     const int kind = SourceKind(source);
     if (source >= 1 && source <= 64 && kind == 3) return label(35134, "Zone", source);
     if (source >= 65 && source <= 96 && kind == 5) return label(35315, "Keyfob", source - 64);
-    if (source >= 97 && source <= 144 && kind == 6 && FindTableById(2)) return label(35020, "User #", source - 96);
-    if (source >= 145 && source <= 176 && kind == 4 && FindTableById(19)) return label(35762, "Keypad #", source - 144);
-    if (source >= 177 && source <= 184 && kind == 2 && FindTableById(17)) return label(35377, "Siren #", source - 176);
+    if (source >= 97 && source <= 144 && kind == 6 && FindTableById(TableId::UserCodes)) return label(35020, "User #", source - 96);
+    if (source >= 145 && source <= 176 && kind == 4 && FindTableById(TableId::Keypads)) return label(35762, "Keypad #", source - 144);
+    if (source >= 177 && source <= 184 && kind == 2 && FindTableById(TableId::Sirens)) return label(35377, "Siren #", source - 176);
     return {};
 }
 
@@ -131,12 +131,12 @@ void AppendEventLogRecord(std::vector<std::string>& texts, const std::vector<std
 // Where the ring lies and where it stands, by the table shown and the
 // model's flags; false when the shown table gives no ring.
 bool FindRing(const CTableDef& shown, const CTarvModel& model, const CPanel& panel, RingLayout& ring) {
-    if (shown.GetId() == 26) {
+    if (shown.GetId() == TableId::EventLog26) {
         const int v = panel.ImageByte(0x4DF);
         ring = {100, 0x4E0, v > 99, v > 99 ? v - 100 : v};
         return true;
     }
-    if (shown.GetId() != 7) return false;
+    if (shown.GetId() != TableId::EventLog) return false;
     int time_column = -1;
     if (!FindColumnByName(&shown, time_column, theMultiLang().GetText(35308, "Time"))) return false;
     const CTblHeading* time = shown.GetHeading(time_column);
@@ -166,7 +166,7 @@ int CPanel::DecodeEventLog(std::vector<std::string>& texts) const {
     const CTarvModel* model = document ? document->GetModel() : nullptr;
     if (!model || document->GetTableCount() == 0) return 0;
     const CTableDef* shown = GetCurrentTable();
-    const CTableDef* log = FindTableById(shown && shown->GetId() == 26 ? 26 : 7);
+    const CTableDef* log = FindTableById(shown && shown->GetId() == TableId::EventLog26 ? TableId::EventLog26 : TableId::EventLog);
     if (!log || !shown) return 0;
     RingLayout ring;
     if (!FindRing(*shown, *model, *this, ring)) return 0;
@@ -187,7 +187,7 @@ int CPanel::DecodeEventLog(std::vector<std::string>& texts) const {
 
 void CPanel::AddEventLogEntry(int entry, std::uint32_t time_stamp, int device_type, int device_number, int description,
                               int /*extra*/) {
-    CTableDef* history = FindTableById(60);
+    CTableDef* history = FindTableById(TableId::EventLog60);
     if (!history) return;
     static const char* const kTypeNames[] = {"Repeater", "keypad", "Siren", "Zone", "keypad", "keyfob", "User", "x10",
                                              "GSM",      "WC",     "Proxy", "PGM",  "System", "Gard",   "Logfile"};

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "panel/message_op.h"
+
 namespace panel_op {
 constexpr std::uint8_t kStart = 0x0D;
 constexpr std::uint8_t kEnd = 0x0A;
@@ -35,8 +37,10 @@ constexpr std::uint8_t VariableDownload = 0x3D;
 constexpr std::uint8_t VariableUploadRequest = 0x3E;
 constexpr std::uint8_t VariableUpload = 0x3F;
 constexpr std::uint8_t WriteBase = 0x40;  // + 1..8 data bytes
+constexpr std::uint8_t ByteWrite = 0x51;
+constexpr std::uint8_t BlockWrite = 0x58;
 constexpr std::uint8_t PartUploadRequest = 0x5A;
-constexpr std::uint8_t GatewayStart = 0xA8;
+constexpr std::uint8_t GatewayStart = message_op::Start;
 }  // namespace panel_op
 
 // Frame classes (FrameKindOf).

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "model/field_kind.h"
 #include "model/site_hooks.h"
 #include "model/table_def.h"
 #include "model/tarv_app.h"
@@ -21,8 +22,8 @@ void RefillMemoryMap() {
 // Columns whose cells the rebuild leaves alone: the keyfob table's first two
 // and the event logs' record number and text.
 bool KeptOnRebuild(int table_id, int column) {
-    if (table_id == 6) return column == 0 || column == 1;
-    if (table_id == 7 || table_id == 26) return column == 0 || column == 2;
+    if (table_id == TableId::Keyfobs) return column == 0 || column == 1;
+    if (table_id == TableId::EventLog || table_id == TableId::EventLog26) return column == 0 || column == 2;
     return false;
 }
 
@@ -56,7 +57,7 @@ void CPanel::LoadTablesFromImage() {
     if (!document) return;
     for (int t = 0; t < document->GetTableCount(); ++t) {
         CTableDef* table = document->GetTable(t);
-        if (table->GetKind() == 47) continue;
+        if (table->GetKind() == kStatusTableKind) continue;
         LoadTableFromImage(true, table, table->IsSingleRecord());
     }
 }
@@ -66,7 +67,7 @@ void CPanel::LoadZoneTablesFromImage() {
     if (!document) return;
     for (int t = 0; t < document->GetTableCount(); ++t) {
         CTableDef* table = document->GetTable(t);
-        if (table->GetKind() == 29 && !(table->GetFlags() & 0x10)) LoadTableFromImage(true, table, table->IsSingleRecord());
+        if (table->GetKind() == TableId::ZonesGroup && !(table->GetFlags() & TF_HIDDEN)) LoadTableFromImage(true, table, table->IsSingleRecord());
     }
 }
 

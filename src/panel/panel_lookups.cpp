@@ -1,11 +1,13 @@
 #include "panel/panel_lookups.h"
 
+#include "model/field_kind.h"
 #include "model/site_hooks.h"
 #include "model/table_def.h"
 #include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "panel/panel.h"
 #include "panel/device_class.h"
+#include "panel/panel_frame.h"
 #include "platform/text.h"
 #include "registry/app_context.h"
 
@@ -35,7 +37,7 @@ int GetCurrentTableDeviceClasses() { return DeviceClassMaskForTable(GetCurrentTa
 int GetZoneCount() {
     CTarvDoc* document = GetOpenDocument();
     if (!document) return 0;
-    const CTableDef* zones = FindTableById(13);
+    const CTableDef* zones = FindTableById(TableId::Zones);
     return zones ? zones->GetRowCount() : 30;
 }
 
@@ -53,7 +55,7 @@ int CountUsedZones() {
     if (!context) return 0;
     int& counter = context->app().m_enrolledCounts[0];
     counter = 0;
-    const CTableDef* zones = FindTableById(13);
+    const CTableDef* zones = FindTableById(TableId::Zones);
     if (!zones) return 0;
     for (int r = 0; r < zones->GetRowCount(); ++r)
         if (zones->GetRowStatus(r) != 0) ++counter;
@@ -63,7 +65,8 @@ int CountUsedZones() {
 int CountEnrolledDevices(int table_id) {
     CTarvDoc* document = GetOpenDocument();
     if (!document) return 0;
-    static const int kCountedTables[6] = {13, 17, 41, 6, 19, 25};
+    static const int kCountedTables[6] = {TableId::Zones,   TableId::Sirens,  TableId::Repeaters,
+                                          TableId::Keyfobs, TableId::Keypads, TableId::ProxyTags};
     auto& counters = theApp().m_enrolledCounts;
     counters.fill(0);
     int result_index = 0;
@@ -88,40 +91,42 @@ int GetConfigTableOfSubType(int sub_type) {
 
 int DeviceBitToTableId(int bit) {
     switch (bit) {
-    case 1: return 41;
-    case 2: return 19;
-    case 4: return 17;
-    case 8: return 13;
-    case 16: return 19;
-    case 32: return 6;
-    case 1024: return 25;
+    case 1: return TableId::Repeaters;
+    case 2: return TableId::Keypads;
+    case 4: return TableId::Sirens;
+    case 8: return TableId::Zones;
+    case 16: return TableId::Keypads;
+    case 32: return TableId::Keyfobs;
+    case 1024: return TableId::ProxyTags;
     default: return -1;
     }
 }
 
 int GetCompanionTableId(int table_id) {
     switch (table_id) {
-    case 37: return 41;
-    case 34: return 19;
-    case 38: return 17;
-    case 39: return 6;
-    case 44: case 35: case 55: case 57: case 5: case 36: case 46: case 58: case 56: case 48: case 13: return 13;
-    case 6: case 17: case 19: case 41: return table_id;
-    case 62: return 25;
+    case TableId::RepeaterCompanion: return TableId::Repeaters;
+    case TableId::KeypadCompanion: return TableId::Keypads;
+    case TableId::SirenCompanion: return TableId::Sirens;
+    case TableId::KeyfobCompanion: return TableId::Keyfobs;
+    case 44: case TableId::ZoneSettings35: case 55: case 57: case TableId::ZoneNames: case 36: case 46: case 58: case 56:
+    case TableId::Zones48: case TableId::Zones: return TableId::Zones;
+    case TableId::Keyfobs: case TableId::Sirens: case TableId::Keypads: case TableId::Repeaters: return table_id;
+    case TableId::ProxyCompanion: return TableId::ProxyTags;
     default: return -1;
     }
 }
 
 int FrameKindOf(int frame_code, int frame_length) {
-    if (frame_code >= 0x20 && frame_code <= 0x9F) return 0x20;
-    if (frame_code >= 0xA0 && frame_code <= 0xAF) return 0x2000;
-    if (frame_code == 0xB0) return 0x4000;
-    if (frame_code >= 0x01 && frame_code <= 0x1F) return frame_length == 4 ? 0x10 : frame_length == 5 ? 0x1000 : 0;
-    return 0;
+    if (frame_code >= panel_op::DataRequest8 && frame_code < message_op::FirstFixed) return frame_kind::Long;
+    if (frame_code >= message_op::FirstFixed && frame_code <= message_op::LastFixed) return frame_kind::MessageFixed;
+    if (frame_code == message_op::Extended) return frame_kind::MessageVariable;
+    if (frame_code >= 0x01 && frame_code < panel_op::DataRequest8)
+        return frame_length == 4 ? frame_kind::Short : frame_length == 5 ? frame_kind::StartAck : frame_kind::None;
+    return frame_kind::None;
 }
 
 bool GetZoneNameList(std::vector<std::string>* names) {
-    const CTableDef* table = FindTableById(5);
+    const CTableDef* table = FindTableById(TableId::ZoneNames);
     if (!names || !table) return false;
     names->clear();
     for (int i = 0; i < table->GetOptionCount(2); ++i) names->push_back(table->GetOptionText(2, i));

@@ -1,6 +1,7 @@
 // Weekly schedule slots: one image byte per slot, hour * 8 + tens of
 // minutes, 0xFF when the slot is not set.
 
+#include "model/field_kind.h"
 #include "model/multi_lang.h"
 #include "model/service.h"
 #include "model/site_hooks.h"
@@ -22,8 +23,8 @@ int SlotColumn(const CTableDef* table, int day, int slot) {
     const CTarvDoc* document = GetOpenDocument();
     const CTarvModel* model = document ? document->GetModel() : nullptr;
     if (!model || !table || day < 1 || slot < 1) return -1;
-    const int base = table->GetId() == 11 ? model->GetSchedulerFieldBase()
-                     : table->GetId() == 9 ? model->GetSchedulerFieldBase2()
+    const int base = table->GetId() == TableId::Schedule11 ? model->GetSchedulerFieldBase()
+                     : table->GetId() == TableId::Schedule9 ? model->GetSchedulerFieldBase2()
                                            : -1;
     if (base == -1) return -1;
     const int slots = document->IsDualSectorModel() ? 4 : 8;
@@ -46,7 +47,7 @@ std::string CPanel::GetSchedulerCellText(CTableDef* table, int record, int day, 
 }
 
 void CPanel::SetSchedulerCell(CTableDef* table, int record, int day, int slot, const std::string& text) {
-    if (!table || (table->GetId() != 9 && table->GetId() != 11)) return;
+    if (!table || (table->GetId() != TableId::Schedule9 && table->GetId() != TableId::Schedule11)) return;
     const int column = SlotColumn(table, day, slot);
     if (column == -1 || record < 0 || record >= table->GetRowCount()) return;
     std::uint8_t b = kSlotNotSet;
@@ -65,7 +66,7 @@ void CPanel::EditSchedulerCell(CTableDef* table, int row) {
     SchedulerEditor* editor = theApp().m_siteHooks.scheduler;
     if (!editor) return;
     std::string title = platform::format("%s ,%s", table->GetName().c_str(), theMultiLang().GetText(43133, "Scheduler").c_str());
-    if (table->GetId() == 11)
+    if (table->GetId() == TableId::Schedule11)
         title += platform::format(" - %s %d", theMultiLang().GetText(32996, "Device:").c_str(), row + 1);
     editor->EditSchedule(table, row, title, !theService().Is24HourClock());
 }

@@ -23,15 +23,15 @@ bool IsCodeColumn(const CTableDef& table, int column, const CTarvModel* model) {
     if (!heading || heading->address == 0) return false;
     if (heading->kindFlags & FK_CODE) return true;
     const int id = table.GetId();
-    if (id == 2) return column == 1;
+    if (id == TableId::UserCodes) return column == 1;
     if (!model) return false;
     switch (id) {
-    case 0:
+    case TableId::Account:
         return column == model->GetMasterCodeField(&table) || column == model->GetInstallerCodeField(&table) ||
                column == model->GetExtraCodeField(&table) || column == model->GetMasterDownloadCodeField(&table) ||
                column == model->GetInstallerDownloadCodeField(&table);
-    case 3: return column == model->GetDuressCodeField();
-    case 4:
+    case TableId::Codes: return column == model->GetDuressCodeField();
+    case TableId::CommSettings:
         return column == model->GetPanelDownloadCodeField(&table) ||
                column == model->GetPanelInstallerDownloadCodeField(&table) ||
                column == model->GetMasterCodeField(&table) || column == model->GetInstallerCodeField(&table);
@@ -42,8 +42,6 @@ bool IsCodeColumn(const CTableDef& table, int column, const CTarvModel* model) {
 // Message-layer frames that carry codes: the user code of an arming
 // request, an older panel's walk-test requests, and the code item of an
 // enrollment request.
-constexpr std::uint8_t kArming = 0xA1;
-constexpr std::uint8_t kExtended = 0xB0;
 constexpr std::uint8_t kWalkTestCode = 5;
 
 void HideExtendedCodes(const std::vector<std::uint8_t>& frame, std::vector<bool>& hidden) {
@@ -141,13 +139,13 @@ std::vector<bool> CPanel::SecretBytesOf(const std::vector<std::uint8_t>& frame) 
     case panel_op::MaskedWrite:
     case panel_op::CallbackNumber:
     case panel_op::DownloadData:
-    case 0x51:
-    case 0x58:
+    case panel_op::ByteWrite:
+    case panel_op::BlockWrite:
     case panel_op::PartUploadRequest: hide_from(4, address16); break;
-    case kArming:
+    case message_op::Arming:
         for (std::size_t i = 5; i < 7 && i < n; ++i) hidden[i] = true;
         break;
-    case kExtended: HideExtendedCodes(frame, hidden); break;
+    case message_op::Extended: HideExtendedCodes(frame, hidden); break;
     default:
         if (opcode > panel_op::WriteBase && opcode <= panel_op::WriteBase + 8) hide_from(4, address16);
         break;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "model/communication_settings.h"
+#include "model/field_kind.h"
 #include "model/multi_lang.h"
 #include "model/service.h"
 #include "model/site_hooks.h"
@@ -216,7 +217,7 @@ void CPanel::SendStartFrame() {
     int tag = 67;
     CTarvDoc* document = GetOpenDocument();
     const CTarvModel* model = document ? document->GetModel() : nullptr;
-    if (const CTableDef* comm = model ? FindTableById(4) : nullptr) {
+    if (const CTableDef* comm = model ? FindTableById(TableId::CommSettings) : nullptr) {
         const int column = model->GetFrameTagField(comm);
         if (column != -1) tag = static_cast<int>(platform::parseLeadingInt(comm->GetValue(0, column))) & 0xFF;
     }
@@ -288,7 +289,7 @@ void CPanel::OnIdentification(const std::uint8_t* f, std::size_t /*length*/) {
         if (m_nSiteBinding == 0) {
             document->SetModel(found);
             document->NewFromTemplate();
-            CTableDef* account = FindTableById(0);
+            CTableDef* account = FindTableById(TableId::Account);
             const int column = account ? found->GetMasterDownloadCodeField(account) : -1;
             if (mode == Serial && column != -1) {
                 account->SetValue(0, column, m_strDownloadCode);

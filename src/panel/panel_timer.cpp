@@ -126,7 +126,7 @@ bool CPanel::Logout(bool send_time) {
         bool time_sent = false;
         // The clock only of a panel the session knows: a model that was not
         // found (the login still pending) may keep anything at that address.
-        if ((m_sessionFlags & kLoggedIn) && BusyMask() != 0x01 &&
+        if ((m_sessionFlags & kLoggedIn) && BusyMask() != kServerMode &&
             theService().GetSetting(comm_settings::kCommonSection, "UpdateTimeDateOnLogout", "0") == "1") {
             SetPanelDateTime(GetTimeZoneCorrection());
             result = WaitForReply(0);

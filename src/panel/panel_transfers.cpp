@@ -37,15 +37,12 @@ constexpr std::uint32_t kBlockDownloadStart = 256;
 constexpr std::uint32_t kBlockDownloadEnd8 = 3072;
 // "Delay After Ack" is a wait that handles nothing: kept short.
 constexpr int kLongestDelayAfterAck_ms = 1000;
-constexpr int kEventLogTable = 7;
 // A read request counts its bytes in 16 bits: longer ranges go in parts.
 constexpr std::uint32_t kLongestRead = 0xF000;
-constexpr int kEventLogTable26 = 26;
 // A 1000-record event ring: three position bytes, then 1000 records of 8.
 constexpr std::uint32_t kThousandRecordRing = 3 + 1000 * 8;
-// Table kinds: device settings (27), devices (40).
+// Table kind: device settings (27).
 constexpr int kKindNoPanelList = 27;
-constexpr int kKindDevices = 40;
 
 const std::string& AppTitle() { return theApp().GetAppTitle(); }
 
@@ -177,12 +174,13 @@ bool CPanel::CollectTransferLists(bool use_map, std::vector<std::uint32_t>& byte
                 return false;
             }
             if (map[static_cast<std::size_t>(id)] == '0') continue;
-            if (generation < 3 && (id == 13 || id == kEventLogTable || id == 17 || id == 19 ||
-                                   parent == kKindNoPanelList || parent == kKindDevices))
+            if (generation < 3 && (id == TableId::Zones || id == TableId::EventLog || id == TableId::Sirens || id == TableId::Keypads ||
+                                   parent == kKindNoPanelList || parent == TableId::Devices))
                 continue;
         } else {
-            if (generation < 3 && (id == 13 || id == 17 || id == 19 || parent == kKindNoPanelList)) continue;
-            if (generation < 4 && parent == kKindDevices) continue;
+            if (generation < 3 && (id == TableId::Zones || id == TableId::Sirens || id == TableId::Keypads ||
+                                   parent == kKindNoPanelList)) continue;
+            if (generation < 4 && parent == TableId::Devices) continue;
         }
         if (generation >= 3 && parent == kKindNoPanelList) continue;
         if (parent == kStatusTableKind) continue;
@@ -509,14 +507,14 @@ bool CPanel::StartFullUpload() {
     DropUploadSnapshot();
     SaveUploadSnapshot();
     if (model->type < 7) {
-        if (CTableDef* zones = document->GetTableById(13)) {
+        if (CTableDef* zones = document->GetTableById(TableId::Zones)) {
             for (int r = 0; r < zones->GetRowCount(); ++r) {
                 zones->SetValue(r, 2, zones->GetValue(r, 3));
                 zones->SetValue(r, 3, " ");
             }
         }
     }
-    for (int id : {kEventLogTable, kEventLogTable26}) {
+    for (int id : {TableId::EventLog, TableId::EventLog26}) {
         if (CTableDef* log = document->GetTableById(id))
             for (int r = 0; r < log->GetRowCount(); ++r)
                 for (int c = 0; c < log->GetHeadingCount(); ++c) log->SetValue(r, c, "");
@@ -540,7 +538,7 @@ void CPanel::OnUploadEnd() {
     if (m_bEventLogFollowUp) {
         m_bEventLogFollowUp = false;
         std::vector<std::uint32_t> addresses;
-        CTableDef* log = FindTableById(kEventLogTable);
+        CTableDef* log = FindTableById(TableId::EventLog);
         if (log && PrepareRssiUpload(log, addresses) == 1)
             follow_up_ok = UploadDiagnosticTables(addresses, log->GetName());
         m_bEventLogUploaded = follow_up_ok;
@@ -592,7 +590,8 @@ bool CPanel::UploadDiagnosticTables(const std::vector<std::uint32_t>& addresses,
     SiteViews* views = Views();
     if (document && document->GetTableCount() > 0 && views && views->HasTableGrid()) {
         const CTableDef* current = GetCurrentTable();
-        if (current && (current->GetKind() == 28 || current->GetKind() == 29 || current->GetId() == 48)) {
+        if (current && (current->GetKind() == TableId::DeviceSettings || current->GetKind() == TableId::ZonesGroup ||
+                        current->GetId() == TableId::Zones48)) {
             platform::MessageRequest request;
             request.text = "Please upload first the correspond diagnostic table";
             request.caption = AppTitle();
@@ -698,7 +697,7 @@ void CPanel::ShowNotTransferredTables(bool upload) {
         list += "\n" + table->GetName();
         if (scheduler) list += ":" + theMultiLang().GetText(43133, "Scheduler");
     };
-    if (upload) add(kEventLogTable, false);
+    if (upload) add(TableId::EventLog, false);
     if (model->flags & 0x4) {
         add(11, true);
         add(9, true);
@@ -713,7 +712,7 @@ void CPanel::ShowNotTransferredTables(bool upload) {
 int CPanel::PrepareRssiUpload(CTableDef* table, std::vector<std::uint32_t>& addresses) {
     if (!table) return 0;
     const std::size_t before = addresses.size();
-    if (table->GetId() == 13) {
+    if (table->GetId() == TableId::Zones) {
         int last = -1, current = -1;
         if (FindColumnByName(table, last, theMultiLang().GetText(35338, "Last RF Level")) &&
             FindColumnByName(table, current, theMultiLang().GetText(35339, "Current RF Level"))) {
@@ -724,11 +723,11 @@ int CPanel::PrepareRssiUpload(CTableDef* table, std::vector<std::uint32_t>& addr
         }
     }
     const CTarvModel* model = GetOpenModel();
-    if (table->GetId() == kEventLogTable26) {
+    if (table->GetId() == TableId::EventLog26) {
         InsertAddressRun(addresses, 1247, 808);
-    } else if (table->GetId() != kEventLogTable) {
+    } else if (table->GetId() != TableId::EventLog) {
         table->AddTransferAddresses(addresses);
-        if (model && model->GetTypeKey() == 260 && table->GetId() == 5) InsertAddressRun(addresses, 2696, 90);
+        if (model && model->GetTypeKey() == 260 && table->GetId() == TableId::ZoneNames) InsertAddressRun(addresses, 2696, 90);
     } else {
         SessionLink* link = ComDlg();
         if (NewerProtocol() && link &&

@@ -1,6 +1,7 @@
 // Custom zone names: from the document or the memory image into the
 // option lists of the location-name columns.
 
+#include "model/field_kind.h"
 #include "model/service.h"
 #include "model/table_def.h"
 #include "model/tarv_doc.h"
@@ -22,9 +23,9 @@ constexpr int kNewerZoneTables[] = {35, 5, 36, 44, 55, 56, 57, 58};
 void CPanel::ApplyZoneNamesToTables() {
     CTarvDoc* document = GetOpenDocument();
     if (!document || document->GetTableCount() == 0) return;
-    CTableDef* names = document->GetTableById(5);
+    CTableDef* names = document->GetTableById(TableId::ZoneNames);
     if (!names) return;
-    CTableDef* schedule = document->GetModel() && document->GetModel()->flags >= 4 ? document->GetTableById(11) : nullptr;
+    CTableDef* schedule = document->GetModel() && document->GetModel()->flags >= 4 ? document->GetTableById(TableId::Schedule11) : nullptr;
     const CZoneNameUpdate& custom = document->GetZoneNames();
     for (int n = 0; n < custom.GetCount(); ++n) {
         const int index = custom.GetZoneAt(n);
@@ -43,7 +44,7 @@ void CPanel::ApplyCustomZoneNames(int first, int last) {
     const CService& service = theService();
     const PanelCharset charset = service.GetPanelCharset();
     const int code_page = service.GetLegacyCodePage();
-    CTableDef* schedule = model->flags >= 4 ? document->GetTableById(11) : nullptr;
+    CTableDef* schedule = model->flags >= 4 ? document->GetTableById(TableId::Schedule11) : nullptr;
     for (int i = std::max(first, 0); i <= last; ++i) {
         const std::uint32_t at = kCustomNamesAddress + kCustomNameSlot * static_cast<std::uint32_t>(i);
         if (at + kCustomNameSlot > panelImage.size()) break;
@@ -57,7 +58,7 @@ void CPanel::ApplyCustomZoneNames(int first, int last) {
                 for (int id : kNewerZoneTables)
                     if (CTableDef* table = document->GetTableById(id)) table->SetOptionText(kLocationColumn, i, name);
         } else {
-            document->GetTableById(5)->SetOptionText(kLocationColumn, i, name);
+            document->GetTableById(TableId::ZoneNames)->SetOptionText(kLocationColumn, i, name);
         }
         if (schedule) schedule->SetOptionText(kLocationColumn, i, name);
         SetDocumentZoneName(i, name);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "model/site_hooks.h"
+#include "panel/message_op.h"
 #include "panel/panel_message_layer.h"
 #include "panel/user_code.h"
 #include "registry/app_context.h"
@@ -29,9 +30,9 @@ public:
     using Bytes = std::vector<std::uint8_t>;
 
     static constexpr std::uint8_t kDefaultFrameTag = 67;
-    static constexpr std::uint8_t kAck = 0x02;
-    static constexpr std::uint8_t kRefusal = 0x08;
-    static constexpr std::uint8_t kExtended = 0xB0;
+    static constexpr std::uint8_t kAck = message_op::Ack;
+    static constexpr std::uint8_t kRefusal = message_op::Refusal;
+    static constexpr std::uint8_t kExtended = message_op::Extended;
     static constexpr int kPageCount = 101;
     // The length of a frame of types 0xA0 to 0xAF.
     static constexpr std::size_t kPageFrame = 15;

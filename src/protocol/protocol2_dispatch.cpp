@@ -28,17 +28,18 @@ constexpr int kZonePages = 4;
 constexpr int kPagedZones = 30;
 
 bool EndsOnAcknowledge(std::uint8_t request) {
-    return request == 0xA1 || request == 0xA4 || request == 0xA8 || request == 0xAA;
+    return request == message_op::Arming || request == 0xA4 || request == message_op::Start ||
+           request == message_op::Bypass;
 }
 
 // The reply types a request waits for; other types do not pass while the
 // status sequence has not run.
 bool MatchesRequest(std::uint8_t request, std::uint8_t reply) {
     switch (request) {
-    case 0xA3: return reply == 0xA3;
-    case 0xA6: return reply == 0xA6;
-    case 0xA2: return reply == 0xA5;
-    case 0xA8: return false;
+    case message_op::ZoneNames: return reply == message_op::ZoneNames;
+    case message_op::ZoneTypes: return reply == message_op::ZoneTypes;
+    case message_op::StatusRequest: return reply == message_op::StatusPage;
+    case message_op::Start: return false;
     default: return true;
     }
 }
@@ -72,7 +73,7 @@ void CProtocol2::inMsgProc(const Bytes& frame) {
             // A refusal ends the request's wait and is reported to its
             // sender as refused; only the bypass keeps it off the keypad.
             m_refusedDepth = m_waitDepth;
-            if (last_request != 0xAA)
+            if (last_request != message_op::Bypass)
                 ShowStatusLine(2, context->multiLang().GetText(43537, "The command was not performed"));
             EndWait("inMsgProc nCommand == MC_DNY");
             return;
@@ -87,21 +88,21 @@ void CProtocol2::inMsgProc(const Bytes& frame) {
 
     if (m_statusReadComplete != 1) {
         if (m_lastCommand.empty() || !MatchesRequest(last_request, type)) return;
-        if (type == 0xA7) return;
+        if (type == message_op::Event) return;
     }
 
     switch (type) {
     case 0xA0: return;
-    case 0xA2:
-    case 0xA5: protocol2PhraseELEMessage(frame); return;
-    case 0xA3: protocol2PharseEZNMessage(frame); return;
-    case 0xA6: protocol2PharseETSMessage(frame); return;
-    case 0xA7: ParseEventMessage(frame); return;
-    case 0xAB: protocol2PharseGNRMessage(frame); return;
-    case 0xAC: protocol2PharseGXNMessage(frame); return;
-    case 0xAD: protocol2PharseGBCMessage(frame); return;
-    case 0xAE: protocol2PharsePDEMessage(frame); return;
-    case 0xAF: protocol2PharseNREMessage(frame); return;
+    case message_op::StatusRequest:
+    case message_op::StatusPage: protocol2PhraseELEMessage(frame); return;
+    case message_op::ZoneNames: protocol2PharseEZNMessage(frame); return;
+    case message_op::ZoneTypes: protocol2PharseETSMessage(frame); return;
+    case message_op::Event: ParseEventMessage(frame); return;
+    case message_op::DateTime: protocol2PharseGNRMessage(frame); return;
+    case message_op::ReplyGxn: protocol2PharseGXNMessage(frame); return;
+    case message_op::ReplyGbc: protocol2PharseGBCMessage(frame); return;
+    case message_op::ReplyPde: protocol2PharsePDEMessage(frame); return;
+    case message_op::ReplyNre: protocol2PharseNREMessage(frame); return;
     case kExtended: protocol2PharseWavecode2(frame); return;
     default: EndWait("inMsgProc protocol2 (2)"); return;
     }
@@ -150,17 +151,17 @@ void CProtocol2::StoreZonePage(const Bytes& frame, std::vector<std::uint8_t>& in
 }
 
 void CProtocol2::protocol2PharseEZNMessage(const Bytes& frame) {
-    if (frame.size() < 2 || frame[1] != 0xA3) return;
+    if (frame.size() < 2 || frame[1] != message_op::ZoneNames) return;
     StoreZonePage(frame, m_zoneLocationIndex, GetLocationNameCount(), "protocol2PharseEZNMessage");
 }
 
 void CProtocol2::protocol2PharseETSMessage(const Bytes& frame) {
-    if (frame.size() < 2 || frame[1] != 0xA6) return;
+    if (frame.size() < 2 || frame[1] != message_op::ZoneTypes) return;
     StoreZonePage(frame, m_zoneTypeIndex, GetZoneTypeNameCount(), "protocol2PharseETSMessage");
 }
 
 void CProtocol2::protocol2PharseGNRMessage(const Bytes& frame) {
-    if (frame.size() < 2 || frame[1] != 0xAB) return;
+    if (frame.size() < 2 || frame[1] != message_op::DateTime) return;
     if (frame.size() >= kPageFrame && frame[2] == 1 && frame[3] == 0) {
         m_panelTime.assign(frame.begin() + 4, frame.begin() + 7);
         m_panelDate.assign(frame.begin() + 7, frame.begin() + 10);
@@ -169,23 +170,23 @@ void CProtocol2::protocol2PharseGNRMessage(const Bytes& frame) {
 }
 
 void CProtocol2::protocol2PharseGXNMessage(const Bytes& frame) {
-    if (frame.size() >= 2 && frame[1] == 0xAC) EndWait("protocol2PharseGXNMessage");
+    if (frame.size() >= 2 && frame[1] == message_op::ReplyGxn) EndWait("protocol2PharseGXNMessage");
 }
 
 void CProtocol2::protocol2PharseGBCMessage(const Bytes& frame) {
-    if (frame.size() >= 2 && frame[1] == 0xAD) EndWait("protocol2PharseGBCMessage");
+    if (frame.size() >= 2 && frame[1] == message_op::ReplyGbc) EndWait("protocol2PharseGBCMessage");
 }
 
 void CProtocol2::protocol2PharsePDEMessage(const Bytes& frame) {
-    if (frame.size() >= 2 && frame[1] == 0xAE) EndWait("protocol2PharsePDEMessage");
+    if (frame.size() >= 2 && frame[1] == message_op::ReplyPde) EndWait("protocol2PharsePDEMessage");
 }
 
 void CProtocol2::protocol2PharseNREMessage(const Bytes& frame) {
-    if (frame.size() >= 2 && frame[1] == 0xAF) EndWait("protocol2PharseNREMessage");
+    if (frame.size() >= 2 && frame[1] == message_op::ReplyNre) EndWait("protocol2PharseNREMessage");
 }
 
 void CProtocol2::ParseEventMessage(const Bytes& frame) {
-    if (frame.size() < kPageFrame || frame[1] != 0xA7) return;
+    if (frame.size() < kPageFrame || frame[1] != message_op::Event) return;
     const int count = frame[2];
     if (count == 0) return;
     const std::time_t now = theService().Now();

@@ -32,7 +32,7 @@ constexpr std::size_t kExtendedOverhead = 8;  // 0D, B0, sub-type, code, count, 
 // for types that are no frame of this layer.
 std::size_t FrameLengthOfType(std::uint8_t type, const std::uint8_t* buffer, std::size_t count) {
     if (type <= 0x0F) return kShortFrame;
-    if (type >= 0xA0 && type <= 0xAF) return CProtocol2::kPageFrame;
+    if (type >= message_op::FirstFixed && type <= message_op::LastFixed) return CProtocol2::kPageFrame;
     if (type == CProtocol2::kExtended) {
         if (count < 5 || buffer[4] > kMaxExtendedData) return 0;
         return static_cast<std::size_t>(buffer[4]) + kExtendedOverhead;
@@ -58,15 +58,15 @@ void CProtocol2::BuildMessage(int type, int argument, const std::uint8_t* bytes,
         (*out)[4] = caller(0);
         (*out)[5] = caller(1);
         break;
-    case 0xA1:
+    case message_op::Arming:
         out->assign(kPagePayload, 0);
         (*out)[3] = value;
         (*out)[4] = caller(0);
         (*out)[5] = caller(1);
         break;
-    case 0xA2:
-    case 0xA3:
-    case 0xA6: out->assign(kPagePayload, 0); break;
+    case message_op::StatusRequest:
+    case message_op::ZoneNames:
+    case message_op::ZoneTypes: out->assign(kPagePayload, 0); break;
     case 0xA4: {
         out->assign(kPagePayload, 0);
         int v = argument;
@@ -79,7 +79,7 @@ void CProtocol2::BuildMessage(int type, int argument, const std::uint8_t* bytes,
         else if (v >= 9 && v <= 16) (*out)[8] = static_cast<std::uint8_t>(1 << (v - 9));
         break;
     }
-    case 0xAB:
+    case message_op::DateTime:
         out->assign(kPagePayload, 0);
         (*out)[1] = value;
         break;
@@ -108,7 +108,7 @@ void CProtocol2::BuildMessageWithPayload(int type, int argument, const std::uint
 void CProtocol2::BuildStartMessage(const StartRecord& record, Bytes* out) {
     if (!out) return;
     out->assign(kPagePayload, 0);
-    (*out)[0] = 0xA8;
+    (*out)[0] = message_op::Start;
     if (record.kind == 1) {
         (*out)[3] = 1;
         (*out)[4] = static_cast<std::uint8_t>(record.value & 0xFF);

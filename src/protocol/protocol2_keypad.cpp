@@ -15,9 +15,6 @@
 
 namespace {
 
-constexpr std::uint8_t kArming = 0xA1;
-constexpr std::uint8_t kStatusRequest = 0xA2;
-constexpr std::uint8_t kBypass = 0xAA;
 constexpr std::size_t kPartitionByte = 6;
 constexpr std::size_t kBypassMaskByte = 3;
 constexpr int kCodeColumn = 1;  // of the user-code table
@@ -56,21 +53,21 @@ int CProtocol2::SendArming(int arm_code, std::uint8_t partition_mask) {
         return kSendFailed;
     }
     Bytes payload;
-    BuildMessage(kArming, arm_code, code, &payload);
+    BuildMessage(message_op::Arming, arm_code, code, &payload);
     if (session_links::NewerProtocol() && context->app().partitionsInUse) payload[kPartitionByte] = partition_mask;
     return SendFrame(payload);
 }
 
 int CProtocol2::SendBypass(const std::array<std::uint8_t, 8>& mask) {
     Bytes payload(11, 0);
-    payload[0] = kBypass;
+    payload[0] = message_op::Bypass;
     for (std::size_t i = 0; i < mask.size(); ++i) payload[kBypassMaskByte + i] = mask[i];
     return SendFrame(payload);
 }
 
 int CProtocol2::RequestStatus() {
     Bytes payload;
-    BuildMessage(kStatusRequest, 0, nullptr, &payload);
+    BuildMessage(message_op::StatusRequest, 0, nullptr, &payload);
     return SendFrame(payload);
 }
 

@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kReportedZones = 30;
 constexpr int kStepPause_ms = 200;
-constexpr std::uint32_t kServerModeBit = 0x01;
 
 bool Bit(const std::uint8_t* bytes, std::size_t size, int index) {
     const auto byte = static_cast<std::size_t>(index / 8);
@@ -61,19 +60,19 @@ int CProtocol2::ReadPanelStatus(int first_step) {
         }
         case -3:
             ShowStatusLine(1, Text(43347, "Receiving (Zone Name).Please wait..."));
-            BuildMessage(0xA3, 0, nullptr, &payload);
+            BuildMessage(message_op::ZoneNames, 0, nullptr, &payload);
             break;
         case -2:
             ShowStatusLine(1, Text(43348, "Receiving (Zone Type).Please wait..."));
-            BuildMessage(0xA6, 0, nullptr, &payload);
+            BuildMessage(message_op::ZoneTypes, 0, nullptr, &payload);
             break;
         case -1:
             ShowStatusLine(1, Text(43349, "Receiving (Date and Time).Please wait..."));
-            BuildMessage(0xAB, 1, nullptr, &payload);
+            BuildMessage(message_op::DateTime, 1, nullptr, &payload);
             break;
         default:
             ShowStatusLine(1, Text(43350, "Receiving (System Status).Please wait..."));
-            BuildMessage(0xA2, 0, nullptr, &payload);
+            BuildMessage(message_op::StatusRequest, 0, nullptr, &payload);
             break;
         }
         const int sent = SendFrame(payload);
@@ -85,7 +84,7 @@ int CProtocol2::ReadPanelStatus(int first_step) {
 }
 
 void CProtocol2::protocol2PhraseELEMessage(const Bytes& frame) {
-    if (frame.size() < kPageFrame || (frame[1] != 0xA2 && frame[1] != 0xA5)) return;
+    if (frame.size() < kPageFrame || (frame[1] != message_op::StatusRequest && frame[1] != message_op::StatusPage)) return;
     const int page = frame[3];
     if (page == 0 || page > kPageCount) return;
     const int last_page = frame[2];
@@ -211,7 +210,7 @@ void CProtocol2::ShowStatusReport() {
     AppContext* context = AppContext::currentOrNull();
     if (!context) return;
     currentKeypilotInterface->ClearLines();
-    ShowZoneReport((context->app().commandBusyMask & kServerModeBit) != 0);
+    ShowZoneReport((context->app().commandBusyMask & CPanel::kServerMode) != 0);
     ShowDeviceReport();
     if (currentKeypilotInterface->GetLineCount() == 0)
         currentKeypilotInterface->InsertLine(-1, Text(43455, "Control Panel OK"));

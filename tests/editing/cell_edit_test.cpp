@@ -61,7 +61,8 @@ TEST_F(CellEdit, EachColumnGetsTheEditorThatFitsIt) {
         {4, "APN", Kind::EditBox, Input::Text, 31, " "},
         {4, "Frame tag", Kind::EditBox, Input::Number, 3, "067"},
         {1, "Auto arm time", Kind::EditBox, Input::Time, -1, "00:00"},
-        {1, "Installed on", Kind::EditBox, Input::Date, -1, "01/01/1970"},
+        // A new site's stamp is unset: it opens empty.
+        {1, "Installed on", Kind::EditBox, Input::Date, -1, ""},
         // A site's own text without a width takes any length.
         {0, "Client", Kind::EditBox, Input::Text, -1, " "},
     };

@@ -4,6 +4,7 @@
 
 #include "model/multi_lang.h"
 #include "model/service.h"
+#include "model/tarv_app.h"
 #include "support/test_context.h"
 
 TEST(MultiLang, EnglishLoadsNothingAndGivesDefaults) {
@@ -41,7 +42,7 @@ TEST(MultiLang, HebrewCatalogueTranslatesAndTurnsRightToLeft) {
         ChooseStartupLanguage(texts);
         EXPECT_TRUE(texts.IsLanguageLoaded()) << setting;
         EXPECT_TRUE(texts.IsRightToLeft()) << setting;
-        EXPECT_EQ(texts.GetText(57344, "Keyvane Setwright"), "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D");
+        EXPECT_EQ(texts.GetText(CTarvApp::kTitleTextId, "Keyvane Setwright"), "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D");
         EXPECT_EQ(texts.GetText(100, ""), std::string(499, 'x'));
         EXPECT_EQ(texts.GetText(101, "default"), "default");
     }

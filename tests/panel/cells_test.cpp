@@ -3,6 +3,7 @@
 #include "model/field_kind.h"
 #include "model/site_fixture.h"
 #include "panel/panel.h"
+#include "panel/panel_frame.h"
 #include "panel/panel_lookups.h"
 #include "panel/panel_memory_access.h"
 #include "platform/text.h"
@@ -143,7 +144,7 @@ TEST_F(CellTest, BitFieldsKeepTheirNeighbours) {
     EXPECT_TRUE(thePanel().SetCellValue(&Settings(), 0, 2, true));
     EXPECT_EQ(thePanel().panelImage[0x120], 0xEF);
     ASSERT_EQ(memory.messages.size(), 1u);
-    EXPECT_EQ(memory.messages[0].command, 0x31);
+    EXPECT_EQ(memory.messages[0].command, panel_op::MaskedWrite);
     EXPECT_EQ(memory.messages[0].data, (std::vector<std::uint8_t>{0xEF, 0x30}));
     Settings().SetValue(0, 2, "?");
     thePanel().LoadTableFromImage(true, &Settings(), false);
@@ -168,7 +169,7 @@ TEST_F(CellTest, LongCellsGoOutInEightByteWrites) {
     Settings().SetValue(0, 9, "7");
     thePanel().SetCellValue(&Settings(), 0, 9, true);
     ASSERT_EQ(memory.messages.size(), 1u);
-    EXPECT_EQ(memory.messages[0].command, 0x41);
+    EXPECT_EQ(memory.messages[0].command, panel_op::WriteBase + 1);  // one byte
     EXPECT_FALSE(thePanel().changedNotDownloaded);
 }
 
@@ -211,10 +212,10 @@ TEST_F(CellTest, NewerModelsUseWordValuesAndTimeStamps) {
     EXPECT_EQ(Settings().GetValue(0, 12), "12-24-2025");
     EXPECT_EQ(Settings().GetValue(0, 13), "09:15:30 AM");
     EXPECT_TRUE(theService().ConvertFieldValue(Settings().GetValue(0, 13), FieldType::Time, 0, 0) != "");
-    for (int i = 0; i < 4; ++i) thePanel().panelImage[0x190 + i] = 0xFF;
+    for (int i = 0; i < 4; ++i) thePanel().panelImage[0x190 + i] = 0xFF;  // never set
     Settings().SetValue(0, 13, "kept");
     thePanel().LoadTableFromImage(true, &Settings(), false);
-    EXPECT_EQ(Settings().GetValue(0, 13), "kept");
+    EXPECT_EQ(Settings().GetValue(0, 13), "");
 }
 
 TEST_F(CellTest, ZeroTerminatedTextsEndAtTheirFirstZeroByte) {
@@ -292,11 +293,11 @@ TEST_F(CellTest, WritesFromTheExtendedMarkerUpTakeTheExtendedForm) {
     };
     const std::vector<std::uint8_t> edge_bytes = {0x12, 0x34, 0x56, 0x78};
     const Case cases[] = {
-        {3, {{0x3B, 0x10004, {0xAB, 0xCD}}}, {{0x3B, 0x10010, {0x08}}},
+        {3, {{panel_op::ExtendedWrite, 0x10004, {0xAB, 0xCD}}}, {{panel_op::ExtendedWrite, 0x10010, {0x08}}},
          // Below the marker in the 16-bit form, from it on in the extended one, each waited for.
          {{0, 0xFFFD, {0x12, 0x34}}, {0, 0xFFFF, {0x56, 0x78}}}, true},
         // Older panels cannot address these bytes: nothing is cut to 16 bits.
-        {2, {}, {}, {{0x43, 0xFFFD, {0x12, 0x34, 0x56}}}, false},
+        {2, {}, {}, {{panel_op::WriteBase + 3, 0xFFFD, {0x12, 0x34, 0x56}}}, false},
     };
     for (const Case& c : cases) {
         site.test.context().app().panelProtocolVersion = c.generation;
@@ -415,7 +416,7 @@ TEST_F(CellTest, MemoryMapAndBatchRecorderFollowEdits) {
     thePanel().SetCellValue(&Settings(), 0, 3, false);
     EXPECT_EQ(map.updates, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{0x130, 13}}));
     EXPECT_TRUE(batch.lines.empty());
-    site.test.context().app().commandBusyMask = 0x2;
+    site.test.context().app().commandBusyMask = CPanel::kBatchRecording;
     thePanel().SetCellValue(&Settings(), 0, 3, false);
     EXPECT_EQ(batch.lines, std::vector<std::string>{"Settings/Label/0/Desk"});
     thePanel().RebuildImage(-1);
@@ -488,7 +489,7 @@ TEST_F(CellTest, ANumberInABitFieldIsStoredWholeOrRefused) {
             EXPECT_EQ(thePanel().panelImage[address], (old & ~mask) | (c.stored << shift)) << c.text;
             EXPECT_EQ(CountShown(site.test.presenter, 36250), 0) << c.text;
             ASSERT_EQ(memory.messages.size(), 1u) << c.text;
-            EXPECT_EQ(memory.messages[0].command, 0x31) << c.text;
+            EXPECT_EQ(memory.messages[0].command, panel_op::MaskedWrite) << c.text;
         }
     }
 }
@@ -539,4 +540,122 @@ TEST_F(CellTest, TimeStampCellsWriteWhatTheyRead) {
     Settings().SetValue(0, 12, "soon");
     thePanel().SetCellValue(&Settings(), 0, 12, false);
     EXPECT_EQ(stamp_in_image(), 1768515605u);
+}
+
+TEST_F(CellTest, DeviceNumbersGoBackIntoTheirWord) {
+    OpenModel("model: name = Devices; type = 7; subtype = 3; template = Devices.tvx\n"
+              "table: id = 13; name = Zones; flags = multi; kind = 29; rows = 3\n"
+              "column: name = #; type = row-number\n"
+              "column: name = Sub Type; type = option-list; address = 0x602; bits = 8; step = 10; "
+              "options = N/A@0|Gas@23|Wired@254\n"
+              "column: name = Device number; type = panel-value; kind = hex-word; address = 0x600; bits = 16; step = 10\n");
+    CTableDef& zones = site.Table(13);
+    auto& image = thePanel().panelImage;
+    image[0x600 + 10] = 0x34;  // code 0x1234 under three bits of its own
+    image[0x601 + 10] = 0xF2;
+    image[0x602 + 10] = 23;
+    image[0x600 + 20] = 0x7F;  // wired: the code is the low byte alone
+    image[0x601 + 20] = 0x01;
+    image[0x602 + 20] = 254;
+    thePanel().LoadTableFromImage(true, &zones, false);
+    ASSERT_EQ(zones.GetValue(1, 2), "230 - 4660");
+    ASSERT_EQ(zones.GetValue(2, 2), "050 - 0127");
+
+    // The image rebuilt from the tables holds the codes that were read.
+    thePanel().RebuildImage(-1);
+    EXPECT_EQ(Image(0x60A, 3), (std::vector<std::uint8_t>{0x34, 0x12, 23}));
+    EXPECT_EQ(Image(0x614, 3), (std::vector<std::uint8_t>{0x7F, 0x00, 254}));
+    thePanel().LoadTableFromImage(true, &zones, false);
+    EXPECT_EQ(zones.GetValue(1, 2), "230 - 4660");
+    EXPECT_EQ(zones.GetValue(2, 2), "050 - 0127");
+
+    // A new code keeps the bits of the word that the text does not show.
+    image[0x601 + 10] = 0xF2;
+    image[0x601 + 20] = 0xAB;
+    zones.SetValue(1, 2, "230 - 0005");
+    zones.SetValue(2, 2, "050 - 0200");
+    ASSERT_TRUE(thePanel().SetCellValue(&zones, 1, 2, false));
+    ASSERT_TRUE(thePanel().SetCellValue(&zones, 2, 2, false));
+    EXPECT_EQ(Image(0x60A, 2), (std::vector<std::uint8_t>{0x05, 0xE0}));
+    EXPECT_EQ(Image(0x614, 2), (std::vector<std::uint8_t>{200, 0xAB}));
+}
+
+TEST_F(CellTest, DigitsOneAByteReadBackAsWritten) {
+    OpenModel("model: name = Digits; type = 0; subtype = 4; template = Digits.tvx\n"
+              "table: id = 4; name = Settings; flags = single; kind = 4; rows = 1\n"
+              "column: name = Digit; type = panel-value; kind = digit; address = 0x400; bits = 8\n"
+              "column: name = Dial; type = panel-value; kind = dial-digits; address = 0x401; bits = 32\n"
+              "column: name = Hex; type = panel-value; kind = hex-digits; address = 0x405; bits = 32\n"
+              "column: name = Phone; type = panel-value; kind = variable-length; address = 0x410; bits = 64\n"
+              "column: name = Symbols; type = panel-value; kind = dial-digits|dial-symbols|variable-length; "
+              "address = 0x420; bits = 64\n");
+    struct Case {
+        int column;
+        const char* text;
+        std::uint32_t address;
+        std::vector<std::uint8_t> bytes;
+        const char* read;
+    };
+    const Case cases[] = {
+        {0, "7", 0x400, {7}, "7"},
+        {1, "0429", 0x401, {0, 4, 2, 9}, "0429"},
+        {2, "1a2B", 0x405, {1, 10, 2, 11}, "1A2B"},
+        {3, "+123", 0x410, {0xFB, 1, 2, 3, 0xFF, 0, 0, 0}, "+123"},
+        {3, "", 0x410, {0xFF, 0, 0, 0, 0, 0, 0, 0}, ""},
+        {4, "12*#", 0x420, {1, 2, 0xFA, 0xF3, 0xFF, 0, 0, 0}, "12*#"},
+        {4, "9F", 0x420, {9, 15, 0xFF, 0, 0, 0, 0, 0}, "9F"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RoundTrip(c.column, c.text), c.read) << c.text;
+        EXPECT_EQ(Image(c.address, c.bytes.size()), c.bytes) << c.text;
+    }
+    // A byte that no text writes ends the digits.
+    thePanel().panelImage[0x403] = 0xC0;
+    thePanel().LoadTableFromImage(true, &Settings(), false);
+    EXPECT_EQ(Settings().GetValue(0, 1), "04");
+}
+
+TEST_F(CellTest, WordOptionsOnNewerModelsReadBothTheirBytes) {
+    OpenModel("model: name = Options; type = 7; subtype = 4; template = Options.tvx\n"
+              "table: id = 4; name = Settings; flags = single; kind = 4; rows = 1\n"
+              "column: name = Word; type = option-list; address = 0x500; bits = 16; options = Low@1|High@300\n"
+              "column: name = Flagged; type = option-list; kind = word-option; address = 0x502; bits = 16; "
+              "options = Low@1|High@300\n"
+              "column: name = Byte; type = option-list; address = 0x504; bits = 8; options = Off@0|On@1\n"
+              "column: name = Place; type = option-list; address = 0x506; bits = 16; options = Hall|Den|Loft\n");
+    struct Case {
+        int column;
+        const char* text;
+        std::uint32_t address;
+        std::vector<std::uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {0, "High", 0x500, {0x2C, 0x01}}, {0, "Low", 0x500, {0x01, 0x00}}, {1, "High", 0x502, {0x2C, 0x01}},
+        {2, "On", 0x504, {0x01}},         {3, "Loft", 0x506, {0x02, 0x00}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RoundTrip(c.column, c.text), c.text) << c.text;
+        EXPECT_EQ(Image(c.address, c.bytes.size()), c.bytes) << c.text;
+    }
+}
+
+TEST_F(CellTest, UnsetTimeStampsReadEmptyAndStayUnset) {
+    Open(7);
+    for (int i = 0; i < 4; ++i) thePanel().panelImage[0x190 + i] = 0xFF;
+    Settings().SetValue(0, 12, "12-24-2025");
+    Settings().SetValue(0, 13, "09:15:30 AM");
+    thePanel().LoadTableFromImage(true, &Settings(), false);
+    EXPECT_EQ(Settings().GetValue(0, 12), "");
+    EXPECT_EQ(Settings().GetValue(0, 13), "");
+    // Rebuilt from the tables, the stamp is unset again.
+    thePanel().RebuildImage(-1);
+    EXPECT_EQ(Image(0x190, 4), (std::vector<std::uint8_t>{0xFF, 0xFF, 0xFF, 0xFF}));
+    // An empty text of either cell unsets a stamp that was set.
+    for (int column : {12, 13}) {
+        const std::uint32_t stamp = 1766567730;  // 2025-12-24 09:15:30 UTC
+        for (int i = 0; i < 4; ++i) thePanel().panelImage[0x190 + i] = static_cast<std::uint8_t>(stamp >> (8 * i));
+        Settings().SetValue(0, column, "");
+        ASSERT_TRUE(thePanel().SetCellValue(&Settings(), 0, column, false));
+        EXPECT_EQ(Image(0x190, 4), (std::vector<std::uint8_t>{0xFF, 0xFF, 0xFF, 0xFF})) << column;
+    }
 }

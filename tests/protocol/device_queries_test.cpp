@@ -58,13 +58,13 @@ TEST_F(DeviceQueries, ARefusedRequestIsReportedAsRefused) {
 
 TEST_F(DeviceQueries, SignalStrengthRunsTheDayQueryThenRoundsOfNowAndStops) {
     p.Show(13);
-    App().commandBusyMask = 0x20;
+    App().commandBusyMask = CPanel::kRssiBusy;
     ASSERT_EQ(p.session.UploadRssiNow(), 1);
     EXPECT_TRUE(Progress().IsVisible());
     ASSERT_TRUE(p.PollUntil([this] { return Ended(); }));
     EXPECT_EQ(p.session.m_nQueryCode, 66);
     EXPECT_EQ(p.session.m_nRssiStep, 6);
-    EXPECT_EQ(App().commandBusyMask & 0x20, 0u);
+    EXPECT_EQ(App().commandBusyMask & CPanel::kRssiBusy, 0u);
     EXPECT_FALSE(Progress().IsVisible());
     const std::vector<std::pair<int, int>> expected = {{1, 0}, {0, 1}, {1, 1}, {1, 1}, {4, 1}};
     const auto requests = Requests();
@@ -134,7 +134,7 @@ TEST_F(DeviceQueries, TroubleAndStatusAsksEveryCodeThenTheChannelsAndModes) {
     EXPECT_EQ(p.Cell(48, 0, "Channel.Lst.Msg"), "10");
     EXPECT_EQ(p.Cell(48, 3, "Channel.Lst.Msg"), "13");
     EXPECT_EQ(p.Cell(48, 0, "Mode"), "Set");
-    EXPECT_EQ(App().commandBusyMask & 0xB00u, 0u);
+    EXPECT_EQ(App().commandBusyMask & (CPanel::kChannelBusy | CPanel::kModeBusy | CPanel::kStatusBusy), 0u);
 }
 
 TEST_F(DeviceQueries, AStopEndsACollectingQueryWithOneStopRequest) {

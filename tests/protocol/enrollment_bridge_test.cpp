@@ -91,9 +91,9 @@ TEST_F(Bridge, AStopReportKeepsHowAnEndedCommandEnded) {
 }
 
 TEST_F(Bridge, AFailureLeavesTheBusyWordToTheNextReport) {
-    app.commandBusyMask = 0x8000;
+    app.commandBusyMask = CPanel::kLibraryBusy;
     on_command_status(cmd_get_cp_state, cmd_status_failed, 0);
-    EXPECT_EQ(app.commandBusyMask, 0x8000u);
+    EXPECT_EQ(app.commandBusyMask, CPanel::kLibraryBusy);
     EXPECT_TRUE(is_command_failed());
     on_command_status(cmd_get_cp_state, cmd_status_timed_out, 0);
     EXPECT_EQ(app.commandBusyMask, 0u);
@@ -101,7 +101,7 @@ TEST_F(Bridge, AFailureLeavesTheBusyWordToTheNextReport) {
 
 TEST_F(Bridge, TheEndOfAShownCommandSubmitsAStop) {
     State().lastSubmittedType = cmd_start_device_config;
-    app.commandBusyMask = 0x8000;
+    app.commandBusyMask = CPanel::kLibraryBusy;
     on_command_status(cmd_add_delete_device, cmd_status_in_progress, 3);
     EXPECT_FALSE(progress.IsCancelEnabled());  // adding a device cannot be cancelled
     on_command_status(cmd_add_delete_device, cmd_status_finished, 100);

@@ -85,7 +85,7 @@ TEST_F(NewerLayer, DeviceConfigurationOfTheZonesOfASettingsTableShowsProgress) {
     std::vector<int> positions;
     auto progress_changes = Progress().changed.connect([&] { positions.push_back(Progress().GetPosition()); });
     ASSERT_EQ(p.session.StartDeviceConfiguration(), 1);
-    EXPECT_EQ(App().commandBusyMask, 0x8000u);
+    EXPECT_EQ(App().commandBusyMask, CPanel::kLibraryBusy);
     ASSERT_TRUE(Idle());
     const auto request = Enrollment().commands_started().back();
     EXPECT_EQ(request.type, cmd_start_device_config);
