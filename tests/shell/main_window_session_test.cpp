@@ -31,6 +31,7 @@
 #include "registry/link_types.h"
 #include "shell/command_ids.h"
 #include "shell/main_frame.h"
+#include "shell/ui/about_dlg.h"
 #include "shell/ui/main_frame_view.h"
 #include "shell/ui/main_tool_bar.h"
 #include "shell/ui/tarv_view_view.h"
@@ -237,6 +238,29 @@ TEST_F(MainWindowSession, ShowsTheSiteInItsPanesAndBars) {
     EXPECT_EQ(std::vector<std::uint8_t>(program->context->panel().panelImage.begin(),
                                         program->context->panel().panelImage.begin() + 0x1000),
               image);
+}
+
+// The About box over an open site: the running model and the custom text of
+// the settings; its logo opens the settings' link and the box stays open.
+TEST_F(MainWindowSession, TheAboutBoxNamesTheRunningModelAndItsLogoOpensTheLink) {
+    CService& service = program->context->service();
+    service.WriteSetting("Settings", "AboutCustomText", "Installed by North Alarms");
+    service.WriteSetting("Settings", "Link", "https://north-alarms.example/support");
+    std::vector<std::string> opened;
+    CAboutDlg box(&view(), [&](const std::string& address) { opened.push_back(address); });
+    box.show();
+    const auto text_of = [&](const char* name) {
+        auto* label = box.findChild<QLabel*>(name);
+        return label ? label->text().toStdString() : std::string("<missing>");
+    };
+    EXPECT_NE(text_of("runningText").find("0."), std::string::npos) << text_of("runningText");
+    EXPECT_EQ(text_of("customText"), "Installed by North Alarms");
+    auto* logo = box.findChild<QLabel*>("logoLink");
+    ASSERT_NE(logo, nullptr);
+    box.OnLinkClicked();
+    EXPECT_EQ(opened, std::vector<std::string>{"https://north-alarms.example/support"});
+    EXPECT_TRUE(box.isVisible());
+    SaveScreenshot(box, "about-box");
 }
 
 }  // namespace
