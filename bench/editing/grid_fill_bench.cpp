@@ -15,20 +15,22 @@
 #include "model/service.h"
 #include "model/site_hooks.h"
 #include "model/table_def.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "model/tarv_models.h"
 #include "panel/panel.h"
 #include "platform/presenter.h"
 #include "platform/test/virtual_loop.h"
 #include "shell/context_builder.h"
-#include "model/tarv_app.h"
 #include "template_site.h"
 
 namespace {
 
 class QuietPresenter : public platform::Presenter {
 public:
-    int showMessage(const platform::MessageRequest& request) override { return platform::mb::defaultAnswer(request.style); }
+    int showMessage(const platform::MessageRequest& request) override {
+        return platform::mb::defaultAnswer(request.style);
+    }
 };
 
 class GridViews : public SiteViews {
@@ -86,9 +88,14 @@ public:
         CPanel& session = panel();
         for (std::uint32_t i = 0; i < 1000; ++i) {
             const std::uint32_t at = 0x8008 + 8 * i;
-            const std::uint8_t record[8] = {0, static_cast<std::uint8_t>(i % 60), static_cast<std::uint8_t>(i % 24),
-                                            static_cast<std::uint8_t>(1 + i % 28), static_cast<std::uint8_t>(1 + i % 12), 24,
-                                            static_cast<std::uint8_t>(1 + i % 64), static_cast<std::uint8_t>(65 + i % 20)};
+            const std::uint8_t record[8] = {0,
+                                            static_cast<std::uint8_t>(i % 60),
+                                            static_cast<std::uint8_t>(i % 24),
+                                            static_cast<std::uint8_t>(1 + i % 28),
+                                            static_cast<std::uint8_t>(1 + i % 12),
+                                            24,
+                                            static_cast<std::uint8_t>(1 + i % 64),
+                                            static_cast<std::uint8_t>(65 + i % 20)};
             std::copy(std::begin(record), std::end(record), session.panelImage.begin() + at);
         }
         session.panelImage[0x8005] = 1;
@@ -115,7 +122,8 @@ std::vector<std::string> CellTexts(const CTableDef& table) {
         for (int c = 0; c < table.GetHeadingCount(); ++c) {
             std::string value = table.GetValue(r, c);
             const int type = table.GetHeading(c)->valueType;
-            if (type == FieldType::Time || type == FieldType::Date) value = service.ConvertFieldValue(value, type, 0, 0);
+            if (type == FieldType::Time || type == FieldType::Date)
+                value = service.ConvertFieldValue(value, type, 0, 0);
             panel.FormatCellText(&table, c, r, value);
             texts.push_back(std::move(value));
         }
@@ -177,8 +185,7 @@ void BM_GridWithTextsMade(benchmark::State& state) {
         grid.SetCols(cols + 1);
         grid.SetFixedRows(1);
         for (int r = 0; r < table.GetRowCount(); ++r)
-            for (int c = 0; c < cols; ++c)
-                grid.SetTextMatrix(r + 1, c, texts[static_cast<std::size_t>(r * cols + c)]);
+            for (int c = 0; c < cols; ++c) grid.SetTextMatrix(r + 1, c, texts[static_cast<std::size_t>(r * cols + c)]);
         GridTableLayout layout;
         layout.measuredRowsBelowHeading = 64;
         DrawGrid(grid, 0, false, 0, 0, surface.width_px, 0, kGridFitLastFills, &surface, &table, &layout);

@@ -36,7 +36,9 @@ constexpr std::int32_t kOwner = 77;
 
 class QuietPresenter : public platform::Presenter {
 public:
-    int showMessage(const platform::MessageRequest& request) override { return platform::mb::defaultAnswer(request.style); }
+    int showMessage(const platform::MessageRequest& request) override {
+        return platform::mb::defaultAnswer(request.style);
+    }
 };
 
 // The program's core on a real-time loop with the sample models, a
@@ -62,7 +64,8 @@ public:
         app.SetDocument(std::make_unique<CTarvDoc>());
         auto config = panelsim::PanelConfig::preset(kPreset);
         panel = std::make_unique<panelsim::SimulatedPanel>(loop, *config);
-        for (int i = 0; i < 60; ++i) panel->logEvent(static_cast<std::uint8_t>(1 + i % 20), static_cast<std::uint8_t>('A' + i % 5));
+        for (int i = 0; i < 60; ++i)
+            panel->logEvent(static_cast<std::uint8_t>(1 + i % 20), static_cast<std::uint8_t>('A' + i % 5));
         app.GetDocument()->SetModel(
             app.m_models.FindModel(CTarvModel::MakeKey(0, config->identity.type, config->identity.subtype)));
         app.GetDocument()->NewFromTemplate();
@@ -97,7 +100,8 @@ public:
         ::inet_pton(AF_INET, net->router.address().c_str(), &router);
         const std::uint32_t address = ntohl(router.s_addr);
         for (int i = 0; i < 4; ++i)
-            service.WriteSetting(section, "GWIPAddressField" + std::to_string(i + 1), std::to_string((address >> (24 - 8 * i)) & 0xFF));
+            service.WriteSetting(section, "GWIPAddressField" + std::to_string(i + 1),
+                                 std::to_string((address >> (24 - 8 * i)) & 0xFF));
         service.WriteSetting(section, "GWUserName", "alice");
         service.WriteProtectedSetting(section, "GWUserPassword", "wonder");
         service.WriteSetting(section, "GWOwnerID", std::to_string(kOwner));

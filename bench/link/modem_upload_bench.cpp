@@ -39,7 +39,9 @@ constexpr const char* kPanelNumber = "5550100";
 
 class QuietPresenter : public platform::Presenter {
 public:
-    int showMessage(const platform::MessageRequest& request) override { return platform::mb::defaultAnswer(request.style); }
+    int showMessage(const platform::MessageRequest& request) override {
+        return platform::mb::defaultAnswer(request.style);
+    }
 };
 
 // The program's core dialled in through the modem to a simulated panel.
@@ -68,7 +70,8 @@ public:
         modem->attachDte(pipe.b());
         modem->connectPanel(*panel);
         CTarvDoc* document = app.GetDocument();
-        document->SetModel(app.m_models.FindModel(CTarvModel::MakeKey(0, config->identity.type, config->identity.subtype)));
+        document->SetModel(
+            app.m_models.FindModel(CTarvModel::MakeKey(0, config->identity.type, config->identity.subtype)));
         document->NewFromTemplate();
         if (CTableDef* account = document->GetTableById(0))
             account->SetValue(0, document->GetModel()->GetPrimaryPhoneField(), kPanelNumber);
@@ -134,7 +137,8 @@ void BM_ModemFullUpload(benchmark::State& state, const char* preset) {
         }
         virtual_ms += static_cast<double>(session.loop.now() - start);
         wire_ms += static_cast<double>(session.pipe.bytesCarried() - carried) * 10.0 * 1000.0 / kBaud;
-        waits_ms += (session.panel->counters().seenByOpcode[0x3E] - reads) * (panel.m_nBlockSize != 8 ? kPauseBeforeRead_ms : 0);
+        waits_ms += (session.panel->counters().seenByOpcode[0x3E] - reads) *
+                    (panel.m_nBlockSize != 8 ? kPauseBeforeRead_ms : 0);
     }
     const double runs = static_cast<double>(state.iterations());
     const double ratio = virtual_ms / (wire_ms + waits_ms);

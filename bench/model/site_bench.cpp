@@ -23,7 +23,9 @@ namespace {
 
 class QuietPresenter : public platform::Presenter {
 public:
-    int showMessage(const platform::MessageRequest& request) override { return platform::mb::defaultAnswer(request.style); }
+    int showMessage(const platform::MessageRequest& request) override {
+        return platform::mb::defaultAnswer(request.style);
+    }
 };
 
 // A home folder with the sample models, and a context to work in.
@@ -66,7 +68,8 @@ void BM_LoadCatalogueOf200Models(benchmark::State& state) {
     std::filesystem::create_directories(folder);
     ModelDescription model;
     std::string error;
-    ParseModelDescription(platform::readFile(std::string(TARV_MODELS_DIR) + "/harbour64.model").value_or(""), model, error);
+    ParseModelDescription(platform::readFile(std::string(TARV_MODELS_DIR) + "/harbour64.model").value_or(""), model,
+                          error);
     for (int i = 0; i < 200; ++i) {
         model.subtype = static_cast<std::uint8_t>(i);
         model.family = static_cast<std::uint32_t>(i / 256);

@@ -33,7 +33,9 @@ constexpr double kPauseBeforeRead_ms = 140;
 
 class QuietPresenter : public platform::Presenter {
 public:
-    int showMessage(const platform::MessageRequest& request) override { return platform::mb::defaultAnswer(request.style); }
+    int showMessage(const platform::MessageRequest& request) override {
+        return platform::mb::defaultAnswer(request.style);
+    }
 };
 
 double ProcessCpuSeconds() {
@@ -63,8 +65,10 @@ public:
         auto config = panelsim::PanelConfig::preset(preset);
         panel = std::make_unique<panelsim::SimulatedPanel>(loop, *config);
         panel->attach(pipe.b());
-        for (int i = 0; i < 60; ++i) panel->logEvent(static_cast<std::uint8_t>(1 + i % 20), static_cast<std::uint8_t>('A' + i % 5));
-        app.GetDocument()->SetModel(app.m_models.FindModel(CTarvModel::MakeKey(0, config->identity.type, config->identity.subtype)));
+        for (int i = 0; i < 60; ++i)
+            panel->logEvent(static_cast<std::uint8_t>(1 + i % 20), static_cast<std::uint8_t>('A' + i % 5));
+        app.GetDocument()->SetModel(
+            app.m_models.FindModel(CTarvModel::MakeKey(0, config->identity.type, config->identity.subtype)));
         app.GetDocument()->NewFromTemplate();
         CComDlg& com = context->comDlg();
         com.SetSerialPort(&port);
@@ -104,7 +108,8 @@ public:
             cpu_s += ProcessCpuSeconds() - cpu_start;
             virtual_ms += static_cast<double>(loop.now() - start);
             wire_ms += static_cast<double>(pipe.bytesCarried() - carried) * 10.0 * 1000.0 / kBaud;
-            waits_ms += (panel->counters().seenByOpcode[0x3E] - reads) * (context->panel().m_nBlockSize != 8 ? kPauseBeforeRead_ms : 0);
+            waits_ms += (panel->counters().seenByOpcode[0x3E] - reads) *
+                        (context->panel().m_nBlockSize != 8 ? kPauseBeforeRead_ms : 0);
         }
         const double runs = static_cast<double>(state.iterations());
         const double ratio = virtual_ms / (wire_ms + waits_ms);

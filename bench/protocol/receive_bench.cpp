@@ -19,7 +19,9 @@ namespace {
 
 class QuietPresenter : public platform::Presenter {
 public:
-    int showMessage(const platform::MessageRequest& request) override { return platform::mb::defaultAnswer(request.style); }
+    int showMessage(const platform::MessageRequest& request) override {
+        return platform::mb::defaultAnswer(request.style);
+    }
 };
 
 // A context of its own in a temporary folder.
@@ -76,7 +78,13 @@ void NoiseChunk(benchmark::State& state, Receiver receive) {
 }  // namespace
 
 // Chunk length, and whether the noise holds start bytes.
-BENCHMARK_CAPTURE(NoiseChunk, layer, &ToLayer)->Args({1 << 16, 0})->Args({1 << 20, 0})->Args({1 << 20, 1})
+BENCHMARK_CAPTURE(NoiseChunk, layer, &ToLayer)
+    ->Args({1 << 16, 0})
+    ->Args({1 << 20, 0})
+    ->Args({1 << 20, 1})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(NoiseChunk, session, &ToSession)->Args({1 << 16, 0})->Args({1 << 20, 0})->Args({1 << 20, 1})
+BENCHMARK_CAPTURE(NoiseChunk, session, &ToSession)
+    ->Args({1 << 16, 0})
+    ->Args({1 << 20, 0})
+    ->Args({1 << 20, 1})
     ->Unit(benchmark::kMillisecond);

@@ -14,6 +14,7 @@
 #include "model/service.h"
 #include "model/site_hooks.h"
 #include "model/table_def.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "model/tarv_models.h"
 #include "platform/presenter.h"
@@ -22,14 +23,15 @@
 #include "shell/context_builder.h"
 #include "shell/report_document.h"
 #include "shell/site_report.h"
-#include "model/tarv_app.h"
 #include "template_site.h"
 
 namespace {
 
 class QuietPresenter : public platform::Presenter {
 public:
-    int showMessage(const platform::MessageRequest& request) override { return platform::mb::defaultAnswer(request.style); }
+    int showMessage(const platform::MessageRequest& request) override {
+        return platform::mb::defaultAnswer(request.style);
+    }
 };
 
 // The main window's views as far as the report asks: a grid exists, so the
@@ -121,7 +123,8 @@ void BM_CellTextsOfLargestSite(benchmark::State& state) {
                 for (int c = 0; c < table.GetHeadingCount(); ++c) {
                     const int type = table.GetHeading(c)->valueType;
                     std::string text = platform::trimRight(table.GetValue(r, c));
-                    if (type == FieldType::Time || type == FieldType::Date) text = service.ConvertFieldValue(text, type, 0, 0);
+                    if (type == FieldType::Time || type == FieldType::Date)
+                        text = service.ConvertFieldValue(text, type, 0, 0);
                     texts.push_back(std::move(text));
                 }
             }

@@ -130,8 +130,9 @@ void ThroughLayer(benchmark::State& state) {
         link.commit();
         auto rows = link.prepare(kSelect);
         rows->execute();
-        while (rows->fetch()) checksum += rows->read(0).toInteger() + rows->read(2).toInteger() +
-                                          static_cast<long long>(rows->read(1).toText().size());
+        while (rows->fetch())
+            checksum += rows->read(0).toInteger() + rows->read(2).toInteger() +
+                        static_cast<long long>(rows->read(1).toText().size());
     }
     benchmark::DoNotOptimize(checksum);
     Report(state);

@@ -44,7 +44,9 @@ constexpr std::size_t kBodyBytes = 16 * 1024;
 
 class QuietPresenter : public platform::Presenter {
 public:
-    int showMessage(const platform::MessageRequest& request) override { return platform::mb::defaultAnswer(request.style); }
+    int showMessage(const platform::MessageRequest& request) override {
+        return platform::mb::defaultAnswer(request.style);
+    }
 };
 
 std::string SiteName(int i) { return "Site " + std::to_string(i); }
@@ -107,7 +109,8 @@ private:
             out.WriteU8(3);
             for (const std::string& value : Values(i)) out.WriteArchiveText(value);
             std::ofstream file(folder / FileName(i), std::ios::binary);
-            file.write(reinterpret_cast<const char*>(out.Bytes().data()), static_cast<std::streamsize>(out.Bytes().size()));
+            file.write(reinterpret_cast<const char*>(out.Bytes().data()),
+                       static_cast<std::streamsize>(out.Bytes().size()));
             file.write(body.data(), static_cast<std::streamsize>(body.size()));
         }
 
@@ -136,8 +139,17 @@ private:
     }
 
     static std::vector<std::string> Values(int i) {
-        return {SiteName(i), "Client " + std::to_string(i), std::to_string(i) + " Harbour Road", "Haifa", "North",
-                "31000", "04-8000000", "1", "04-9000000", "1", "Notes of site " + std::to_string(i)};
+        return {SiteName(i),
+                "Client " + std::to_string(i),
+                std::to_string(i) + " Harbour Road",
+                "Haifa",
+                "North",
+                "31000",
+                "04-8000000",
+                "1",
+                "04-9000000",
+                "1",
+                "Notes of site " + std::to_string(i)};
     }
 
     bool FillDatabase(const std::string& text) {

@@ -10,12 +10,12 @@
 #include "model/multi_lang.h"
 #include "model/service.h"
 #include "model/table_def.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "panel/panel.h"
 #include "panel/panel_lookups.h"
 #include "platform/text.h"
 #include "registry/app_context.h"
-#include "model/tarv_app.h"
 
 CMainTable* theMainTable() {
     AppContext* context = AppContext::currentOrNull();
@@ -194,7 +194,8 @@ void CMainTable::SetEventLogRow(int row, const std::vector<std::string>& texts) 
     const int lead = static_cast<int>(table->GetWord2());
     m_grid.SetTextMatrix(row, lead, platform::format("%d", row));
     for (int i = 0; i < 5; ++i)
-        m_grid.SetTextMatrix(row, lead + 1 + i, i < static_cast<int>(texts.size()) ? texts[static_cast<std::size_t>(i)] : "");
+        m_grid.SetTextMatrix(row, lead + 1 + i,
+                             i < static_cast<int>(texts.size()) ? texts[static_cast<std::size_t>(i)] : "");
 }
 
 int CMainTable::GetCompanionTableId(int table_id) {
@@ -246,12 +247,14 @@ GridTableLayout CMainTable::TableLayoutOf(const CTableDef& table) const {
 }
 
 int CMainTable::GridColOf(const CTableDef& table, int column) const {
-    const int position = &table == m_filledTable ? PositionIn(m_shownColumns, column) : PositionIn(ShownColumns(table), column);
+    const int position =
+        &table == m_filledTable ? PositionIn(m_shownColumns, column) : PositionIn(ShownColumns(table), column);
     return position < 0 ? -1 : static_cast<int>(table.GetWord2()) + position;
 }
 
 int CMainTable::GridRowOfColumn(const CTableDef& table, int column) const {
-    const int position = &table == m_filledTable ? PositionIn(m_shownColumns, column) : PositionIn(ShownColumns(table), column);
+    const int position =
+        &table == m_filledTable ? PositionIn(m_shownColumns, column) : PositionIn(ShownColumns(table), column);
     return position < 0 ? -1 : position + 1;
 }
 

@@ -83,8 +83,8 @@ public:
         int selected = -1;                 // the list's chosen entry
         std::uint32_t textColour = 0;
         std::uint32_t backColour = 0;
-        std::string format;                // the time or date form the panel uses
-        int generation = 0;                // counts editors opened
+        std::string format;  // the time or date form the panel uses
+        int generation = 0;  // counts editors opened
     };
 
     // What changed, for the window (bits of the changed signal).

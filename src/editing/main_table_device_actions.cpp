@@ -10,16 +10,16 @@
 #include "model/field_kind.h"
 #include "model/service.h"
 #include "model/table_def.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "model/tarv_model.h"
+#include "panel/devtype_device_indicator.h"
 #include "panel/panel.h"
 #include "panel/panel_lookups.h"
 #include "platform/presenter.h"
 #include "platform/text.h"
-#include "panel/devtype_device_indicator.h"
 #include "protocol/enrollment_bridge.h"
 #include "registry/app_context.h"
-#include "model/tarv_app.h"
 
 namespace {
 
@@ -48,7 +48,8 @@ void CMainTable::DeviceCellAction(int grid_row, int grid_col, bool check_box) {
     CTarvDoc* document = GetOpenDocument();
     CTableDef* table = CurrentTable();
     const CTarvModel* model = document ? document->GetModel() : nullptr;
-    if (panel.GetPanelState() == kArmedHome || panel.GetPanelState() == kArmedAway || !table || !model || model->type < 7)
+    if (panel.GetPanelState() == kArmedHome || panel.GetPanelState() == kArmedAway || !table || !model ||
+        model->type < 7)
         return;
     int record = 0;
     int column = 0;
@@ -92,8 +93,8 @@ void CMainTable::DeviceCellAction(int grid_row, int grid_col, bool check_box) {
                 std::uint8_t second = 0;
                 panel.GetCodeBytes(first, second);
                 const auto sub_type = static_cast<std::uint8_t>(panel.GetDeviceData().GetSubType(t, index) & 0xFF);
-                devtype_deviceIndicator command(cmd_start_led_blinking, static_cast<std::uint32_t>(type), sub_type, index,
-                                                first, second, kIndicatorTimeout);
+                devtype_deviceIndicator command(cmd_start_led_blinking, static_cast<std::uint32_t>(type), sub_type,
+                                                index, first, second, kIndicatorTimeout);
                 submit_command(command);
             }
         }
@@ -117,7 +118,8 @@ void CMainTable::RunLinkCodeAction(CTableDef& table, int record, int column) {
     dialog->RunModal();
     using Choice = DeviceActionDialog::Choice;
     if (dialog->choice == Choice::ShowSettings || dialog->choice == Choice::ModifySettings) {
-        if (CTableDef* sirens = FindTableById(TableId::SirenCompanion)) m_host->ShowZoneRecord(*sirens, record, "", true);
+        if (CTableDef* sirens = FindTableById(TableId::SirenCompanion))
+            m_host->ShowZoneRecord(*sirens, record, "", true);
         return;
     }
     if (dialog->choice != Choice::DeleteDevice) return;

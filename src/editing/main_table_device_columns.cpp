@@ -10,12 +10,12 @@
 #include "model/field_kind.h"
 #include "model/multi_lang.h"
 #include "model/table_def.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "model/tarv_model.h"
 #include "panel/panel.h"
 #include "panel/panel_lookups.h"
 #include "platform/text.h"
-#include "model/tarv_app.h"
 
 namespace {
 
@@ -45,8 +45,7 @@ std::string CMainTable::FormatHeadingLabel(const CTblHeading& column) {
     const std::string three = platform::format("%.3f.", x);
     const std::size_t point = three.find('.');
     const long fraction = point == std::string::npos ? 0 : platform::parseLeadingInt(three.substr(point + 1));
-    if (fraction % 100 != 0)
-        label = platform::format("%d-%ld.  %s", static_cast<int>(whole), fraction, name.c_str());
+    if (fraction % 100 != 0) label = platform::format("%d-%ld.  %s", static_cast<int>(whole), fraction, name.c_str());
     return label;
 }
 
@@ -122,7 +121,8 @@ std::vector<int> CMainTable::DecodeSirenSubTypes(std::uint32_t bits) {
 }
 
 void CMainTable::ApplyApplicability(CTableDef& table, int column, int settings_table, int device_table,
-                                    std::uint32_t threshold, std::uint32_t base, std::vector<int> (*decode)(std::uint32_t)) {
+                                    std::uint32_t threshold, std::uint32_t base,
+                                    std::vector<int> (*decode)(std::uint32_t)) {
     if (table.GetId() != settings_table) return;
     const CTblHeading* heading = table.GetHeading(column);
     if (!heading) return;
@@ -145,7 +145,8 @@ void CMainTable::ApplyZoneApplicability(CTableDef& table, int column) {
 }
 
 void CMainTable::ApplyContactApplicability(CTableDef& table, int column) {
-    ApplyApplicability(table, column, TableId::ZoneSettings35, TableId::Zones, 0x100000, 0x100000, &DecodeContactSubTypes);
+    ApplyApplicability(table, column, TableId::ZoneSettings35, TableId::Zones, 0x100000, 0x100000,
+                       &DecodeContactSubTypes);
 }
 
 void CMainTable::ApplyKeypadApplicability(CTableDef& table, int column) {
@@ -181,7 +182,7 @@ void CMainTable::FormatDeviceIdCell(CTableDef& table, int grid_row, int column) 
         int type = 3;
         if (number != 0 && id != 0 && GetTableDeviceType(type, &table))
             thePanel().GetDeviceData().AddPreEnrolled(static_cast<std::uint16_t>(type),
-                                                     static_cast<std::uint16_t>(grid_row - 1));
+                                                      static_cast<std::uint16_t>(grid_row - 1));
     }
     table.SetValue(grid_row - 1, column, text);
 }
@@ -193,9 +194,9 @@ int CMainTable::GetConfigTableOfDeviceText(const std::string& text) {
         int tableId;
     };
     static const Keyword kKeywords[] = {
-        {35487, "Motion", 5},      {35488, "Contact", 35},    {47620, "Glass", 5},        {43337, "Smoke", 36},
-        {35489, "Camera", 44},     {43339, "Flood", 55},      {35424, "Temperature", 56}, {43338, "Gas", 57},
-        {43600, "Hard Wired", 58}, {0, "Keypad", 34},         {35315, "Keyfob", 39},      {35493, "Repeater", 37},
+        {35487, "Motion", 5},      {35488, "Contact", 35},   {47620, "Glass", 5},        {43337, "Smoke", 36},
+        {35489, "Camera", 44},     {43339, "Flood", 55},     {35424, "Temperature", 56}, {43338, "Gas", 57},
+        {43600, "Hard Wired", 58}, {0, "Keypad", 34},        {35315, "Keyfob", 39},      {35493, "Repeater", 37},
         {47621, "Siren", 38},      {47622, "Proxy Tag", 62},
     };
     for (const Keyword& keyword : kKeywords) {

@@ -9,11 +9,13 @@
 
 #include "editing/main_table.h"
 #include "editing/main_table_host.h"
+#include "model/current_operator.h"
 #include "model/field_kind.h"
 #include "model/multi_lang.h"
 #include "model/service.h"
 #include "model/site_hooks.h"
 #include "model/table_def.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "model/tarv_model.h"
 #include "panel/panel.h"
@@ -21,13 +23,11 @@
 #include "platform/debug_output.h"
 #include "platform/presenter.h"
 #include "platform/text.h"
-#include "model/current_operator.h"
-#include "model/tarv_app.h"
 
 namespace {
 
-constexpr std::uint32_t kBusySessionBits = CPanel::kWaitingReply | CPanel::kBlockDownload | CPanel::kWholeUpload |
-                                           CPanel::kListDownload | CPanel::kListUpload;
+constexpr std::uint32_t kBusySessionBits =
+    CPanel::kWaitingReply | CPanel::kBlockDownload | CPanel::kWholeUpload | CPanel::kListDownload | CPanel::kListUpload;
 constexpr std::uint32_t kBatchRecording = 0x02;
 constexpr int kListDropDownHeight_px = 200;
 
@@ -105,9 +105,8 @@ bool CMainTable::MayOpenEditorAt(const CTableDef& table, int row, int col) const
         int type = 3;
         GetTableDeviceType(type, &table);
         const int record = RecordOfGridRow(row);
-        if (type == DeviceType::Zone &&
-            GetConfigTableOfSubType(thePanel().GetDeviceData().GetSubType(3, static_cast<std::uint16_t>(std::max(record, 0)))) !=
-                table.GetId())
+        if (type == DeviceType::Zone && GetConfigTableOfSubType(thePanel().GetDeviceData().GetSubType(
+                                            3, static_cast<std::uint16_t>(std::max(record, 0)))) != table.GetId())
             return false;
         return EnrolledOrPre(type, record);
     }
@@ -154,9 +153,8 @@ void CMainTable::OnGridClick(int row, int col) {
     }
     if (!CellOfGrid(row, col, record, column)) return;
     if (!table->GetHeading(column)) {
-        platform::debugOutput(platform::format(table->IsSingleRecord() ? "TT_SI:Heading #%d is NULL\n"
-                                                                       : "TT_MI:Heading #%d is NULL\n",
-                                               column));
+        platform::debugOutput(platform::format(
+            table->IsSingleRecord() ? "TT_SI:Heading #%d is NULL\n" : "TT_MI:Heading #%d is NULL\n", column));
         return;
     }
     m_editTable = table;
@@ -179,8 +177,8 @@ void CMainTable::SortByHeader(CTableDef& table, int col) {
     const CTblHeading* heading = table.GetHeading(column);
     if (!heading || !(heading->kindFlags & FK_SORTABLE)) return;
     m_grid.SetCol(col);
-    const bool custom = table.GetName().find("Event Log") != std::string::npos &&
-                        heading->name.find("Date") != std::string::npos;
+    const bool custom =
+        table.GetName().find("Event Log") != std::string::npos && heading->name.find("Date") != std::string::npos;
     std::vector<int> moved;
     if (custom)
         moved = m_grid.Sort(GridModel::kSortCustom, [this](int a, int b) { return OnGridCompare(a, b); });
@@ -325,7 +323,8 @@ void CMainTable::CommitEditBox() {
     const std::uint32_t k = heading->kindFlags;
     int digits = 0;
     if (k & FK_TEXT) digits = heading->bitWidth >= 8 ? static_cast<int>(heading->bitWidth / 8) - 1 : 0;
-    if (type == FieldType::Time || type == FieldType::Date || (type == FieldType::PanelValue && k != 0 && !text.empty())) {
+    if (type == FieldType::Time || type == FieldType::Date ||
+        (type == FieldType::PanelValue && k != 0 && !text.empty())) {
         const std::string typed = text;
         text = theService().ConvertFieldValue(text, type, k, digits);
         if (text.empty()) {
@@ -336,7 +335,8 @@ void CMainTable::CommitEditBox() {
         }
     }
     const bool plus = CService::HasPlusPrefix(text, type, k);
-    const bool dial = !plus && (CService::ContainsDialChar(text, type, k, '*') || CService::ContainsDialChar(text, type, k, '#'));
+    const bool dial =
+        !plus && (CService::ContainsDialChar(text, type, k, '*') || CService::ContainsDialChar(text, type, k, '#'));
 
     CTarvDoc* document = GetOpenDocument();
     if (document && document->GetTableCount() > 0) {

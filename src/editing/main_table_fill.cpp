@@ -12,13 +12,12 @@
 #include "model/multi_lang.h"
 #include "model/service.h"
 #include "model/table_def.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "model/tarv_model.h"
 #include "panel/panel.h"
 #include "panel/panel_lookups.h"
 #include "platform/text.h"
-#include "model/tarv_app.h"
-
 
 namespace {
 
@@ -434,7 +433,8 @@ void CMainTable::ConvertDialSymbolCells(CTableDef& table) {
     for (int c = 0; c + 1 < table.GetHeadingCount(); ++c) {
         const CTblHeading* heading = table.GetHeading(c);
         const std::uint32_t k = heading->kindFlags;
-        if (!(k & FK_VARIABLE_LENGTH) || !(k & FK_DIAL_SYMBOLS) || heading->valueType != FieldType::PanelValue) continue;
+        if (!(k & FK_VARIABLE_LENGTH) || !(k & FK_DIAL_SYMBOLS) || heading->valueType != FieldType::PanelValue)
+            continue;
         std::string value = table.GetValue(0, c);
         std::replace(value.begin(), value.end(), 'B', '*');
         std::replace(value.begin(), value.end(), 'C', '#');
@@ -466,7 +466,8 @@ void CMainTable::SetCheckPicture(int grid_row, int grid_col, bool checked) {
     const int saved_row = m_grid.Row();
     const int saved_col = m_grid.Col();
     m_grid.SetCurrentCell(grid_row, grid_col);
-    const int picture = checked ? (m_largePictures ? kCheckedLarge : kChecked) : (m_largePictures ? kUncheckedLarge : kUnchecked);
+    const int picture =
+        checked ? (m_largePictures ? kCheckedLarge : kChecked) : (m_largePictures ? kUncheckedLarge : kUnchecked);
     m_grid.SetCellPicture(picture, m_rightToLeft ? GridModel::kLeftCentre : GridModel::kRightCentre);
     m_grid.SetCurrentCell(saved_row, saved_col);
 }

@@ -9,6 +9,7 @@
 #include "model/field_kind.h"
 #include "model/multi_lang.h"
 #include "model/table_def.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "model/tarv_model.h"
 #include "panel/panel.h"
@@ -16,7 +17,6 @@
 #include "panel/session_keypilot.h"
 #include "platform/text.h"
 #include "protocol/protocol2.h"
-#include "model/tarv_app.h"
 
 namespace {
 
@@ -156,7 +156,8 @@ void CMainTable::FillDeviceRowState(int grid_row, int column) {
     table->SetRowStatus(record, 0);
 }
 
-bool CMainTable::BeginDeviceConfig(int table_id, std::uint32_t from_colour, std::uint32_t to_colour, bool from_command) {
+bool CMainTable::BeginDeviceConfig(int table_id, std::uint32_t from_colour, std::uint32_t to_colour,
+                                   bool from_command) {
     return BeginDeviceRun(table_id, from_colour, to_colour, from_command, false);
 }
 
@@ -171,7 +172,8 @@ bool CMainTable::BeginDeviceRun(int table_id, std::uint32_t from_colour, std::ui
     const std::uint32_t done = PaletteColour(GridPalette::kDone);
     const std::uint32_t in_progress = PaletteColour(GridPalette::kInProgress);
     int status = -1;
-    const bool has_status = walk_test ? FindTitled(table, status, 35672, "Walk Test") : FindTitled(table, status, 35566, "Device Cfg");
+    const bool has_status =
+        walk_test ? FindTitled(table, status, 35672, "Walk Test") : FindTitled(table, status, 35566, "Device Cfg");
     bool any = false;
     for (int i = 0; i < table->GetRowCount(); ++i) {
         if (AcceptsDeviceRow(*table, i, false) != 1) continue;

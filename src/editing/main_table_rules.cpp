@@ -12,12 +12,12 @@
 #include "model/field_kind.h"
 #include "model/multi_lang.h"
 #include "model/table_def.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "model/tarv_model.h"
 #include "panel/panel.h"
 #include "panel/panel_lookups.h"
 #include "platform/text.h"
-#include "model/tarv_app.h"
 
 namespace {
 
@@ -97,7 +97,8 @@ bool HasKeyOnOffColumn(const CTarvDoc& document) {
 namespace {
 
 bool ColumnNamed(const CTableDef& table, int column, const std::string& title) {
-    if (table.GetName().empty() || static_cast<unsigned>(table.GetId()) > 63 || static_cast<unsigned>(table.GetKind()) > 63)
+    if (table.GetName().empty() || static_cast<unsigned>(table.GetId()) > 63 ||
+        static_cast<unsigned>(table.GetKind()) > 63)
         return false;
     const CTblHeading* heading = table.GetHeading(column);
     return heading && platform::trimRight(heading->name) == platform::trimRight(title);
@@ -205,7 +206,8 @@ void CMainTable::ApplyPartitionColumns() {
         if (p1_mode && device_table) {
             const std::uint8_t partitions = thePanel().GetDeviceData().GetPartitions(
                 static_cast<std::uint16_t>(device_type), static_cast<std::uint16_t>(record));
-            for (int k = 0; k < 3; ++k) current->SetValue(record, first + k, (partitions & (1u << k)) ? Enable() : Disable());
+            for (int k = 0; k < 3; ++k)
+                current->SetValue(record, first + k, (partitions & (1u << k)) ? Enable() : Disable());
         }
         Store(*current, record, first);
     }
@@ -216,7 +218,8 @@ void CMainTable::ApplyPartitionColumns() {
 void CMainTable::ApplyTable3Rules() {
     CTableDef* current = CurrentTable();
     std::string value;
-    if (!current || current->GetId() != TableId::Codes || !PartitionValue(LastTableWithId(TableId::Account), value)) return;
+    if (!current || current->GetId() != TableId::Codes || !PartitionValue(LastTableWithId(TableId::Account), value))
+        return;
     const int lead = static_cast<int>(current->GetWord2());
     for (int i = 0; i < current->GetHeadingCount(); ++i) {
         const int row = GridRowOfColumn(*current, i);
@@ -347,7 +350,8 @@ void CMainTable::ApplyPiezoPartitionReset() {
     for (int c = 0; c + 1 < codes->GetHeadingCount(); ++c)
         if (codes->GetHeading(c)->kindFlags & (0x01 | 0x02 | 0x10)) marked = true;
     if (!marked) return;
-    for (const auto& [text_id, english] : {std::pair{35701, "Piezo Beeps 2nd Partition"}, std::pair{35702, "Piezo Beeps 3rd Partition"}}) {
+    for (const auto& [text_id, english] :
+         {std::pair{35701, "Piezo Beeps 2nd Partition"}, std::pair{35702, "Piezo Beeps 3rd Partition"}}) {
         int column = -1;
         if (!FindHeadingIndex(codes, column, Text(text_id, english))) continue;
         codes->SetValue(0, column, Disable());
@@ -369,7 +373,8 @@ void CMainTable::ApplyKeyOnOffRules() {
     const CTarvModel* model = document->GetModel();
     if (!model || !FindHeadingIndex(current, column, Text(35413, "KeyOnOff"))) return;
     if (model->name != "Tarvos+ KeyOnOff" && model->name != "Tarvos+ KeyOnOff_M") return;
-    for (int zone = 1; zone < kKeyOnOffFirstZone; ++zone) GreyCell(GridRowOfRecord(zone - 1), GridColOf(*current, column), true);
+    for (int zone = 1; zone < kKeyOnOffFirstZone; ++zone)
+        GreyCell(GridRowOfRecord(zone - 1), GridColOf(*current, column), true);
 }
 
 void CMainTable::ApplyKeyOnOffColumn() {

@@ -53,7 +53,8 @@ void CAdvanceSettings::OnFirstShow() {
     m_endMinutes = ShownMinutes(hours.end);
     m_hoursChanged = false;
     m_unattendedGroups = service.GetSetting(kSection, kUnattendedSwitch, "0") == "1";
-    m_createDefaultShown = platform::parseLeadingInt(service.GetSetting(kCreateDefaultSection, kCreateDefaultEntry, "0")) != 0;
+    m_createDefaultShown =
+        platform::parseLeadingInt(service.GetSetting(kCreateDefaultSection, kCreateDefaultEntry, "0")) != 0;
     m_createDefault = false;  // not loaded: a shown box starts cleared
 }
 

@@ -82,8 +82,10 @@ void CAutoDetDlg::OnTimer() {
         break;
     case kNextPort: NextPort(); break;
     case kPause:
-        if (m_nTicks <= kPauseTicks) StepProgress();
-        else m_nState = kScan;
+        if (m_nTicks <= kPauseTicks)
+            StepProgress();
+        else
+            m_nState = kScan;
         break;
     case kWaitModem: WaitModem(); break;
     default: break;
@@ -107,9 +109,9 @@ void CAutoDetDlg::Scan() {
     }
     const std::string section = CComDlg::GetModeRegistryKey(Serial);
     CService& service = theService();
-    const std::string settings = platform::format(
-        "%s,%s,8,%s", service.GetSetting(section, "BaudRate", "9600").c_str(),
-        service.GetSetting(section, "Parity", "None").substr(0, 1).c_str(), service.GetSetting(section, "Stop Bits", "1").c_str());
+    const std::string settings = platform::format("%s,%s,8,%s", service.GetSetting(section, "BaudRate", "9600").c_str(),
+                                                  service.GetSetting(section, "Parity", "None").substr(0, 1).c_str(),
+                                                  service.GetSetting(section, "Stop Bits", "1").c_str());
     if (m_com.IsSerialPortOpen()) {
         ShowPortStatus(33045);
         m_nState = kNextPort;
@@ -155,8 +157,10 @@ void CAutoDetDlg::WaitPanel() {
 void CAutoDetDlg::WaitModem() {
     if (m_nTicks <= kModemTicks) {
         const std::string& answer = m_com.lastModemAnswer;
-        if (answer == "OK" || answer == "ERROR" || answer == "AT") m_nState = kModemFound;
-        else StepProgress();
+        if (answer == "OK" || answer == "ERROR" || answer == "AT")
+            m_nState = kModemFound;
+        else
+            StepProgress();
         return;
     }
     ClosePort();
@@ -244,8 +248,10 @@ void CAutoDetDlg::ShowScanStatus(int text_id) {
 void CAutoDetDlg::ShowPortStatus(int text_id) {
     const CMultiLang& texts = theMultiLang();
     std::string pattern = texts.GetText(33047, "Scanning port") + " %d...\n";
-    if (text_id == 33045) pattern += texts.GetText(33045, "Port already opened");
-    else if (text_id == 33046) pattern += texts.GetText(33046, "Can not open port");
+    if (text_id == 33045)
+        pattern += texts.GetText(33045, "Port already opened");
+    else if (text_id == 33046)
+        pattern += texts.GetText(33046, "Can not open port");
     // The port number goes where the (first) %d stands; the texts of a
     // language are never used as a format of their own.
     const std::size_t at = pattern.find("%d");

@@ -21,7 +21,8 @@ int CallbackNumberProblem(const std::string& number, int mode) {
     if (mode == GSM_DTMF_Callback) {
         for (char c : digits) {
             const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            if (!std::isdigit(static_cast<unsigned char>(c)) && (upper < 'A' || upper > 'D')) return kCallbackNumberNotTones;
+            if (!std::isdigit(static_cast<unsigned char>(c)) && (upper < 'A' || upper > 'D'))
+                return kCallbackNumberNotTones;
         }
         return 0;
     }

@@ -28,7 +28,7 @@
 namespace {
 
 // The modem's answer words, in the order they are looked for.
-const char* const kModemAnswers[] = {"NO CARRIER", "NO DIALTONE", "NO DIAL TONE", "BUSY", "ERROR",
+const char* const kModemAnswers[] = {"NO CARRIER", "NO DIALTONE", "NO DIAL TONE", "BUSY",    "ERROR",
                                      "NO ANSWER",  "OK",          "RING",         "CONNECT", "ECAV"};
 constexpr std::size_t kLongestModemLine = 100;
 // A modem takes "+++" as its escape only after this much silence before
@@ -84,7 +84,8 @@ CComDlg::CComDlg(platform::Loop& loop, platform::SerialPort& serial)
 }
 
 CComDlg::~CComDlg() {
-    if (AppContext* context = AppContext::currentOrNull(); context && context->app().m_pAutoDetDlg == m_autoDetDlg.get())
+    if (AppContext* context = AppContext::currentOrNull();
+        context && context->app().m_pAutoDetDlg == m_autoDetDlg.get())
         context->app().m_pAutoDetDlg = nullptr;
     Destroy();
     CloseSocket();
@@ -127,8 +128,8 @@ void CComDlg::Destroy() {
 // ---------------------------------------------------------------- settings
 
 int CComDlg::GetWorkingMode(const std::string& fallback) {
-    communicationMode = static_cast<int>(
-        platform::parseLeadingInt(theService().GetSetting(comm_settings::WorkingModeSection(ChannelNumber()), "Mode", fallback)));
+    communicationMode = static_cast<int>(platform::parseLeadingInt(
+        theService().GetSetting(comm_settings::WorkingModeSection(ChannelNumber()), "Mode", fallback)));
     return communicationMode;
 }
 
@@ -137,7 +138,9 @@ void CComDlg::SetWorkingMode(int mode) {
     communicationMode = mode;
 }
 
-std::string CComDlg::GetModeRegistryKey(unsigned char mode) { return comm_settings::ModeSection(mode, ChannelNumber()); }
+std::string CComDlg::GetModeRegistryKey(unsigned char mode) {
+    return comm_settings::ModeSection(mode, ChannelNumber());
+}
 
 std::string CComDlg::GetDefaultBaudRate(unsigned char mode) { return comm_settings::DefaultBaudRate(mode); }
 
@@ -170,7 +173,8 @@ int CComDlg::Connect(int login_after_connect) {
     case Server:
         // The dial dialog logs in itself once the line is up.
         lastFailureAnswer.clear();
-        if ((m_modemDialer ? m_modemDialer(login_after_connect) : RunDialDialog(login_after_connect) == DialDlg::IdOk) == 0) {
+        if ((m_modemDialer ? m_modemDialer(login_after_connect)
+                           : RunDialDialog(login_after_connect) == DialDlg::IdOk) == 0) {
             connectionState = kClosed;
             if (m_serial->isOpen()) m_serial->close();
             return 0;
@@ -244,8 +248,10 @@ int CComDlg::ConnectTcp() {
     platform::TcpConnection::Callbacks callbacks;
     auto refusal = std::make_shared<int>(0);
     callbacks.onConnected = [this, refusal](int result) {
-        if (result == 0) m_socketConnected = true;
-        else m_socketFailed = true;
+        if (result == 0)
+            m_socketConnected = true;
+        else
+            m_socketFailed = true;
         *refusal = result;
     };
     callbacks.onData = [this](const std::uint8_t* data, std::size_t size) {
@@ -260,7 +266,7 @@ int CComDlg::ConnectTcp() {
         const bool timed_out = m_socket && !m_socketFailed;
         CloseSocket();
         if (*refusal != 0) error = *refusal;
-        std::string reason = error != 0 ? std::strerror(error)
+        std::string reason = error != 0  ? std::strerror(error)
                              : timed_out ? platform::format("no answer within %d s", kTcpConnectTimeout_ms / 1000)
                              : port <= 0 || port >= 65536 ? std::string("no port")
                                                           : std::string("no such address");
@@ -376,7 +382,9 @@ int CComDlg::Send(const std::vector<std::uint8_t>& frame, const std::vector<bool
         LogFrame(frame, kSent);
     }
     if (CDbgCommMonitor* monitor = TrafficMonitor()) {
-        const std::vector<bool> masked = hidden ? *hidden : Panel() ? Panel()->SecretBytesOf(frame) : std::vector<bool>();
+        const std::vector<bool> masked = hidden    ? *hidden
+                                         : Panel() ? Panel()->SecretBytesOf(frame)
+                                                   : std::vector<bool>();
         monitor->AddSentBytes(frame.data(), static_cast<int>(frame.size()), &masked);
     }
     tickCount = 0;
@@ -490,8 +498,9 @@ void CComDlg::ChangeBaudRate(int baud) {
     if (baud == -1) baud = current.find("9600") != std::string::npos ? 300 : 9600;
     if (current.find(platform::format("%d", baud)) != std::string::npos) return;
     CService& service = theService();
-    const std::string text = platform::format("%d,%s,8,%s", baud, service.GetSetting(section, "Parity", "None").substr(0, 1).c_str(),
-                                              service.GetSetting(section, "Stop Bits", "1").c_str());
+    const std::string text =
+        platform::format("%d,%s,8,%s", baud, service.GetSetting(section, "Parity", "None").substr(0, 1).c_str(),
+                         service.GetSetting(section, "Stop Bits", "1").c_str());
     std::optional<platform::SerialSettings> settings = platform::SerialSettings::parse(text);
     if (!settings) return;
     settings->handshaking = m_serial->settings().handshaking;
@@ -537,7 +546,8 @@ void CComDlg::HandToSession(const std::vector<std::uint8_t>& chunk) {
 
 void CComDlg::OnCommSerial(const std::vector<std::uint8_t>& chunk) {
     if (!m_serial->isOpen() || chunk.empty()) return;
-    if (CDbgCommMonitor* monitor = TrafficMonitor()) monitor->AddReceivedBytes(chunk.data(), static_cast<int>(chunk.size()));
+    if (CDbgCommMonitor* monitor = TrafficMonitor())
+        monitor->AddReceivedBytes(chunk.data(), static_cast<int>(chunk.size()));
     // While hanging up the modem answers its commands: modem text too.
     if (connectionState == kModemCommandLine || connectionState == kHangingUp) {
         ParseModemText(chunk);
@@ -601,8 +611,10 @@ void CComDlg::OnConnectionStatusGateway(int code, const std::string& text) {
         connectionState = kGatewayConnected;
         if (CPanel* panel = Panel()) panel->SendStartFrame();
     } else if (code < 0) {
-        if (connectionState == kGatewayConnected) HangUp();
-        else connectionState = kClosed;
+        if (connectionState == kGatewayConnected)
+            HangUp();
+        else
+            connectionState = kClosed;
     }
 }
 
@@ -613,8 +625,10 @@ void CComDlg::OnConnectionTerminatedGateway() {
 }
 
 void CComDlg::OnAutoDetectFrame(const std::vector<std::uint8_t>& frame) {
-    if (m_autoDetectReceiver) m_autoDetectReceiver(frame);
-    else if (m_autoDetDlg) m_autoDetDlg->OnPacketReceived(frame);
+    if (m_autoDetectReceiver)
+        m_autoDetectReceiver(frame);
+    else if (m_autoDetDlg)
+        m_autoDetDlg->OnPacketReceived(frame);
 }
 
 // ---------------------------------------------------------------- log
@@ -639,9 +653,7 @@ std::string CComDlg::LogFilePath() const {
     return home + platform::format("Messages_%d.log", ChannelNumber());
 }
 
-void CComDlg::OnSaveToLog(bool on) {
-    m_log.SetSaveToLog(on, LogFilePath());
-}
+void CComDlg::OnSaveToLog(bool on) { m_log.SetSaveToLog(on, LogFilePath()); }
 
 std::string CComDlg::WindowTitle() const {
     const std::string title = theMultiLang().GetText(32880, "Messages window");

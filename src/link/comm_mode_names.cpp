@@ -13,9 +13,10 @@ struct ModeText {
 };
 
 constexpr ModeText kModeTexts[] = {
-    {32932, "Serial Port"},        {43268, "PSTN Direct"},       {43186, "PSTN Callback"}, {43582, "Obsolete Not used"},
-    {43269, "GSM Digital Direct"}, {43582, "Obsolete Not used"}, {43270, "GSM DTMF Callback"},
-    {43391, "GSM Digital Callback"}, {43189, "Server"},          {43054, "Gateway"},
+    {32932, "Serial Port"},       {43268, "PSTN Direct"},          {43186, "PSTN Callback"},
+    {43582, "Obsolete Not used"}, {43269, "GSM Digital Direct"},   {43582, "Obsolete Not used"},
+    {43270, "GSM DTMF Callback"}, {43391, "GSM Digital Callback"}, {43189, "Server"},
+    {43054, "Gateway"},
 };
 
 }  // namespace

@@ -86,8 +86,10 @@ int DialDlg::DoModal(bool show_window) {
 void DialDlg::OnInitDialog() {
     m_numberToggle = true;
     CPanel& panel = thePanel();
-    if (panel.m_nSiteBinding == 0) LoadSitePrimaryNumber();
-    else LoadSiteNumbers();
+    if (panel.m_nSiteBinding == 0)
+        LoadSitePrimaryNumber();
+    else
+        LoadSiteNumbers();
 
     m_modeEntries.clear();
     for (int mode = 1; mode <= 7; ++mode) {
@@ -96,8 +98,8 @@ void DialDlg::OnInitDialog() {
         m_modeEntries.emplace_back(name, mode);
     }
     const CTarvModel* model = GetOpenModel();
-    m_modeListVisible = !(theApp().m_models.HasOnlyLegacyModels() ||
-                          (model && model->type == 0 && panel.m_nSiteBinding != 0));
+    m_modeListVisible =
+        !(theApp().m_models.HasOnlyLegacyModels() || (model && model->type == 0 && panel.m_nSiteBinding != 0));
 
     m_exhaustionHandled = false;
     m_finalMessageShown = false;
@@ -260,8 +262,10 @@ void DialDlg::OnSelchangeMode(int mode) {
     if (mode == m_currentMode) return;
     m_twoNumbers = false;
     m_currentMode = mode;
-    if (mode == m_firstMode) m_currentNumber = m_firstNumber;
-    else if (mode == m_secondMode) m_currentNumber = m_secondNumber;
+    if (mode == m_firstMode)
+        m_currentNumber = m_firstNumber;
+    else if (mode == m_secondMode)
+        m_currentNumber = m_secondNumber;
     LoadModeSettings();
     RefreshNumberAndMode();
     m_state = kInitModem;

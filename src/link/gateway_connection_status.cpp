@@ -9,7 +9,8 @@
 #include "platform/text.h"
 #include "registry/app_context.h"
 
-CGatewayConnectionStatus::CGatewayConnectionStatus(platform::Loop& loop, const CComDlg& com) : m_loop(loop), m_com(com) {}
+CGatewayConnectionStatus::CGatewayConnectionStatus(platform::Loop& loop, const CComDlg& com)
+    : m_loop(loop), m_com(com) {}
 
 CGatewayConnectionStatus::~CGatewayConnectionStatus() { StopTimer(); }
 
@@ -68,8 +69,10 @@ std::string CGatewayConnectionStatus::GetStatusLine() const {
 }
 
 void CGatewayConnectionStatus::UpdateCountdown() {
-    if (m_statusCode < 0) m_countdown.clear();
-    else m_countdown = platform::format("%s %d", m_timeoutLabel.c_str(), std::max(0, m_timeout_s - m_elapsed_s));
+    if (m_statusCode < 0)
+        m_countdown.clear();
+    else
+        m_countdown = platform::format("%s %d", m_timeoutLabel.c_str(), std::max(0, m_timeout_s - m_elapsed_s));
 }
 
 void CGatewayConnectionStatus::End(Result result) {

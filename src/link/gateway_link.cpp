@@ -131,10 +131,10 @@ int GatewayLink::Connect(int) {
     const std::string password = theService().GetProtectedSetting(section, "GWUserPassword", "");
     const int timeout_s = Number(section, "GWTimeOut", "120");
     const int owner = Number(section, "GWOwnerID", "120");
-    const std::string entry_point =
-        platform::format("%d.%d.%d.%d", Number(section, "GWIPAddressField1", "0") & 0xFF,
-                         Number(section, "GWIPAddressField2", "0") & 0xFF, Number(section, "GWIPAddressField3", "0") & 0xFF,
-                         Number(section, "GWIPAddressField4", "0") & 0xFF);
+    const std::string entry_point = platform::format("%d.%d.%d.%d", Number(section, "GWIPAddressField1", "0") & 0xFF,
+                                                     Number(section, "GWIPAddressField2", "0") & 0xFF,
+                                                     Number(section, "GWIPAddressField3", "0") & 0xFF,
+                                                     Number(section, "GWIPAddressField4", "0") & 0xFF);
     if (!MakeControl()) {
         m_com.OnConnectionStatusGateway(-12, "The gateway libraries could not be loaded");
         return 0;

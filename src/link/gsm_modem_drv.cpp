@@ -75,8 +75,10 @@ int CGSMModemDrv::SendCommand(int command, const std::string* argument, int time
     std::size_t length = 0;
     const std::string line = CommandLine(command, argument, &at, &length);
     if (line.empty()) return 0;
-    if (secret_argument) m_com.SendModemCommandHiding(line, at, length);
-    else m_com.SendModemCommand(line);
+    if (secret_argument)
+        m_com.SendModemCommandHiding(line, at, length);
+    else
+        m_com.SendModemCommand(line);
     if (timeout_s == kNoWait) return 1;
     if (timeout_s < 0) timeout_s = DefaultTimeout(command);
     AppContext* context = AppContext::currentOrNull();

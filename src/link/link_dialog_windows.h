@@ -24,5 +24,6 @@ public:
     virtual std::unique_ptr<ShownWindow> ShowDialDlg(DialDlg& dialog) = 0;
     virtual std::unique_ptr<ShownWindow> ShowAutoDetDlg(CAutoDetDlg& dialog) = 0;
     // The pick-from-list dialog: the chosen item, nothing when cancelled.
-    virtual std::optional<std::string> PickFromList(const std::string& title, const std::vector<std::string>& items) = 0;
+    virtual std::optional<std::string> PickFromList(const std::string& title,
+                                                    const std::vector<std::string>& items) = 0;
 };

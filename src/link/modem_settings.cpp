@@ -26,8 +26,12 @@ void CMdmSetDlg::OnInitDialog() {
     m_modeSection = comm_settings::ModeSection(m_nMode, channel);
     m_commonSection = comm_settings::ModemCommonSection(channel);
     const CService& service = theService();
-    auto common = [&](const char* entry, const char* fallback) { return service.GetSetting(m_commonSection, entry, fallback); };
-    auto own = [&](const char* entry, std::string_view fallback) { return service.GetSetting(m_modeSection, entry, fallback); };
+    auto common = [&](const char* entry, const char* fallback) {
+        return service.GetSetting(m_commonSection, entry, fallback);
+    };
+    auto own = [&](const char* entry, std::string_view fallback) {
+        return service.GetSetting(m_modeSection, entry, fallback);
+    };
     auto number = [](const std::string& text) { return platform::parseLeadingInt(text); };
 
     // Any non-zero way dials by pulses, as the dialler reads it.

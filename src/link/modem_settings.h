@@ -23,10 +23,18 @@ public:
     static constexpr long kMaxIdleTime_s = 60;
     static constexpr long kMinFirstMsgDelay_s = 0;
     static constexpr long kMaxFirstMsgDelay_s = 30;
-    static constexpr int kRingsLabelText = 32957;        // "Wait for 2-4 rings during"
-    static constexpr int kConnectionLabelText = 43264;   // "Dialing for Connection"
+    static constexpr int kRingsLabelText = 32957;       // "Wait for 2-4 rings during"
+    static constexpr int kConnectionLabelText = 43264;  // "Dialing for Connection"
 
-    enum Text { kDialAttempts, kThreeRingsTime, kWaitForConnection, kIdleTime, kInitCommands, kFirstMsgDelay, kTextCount };
+    enum Text {
+        kDialAttempts,
+        kThreeRingsTime,
+        kWaitForConnection,
+        kIdleTime,
+        kInitCommands,
+        kFirstMsgDelay,
+        kTextCount
+    };
     enum Check { kIgnoreCD, kWaitDialTone, kDisconnectIdle, kUseOnlyAddInit, kCheckCount };
     enum class Row { DialAttempts, ThreeRings, WaitForConnection };
 

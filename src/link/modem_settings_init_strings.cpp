@@ -71,7 +71,8 @@ void CInitStringsDlg::OnClickRow(int row) {
 
 bool CInitStringsDlg::OnDoubleClickRow(int row) {
     OnClickRow(row);
-    if (row < 0 || row >= static_cast<int>(m_rows.size()) || !m_rows[static_cast<std::size_t>(row)].choosable) return false;
+    if (row < 0 || row >= static_cast<int>(m_rows.size()) || !m_rows[static_cast<std::size_t>(row)].choosable)
+        return false;
     OnOK();
     return true;
 }

@@ -56,8 +56,9 @@ void WriteChanged(const std::string& section, const char* entry, const std::stri
 }  // namespace
 
 std::string COptsComm::Choice::Text() const {
-    return selected >= 0 && static_cast<std::size_t>(selected) < items.size() ? items[static_cast<std::size_t>(selected)]
-                                                                              : std::string();
+    return selected >= 0 && static_cast<std::size_t>(selected) < items.size()
+               ? items[static_cast<std::size_t>(selected)]
+               : std::string();
 }
 
 COptsComm::COptsComm(std::unique_ptr<CommHardware> hardware)
@@ -84,7 +85,9 @@ int COptsComm::GetModeByName(const std::string& text) {
     return -1;
 }
 
-std::vector<std::string> COptsComm::BaudRateTexts() { return {"300", "9600", "14400", "28800", "38400", "56600", "115200"}; }
+std::vector<std::string> COptsComm::BaudRateTexts() {
+    return {"300", "9600", "14400", "28800", "38400", "56600", "115200"};
+}
 std::vector<std::string> COptsComm::ParityTexts() { return {"Even", "Mark", "None", "Odd", "Space"}; }
 std::vector<std::string> COptsComm::StopBitsTexts() { return {"1", "2"}; }
 
@@ -111,7 +114,8 @@ void COptsComm::OnFirstShow() {
     const std::string section = ModeSectionOf(stored);
     m_baudRates = Choice{BaudRateTexts(), -1};
     m_baudRates.selected =
-        FindByPrefix(m_baudRates.items, Read(section, "BaudRate", comm_settings::DefaultBaudRate(static_cast<unsigned char>(stored))));
+        FindByPrefix(m_baudRates.items,
+                     Read(section, "BaudRate", comm_settings::DefaultBaudRate(static_cast<unsigned char>(stored))));
     FillComPorts();
     m_comPorts.selected = FindByPrefix(m_comPorts.items, Read(section, "CommPort", "COM 1"));
     m_parities = Choice{ParityTexts(), -1};
@@ -307,7 +311,8 @@ void COptsComm::OnApply() {
     CService& service = theService();
     const int mode = GetMode();
     const std::string section = ModeSectionOf(mode);
-    if (m_modeChosen && mode >= 0) WriteChanged(comm_settings::WorkingModeSection(m_channel), "Mode", std::to_string(mode));
+    if (m_modeChosen && mode >= 0)
+        WriteChanged(comm_settings::WorkingModeSection(m_channel), "Mode", std::to_string(mode));
 
     std::string port_text;
     bool writes_port = false;
@@ -344,7 +349,8 @@ void COptsComm::OnApply() {
         if (Writes(kGwOwnerId)) WriteChanged(section, "GWOwnerID", std::to_string(m_gwOwnerId));
         if (Writes(kGwAddress))
             for (std::size_t i = 0; i < m_gwAddress.size(); ++i)
-                WriteChanged(section, platform::format("GWIPAddressField%zu", i + 1).c_str(), std::to_string(m_gwAddress[i]));
+                WriteChanged(section, platform::format("GWIPAddressField%zu", i + 1).c_str(),
+                             std::to_string(m_gwAddress[i]));
     }
     // A password found in the clear is kept as it is, but protected.
     if (m_gwPasswordStoredPlain && !password_written) {

@@ -28,9 +28,9 @@ public:
     static constexpr int kSelectModemText = 43516;
     static constexpr int kInvalidDataText = 43144;
     static constexpr int kTitleText = 32950;
-    static constexpr int kNamedModes = 10;          // 0 to 9 have a display name
-    static constexpr int kLegacyModeCount = 2;      // only older panels: Serial and PSTN Direct
-    static constexpr int kListedModeCount = 9;      // the Gateway is never offered
+    static constexpr int kNamedModes = 10;      // 0 to 9 have a display name
+    static constexpr int kLegacyModeCount = 2;  // only older panels: Serial and PSTN Direct
+    static constexpr int kListedModeCount = 9;  // the Gateway is never offered
     static constexpr std::size_t kCallbackDigits = 16;
     static constexpr std::size_t kWaitForCallDigits = 2;
 
@@ -99,8 +99,18 @@ protected:
 
 private:
     enum Value {
-        kBaudRate, kComPort, kAutoSearch, kDeviceName, kCallback, kGwUpdateList, kGwUserName, kGwPassword,
-        kGwTimeout, kGwOwnerId, kGwAddress, kValueCount
+        kBaudRate,
+        kComPort,
+        kAutoSearch,
+        kDeviceName,
+        kCallback,
+        kGwUpdateList,
+        kGwUserName,
+        kGwPassword,
+        kGwTimeout,
+        kGwOwnerId,
+        kGwAddress,
+        kValueCount
     };
     void OnModeChanged();
     void OnModemChanged();

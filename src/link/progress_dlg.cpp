@@ -60,13 +60,15 @@ void CProgressDlg::Step(int n) {
     m_nextAnimationFrame = (m_nextAnimationFrame + 1) % kAnimationFrames;
     ++m_position;
     m_startClock_ms = now;
-    m_bitsPerSecond = elapsed_tenths > 0 ? static_cast<int>(m_stepByteCount * 80.0 / static_cast<double>(elapsed_tenths)) : 0;
+    m_bitsPerSecond =
+        elapsed_tenths > 0 ? static_cast<int>(m_stepByteCount * 80.0 / static_cast<double>(elapsed_tenths)) : 0;
     m_stepByteCount = 0;
     const int percent = m_upperBound > 0 ? m_position * 100 / m_upperBound : 100;
     const std::string title = context ? context->multiLang().GetText(33038, "Progress") : std::string("Progress");
     const bool class_one = context && context->app().GetLoginClass() == 1;
     if (m_bitsPerSecond > 0 && class_one)
-        m_stepText = platform::format("%s: %d%%\n%d bytes at %d bps", title.c_str(), percent, m_position * 14 / 10, m_bitsPerSecond);
+        m_stepText = platform::format("%s: %d%%\n%d bytes at %d bps", title.c_str(), percent, m_position * 14 / 10,
+                                      m_bitsPerSecond);
     else
         m_stepText = platform::format("%s: %d%%", title.c_str(), percent);
     Changed();

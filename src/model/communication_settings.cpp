@@ -82,8 +82,10 @@ std::string ModemInitString(const std::string& mode_section, int channel) {
     CService& service = theService();
     std::string init = service.GetSetting(mode_section, "ModemInitCommands", "");
     if (platform::utf8Length(init) < 2) init = "AT";
-    if (!SwitchUnlessExactlyZero(service.GetSetting(mode_section, "UseOnlyAddInitCommand", kUseOnlyAddInitLinkDefault))) {
-        init += SwitchUnlessExactlyZero(service.GetSetting(ModemCommonSection(channel), "WaitDialTone", "0")) ? "X4" : "X3";
+    if (!SwitchUnlessExactlyZero(
+            service.GetSetting(mode_section, "UseOnlyAddInitCommand", kUseOnlyAddInitLinkDefault))) {
+        init +=
+            SwitchUnlessExactlyZero(service.GetSetting(ModemCommonSection(channel), "WaitDialTone", "0")) ? "X4" : "X3";
         init += SwitchUnlessExactlyZero(service.GetSetting(mode_section, "IgnoreCD", "0")) ? "S10=255" : "S10=14";
     }
     return init;
@@ -150,7 +152,8 @@ bool ReadUpdateTimeDateOnLogout() {
 }
 
 bool ToggleUpdateTimeDateOnLogout() {
-    return theService().WriteSetting(kCommonSection, "UpdateTimeDateOnLogout", ReadUpdateTimeDateOnLogout() ? "0" : "1");
+    return theService().WriteSetting(kCommonSection, "UpdateTimeDateOnLogout",
+                                     ReadUpdateTimeDateOnLogout() ? "0" : "1");
 }
 
 }  // namespace comm_settings

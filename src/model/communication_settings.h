@@ -15,8 +15,8 @@ namespace comm_settings {
 // numbered instances are off, or without a running context).
 int CurrentChannel();
 
-std::string WorkingModeSection(int channel);   // "Communications\%d\WorkingMode"
-std::string ModemCommonSection(int channel);   // "Communications\%d\ModemCommon"
+std::string WorkingModeSection(int channel);  // "Communications\%d\WorkingMode"
+std::string ModemCommonSection(int channel);  // "Communications\%d\ModemCommon"
 constexpr const char* kCommonSection = "Communications";
 
 // The section of a mode; empty for 3, 5 and values outside the table (an
@@ -50,7 +50,7 @@ constexpr const char* kUseOnlyAddInitLinkDefault = "0";        // the modem init
 constexpr const char* kUseOnlyAddInitDialogDefault = "1";      // the modem settings dialog
 constexpr int kFirstMsgDelayDialDefault_s = 0;
 constexpr int kFirstMsgDelayServerDefault_s = 10;
-constexpr const char* kWaitForConnectionDialDefault = "15";    // the modem dialog shows the rings time
+constexpr const char* kWaitForConnectionDialDefault = "15";  // the modem dialog shows the rings time
 constexpr int kGatewayOwnerIdPageDefault = 0;
 constexpr int kGatewayOwnerIdConnectDefault = 120;
 

@@ -46,10 +46,14 @@ bool DeviceTypeOfTable(const CTableDef& table, bool with_zone_lists, int& type) 
     if (kind == TableId::ZonesGroup || id == TableId::Zones || id == TableId::Zones48) return true;
     if (with_zone_lists && (kind == 8 || id == TableId::Schedule9)) return true;
     switch (id) {
-    case TableId::Sirens: case TableId::SirenCompanion: type = 2; return true;
-    case TableId::Keyfobs: case TableId::KeyfobCompanion: type = 5; return true;
-    case TableId::Keypads: case TableId::KeypadCompanion: type = 4; return true;
-    case TableId::ProxyTags: case TableId::ProxyCompanion: type = 10; return true;
+    case TableId::Sirens:
+    case TableId::SirenCompanion: type = 2; return true;
+    case TableId::Keyfobs:
+    case TableId::KeyfobCompanion: type = 5; return true;
+    case TableId::Keypads:
+    case TableId::KeypadCompanion: type = 4; return true;
+    case TableId::ProxyTags:
+    case TableId::ProxyCompanion: type = 10; return true;
     case TableId::Repeaters: type = 0; return true;
     default: return false;
     }

@@ -35,7 +35,8 @@ std::optional<std::string> resolveStoredNames(const std::string& path, std::stri
         if (i > 0) result += '/';
         result += name;
     }
-    if (last_name) *last_name = parts.back() == "." || parts.back() == ".." ? parts.back() : current.filename().string();
+    if (last_name)
+        *last_name = parts.back() == "." || parts.back() == ".." ? parts.back() : current.filename().string();
     return result;
 }
 

@@ -21,7 +21,8 @@ void GridModel::Reshape(int rows, int cols) {
         const int keep_cols = std::min(cols, m_cols);
         for (int r = 0; r < keep_rows; ++r)
             for (int c = 0; c < keep_cols; ++c)
-                cells[static_cast<std::size_t>(r) * cols + c] = std::move(m_cells[static_cast<std::size_t>(r) * m_cols + c]);
+                cells[static_cast<std::size_t>(r) * cols + c] =
+                    std::move(m_cells[static_cast<std::size_t>(r) * m_cols + c]);
         m_cells = std::move(cells);
     }
     m_rows = rows;
@@ -125,7 +126,8 @@ void GridModel::SetColWidth(int col, int width_twips) {
 }
 
 int GridModel::RowHeight(int row) const {
-    return row >= 0 && row < m_rows ? std::max(m_rowHeights_twips[static_cast<std::size_t>(row)], m_rowHeightMin_twips) : 0;
+    return row >= 0 && row < m_rows ? std::max(m_rowHeights_twips[static_cast<std::size_t>(row)], m_rowHeightMin_twips)
+                                    : 0;
 }
 
 void GridModel::SetRowHeightMin(int height_twips) {

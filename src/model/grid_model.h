@@ -19,7 +19,7 @@
 
 class GridModel {
 public:
-    using Colour = std::uint32_t;                         // 0x00BBGGRR
+    using Colour = std::uint32_t;                          // 0x00BBGGRR
     static constexpr Colour kDefaultColour = 0xFFFFFFFFu;  // the view's own colour
     static constexpr int kNoPicture = -1;
     static constexpr int kDefaultColumnWidth_twips = 1000;

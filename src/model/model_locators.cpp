@@ -35,7 +35,14 @@ bool MainWindowHasTableGrid() {
 bool CTarvModel::IsInGroupG() const {
     if (type != 1) return false;
     switch (subtype) {
-    case 1: case 2: case 3: case 4: case 5: case 7: case 10: case 21: return true;
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 7:
+    case 10:
+    case 21: return true;
     default: return false;
     }
 }
@@ -55,9 +62,14 @@ int CTarvModel::GetPanelAccountPrefixField(const CTableDef* table) const { retur
 int CTarvModel::GetPanelDownloadCodeField(const CTableDef* table) const {
     if (type == 0) {
         switch (subtype) {
-        case 1: case 6: case 12: return 15;
-        case 4: case 10: case 20: return 12;
-        case 9: case 15: return family == 0 ? 12 : family == 1 ? 15 : 22;
+        case 1:
+        case 6:
+        case 12: return 15;
+        case 4:
+        case 10:
+        case 20: return 12;
+        case 9:
+        case 15: return family == 0 ? 12 : family == 1 ? 15 : 22;
         case 29: return family == 0 ? -1 : 22;
         case 30: return 19;
         default: return 22;
@@ -192,7 +204,12 @@ int CTarvModel::GetContractNumberField() const {
 int CTarvModel::GetDuressCodeField() const {
     if (type == 0) {
         switch (subtype) {
-        case 0: case 1: case 4: case 5: case 6: case 9: return -1;
+        case 0:
+        case 1:
+        case 4:
+        case 5:
+        case 6:
+        case 9: return -1;
         case 12: return 22;
         default: return 25;
         }

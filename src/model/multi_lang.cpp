@@ -19,13 +19,13 @@ const char* languageName(std::string_view code) {
         const char* code;
         const char* name;
     } kNames[] = {
-        {"en", "English"}, {"he", "Hebrew"},   {"iw", "Hebrew"},    {"ar", "Arabic"},     {"tr", "Turkish"},
-        {"el", "Greek"},   {"ru", "Russian"},  {"uk", "Ukrainian"}, {"bg", "Bulgarian"},  {"sr", "Serbian"},
-        {"pl", "Polish"},  {"cs", "Czech"},    {"sk", "Slovak"},    {"hu", "Hungarian"},  {"sl", "Slovenian"},
-        {"hr", "Croatian"}, {"ro", "Romanian"}, {"es", "Spanish"},  {"fr", "French"},     {"de", "German"},
-        {"it", "Italian"}, {"pt", "Portuguese"}, {"nl", "Dutch"},   {"sv", "Swedish"},    {"da", "Danish"},
-        {"nb", "Norwegian"}, {"no", "Norwegian"}, {"fi", "Finnish"}, {"zh", "Chinese"},  {"ja", "Japanese"},
-        {"ko", "Korean"},  {"th", "Thai"},     {"vi", "Vietnamese"}, {"id", "Indonesian"}, {"fa", "Persian"},
+        {"en", "English"},   {"he", "Hebrew"},     {"iw", "Hebrew"},     {"ar", "Arabic"},     {"tr", "Turkish"},
+        {"el", "Greek"},     {"ru", "Russian"},    {"uk", "Ukrainian"},  {"bg", "Bulgarian"},  {"sr", "Serbian"},
+        {"pl", "Polish"},    {"cs", "Czech"},      {"sk", "Slovak"},     {"hu", "Hungarian"},  {"sl", "Slovenian"},
+        {"hr", "Croatian"},  {"ro", "Romanian"},   {"es", "Spanish"},    {"fr", "French"},     {"de", "German"},
+        {"it", "Italian"},   {"pt", "Portuguese"}, {"nl", "Dutch"},      {"sv", "Swedish"},    {"da", "Danish"},
+        {"nb", "Norwegian"}, {"no", "Norwegian"},  {"fi", "Finnish"},    {"zh", "Chinese"},    {"ja", "Japanese"},
+        {"ko", "Korean"},    {"th", "Thai"},       {"vi", "Vietnamese"}, {"id", "Indonesian"}, {"fa", "Persian"},
     };
     for (const auto& entry : kNames)
         if (code == entry.code) return entry.name;
@@ -71,13 +71,15 @@ bool CMultiLang::LoadLanguageDll(std::string file_name) {
         // The catalogue name is matched ignoring case, as the file system
         // of the original did.
         auto found = platform::findEntryIgnoringCase(m_folder.empty() ? "." : m_folder, file_name);
-        if (found) content = platform::readFile(*found, 16u << 20, &error);
-        else error = std::strerror(ENOENT);
+        if (found)
+            content = platform::readFile(*found, 16u << 20, &error);
+        else
+            error = std::strerror(ENOENT);
     }
     if (!content) {
         m_currentLanguage = "English";
-        platform::debugOutput(platform::format("The DLL %s isn't opened successfully; Error = %s\n", file_name.c_str(),
-                                               error.c_str()));
+        platform::debugOutput(
+            platform::format("The DLL %s isn't opened successfully; Error = %s\n", file_name.c_str(), error.c_str()));
         return false;
     }
     std::vector<platform::CatalogueProblem> problems;
@@ -128,7 +130,9 @@ std::string CMultiLang::ComposeMenuItemText(std::string_view current, std::strin
     std::string current_caption, current_accelerator, new_caption, new_accelerator;
     SplitAtTab(current, current_caption, current_accelerator);
     SplitAtTab(translated, new_caption, new_accelerator);
-    auto ends_with_dots = [](const std::string& text) { return text.size() >= 3 && text.compare(text.size() - 3, 3, "...") == 0; };
+    auto ends_with_dots = [](const std::string& text) {
+        return text.size() >= 3 && text.compare(text.size() - 3, 3, "...") == 0;
+    };
     if (ends_with_dots(current_caption) && !ends_with_dots(new_caption)) new_caption += "...";
     return new_caption + current_accelerator;
 }

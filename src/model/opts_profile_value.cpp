@@ -1,8 +1,8 @@
 #include "model/opts_profile_value.h"
 
 #include "model/service.h"
-#include "platform/settings_store.h"
 #include "model/tarv_app.h"
+#include "platform/settings_store.h"
 
 std::optional<std::string> ReadStoredSetting(std::string_view section, std::string_view entry) {
     const platform::SettingsStore* profile = theApp().GetProfile();

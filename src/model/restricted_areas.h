@@ -12,7 +12,8 @@ class ByteWriter;
 class CRestrictedArea {
 public:
     CRestrictedArea() = default;
-    CRestrictedArea(std::uint32_t start, std::uint32_t end, std::uint32_t flag) : m_start(start), m_end(end), m_flag(flag) {}
+    CRestrictedArea(std::uint32_t start, std::uint32_t end, std::uint32_t flag)
+        : m_start(start), m_end(end), m_flag(flag) {}
 
     std::uint32_t GetStart() const { return m_start; }
     std::uint32_t GetEnd() const { return m_end; }

@@ -141,9 +141,9 @@ bool CService::FileExists(const std::string& path) {
     std::ifstream in(path);
     bool exists = in.is_open();
     platform::debugOutput(path + "\n");
-    platform::debugOutput(platform::format(exists ? "CService::FileExists -- File '%s' is exist\n"
-                                                  : "CService::FileExists -- File '%s' isn't exist\n",
-                                           path.c_str()));
+    platform::debugOutput(platform::format(
+        exists ? "CService::FileExists -- File '%s' is exist\n" : "CService::FileExists -- File '%s' isn't exist\n",
+        path.c_str()));
     return exists;
 }
 
@@ -177,8 +177,10 @@ CService::ClassifiedMessage CService::ClassifyMessage(const std::string& text) {
         mark(MessageSeverity::ApplicationError, platform::mb::IconError);
         result.shownText = text + "\n\n" + m_applicationErrorLine;
     }
-    if (beginsWithSeverityWord(lower, 7, "warning", m_warningWord)) mark(MessageSeverity::Warning, platform::mb::IconWarning);
-    if (beginsWithSeverityWord(lower, 5, "note", m_noteWord)) mark(MessageSeverity::Note, platform::mb::IconInformation);
+    if (beginsWithSeverityWord(lower, 7, "warning", m_warningWord))
+        mark(MessageSeverity::Warning, platform::mb::IconWarning);
+    if (beginsWithSeverityWord(lower, 5, "note", m_noteWord))
+        mark(MessageSeverity::Note, platform::mb::IconInformation);
     return result;
 }
 

@@ -120,8 +120,10 @@ int CService::GetFieldTextWidth(const CTblHeading* column) {
         if (column->kindFlags & FK_HEX_DISPLAY) width *= 2;
     }
     if (column->kindFlags & FK_TEXT) {
-        if (width > 255) width = 255;
-        else if (width > 0) width -= 1;
+        if (width > 255)
+            width = 255;
+        else if (width > 0)
+            width -= 1;
     }
     return width;
 }
@@ -277,10 +279,21 @@ std::string CService::ConvertDecimal5(const std::string& text, bool to_stored) {
         long a = 0, b = 0, c = 0;
         auto number = [&](std::size_t at, std::size_t n) { return platform::parseLeadingInt(text.substr(at, n)); };
         switch (text.size()) {
-        case 1: case 2: c = number(0, text.size()); break;
-        case 3: b = number(0, 1); c = number(1, 2); break;
-        case 4: b = number(0, 2); c = number(2, 2); break;
-        case 5: a = number(0, 1); b = number(1, 2); c = number(3, 2); break;
+        case 1:
+        case 2: c = number(0, text.size()); break;
+        case 3:
+            b = number(0, 1);
+            c = number(1, 2);
+            break;
+        case 4:
+            b = number(0, 2);
+            c = number(2, 2);
+            break;
+        case 5:
+            a = number(0, 1);
+            b = number(1, 2);
+            c = number(3, 2);
+            break;
         default: break;
         }
         return platform::format("%02lX%02lX%02lX", a & 0xFF, b & 0xFF, c & 0xFF);

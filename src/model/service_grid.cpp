@@ -20,9 +20,7 @@ bool PaintsStateColours(int kind) { return kind == 47 || kind == 40 || kind == 2
 
 int Round(double value) { return static_cast<int>(std::lround(value)); }
 
-int LeadingColumns(const CTableDef& table) {
-    return static_cast<int>(std::min(table.GetWord2(), kMaxLeadingColumns));
-}
+int LeadingColumns(const CTableDef& table) { return static_cast<int>(std::min(table.GetWord2(), kMaxLeadingColumns)); }
 
 int FieldOfLine(const CTableDef& table, const GridTableLayout* layout, int line) {
     int field = -1;
@@ -171,7 +169,8 @@ bool GridNeedsVScroll(const GridModel* grid, const GridSurface* surface) {
     if (!grid || !surface || grid->Rows() <= 0) return false;
     const int ppi = surface->PixelsPerInchY();
     // Every row below the first is taken to be as high as row 1.
-    const int rows_px = TwipsToPixels(grid->RowHeight(1), ppi) * (grid->Rows() - 1) + TwipsToPixels(grid->RowHeight(0), ppi);
+    const int rows_px =
+        TwipsToPixels(grid->RowHeight(1), ppi) * (grid->Rows() - 1) + TwipsToPixels(grid->RowHeight(0), ppi);
     return rows_px >= surface->WindowHeight();
 }
 
@@ -213,7 +212,8 @@ void DrawGrid(GridModel& grid, int flags, bool all_rows, int left, int /*top*/, 
         const int measured_columns = mode == kGridFitLastFills ? columns - 1 : columns;
         int total_px = 0;
         for (int col = 0; col < measured_columns; ++col) {
-            widths_px[static_cast<std::size_t>(col)] = MeasureColumn(grid, *table, layout, col, measured_rows, *surface);
+            widths_px[static_cast<std::size_t>(col)] =
+                MeasureColumn(grid, *table, layout, col, measured_rows, *surface);
             total_px += widths_px[static_cast<std::size_t>(col)];
         }
         int& last = widths_px.back();

@@ -16,8 +16,8 @@ struct LetterCode {
 // Spanish (code page 1252) and Turkish (1254) letters, as code points.
 constexpr LetterCode kSpanish[] = {{0xF3, 1}, {0xF1, 2}, {0xE1, 3}, {0xE9, 4}, {0xED, 5}, {0xFA, 6}, {0xD1, 7}};
 constexpr LetterCode kSpanishCapitals[] = {{0xC1, 'A'}, {0xC9, 'E'}, {0xCD, 'I'}, {0xD3, 'O'}, {0xDA, 'U'}};
-constexpr LetterCode kTurkish[] = {{0xC7, 0},   {0xE7, 1},   {0x11E, 2}, {0x11F, 3},
-                                   {0xD6, 4},   {0xDC, 5},   {0x15E, 6}, {0x15F, 7}};
+constexpr LetterCode kTurkish[] = {{0xC7, 0}, {0xE7, 1}, {0x11E, 2}, {0x11F, 3},
+                                   {0xD6, 4}, {0xDC, 5}, {0x15E, 6}, {0x15F, 7}};
 constexpr LetterCode kTurkishSmall[] = {{0xF6, 0xD6}, {0xFC, 0xDC}};  // no small ö and ü on the panel
 
 template <std::size_t N>
@@ -75,11 +75,15 @@ std::string CService::ToPanelText(const std::string& text) const {
         if (InPlainSet(c)) {
             mapped = c;
         } else if (charset == PanelCharset::Spanish) {
-            if (FindLetter(kSpanish, c, code)) mapped = c;
-            else if (FindLetter(kSpanishCapitals, c, code)) mapped = code;
+            if (FindLetter(kSpanish, c, code))
+                mapped = c;
+            else if (FindLetter(kSpanishCapitals, c, code))
+                mapped = code;
         } else if (charset == PanelCharset::Turkish) {
-            if (FindLetter(kTurkish, c, code)) mapped = c;
-            else if (FindLetter(kTurkishSmall, c, code)) mapped = code;
+            if (FindLetter(kTurkish, c, code))
+                mapped = c;
+            else if (FindLetter(kTurkishSmall, c, code))
+                mapped = code;
         }
         platform::utf8Append(out, mapped);
     }
@@ -126,7 +130,9 @@ std::uint32_t CService::FromPanelCharCode(std::uint8_t code, PanelCharset charse
     return platform::utf8Next(decoded, pos);
 }
 
-std::uint8_t CService::ToPanelChar(std::uint32_t ch) const { return ToPanelChar(ch, GetPanelCharset(), GetLegacyCodePage()); }
+std::uint8_t CService::ToPanelChar(std::uint32_t ch) const {
+    return ToPanelChar(ch, GetPanelCharset(), GetLegacyCodePage());
+}
 
 std::uint32_t CService::FromPanelCharCode(std::uint8_t code) const {
     return FromPanelCharCode(code, GetPanelCharset(), GetLegacyCodePage());

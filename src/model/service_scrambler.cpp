@@ -21,7 +21,8 @@ constexpr char kCodeAlphabetTable[80 + 1] =
 
 void CService::BuildCodeAlphabets() {
     for (std::size_t a = 0; a < m_codeAlphabets.size(); ++a)
-        for (std::size_t i = 0; i < kAlphabetSize; ++i) m_codeAlphabets[a][i] = kCodeAlphabetTable[a * kAlphabetSize + i];
+        for (std::size_t i = 0; i < kAlphabetSize; ++i)
+            m_codeAlphabets[a][i] = kCodeAlphabetTable[a * kAlphabetSize + i];
 }
 
 char CService::ScrambleCodeChar(char c) {

@@ -40,12 +40,19 @@ std::string PutNumberBack(std::uint32_t id, const std::string& digits, const std
     static const std::string p2 = platform::decodeCodePage("\xF7\xF6\xE1\x20\xF9\xEC\x20", 1255);
     static const std::string p3 = platform::decodeCodePage("\xE7\xE9\xE9\xE2\x20", 1255);
     switch (id) {
-    case 35025: case 35026: case 35027: case 35077: return p1 + translated + " " + digits;
-    case 35028: case 35029: case 35030: case 35078: return p1 + digits + " " + translated;
+    case 35025:
+    case 35026:
+    case 35027:
+    case 35077: return p1 + translated + " " + digits;
+    case 35028:
+    case 35029:
+    case 35030:
+    case 35078: return p1 + digits + " " + translated;
     case 35088: return p2 + digits + " " + translated;
     case 35105: return p3 + translated + " " + digits;
     case 35106: return p3 + digits + " " + translated;
-    case 35140: case 35141: return translated;
+    case 35140:
+    case 35141: return translated;
     default: return digits + " " + translated;
     }
 }
@@ -376,8 +383,10 @@ void CTblHeading::ParseOptions(const std::string& list_text) {
             // Values need the model type; without one the rest is dropped.
             if (type < 0) return;
             const long value = platform::parseLeadingInt(item.substr(at + 1));
-            if (type < 7) byteOptionValues.push_back(static_cast<std::uint8_t>(value & 0xFF));
-            else wordOptionValues.push_back(static_cast<std::int32_t>(value));
+            if (type < 7)
+                byteOptionValues.push_back(static_cast<std::uint8_t>(value & 0xFF));
+            else
+                wordOptionValues.push_back(static_cast<std::int32_t>(value));
             item.resize(at);
         }
         optionTexts.push_back(std::move(item));
@@ -401,8 +410,10 @@ void CTblHeading::CopyFrom(const CTblHeading& other) {
     optionTexts = other.optionTexts;
     const int type = GetOpenModelType();
     if (type < 0) return;
-    if (type < 7) byteOptionValues = other.byteOptionValues;
-    else wordOptionValues = other.wordOptionValues;
+    if (type < 7)
+        byteOptionValues = other.byteOptionValues;
+    else
+        wordOptionValues = other.wordOptionValues;
     optionTextIds = other.optionTextIds;
 }
 

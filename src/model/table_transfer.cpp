@@ -94,7 +94,8 @@ bool CTableDef::AddTransferAddresses(std::vector<std::uint32_t>& list) const {
             if (a == 0 || a >= limit) continue;
             for (int j = 0; j < GetRowCount(); ++j) {
                 if (!RowTakesPart(*this, j, EnrolmentRule::Loose)) continue;
-                const std::uint32_t a_j = a + static_cast<std::uint32_t>(j) * static_cast<std::uint32_t>(column.rowStep);
+                const std::uint32_t a_j =
+                    a + static_cast<std::uint32_t>(j) * static_cast<std::uint32_t>(column.rowStep);
                 if (IsUnusedRowCell(a_j) || IsReservedAddress(a)) continue;
                 InsertAddressRun(list, a_j, column.bitWidth / 8);
             }
@@ -161,7 +162,8 @@ bool CTableDef::BuildTransferLists(std::vector<std::uint32_t>& bytes, std::vecto
             list_cell(a, false);
         } else if (IsMultiRecord()) {
             for (int j = 0; j < GetRowCount(); ++j)
-                if (RowTakesPart(*this, j, EnrolmentRule::Strict)) list_cell(a + static_cast<std::uint32_t>(j) * step, true);
+                if (RowTakesPart(*this, j, EnrolmentRule::Strict))
+                    list_cell(a + static_cast<std::uint32_t>(j) * step, true);
         }
     }
     // One sorted list without repeats, however the cells overlap.

@@ -34,8 +34,9 @@ void CTableDef::WriteValues(ByteWriter& out, int code_page) const {
     for (int row = 0; row < GetRowCount(); ++row) {
         const CTblRecord& record = m_records[static_cast<std::size_t>(row)];
         for (int column = 0; column < GetHeadingCount(); ++column) {
-            std::string text = column < static_cast<int>(record.values.size()) ? record.values[static_cast<std::size_t>(column)]
-                                                                              : std::string();
+            std::string text = column < static_cast<int>(record.values.size())
+                                   ? record.values[static_cast<std::size_t>(column)]
+                                   : std::string();
             if (IsCodeCell(row, column)) text = Scrambled(std::move(text), true);
             out.WriteArchiveText(platform::encodeCodePage(text, code_page));
         }
@@ -59,7 +60,8 @@ void CTableDef::ReadValues(ByteReader& in, int site_version, int code_page) {
                 // The analog modes are gone; the site falls back to direct PSTN.
                 std::string note;
                 if (!theMultiLang().LoadText(kObsoleteModeTextId, note))
-                    note = GetHeading(column)->name + ": \n" + "Analog mode is Obsolete, Mode changed to Default (PSTN DIRECT)";
+                    note = GetHeading(column)->name + ": \n" +
+                           "Analog mode is Obsolete, Mode changed to Default (PSTN DIRECT)";
                 theService().ShowMessage(note, static_cast<int>(platform::mb::Ok));
                 text = "1";
             }

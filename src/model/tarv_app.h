@@ -33,12 +33,12 @@ class SessionLink;
 class TransferProgress;
 
 struct LoginOptions {
-    bool troubleRefresh = false;           // "TroubleRefreshTime"
-    int troubleRefreshSeconds = 0;         // "TrbRefreshTimeValue"
-    bool uploadOnLogin = false;            // "UploadOnLogin"
-    bool initEnrollDevsOnLogin = false;    // "InitEnrollDevsOnLogin"
+    bool troubleRefresh = false;             // "TroubleRefreshTime"
+    int troubleRefreshSeconds = 0;           // "TrbRefreshTimeValue"
+    bool uploadOnLogin = false;              // "UploadOnLogin"
+    bool initEnrollDevsOnLogin = false;      // "InitEnrollDevsOnLogin"
     bool autoUploadAfterEnrollment = false;  // "AutoUploadAfterSuccessEnrollment"
-    bool quickLogin = false;               // "QuickLogin"
+    bool quickLogin = false;                 // "QuickLogin"
 };
 
 class CTarvApp {
@@ -107,7 +107,7 @@ public:
     int panelProtocolVersion = 0;
     std::uint32_t commandBusyMask = 0;
     std::unordered_map<std::uint32_t, int> m_unusedRowCells;  // panel address -> column
-    std::array<int, 6> m_enrolledCounts{};                   // tables 13, 17, 41, 6, 19, 25
+    std::array<int, 6> m_enrolledCounts{};                    // tables 13, 17, 41, 6, 19, 25
     std::uint8_t partitionsInUse = 0;
     std::array<std::uint8_t, 3> partitionActive{};
     std::array<std::uint8_t, 4> m_latchKey{};

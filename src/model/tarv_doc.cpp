@@ -101,7 +101,8 @@ int CTarvDoc::SelectTable(int index) {
 }
 
 void CTarvDoc::ResetDisplayOrder() {
-    for (int i = 0; i < kDisplayOrderSize; ++i) m_tableOrder[static_cast<std::size_t>(i)] = i < GetTableCount() ? i : -1;
+    for (int i = 0; i < kDisplayOrderSize; ++i)
+        m_tableOrder[static_cast<std::size_t>(i)] = i < GetTableCount() ? i : -1;
     m_orderPosition = 0;
 }
 
@@ -110,7 +111,8 @@ void CTarvDoc::RefreshViews() {
 }
 
 bool CTarvDoc::IsDualSectorModel() const {
-    return m_model && (m_model->name == "Tarvos Dual-Sector Harbour" || m_model->name == "Tarvos Dual-Sector Harbour M");
+    return m_model &&
+           (m_model->name == "Tarvos Dual-Sector Harbour" || m_model->name == "Tarvos Dual-Sector Harbour M");
 }
 
 void CTarvDoc::StepTable(int step) {
@@ -172,7 +174,8 @@ void CTarvDoc::SetupModel(bool start_fresh) {
             views->FillTree();
             views->FillTableTabs();
         }
-        theService().WriteSetting("Settings", "LastWorkingModel", platform::format("%d,%d", m_model->type, m_model->subtype));
+        theService().WriteSetting("Settings", "LastWorkingModel",
+                                  platform::format("%d,%d", m_model->type, m_model->subtype));
     }
 
     if (!m_tables.empty() && had_tables && !start_fresh) {
@@ -243,7 +246,8 @@ bool CTarvDoc::SaveModified() {
     if (!m_modified && !theSitePanel().siteChanged) return true;
     const std::string name = m_title.empty() ? std::string(kUntitled) : m_title;
     const std::string question = CService::FillPlaceholders(CService::MessageText(36100), {name});
-    const int answer = theService().ShowMessage(question, static_cast<int>(platform::mb::YesNoCancel | platform::mb::IconWarning));
+    const int answer =
+        theService().ShowMessage(question, static_cast<int>(platform::mb::YesNoCancel | platform::mb::IconWarning));
     if (answer == platform::mb::IdCancel) return false;
     if (answer == platform::mb::IdNo) return true;
     return OnSaveDocument(m_pathName);
@@ -298,7 +302,8 @@ bool CTarvDoc::OnOpenDocument(const std::string& requested_path) {
     auto bytes = platform::readFile(path, 64u << 20, &error);
     if (!bytes) {
         // Nothing was touched: the open site stays as it was.
-        theService().ShowClassifiedMessage(CService::FillPlaceholders(CService::MessageText(36106), {path, error}), 36106);
+        theService().ShowClassifiedMessage(CService::FillPlaceholders(CService::MessageText(36106), {path, error}),
+                                           36106);
         return false;
     }
     DeleteContents();
@@ -348,7 +353,8 @@ bool CTarvDoc::OnSaveDocument(const std::string& path) {
     // The store's record and the file agree: it is kept only with the file.
     const bool recorded = !store || store->SiteFileWritten(path, written);
     if (!written) {
-        theService().ShowClassifiedMessage(CService::FillPlaceholders(CService::MessageText(36104), {path, error}), 36104);
+        theService().ShowClassifiedMessage(CService::FillPlaceholders(CService::MessageText(36104), {path, error}),
+                                           36104);
         return false;
     }
     // Saved under another name: this instance no longer holds the old site.

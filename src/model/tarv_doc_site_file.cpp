@@ -27,10 +27,14 @@ void ClearIdentityBytes(std::string& image, std::uint32_t flags) {
     auto clear = [&](std::uint32_t first, std::uint32_t last) {
         for (std::uint32_t a = first; a <= last && a < image.size(); ++a) image[a] = '\0';
     };
-    if (flags & 0x20) clear(0x6B06, 0x6B07);
-    else if (flags & 0x40) clear(0x8005, 0x8007);
-    else if (flags & 0x100) clear(0x8006, 0x8008);
-    else if (flags & 0x1000) clear(0xDA06, 0xDA08);
+    if (flags & 0x20)
+        clear(0x6B06, 0x6B07);
+    else if (flags & 0x40)
+        clear(0x8005, 0x8007);
+    else if (flags & 0x100)
+        clear(0x8006, 0x8008);
+    else if (flags & 0x1000)
+        clear(0xDA06, 0xDA08);
     if ((flags & 0x80) || !(flags & (0x20 | 0x40 | 0x100 | 0x1000))) clear(0x04DF, 0x04DF);
 }
 

@@ -34,7 +34,8 @@ bool ColumnFitsImage(const TdfColumnRecord& column, std::uint32_t row_count) {
     if (column.address == 0) return true;  // cells kept only in the site file
     const std::uint64_t cell_bytes = std::max<std::uint64_t>(1, (column.bitWidth + 7) / 8);
     const std::uint64_t rows_after_first = row_count > 0 ? row_count - 1 : 0;
-    const std::uint64_t end = std::uint64_t{column.address} + std::uint64_t{column.rowStep} * rows_after_first + cell_bytes;
+    const std::uint64_t end =
+        std::uint64_t{column.address} + std::uint64_t{column.rowStep} * rows_after_first + cell_bytes;
     return end <= SitePanel::kImageSize;
 }
 
@@ -67,7 +68,8 @@ bool CTarvDoc::LoadTables(const std::string& model_file_name) {
 
 bool CTarvDoc::ReadTables(ByteReader& in, const std::string& model_file_name) {
     auto damaged = [&]() {
-        theService().ShowClassifiedMessage(CService::FillPlaceholders(CService::MessageText(36103), {model_file_name}), 36103);
+        theService().ShowClassifiedMessage(CService::FillPlaceholders(CService::MessageText(36103), {model_file_name}),
+                                           36103);
         return false;
     };
     const int code_page = theService().GetLegacyCodePage();
@@ -97,7 +99,8 @@ bool CTarvDoc::ReadTables(ByteReader& in, const std::string& model_file_name) {
         CTableDef& table = m_tables[static_cast<std::size_t>(i)];
         TdfTableRecord record;
         ReadTdfTableRecord(in, m_modelFileVersion, code_page, record);
-        if (in.Failed() || record.columnCount > in.Remaining() / kMinColumnRecordBytes || record.rowCount > kMaxRowsPerTable)
+        if (in.Failed() || record.columnCount > in.Remaining() / kMinColumnRecordBytes ||
+            record.rowCount > kMaxRowsPerTable)
             return damaged();
         cells += static_cast<std::size_t>(record.columnCount) * record.rowCount;
         rows += record.rowCount;

@@ -8,7 +8,8 @@
 
 const char* CTarvModel::DefaultDescription() {
     return "29 wireless zone plus one wired input.\n8 user code\n8 Keyfob (4 function)\nVoice prompt\nDialer to C.S\n"
-           "Private phone Voice prompt\nPager\nRemote phone access\nX-10 capability\nRemote and local Upload / Download";
+           "Private phone Voice prompt\nPager\nRemote phone access\nX-10 capability\nRemote and local Upload / "
+           "Download";
 }
 
 CTarvModel::CTarvModel() : description(DefaultDescription()) {}

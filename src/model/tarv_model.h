@@ -25,7 +25,8 @@ public:
     std::uint32_t GetTypeKey() const { return (static_cast<std::uint32_t>(type) << 8) | subtype; }
     std::uint32_t GetKey() const { return (family << 16) | GetTypeKey(); }
     static std::uint32_t MakeKey(std::uint32_t family, int type, int subtype) {
-        return (family << 16) | ((static_cast<std::uint32_t>(type) & 0xFF) << 8) | (static_cast<std::uint32_t>(subtype) & 0xFF);
+        return (family << 16) | ((static_cast<std::uint32_t>(type) & 0xFF) << 8) |
+               (static_cast<std::uint32_t>(subtype) & 0xFF);
     }
     std::uint32_t GetFlags() const { return flags; }
     bool HasTwoFamilies() const;

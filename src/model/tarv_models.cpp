@@ -1,8 +1,8 @@
 #include "model/tarv_models.h"
 
 #include "model/byte_stream.h"
-#include "model/tdf_records.h"
 #include "model/service.h"
+#include "model/tdf_records.h"
 #include "platform/files.h"
 #include "platform/text.h"
 

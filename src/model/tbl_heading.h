@@ -25,13 +25,13 @@ public:
     std::string name;
     double itemNumber = 0.0;
     std::vector<std::string> optionTexts;
-    std::vector<std::uint8_t> byteOptionValues;   // models below type 7
-    std::vector<std::int32_t> wordOptionValues;   // models of type 7 and above
-    std::int32_t valueType = 0;                   // FieldType
-    std::int32_t subKind = 0;                     // FieldSubKind
-    std::uint32_t kindFlags = 0;                  // FieldKind
-    std::string defaultText;                      // the option list, with FK_LIST_DEFAULT
-    std::uint32_t address = 0;                    // 0: no panel memory
+    std::vector<std::uint8_t> byteOptionValues;  // models below type 7
+    std::vector<std::int32_t> wordOptionValues;  // models of type 7 and above
+    std::int32_t valueType = 0;                  // FieldType
+    std::int32_t subKind = 0;                    // FieldSubKind
+    std::uint32_t kindFlags = 0;                 // FieldKind
+    std::string defaultText;                     // the option list, with FK_LIST_DEFAULT
+    std::uint32_t address = 0;                   // 0: no panel memory
     std::uint32_t bitWidth = 0;
     std::uint8_t bitOffset = 0;
     std::int32_t rowStep = 0;

@@ -12,7 +12,8 @@ namespace transfer_map {
 // Table ids lie below this; a padded map answers for all of them.
 inline constexpr std::size_t kTableIdLimit = 64;
 // Tables 0 to 6 on, the rest off.
-inline constexpr const char* kDefault = "11111110000000000000000000000000000000000000000000000000000000000000000000000000";
+inline constexpr const char* kDefault =
+    "11111110000000000000000000000000000000000000000000000000000000000000000000000000";
 
 // The map padded with '0' to at least the given length.
 std::string Padded(std::string map, std::size_t length = kTableIdLimit);

@@ -9,8 +9,8 @@
 class CZoneNameUpdate {
 public:
     int GetCount() const { return static_cast<int>(m_zones.size()); }
-    int GetZoneAt(int index) const;           // -1 outside the entries
-    std::string GetNameAt(int index) const;   // empty outside the entries
+    int GetZoneAt(int index) const;          // -1 outside the entries
+    std::string GetNameAt(int index) const;  // empty outside the entries
     // Replaces the name of the zone's entry, or appends one.
     void SetName(int zone, const std::string& name);
     void RemoveAll();

@@ -32,8 +32,8 @@ Encoded EncodeOption(const Cell& cell, const std::string& text) {
     const int option = cell.table.FindOption(cell.column, text);
     if (option < 0 || cell.table.HasOptionValues(cell.column)) {
         // A guessed byte would reach the panel as a wrong setting.
-        platform::debugOutput(platform::format("No panel value for '%s' in column '%s'; nothing written\n", text.c_str(),
-                                               cell.heading.name.c_str()));
+        platform::debugOutput(platform::format("No panel value for '%s' in column '%s'; nothing written\n",
+                                               text.c_str(), cell.heading.name.c_str()));
         return {Encoded::Result::NoPanelValue, {}};
     }
     // A list without values is kept by position.
@@ -88,7 +88,9 @@ Decoded DecodeZoneReference(const Cell& cell, const std::vector<std::uint8_t>& b
 // ---- a byte the image keeps as it stands (the schedule slots, written
 // into the image by their own editor).
 
-Encoded EncodeKeptInImage(const Cell& cell, const std::string&) { return BytesOf({cell.panel.ImageByte(cell.address)}); }
+Encoded EncodeKeptInImage(const Cell& cell, const std::string&) {
+    return BytesOf({cell.panel.ImageByte(cell.address)});
+}
 
 // ---- a value without bytes of its own: zeros go to its memory, and its
 // text is never read from there.

@@ -33,8 +33,8 @@ std::uint32_t LittleEndian32(const std::vector<std::uint8_t>& bytes) {
 }
 
 std::vector<std::uint8_t> LittleEndianBytes(std::uint32_t value) {
-    return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value >> 16),
-            static_cast<std::uint8_t>(value >> 24)};
+    return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+            static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
 }
 
 // Day, month and year of a date text, at the places the panel's date format
@@ -112,7 +112,9 @@ std::uint32_t StampInImage(const Cell& cell) {
 }
 
 // A stamp's day and time of day; an unset stamp has neither.
-std::uint32_t DayPart(std::uint32_t stamp) { return stamp == kNoTimeStamp ? 0 : stamp / kSecondsPerDay * kSecondsPerDay; }
+std::uint32_t DayPart(std::uint32_t stamp) {
+    return stamp == kNoTimeStamp ? 0 : stamp / kSecondsPerDay * kSecondsPerDay;
+}
 std::uint32_t TimePart(std::uint32_t stamp) { return stamp == kNoTimeStamp ? 0 : stamp % kSecondsPerDay; }
 
 // Seconds of the day of "hh:mm[:ss][ AM|PM]".

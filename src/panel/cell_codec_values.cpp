@@ -144,8 +144,10 @@ Decoded DecodePhoneDigits(const Cell& cell, const std::vector<std::uint8_t>& byt
     if (bytes.empty()) return NoValue();
     std::string text = HexDigitsOf(cell, bytes);
     const std::size_t f = text.find('F');
-    if (f == 0) text.assign(text.size(), 'F');
-    else if (f != std::string::npos) text.resize(f);
+    if (f == 0)
+        text.assign(text.size(), 'F');
+    else if (f != std::string::npos)
+        text.resize(f);
     if (text.empty()) return NoValue();
     return Shown(cell, text);
 }
@@ -273,7 +275,8 @@ Encoded EncodeDeviceNumber(const Cell& cell, const std::string& text) {
     const std::optional<long> code = ShowsDeviceCode(cell) ? DeviceCodeOf(text) : std::nullopt;
     if (code && cell.address == DeviceWordAddress(cell)) {
         const std::uint8_t high = cell.panel.ImageByte(cell.address + 1);
-        if (CodeIsLowByteOnly(cell, DeviceNumberOf(cell))) return BytesOf({static_cast<std::uint8_t>(*code & 0xFF), high});
+        if (CodeIsLowByteOnly(cell, DeviceNumberOf(cell)))
+            return BytesOf({static_cast<std::uint8_t>(*code & 0xFF), high});
         const auto word = static_cast<std::uint16_t>((*code & 0x1FFF) | ((high << 8) & 0xE000));
         return BytesOf({static_cast<std::uint8_t>(word & 0xFF), static_cast<std::uint8_t>(word >> 8)});
     }
@@ -303,8 +306,10 @@ Encoded EncodeBitNumber(const Cell& cell, const std::string& text) {
     for (char c : platform::asciiUpper(text)) {
         if (c == ' ') continue;
         int digit = base;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
         if (digit >= base) return {Encoded::Result::TooWide, {}};
         value = value * base + digit;
         if (value > largest) return {Encoded::Result::TooWide, {}};

@@ -19,7 +19,13 @@ constexpr DeviceClass kClasses[kClassCount] = {
     {8, TableId::Keypads, 50},
     {8, TableId::Keyfobs, 51},
     {10, -1, -1},
-    {2, -1, -1}, {0, -1, -1}, {0, -1, -1}, {0, -1, -1},  {0, -1, -1}, {0, -1, -1}, {0, -1, -1},
+    {2, -1, -1},
+    {0, -1, -1},
+    {0, -1, -1},
+    {0, -1, -1},
+    {0, -1, -1},
+    {0, -1, -1},
+    {0, -1, -1},
 };
 
 const DeviceClass* ClassAt(int class_index) {

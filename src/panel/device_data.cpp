@@ -176,7 +176,8 @@ int CDeviceData::GetTemperatureZones(std::vector<std::uint16_t>& numbers) const 
     for (std::uint32_t key : m_enrolled) {
         const auto type = static_cast<std::uint16_t>(key >> 10);
         const auto index = static_cast<std::uint16_t>(key & 0x3FF);
-        if (type == DeviceType::Zone && GetSubType(type, index) == 26) numbers.push_back(static_cast<std::uint16_t>(index + 1));
+        if (type == DeviceType::Zone && GetSubType(type, index) == 26)
+            numbers.push_back(static_cast<std::uint16_t>(index + 1));
     }
     return 0;
 }

@@ -8,10 +8,22 @@
 namespace {
 
 constexpr DeviceTypeEntry kZoneTypes[] = {
-    {"N/A", 0, 0},           {"Motion", 1, 120},      {"Motion Curtain", 3, 122}, {"Motion Spire-50", 6, 123},
-    {"Motion Spire-52", 7, 150}, {"Contact", 41, 100}, {"Contact+1in", 42, 101},  {"Camera", 4, 140},
-    {"Glass Break", 5, 160}, {"Smoke", 21, 200},       {"Smoke & Heat", 22, 201}, {"Hard Wired", 254, 50},
-    {"Gas", 23, 230},        {"Gas 2", 23, 231},       {"Gas CO", 24, 220},       {"Temperature", 26, 250},
+    {"N/A", 0, 0},
+    {"Motion", 1, 120},
+    {"Motion Curtain", 3, 122},
+    {"Motion Spire-50", 6, 123},
+    {"Motion Spire-52", 7, 150},
+    {"Contact", 41, 100},
+    {"Contact+1in", 42, 101},
+    {"Camera", 4, 140},
+    {"Glass Break", 5, 160},
+    {"Smoke", 21, 200},
+    {"Smoke & Heat", 22, 201},
+    {"Hard Wired", 254, 50},
+    {"Gas", 23, 230},
+    {"Gas 2", 23, 231},
+    {"Gas CO", 24, 220},
+    {"Temperature", 26, 250},
 };
 constexpr DeviceTypeEntry kKeyfobTypes[] = {
     {"Keyfob 234", 1, 300}, {"Keyfob 235", 2, 301}, {"Keyfob Arming Station", 3, 302}};

@@ -6,8 +6,8 @@ using namespace command_payload;
 
 devtype_device_configuration::devtype_device_configuration(command_type_e type, std::uint32_t device_type,
                                                            std::uint8_t code1, std::uint8_t code2,
-                                                           const std::vector<std::uint8_t>& devices,
-                                                           std::uint8_t flag, std::uint64_t timeout)
+                                                           const std::vector<std::uint8_t>& devices, std::uint8_t flag,
+                                                           std::uint64_t timeout)
     : base_command(type, timeout), code1(code1), code2(code2), flag(flag), devices(devices), deviceType(device_type) {}
 
 void devtype_device_configuration::Serialize() {

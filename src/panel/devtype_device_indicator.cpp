@@ -4,9 +4,9 @@
 
 using namespace command_payload;
 
-devtype_deviceIndicator::devtype_deviceIndicator(command_type_e type, std::uint32_t device_type,
-                                                 std::uint8_t sub_type, std::uint16_t device_index,
-                                                 std::uint8_t code1, std::uint8_t code2, std::uint64_t timeout)
+devtype_deviceIndicator::devtype_deviceIndicator(command_type_e type, std::uint32_t device_type, std::uint8_t sub_type,
+                                                 std::uint16_t device_index, std::uint8_t code1, std::uint8_t code2,
+                                                 std::uint64_t timeout)
     : base_command(type, timeout),
       code1(code1),
       code2(code2),

@@ -7,8 +7,7 @@
 class devtype_deviceIndicator : public base_command {
 public:
     devtype_deviceIndicator(command_type_e type, std::uint32_t device_type, std::uint8_t sub_type,
-                            std::uint16_t device_index, std::uint8_t code1, std::uint8_t code2,
-                            std::uint64_t timeout);
+                            std::uint16_t device_index, std::uint8_t code1, std::uint8_t code2, std::uint64_t timeout);
 
     // 8 code1, 9 code2, 10 deviceType (4), 14 subType, 15 deviceIndex (2).
     void Serialize() override;

@@ -387,8 +387,8 @@ private:
     void BlinkActivityIcon();
     void StartTransferProgress(int direction);
     void ShowNotTransferredTables(bool upload);
-    bool CollectTransferLists(bool use_map, std::vector<std::uint32_t>& bytes, std::vector<std::uint32_t>& bit_addresses,
-                              std::vector<std::uint8_t>& bit_masks);
+    bool CollectTransferLists(bool use_map, std::vector<std::uint32_t>& bytes,
+                              std::vector<std::uint32_t>& bit_addresses, std::vector<std::uint8_t>& bit_masks);
     void FinishSuccessfulUpload();
     bool SaveUploadSnapshot();
     void RestoreUploadSnapshot();

@@ -84,9 +84,10 @@ void CPanel::CheckCommModeCell(CTableDef* table, int column, int record, std::st
         const int value = table->GetOptionValue(column, text);
         if (value == 3 || value == 5) {
             // The analog modes are gone; the cell falls back to the first mode.
-            theService().ShowMessage(heading->name + ": \n" +
-                                         theMultiLang().GetText(43581, "Analog mode is Obsolete, Mode changed to Default (PSTN DIRECT)"),
-                                     static_cast<int>(platform::mb::Ok));
+            theService().ShowMessage(
+                heading->name + ": \n" +
+                    theMultiLang().GetText(43581, "Analog mode is Obsolete, Mode changed to Default (PSTN DIRECT)"),
+                static_cast<int>(platform::mb::Ok));
             text = table->GetOptionText(column, 0);
             LoadTablesFromImage();
         }

@@ -32,7 +32,8 @@ constexpr int kValueDoesNotFitText = 36250;
 // The mask a table gives a bit-field cell: the schedule of table 11 keeps
 // one bit per record.
 std::uint8_t CellMask(const CTableDef& table, int record, int column) {
-    if (table.GetId() == TableId::Schedule11) return record >= 0 && record < 8 ? static_cast<std::uint8_t>(1u << record) : 0;
+    if (table.GetId() == TableId::Schedule11)
+        return record >= 0 && record < 8 ? static_cast<std::uint8_t>(1u << record) : 0;
     return table.GetFieldState(record, column);
 }
 
@@ -73,7 +74,8 @@ bool CPanel::SetCellValue(CTableDef* table, int record, int column, bool send) {
     const std::string text = table->GetValue(record, column);
     CTarvApp& app = theApp();
     if ((app.commandBusyMask & CPanel::kBatchRecording) && app.m_siteHooks.batchRecorder)
-        app.m_siteHooks.batchRecorder->AddChangeLine(table->GetName(), heading->name, platform::format("%d", record), text);
+        app.m_siteHooks.batchRecorder->AddChangeLine(table->GetName(), heading->name, platform::format("%d", record),
+                                                     text);
 
     const CTarvModel* model = GetOpenModel();
     const std::uint32_t address = table->GetFieldAddress(record, column);
@@ -149,8 +151,9 @@ bool CPanel::SendCellBytes(std::uint32_t address, const std::vector<std::uint8_t
     bool sent = true;
     if (reachable > 0 && chunk_length(0) == reachable) {
         const std::vector<std::uint8_t> bytes(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(reachable));
-        const std::uint8_t opcode = NeedsExtendedWrite(address) ? panel_op::ExtendedWrite
-                                                                : static_cast<std::uint8_t>(panel_op::WriteBase + reachable);
+        const std::uint8_t opcode = NeedsExtendedWrite(address)
+                                        ? panel_op::ExtendedWrite
+                                        : static_cast<std::uint8_t>(panel_op::WriteBase + reachable);
         sent = SendMemoryMessage(opcode, address, bytes);
     } else {
         // Several writes, each waited for before the next.
@@ -209,7 +212,8 @@ bool CPanel::SetCellFromImage(CTableDef* table, std::uint32_t address, int recor
     if (enrolled_marks && heading->valueType == FieldType::OptionList && !bytes.empty())
         NoteEnrolledMark(table, record, column, bytes[0]);
     if (decoded.result == cell_codec::Decoded::Result::Text) table->SetValue(record, column, decoded.text);
-    PostCellChanged(table->GetId(), static_cast<std::uint32_t>(column) * 65536u + static_cast<std::uint32_t>(record), false);
+    PostCellChanged(table->GetId(), static_cast<std::uint32_t>(column) * 65536u + static_cast<std::uint32_t>(record),
+                    false);
     siteChanged = true;
     return true;
 }

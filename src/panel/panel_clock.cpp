@@ -69,7 +69,8 @@ int CPanel::GetTimeDateFormat(int which) const {
     const CTarvModel* model = GetOpenModel();
     const CTableDef* table = model ? FindTableById(TableId::TimeDateFormat) : nullptr;
     if (!table) return 0;
-    const CTblHeading* column = table->GetHeading(which == 0 ? model->GetTimeFormatField() : model->GetDateFormatField());
+    const CTblHeading* column =
+        table->GetHeading(which == 0 ? model->GetTimeFormatField() : model->GetDateFormatField());
     if (!column || column->address == 0 || column->bitOffset >= 8) return 0;
     const std::uint32_t width = column->bitWidth > 8 ? 8 : column->bitWidth;
     const std::uint32_t mask = (((1u << width) - 1u) << column->bitOffset) & 0xFF;
@@ -85,7 +86,8 @@ void CPanel::UpdateTimeFormatCells() {
         service.GetTodayText(GetTimeDateFormat(1) != 0) + "," + service.GetNowText(GetTimeDateFormat(0) != 0);
     const int installed = model->GetInstallationDateField();
     const int diagnosed = model->GetLastDiagnosticField();
-    if (installed >= 0 && platform::trim(account->GetValue(0, installed)).empty()) account->SetValue(0, installed, stamp);
+    if (installed >= 0 && platform::trim(account->GetValue(0, installed)).empty())
+        account->SetValue(0, installed, stamp);
     if (diagnosed >= 0) account->SetValue(0, diagnosed, stamp);
     if (installed >= 0 || diagnosed >= 0) LoadTablesFromImage();
 }

@@ -86,7 +86,8 @@ bool CPanel::ValidateCodeCell(CTableDef* table, int column, int record, const st
     const auto duress = CellText(codes, duress_column);
 
     if (id == TableId::UserCodes && column == 1 && text != kUnsetCode) {
-        if (Same(duress, text) || Same(master, text) || Same(extra, text) || Same(installer, text)) return reject(33083);
+        if (Same(duress, text) || Same(master, text) || Same(extra, text) || Same(installer, text))
+            return reject(33083);
     }
     if (id == TableId::Account && text != kUnsetCode && column != -1 &&
         (column == installer_column || column == extra_column || column == master_column)) {
@@ -98,7 +99,8 @@ bool CPanel::ValidateCodeCell(CTableDef* table, int column, int record, const st
     }
     const bool download_code_cell =
         (id == TableId::CommSettings && column != -1 &&
-         (column == model->GetPanelDownloadCodeField(table) || column == model->GetPanelInstallerDownloadCodeField(table))) ||
+         (column == model->GetPanelDownloadCodeField(table) ||
+          column == model->GetPanelInstallerDownloadCodeField(table))) ||
         (id == TableId::Account && column != -1 &&
          (column == model->GetMasterDownloadCodeField(table) || column == model->GetInstallerDownloadCodeField(table)));
     if (download_code_cell && text == kUnsetCode && show_messages &&

@@ -64,11 +64,16 @@ int TableOfClassMask(int class_mask) {
 // The class of an older panel's query about a device table.
 int LegacyClassOfTable(int table_id) {
     switch (table_id) {
-    case TableId::Keyfobs: case TableId::KeyfobCompanion: return 32;
-    case TableId::Sirens: case TableId::SirenCompanion: return 4;
-    case TableId::Keypads: case TableId::KeypadCompanion: return 16;
-    case TableId::ProxyTags: case TableId::ProxyCompanion: return 1024;
-    case TableId::RepeaterCompanion: case TableId::Repeaters: return 1;
+    case TableId::Keyfobs:
+    case TableId::KeyfobCompanion: return 32;
+    case TableId::Sirens:
+    case TableId::SirenCompanion: return 4;
+    case TableId::Keypads:
+    case TableId::KeypadCompanion: return 16;
+    case TableId::ProxyTags:
+    case TableId::ProxyCompanion: return 1024;
+    case TableId::RepeaterCompanion:
+    case TableId::Repeaters: return 1;
     case -1: return 0;
     default: return 8;
     }
@@ -158,12 +163,30 @@ int CPanel::StartRssi24h() {
         return 1;
     }
     switch (GetCurrentTableId()) {
-    case TableId::Zones: m_nDeviceClassMask = 8; m_nQueryTickLimit = 300; break;
-    case TableId::Keyfobs: m_nDeviceClassMask = 32; m_nQueryTickLimit = 60; break;
-    case TableId::Keypads: m_nDeviceClassMask = 16; m_nQueryTickLimit = 60; break;
-    case TableId::Sirens: m_nDeviceClassMask = 4; m_nQueryTickLimit = 60; break;
-    case TableId::Repeaters: m_nDeviceClassMask = 1; m_nQueryTickLimit = 60; break;
-    case TableId::ProxyTags: m_nDeviceClassMask = 1024; m_nQueryTickLimit = 60; break;
+    case TableId::Zones:
+        m_nDeviceClassMask = 8;
+        m_nQueryTickLimit = 300;
+        break;
+    case TableId::Keyfobs:
+        m_nDeviceClassMask = 32;
+        m_nQueryTickLimit = 60;
+        break;
+    case TableId::Keypads:
+        m_nDeviceClassMask = 16;
+        m_nQueryTickLimit = 60;
+        break;
+    case TableId::Sirens:
+        m_nDeviceClassMask = 4;
+        m_nQueryTickLimit = 60;
+        break;
+    case TableId::Repeaters:
+        m_nDeviceClassMask = 1;
+        m_nQueryTickLimit = 60;
+        break;
+    case TableId::ProxyTags:
+        m_nDeviceClassMask = 1024;
+        m_nQueryTickLimit = 60;
+        break;
     default: break;
     }
     m_nQueryCode = 0;
@@ -178,13 +201,14 @@ int CPanel::StartRssiNow(int class_mask) {
     if (NewerProtocol()) {
         m_nQueryCode = 1;
         const int table = TableOfClassMask(class_mask);
-        const std::uint64_t timeout = PerDeviceTimeout(
-            table == -1 ? 0 : static_cast<std::size_t>(std::max(CountEnrolledDevices(table), 0)), 180);
+        const std::uint64_t timeout =
+            PerDeviceTimeout(table == -1 ? 0 : static_cast<std::size_t>(std::max(CountEnrolledDevices(table), 0)), 180);
         std::uint8_t c1 = 0, c2 = 0;
         GetCodeBytes(c1, c2);
         devtype_password_command command(cmd_start_rssi_now, c1, c2, static_cast<std::uint32_t>(class_mask), timeout);
         if (class_mask & 0x20)
-            theService().ShowPlainMessage("  activate all KEYFOBS by\npressing the asterisk button\n     of all keyfobs");
+            theService().ShowPlainMessage(
+                "  activate all KEYFOBS by\npressing the asterisk button\n     of all keyfobs");
         Submit(command);
         return 1;
     }

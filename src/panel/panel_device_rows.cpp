@@ -107,7 +107,8 @@ void CPanel::RefreshEnrolledMarks(int table_id) {
         const bool enrolled = RowDeviceEnrolled(*this, *table, row);
         table->SetRowStatus(row, enrolled ? 1 : 0);
         for (int column = 0; column < table->GetHeadingCount(); ++column) {
-            if (!enrolled) table->SetCellColor(row, column, not_enrolled);
+            if (!enrolled)
+                table->SetCellColor(row, column, not_enrolled);
             else if (table->GetCellColor(row, column) == not_enrolled)
                 table->SetCellColor(row, column, enrolled_colour);
         }
@@ -130,8 +131,10 @@ bool CPanel::FormatLogTime(std::int64_t time_stamp, std::string& text) {
     text = theService().ConvertFieldValue(platform::format("%02d-%02d", fields.tm_hour, fields.tm_min), FieldType::Time,
                                           0, 0);
     // The seconds go after the minutes, before an AM/PM mark.
-    if (text.size() < 7) text += platform::format(":%02d", fields.tm_sec);
-    else if (text[6] == 'A' || text[6] == 'P') text.insert(5, platform::format(":%02d", fields.tm_sec));
+    if (text.size() < 7)
+        text += platform::format(":%02d", fields.tm_sec);
+    else if (text[6] == 'A' || text[6] == 'P')
+        text.insert(5, platform::format(":%02d", fields.tm_sec));
     return true;
 }
 

@@ -14,10 +14,7 @@
 
 using session_links::NewerProtocol;
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 int CPanel::GetSubTypeOfDeviceNumber(const CTableDef* table, int device_number) const {
     if (!table || !NewerProtocol()) return 0;

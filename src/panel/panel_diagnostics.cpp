@@ -33,9 +33,8 @@ struct DiagnosticField {
 };
 
 const std::vector<Text> kRssiResults = {
-    {35341, "Poor"},   {35342, "Good"},       {35343, "Strong"},   {35557, "Bad"},
-    {35558, "One Way"}, {35559, "No Connnection"}, {35560, "No Result"}, {35561, "Not Tested"},
-    {35562, "Pre Enroll"}, {35563, "Too Early"},
+    {35341, "Poor"},           {35342, "Good"},      {35343, "Strong"},     {35557, "Bad"},        {35558, "One Way"},
+    {35559, "No Connnection"}, {35560, "No Result"}, {35561, "Not Tested"}, {35562, "Pre Enroll"}, {35563, "Too Early"},
 };
 
 const std::vector<DiagnosticField> kDiagnosticFields = {
@@ -52,33 +51,57 @@ struct DeviceMode {
 };
 
 constexpr DeviceMode kDeviceModes[] = {
-    {{43411, "N/A"}, 11},        {{32964, "Default"}, 10},   {{35669, "Set"}, 8},
-    {{35670, "Unset"}, 28},      {{35451, "Shabbat"}, 10},   {{35672, "Walk test"}, 14},
-    {{35675, "Diagnostic"}, 15}, {{35677, "Rest.2 Set"}, 16}, {{35678, "Rest.2 Unset"}, 17},
-    {{35679, "Loc.Diag"}, 10},
+    {{43411, "N/A"}, 11},          {{32964, "Default"}, 10},   {{35669, "Set"}, 8},         {{35670, "Unset"}, 28},
+    {{35451, "Shabbat"}, 10},      {{35672, "Walk test"}, 14}, {{35675, "Diagnostic"}, 15}, {{35677, "Rest.2 Set"}, 16},
+    {{35678, "Rest.2 Unset"}, 17}, {{35679, "Loc.Diag"}, 10},
 };
 
 const std::map<std::string, int> kPanelStatusHeadings = {
-    {"AC Failure", 43061},   {"Low Battery", 35267}, {"No Active", 35260},     {"Fuse Trouble", 43329},
-    {"Line Failure", 43330}, {"Communication Failure", 43331}, {"Tamper Open", 43320},
-    {"Jammed Trouble", 43332}, {"Tamper Alarm", 43318}, {"Tamper Memory", 43325}, {"Protocol Version", 35683},
-    {"Status P1", 35665},    {"Status P2", 35666},   {"Status P3", 35667},     {"Partition", 35403},
-    {"Latchkey", 43243},     {"Quick arm", 35668},   {"Other", 42918},         {"Others", 42941},
-    {"Yes", 35176},          {"No", 35175},          {"Enable", 35032},        {"Disable", 35033},
-    {"AC Fail.", 43061},     {"Alarm Mem.", 35572},  {"Alarm Memory", 43325},  {"Tamp.Alarm", 43318},
-    {"Ready", 33007},        {"Instant", 43242},     {"Protocol Ver.", 0},
+    {"AC Failure", 43061},
+    {"Low Battery", 35267},
+    {"No Active", 35260},
+    {"Fuse Trouble", 43329},
+    {"Line Failure", 43330},
+    {"Communication Failure", 43331},
+    {"Tamper Open", 43320},
+    {"Jammed Trouble", 43332},
+    {"Tamper Alarm", 43318},
+    {"Tamper Memory", 43325},
+    {"Protocol Version", 35683},
+    {"Status P1", 35665},
+    {"Status P2", 35666},
+    {"Status P3", 35667},
+    {"Partition", 35403},
+    {"Latchkey", 43243},
+    {"Quick arm", 35668},
+    {"Other", 42918},
+    {"Others", 42941},
+    {"Yes", 35176},
+    {"No", 35175},
+    {"Enable", 35032},
+    {"Disable", 35033},
+    {"AC Fail.", 43061},
+    {"Alarm Mem.", 35572},
+    {"Alarm Memory", 43325},
+    {"Tamp.Alarm", 43318},
+    {"Ready", 33007},
+    {"Instant", 43242},
+    {"Protocol Ver.", 0},
 };
 
 const std::map<std::string, int> kDeviceStatusHeadings = {
-    {"Channel.Lst.Msg", 35569}, {"Ready", 33007},       {"Bypass", 35300},       {"Alarm", 43317},
-    {"Open", 33025},            {"Inactive", 35041},    {"Tamp.Open", 43320},    {"Enrolled", 33022},
-    {"Mode", 35571},            {"Alarm Mem.", 35572},  {"1Way Only", 35573},    {"Pre-Enrolled", 35574},
-    {"Not Updated", 35575},     {"Other", 35576},       {"AC Fail.", 35570},     {"Tamp.Alarm", 43318},
-    {"Low Batt.", 35267},       {"Heat Open", 35656},   {"Heat Trb.", 35657},    {"Heat Alarm", 35658},
-    {"Smoke Open", 35659},      {"Smoke Trb.", 35660},  {"Smoke Alarm", 35661},  {"Other Trouble", 35716},
-    {"Last Rep.", 35762},       {"freezer alrt", 35771}, {"freezer mem", 35772}, {"freezing alrt", 35773},
-    {"freezing mem", 35774},    {"cold alrt", 35775},   {"cold mem", 35776},     {"hot alrt", 35777},
-    {"hot mem", 35778},         {"msk trbl", 35779},
+    {"Channel.Lst.Msg", 35569}, {"Ready", 33007},        {"Bypass", 35300},
+    {"Alarm", 43317},           {"Open", 33025},         {"Inactive", 35041},
+    {"Tamp.Open", 43320},       {"Enrolled", 33022},     {"Mode", 35571},
+    {"Alarm Mem.", 35572},      {"1Way Only", 35573},    {"Pre-Enrolled", 35574},
+    {"Not Updated", 35575},     {"Other", 35576},        {"AC Fail.", 35570},
+    {"Tamp.Alarm", 43318},      {"Low Batt.", 35267},    {"Heat Open", 35656},
+    {"Heat Trb.", 35657},       {"Heat Alarm", 35658},   {"Smoke Open", 35659},
+    {"Smoke Trb.", 35660},      {"Smoke Alarm", 35661},  {"Other Trouble", 35716},
+    {"Last Rep.", 35762},       {"freezer alrt", 35771}, {"freezer mem", 35772},
+    {"freezing alrt", 35773},   {"freezing mem", 35774}, {"cold alrt", 35775},
+    {"cold mem", 35776},        {"hot alrt", 35777},     {"hot mem", 35778},
+    {"msk trbl", 35779},
 };
 
 // The palette entry of a channel's last-message code, compared as whole texts.
@@ -160,8 +183,10 @@ void CPanel::ShowDiagnosticResult(int table_id, int row, const std::string& valu
     }
     table->SetValue(row, column, text);
     const CService& service = theService();
-    if (field_name == "Device Cfg") table->SetCellColor(row, column, service.GetPaletteColor(value == "Not Updated" ? 11 : 8));
-    else if (!temperature) table->SetCellColor(row, column, service.GetPaletteColor(value == "Not Tested" ? 11 : 8));
+    if (field_name == "Device Cfg")
+        table->SetCellColor(row, column, service.GetPaletteColor(value == "Not Updated" ? 11 : 8));
+    else if (!temperature)
+        table->SetCellColor(row, column, service.GetPaletteColor(value == "Not Tested" ? 11 : 8));
     SetCellValue(table, row, column, false);
     PostCellChanged(table_id, CellWord(row, column), false);
     siteChanged = true;
@@ -233,10 +258,14 @@ void CPanel::UpdateDeviceStatus(int table_id, int row, const std::string& value,
     table->SetValue(row, column, value);
     int colour = -1;
     // An error keeps the alarm colour, whatever the cell showed before.
-    if (value == "Yes" || value == "Error") colour = 9;
-    else if (value == "No") colour = 8;
-    else if (value.find("repeater#") != std::string::npos) colour = 8;
-    else if (value.find("direct channel") != std::string::npos) colour = 28;
+    if (value == "Yes" || value == "Error")
+        colour = 9;
+    else if (value == "No")
+        colour = 8;
+    else if (value.find("repeater#") != std::string::npos)
+        colour = 8;
+    else if (value.find("direct channel") != std::string::npos)
+        colour = 28;
     if (colour != -1 && table->GetCellColor(row, column) != theService().GetPaletteColor(colour)) {
         table->SetCellColor(row, column, theService().GetPaletteColor(colour));
         PostCellChanged(table_id, CellWord(row, column), true);
@@ -273,6 +302,7 @@ void CPanel::ShowPanelStatus(int /*table_id*/, const std::string& value, const s
     if (value == "Yes")
         table->SetCellColor(0, column, service.GetPaletteColor(9));
     else if (value == "No")
-        table->SetCellColor(0, column, service.GetPaletteColor(table->GetCellColor(0, column) == service.GetPaletteColor(9) ? 8 : 6));
+        table->SetCellColor(
+            0, column, service.GetPaletteColor(table->GetCellColor(0, column) == service.GetPaletteColor(9) ? 8 : 6));
     SetCellValue(table, 0, column, false);
 }

@@ -64,9 +64,12 @@ std::string EventSourceLabel(int source) {
     const int kind = SourceKind(source);
     if (source >= 1 && source <= 64 && kind == 3) return label(35134, "Zone", source);
     if (source >= 65 && source <= 96 && kind == 5) return label(35315, "Keyfob", source - 64);
-    if (source >= 97 && source <= 144 && kind == 6 && FindTableById(TableId::UserCodes)) return label(35020, "User #", source - 96);
-    if (source >= 145 && source <= 176 && kind == 4 && FindTableById(TableId::Keypads)) return label(35762, "Keypad #", source - 144);
-    if (source >= 177 && source <= 184 && kind == 2 && FindTableById(TableId::Sirens)) return label(35377, "Siren #", source - 176);
+    if (source >= 97 && source <= 144 && kind == 6 && FindTableById(TableId::UserCodes))
+        return label(35020, "User #", source - 96);
+    if (source >= 145 && source <= 176 && kind == 4 && FindTableById(TableId::Keypads))
+        return label(35762, "Keypad #", source - 144);
+    if (source >= 177 && source <= 184 && kind == 2 && FindTableById(TableId::Sirens))
+        return label(35377, "Siren #", source - 176);
     return {};
 }
 
@@ -100,13 +103,20 @@ bool AddSpecialEventText(std::vector<std::string>& texts, const std::vector<std:
         const char* english;
     };
     static const Special specials[] = {
-        {'e', 35425, "freezer alert"},        {'f', 35426, "freezer restore"},
-        {'g', 35427, "freez alert"},          {'h', 35428, "freez restore"},
-        {'i', 35429, "cold alert"},           {'j', 35430, "cold restore"},
-        {'k', 35431, "hot alert"},            {'l', 35432, "hot restore"},
-        {'m', 35433, "temperature trouble"},  {'n', 35434, "temperature trouble restore"},
-        {'o', 35717, "Mask"},                 {'p', 35718, "Mask Restore"},
-        {'q', 35437, "Repeater Low Battery"}, {'r', 35438, "Repeater Low Battery Restore"},
+        {'e', 35425, "freezer alert"},
+        {'f', 35426, "freezer restore"},
+        {'g', 35427, "freez alert"},
+        {'h', 35428, "freez restore"},
+        {'i', 35429, "cold alert"},
+        {'j', 35430, "cold restore"},
+        {'k', 35431, "hot alert"},
+        {'l', 35432, "hot restore"},
+        {'m', 35433, "temperature trouble"},
+        {'n', 35434, "temperature trouble restore"},
+        {'o', 35717, "Mask"},
+        {'p', 35718, "Mask Restore"},
+        {'q', 35437, "Repeater Low Battery"},
+        {'r', 35438, "Repeater Low Battery Restore"},
     };
     for (const Special& special : specials) {
         if (special.code == event) {
@@ -149,7 +159,8 @@ bool FindRing(const CTableDef& shown, const CTarvModel& model, const CPanel& pan
     } else if (flags & 0x40) {
         ring = {1000, 0x8008, panel.ImageByte(0x8005) != 0, panel.ImageByte(0x8006) + panel.ImageByte(0x8007) * 256};
     } else if (flags & 0x2000) {
-        ring = {1000, 0x14808, panel.ImageByte(0x14805) != 0, panel.ImageByte(0x14806) + panel.ImageByte(0x14807) * 256};
+        ring = {1000, 0x14808, panel.ImageByte(0x14805) != 0,
+                panel.ImageByte(0x14806) + panel.ImageByte(0x14807) * 256};
     } else {
         const int v = panel.ImageByte(0x4DF);
         ring = {100, 0x4E0, v > 99, v > 99 ? v - 100 : v};
@@ -166,7 +177,8 @@ int CPanel::DecodeEventLog(std::vector<std::string>& texts) const {
     const CTarvModel* model = document ? document->GetModel() : nullptr;
     if (!model || document->GetTableCount() == 0) return 0;
     const CTableDef* shown = GetCurrentTable();
-    const CTableDef* log = FindTableById(shown && shown->GetId() == TableId::EventLog26 ? TableId::EventLog26 : TableId::EventLog);
+    const CTableDef* log =
+        FindTableById(shown && shown->GetId() == TableId::EventLog26 ? TableId::EventLog26 : TableId::EventLog);
     if (!log || !shown) return 0;
     RingLayout ring;
     if (!FindRing(*shown, *model, *this, ring)) return 0;
@@ -178,7 +190,8 @@ int CPanel::DecodeEventLog(std::vector<std::string>& texts) const {
         const int slot = i % ring.capacity;
         if (slot >= log->GetRowCount()) continue;
         row.clear();
-        for (int c = 0; c < std::max(log->GetHeadingCount(), kTextsPerRecord); ++c) row.push_back(log->GetValue(slot, c));
+        for (int c = 0; c < std::max(log->GetHeadingCount(), kTextsPerRecord); ++c)
+            row.push_back(log->GetValue(slot, c));
         const std::uint32_t record = ring.base + 8 * static_cast<std::uint32_t>(slot);
         AppendEventLogRecord(texts, row, ImageByte(record + 6), ImageByte(record + 7));
     }
@@ -189,7 +202,7 @@ void CPanel::AddEventLogEntry(int entry, std::uint32_t time_stamp, int device_ty
                               int /*extra*/) {
     CTableDef* history = FindTableById(TableId::EventLog60);
     if (!history) return;
-    static const char* const kTypeNames[] = {"Repeater", "keypad", "Siren", "Zone", "keypad", "keyfob", "User", "x10",
+    static const char* const kTypeNames[] = {"Repeater", "keypad", "Siren", "Zone", "keypad", "keyfob", "User",   "x10",
                                              "GSM",      "WC",     "Proxy", "PGM",  "System", "Gard",   "Logfile"};
     const auto row = static_cast<std::uint16_t>(entry);
     const auto type = static_cast<std::uint8_t>(device_type);
@@ -212,6 +225,5 @@ void CPanel::AddEventLogEntry(int entry, std::uint32_t time_stamp, int device_ty
     for (int c = 0; c < 5; ++c) history->SetValue(row, c + 1, texts[c]);
     const int shown = GetCurrentTableId();
     if (shown == 59 || shown == 60)
-        for (int c = 1; c <= 5; ++c)
-            PostCellChanged(60, static_cast<std::uint32_t>(c) * 65536u + row, true);
+        for (int c = 1; c <= 5; ++c) PostCellChanged(60, static_cast<std::uint32_t>(c) * 65536u + row, true);
 }

@@ -43,7 +43,8 @@ void CPanel::LoadTableFromImage(bool refresh, CTableDef* table, bool enrolled_ma
                 bytes.assign({ImageByte(address), table->GetFieldState(r, c)});
             } else {
                 bytes.resize(heading->bitWidth / 8);
-                for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = ImageByte(address + static_cast<std::uint32_t>(i));
+                for (std::size_t i = 0; i < bytes.size(); ++i)
+                    bytes[i] = ImageByte(address + static_cast<std::uint32_t>(i));
             }
             SetCellFromImage(table, address, r, c, bytes, enrolled_marks);
         }
@@ -67,7 +68,8 @@ void CPanel::LoadZoneTablesFromImage() {
     if (!document) return;
     for (int t = 0; t < document->GetTableCount(); ++t) {
         CTableDef* table = document->GetTable(t);
-        if (table->GetKind() == TableId::ZonesGroup && !(table->GetFlags() & TF_HIDDEN)) LoadTableFromImage(true, table, table->IsSingleRecord());
+        if (table->GetKind() == TableId::ZonesGroup && !(table->GetFlags() & TF_HIDDEN))
+            LoadTableFromImage(true, table, table->IsSingleRecord());
     }
 }
 

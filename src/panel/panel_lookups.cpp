@@ -5,8 +5,8 @@
 #include "model/table_def.h"
 #include "model/tarv_app.h"
 #include "model/tarv_doc.h"
-#include "panel/panel.h"
 #include "panel/device_class.h"
+#include "panel/panel.h"
 #include "panel/panel_frame.h"
 #include "platform/text.h"
 #include "registry/app_context.h"
@@ -81,8 +81,8 @@ int CountEnrolledDevices(int table_id) {
 }
 
 int GetConfigTableOfSubType(int sub_type) {
-    static const int kPairs[][2] = {{0, -1},  {1, 5},   {2, 5},   {3, 5},   {4, 44},  {5, 5},   {6, 5},
-                                    {7, 5},   {21, 36}, {22, 36}, {23, 57}, {24, 57}, {25, 55}, {26, 56},
+    static const int kPairs[][2] = {{0, -1},  {1, 5},   {2, 5},   {3, 5},   {4, 44},   {5, 5},   {6, 5},
+                                    {7, 5},   {21, 36}, {22, 36}, {23, 57}, {24, 57},  {25, 55}, {26, 56},
                                     {27, 63}, {41, 35}, {42, 35}, {43, 35}, {254, 58}, {255, -1}};
     for (const auto& pair : kPairs)
         if (pair[0] == sub_type) return pair[1];
@@ -108,9 +108,21 @@ int GetCompanionTableId(int table_id) {
     case TableId::KeypadCompanion: return TableId::Keypads;
     case TableId::SirenCompanion: return TableId::Sirens;
     case TableId::KeyfobCompanion: return TableId::Keyfobs;
-    case 44: case TableId::ZoneSettings35: case 55: case 57: case TableId::ZoneNames: case 36: case 46: case 58: case 56:
-    case TableId::Zones48: case TableId::Zones: return TableId::Zones;
-    case TableId::Keyfobs: case TableId::Sirens: case TableId::Keypads: case TableId::Repeaters: return table_id;
+    case 44:
+    case TableId::ZoneSettings35:
+    case 55:
+    case 57:
+    case TableId::ZoneNames:
+    case 36:
+    case 46:
+    case 58:
+    case 56:
+    case TableId::Zones48:
+    case TableId::Zones: return TableId::Zones;
+    case TableId::Keyfobs:
+    case TableId::Sirens:
+    case TableId::Keypads:
+    case TableId::Repeaters: return table_id;
     case TableId::ProxyCompanion: return TableId::ProxyTags;
     default: return -1;
     }
@@ -151,8 +163,10 @@ std::string CPanel::ParseTableValueList(int table_id, const std::string& pattern
     std::size_t from = 0;
     for (std::size_t bar = items.find('|'); bar != std::string::npos; from = bar + 1, bar = items.find('|', from)) {
         const std::string item = items.substr(from, bar - from);
-        if (labels.size() == columns.size()) labels.push_back(item);
-        else columns.push_back(static_cast<int>(platform::parseLeadingInt(item)));
+        if (labels.size() == columns.size())
+            labels.push_back(item);
+        else
+            columns.push_back(static_cast<int>(platform::parseLeadingInt(item)));
     }
     while (columns.size() < labels.size()) columns.push_back(0);
     while (labels.size() < columns.size()) labels.push_back(" ");

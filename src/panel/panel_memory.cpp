@@ -85,8 +85,9 @@ bool CPanel::SendShortMessage(std::uint8_t opcode, std::vector<std::uint8_t> dat
 bool CPanel::WriteMemoryBlock(std::uint32_t address, const std::vector<std::uint8_t>& data) {
     if (m_memoryAccess) return m_memoryAccess->WriteMemoryBlock(address, data);
     if (data.empty() || data.size() > kEightByteForm) return false;
-    const std::uint8_t opcode = NeedsExtendedWrite(address) ? panel_op::ExtendedWrite
-                                                            : static_cast<std::uint8_t>(panel_op::WriteBase + data.size());
+    const std::uint8_t opcode = NeedsExtendedWrite(address)
+                                    ? panel_op::ExtendedWrite
+                                    : static_cast<std::uint8_t>(panel_op::WriteBase + data.size());
     if (!SendSessionMessage(opcode, address, data)) return false;
     return WaitForReply(0);
 }

@@ -12,7 +12,8 @@ public:
     virtual ~PanelMemoryAccess() = default;
     // One memory message: 0x31 (value and mask of one byte's bits) or
     // 0x41..0x48 (1 to 8 bytes from the address).
-    virtual bool SendMemoryMessage(std::uint8_t command, std::uint32_t address, const std::vector<std::uint8_t>& data) = 0;
+    virtual bool SendMemoryMessage(std::uint8_t command, std::uint32_t address,
+                                   const std::vector<std::uint8_t>& data) = 0;
     // One write of up to 8 bytes, sent and waited for.
     virtual bool WriteMemoryBlock(std::uint32_t address, const std::vector<std::uint8_t>& data) = 0;
     // Reads block_count 8-byte blocks from the address into the image.

@@ -111,8 +111,10 @@ void CPanel::PollRssi() {
     if (m_nQueryCode == 0) {
         if (!older) {
             m_nQueryTicks = 0;
-            if (LibraryCommandFailed()) m_nQueryCode = kNoQuery;
-            else if (!LibraryCommandInProgress()) StartRssiNow(GetCurrentTableDeviceClasses());
+            if (LibraryCommandFailed())
+                m_nQueryCode = kNoQuery;
+            else if (!LibraryCommandInProgress())
+                StartRssiNow(GetCurrentTableDeviceClasses());
             return;
         }
         if (m_nRssiStep != 2) return;

@@ -23,9 +23,9 @@ int SlotColumn(const CTableDef* table, int day, int slot) {
     const CTarvDoc* document = GetOpenDocument();
     const CTarvModel* model = document ? document->GetModel() : nullptr;
     if (!model || !table || day < 1 || slot < 1) return -1;
-    const int base = table->GetId() == TableId::Schedule11 ? model->GetSchedulerFieldBase()
+    const int base = table->GetId() == TableId::Schedule11  ? model->GetSchedulerFieldBase()
                      : table->GetId() == TableId::Schedule9 ? model->GetSchedulerFieldBase2()
-                                           : -1;
+                                                            : -1;
     if (base == -1) return -1;
     const int slots = document->IsDualSectorModel() ? 4 : 8;
     if (slot > slots) return -1;
@@ -65,7 +65,8 @@ void CPanel::EditSchedulerCell(CTableDef* table, int row) {
     if (!table) return;
     SchedulerEditor* editor = theApp().m_siteHooks.scheduler;
     if (!editor) return;
-    std::string title = platform::format("%s ,%s", table->GetName().c_str(), theMultiLang().GetText(43133, "Scheduler").c_str());
+    std::string title =
+        platform::format("%s ,%s", table->GetName().c_str(), theMultiLang().GetText(43133, "Scheduler").c_str());
     if (table->GetId() == TableId::Schedule11)
         title += platform::format(" - %s %d", theMultiLang().GetText(32996, "Device:").c_str(), row + 1);
     editor->EditSchedule(table, row, title, !theService().Is24HourClock());

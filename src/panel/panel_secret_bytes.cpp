@@ -126,12 +126,16 @@ std::vector<bool> CPanel::SecretBytesOf(const std::vector<std::uint8_t>& frame) 
         break;
     case panel_op::VariableDownload: hide_from(5, address16); break;
     case panel_op::VariableUpload:
-        if (extended_form && frame[4] >= 4) hide_from(9, ReadLe32(frame.data() + 5));
-        else hide_from(5, address16);
+        if (extended_form && frame[4] >= 4)
+            hide_from(9, ReadLe32(frame.data() + 5));
+        else
+            hide_from(5, address16);
         break;
     case panel_op::ExtendedWrite:
-        if (extended_form) hide_from(9, ReadLe32(frame.data() + 5));
-        else hide_from(4, address16);
+        if (extended_form)
+            hide_from(9, ReadLe32(frame.data() + 5));
+        else
+            hide_from(4, address16);
         break;
     case panel_op::VariableUploadRequest:
         if (address16 != 0xFFFF) hide_from(4, address16);

@@ -40,8 +40,7 @@ constexpr int kLongestSessionWait_ms = 25 * 60 * 1000;
 // acknowledge does not end the wait.
 bool AckKeepsWaiting(std::uint8_t opcode) {
     return opcode == panel_op::FullUploadRequest || opcode == panel_op::PartUploadRequest ||
-           opcode == panel_op::VariableUploadRequest || opcode == panel_op::Login ||
-           opcode == panel_op::SessionStart;
+           opcode == panel_op::VariableUploadRequest || opcode == panel_op::Login || opcode == panel_op::SessionStart;
 }
 
 // Unattended modes: server mode, command-line and database automatic download.
@@ -56,8 +55,10 @@ int CPanel::GetFrameLength(const std::uint8_t* b, std::size_t a) const {
     if (b[0] != panel_op::kStart) return 0;
     const std::uint8_t opcode = b[1];
     std::size_t n = 14;
-    if (opcode < 0x20) n = 4;
-    else if (opcode >= 0x9F) return 0;
+    if (opcode < 0x20)
+        n = 4;
+    else if (opcode >= 0x9F)
+        return 0;
     if (opcode == panel_op::VariableUpload) {
         if (a < 5) return -1;
         n = static_cast<std::size_t>(b[4]) + 7;
@@ -221,8 +222,9 @@ void CPanel::SendStartFrame() {
         const int column = model->GetFrameTagField(comm);
         if (column != -1) tag = static_cast<int>(platform::parseLeadingInt(comm->GetValue(0, column))) & 0xFF;
     }
-    std::vector<std::uint8_t> frame = {panel_op::kStart, panel_op::GatewayStart, 0, 0, 1, 0x64, 0, 0, 0, 0, 0, 0,
-                                       static_cast<std::uint8_t>(tag), 0, panel_op::kEnd};
+    std::vector<std::uint8_t> frame = {
+        panel_op::kStart, panel_op::GatewayStart, 0, 0, 1, 0x64, 0, 0, 0, 0, 0, 0, static_cast<std::uint8_t>(tag), 0,
+        panel_op::kEnd};
     SealFrame(frame);
     m_sessionFlags |= kWaitingReply;
     m_lastFrame = frame;
@@ -235,8 +237,10 @@ void CPanel::GetCodeBytes(std::uint8_t& first, std::uint8_t& second) const {
 }
 
 void CPanel::SetSessionWaitFlag(bool on) {
-    if (on) m_sessionFlags |= kWaitingReply;
-    else m_sessionFlags &= ~kWaitingReply;
+    if (on)
+        m_sessionFlags |= kWaitingReply;
+    else
+        m_sessionFlags &= ~kWaitingReply;
 }
 
 bool CPanel::SendPacketB0(const std::vector<std::uint8_t>& packet) {
@@ -306,12 +310,13 @@ void CPanel::OnIdentification(const std::uint8_t* f, std::size_t /*length*/) {
                 document->SetModel(found);
                 // The same panel family keeps the site's values; another
                 // starts from the model's template.
-                if (site_model && site_model->type == found->type) document->SetupModel(false);
-                else document->NewFromTemplate();
+                if (site_model && site_model->type == found->type)
+                    document->SetupModel(false);
+                else
+                    document->NewFromTemplate();
             }
         }
-        if (const CTarvModel* model = document->GetModel())
-            ShowPanelStateInStatusBar(model->flags >= 2 ? f[9] : -1);
+        if (const CTarvModel* model = document->GetModel()) ShowPanelStateInStatusBar(model->flags >= 2 ? f[9] : -1);
     }
     m_sessionFlags = kLoggedIn;
     m_nDenyCount = 0;
@@ -324,10 +329,14 @@ void CPanel::OnLoginResult(const std::uint8_t* f, std::size_t /*length*/) {
     const std::uint8_t kind = f[2], detail = f[3], reason = f[4], extra = f[5];
     CService& service = theService();
     if (kind == 2) {
-        if (detail == 1) service.ShowMessageById(43135);
-        else if (detail == 2) service.ShowMessageById(35371);
-        else if (detail == 3) service.ShowMessageById(43136);
-        else if (extra == 5) service.ShowPlainMessage("Login not allowed. Installer menu is active.");
+        if (detail == 1)
+            service.ShowMessageById(43135);
+        else if (detail == 2)
+            service.ShowMessageById(35371);
+        else if (detail == 3)
+            service.ShowMessageById(43136);
+        else if (extra == 5)
+            service.ShowPlainMessage("Login not allowed. Installer menu is active.");
         Logout(false);
         ClearExtendedReply();
         return;
@@ -448,8 +457,10 @@ void CPanel::SetStatusIcon(int icon) const {
 }
 
 void CPanel::ShowPanelStateInStatusBar(int state) {
-    if (AppContext* context = AppContext::currentOrNull()) context->app().ShowPanelState(state);
-    else m_panelState = state;
+    if (AppContext* context = AppContext::currentOrNull())
+        context->app().ShowPanelState(state);
+    else
+        m_panelState = state;
 }
 
 bool CPanel::IsExtendedReplyExpected() const {

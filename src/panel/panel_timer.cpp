@@ -3,10 +3,10 @@
 
 #include "model/communication_settings.h"
 #include "model/service.h"
-#include "model/transfer_map.h"
 #include "model/site_hooks.h"
 #include "model/tarv_app.h"
 #include "model/tarv_doc.h"
+#include "model/transfer_map.h"
 #include "panel/panel.h"
 #include "panel/panel_frame.h"
 #include "panel/session_link.h"

@@ -9,12 +9,12 @@
 #include "model/field_kind.h"
 #include "model/multi_lang.h"
 #include "model/service.h"
-#include "model/transfer_map.h"
 #include "model/site_hooks.h"
 #include "model/table_def.h"
 #include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "model/tarv_model.h"
+#include "model/transfer_map.h"
 #include "panel/panel.h"
 #include "panel/panel_frame.h"
 #include "panel/panel_lookups.h"
@@ -72,8 +72,9 @@ void ShowAlways(const std::string& text) {
 // out because the panel cannot address them.
 void LogUnreachable(const CTableDef& table, const std::vector<std::uint32_t>& addresses) {
     if (addresses.empty()) return;
-    session_links::LogLine(platform::format("%s: %zu byte(s) from 0x%05X to 0x%05X not written: beyond the panel's 16-bit addresses",
-                                            table.GetName().c_str(), addresses.size(), addresses.front(), addresses.back()));
+    session_links::LogLine(
+        platform::format("%s: %zu byte(s) from 0x%05X to 0x%05X not written: beyond the panel's 16-bit addresses",
+                         table.GetName().c_str(), addresses.size(), addresses.front(), addresses.back()));
 }
 
 // The number of blocks of a byte list: a block ends at a gap or when it
@@ -170,16 +171,18 @@ bool CPanel::CollectTransferLists(bool use_map, std::vector<std::uint32_t>& byte
         const int parent = table->GetKind();
         if (use_map) {
             if (id < 0 || id >= static_cast<int>(map.size())) {
-                ShowAlways(platform::format("Customizing full download\nBad Table ID (%d)\nPlease notify your supplier", id));
+                ShowAlways(
+                    platform::format("Customizing full download\nBad Table ID (%d)\nPlease notify your supplier", id));
                 return false;
             }
             if (map[static_cast<std::size_t>(id)] == '0') continue;
-            if (generation < 3 && (id == TableId::Zones || id == TableId::EventLog || id == TableId::Sirens || id == TableId::Keypads ||
-                                   parent == kKindNoPanelList || parent == TableId::Devices))
+            if (generation < 3 && (id == TableId::Zones || id == TableId::EventLog || id == TableId::Sirens ||
+                                   id == TableId::Keypads || parent == kKindNoPanelList || parent == TableId::Devices))
                 continue;
         } else {
-            if (generation < 3 && (id == TableId::Zones || id == TableId::Sirens || id == TableId::Keypads ||
-                                   parent == kKindNoPanelList)) continue;
+            if (generation < 3 &&
+                (id == TableId::Zones || id == TableId::Sirens || id == TableId::Keypads || parent == kKindNoPanelList))
+                continue;
             if (generation < 4 && parent == TableId::Devices) continue;
         }
         if (generation >= 3 && parent == kKindNoPanelList) continue;
@@ -216,7 +219,8 @@ bool CPanel::DownloadTable(CTableDef* table) {
     return DownloadAddressLists(bytes, bit_addresses, bit_masks, table->GetName());
 }
 
-bool CPanel::DownloadAddressLists(const std::vector<std::uint32_t>& bytes, const std::vector<std::uint32_t>& bit_addresses,
+bool CPanel::DownloadAddressLists(const std::vector<std::uint32_t>& bytes,
+                                  const std::vector<std::uint32_t>& bit_addresses,
                                   const std::vector<std::uint8_t>& bit_masks, const std::string& caption) {
     if (!(m_sessionFlags & kLoggedIn)) return false;
     m_sessionFlags |= kListDownload;
@@ -263,7 +267,8 @@ bool CPanel::DownloadAddressLists(const std::vector<std::uint32_t>& bytes, const
                 note_unwritable(address);
                 continue;
             }
-            const bool starts_run = i == 0 || address != bytes[i - 1] + 1 || is_extended(address) != is_extended(bytes[i - 1]);
+            const bool starts_run =
+                i == 0 || address != bytes[i - 1] + 1 || is_extended(address) != is_extended(bytes[i - 1]);
             if (starts_run) {
                 if (i > 0 && !message.GetData().empty()) {
                     if (!message.Send()) return abandon();
@@ -327,7 +332,8 @@ bool CPanel::NextDownloadBlock(std::uint32_t& cursor, std::vector<std::uint8_t>&
         bytes.push_back(address < panelImage.size() ? panelImage[address] : 0);
     }
     if (m_nBlockSize == 8) {
-        opcode = bytes.size() == 8 ? panel_op::DownloadData : static_cast<std::uint8_t>(panel_op::WriteBase + bytes.size());
+        opcode =
+            bytes.size() == 8 ? panel_op::DownloadData : static_cast<std::uint8_t>(panel_op::WriteBase + bytes.size());
     } else {
         opcode = panel_op::VariableDownload;
     }
@@ -358,8 +364,9 @@ bool CPanel::StartBlockDownload() {
 }
 
 void CPanel::SendNextDownloadBlock() {
-    const int delay_ms = static_cast<int>(std::min<std::int64_t>(
-        platform::parseLeadingInt(theService().GetSetting("Settings", "Delay After Ack", "0")), kLongestDelayAfterAck_ms));
+    const int delay_ms = static_cast<int>(
+        std::min<std::int64_t>(platform::parseLeadingInt(theService().GetSetting("Settings", "Delay After Ack", "0")),
+                               kLongestDelayAfterAck_ms));
     const std::uint32_t end = BlockDownloadEnd();
     std::vector<std::uint8_t> bytes;
     std::uint8_t opcode = 0;
@@ -432,7 +439,8 @@ bool CPanel::CustomizedFullUpload(int kind) {
             if (table->GetFlags() == 0) continue;
             const int id = table->GetId();
             if (id < 0 || id >= static_cast<int>(map.size())) {
-                ShowAlways(platform::format("Customizing full upload\nBad Table ID (%d)\nPlease notify your supplier", id));
+                ShowAlways(
+                    platform::format("Customizing full upload\nBad Table ID (%d)\nPlease notify your supplier", id));
                 return false;
             }
             const bool hidden = (table->GetFlags() & TF_HIDDEN) != 0;
@@ -452,7 +460,8 @@ bool CPanel::UploadAllTables(int /*kind*/) {
     return UploadCollectedTables("Full-Upload Tables", [&](std::vector<std::uint32_t>& addresses) {
         for (int t = 0; t < document->GetTableCount(); ++t) {
             CTableDef* table = document->GetTable(t);
-            if (table->GetFlags() == 0 || table->GetKind() == kStatusTableKind || (table->GetFlags() & TF_HIDDEN)) continue;
+            if (table->GetFlags() == 0 || table->GetKind() == kStatusTableKind || (table->GetFlags() & TF_HIDDEN))
+                continue;
             PrepareRssiUpload(table, addresses);
         }
         return true;
@@ -673,7 +682,8 @@ void CPanel::StartTransferProgress(int direction) {
         std::uint32_t size = model->valueB;
         if (m_nBlockSize == 8) {
             size = model->valueA;
-            if (model->type > 5 || (model->type == 5 && model->subtype > 61) || (model->type == 4 && model->subtype > 5))
+            if (model->type > 5 || (model->type == 5 && model->subtype > 61) ||
+                (model->type == 4 && model->subtype > 5))
                 size = 1632;
         }
         const std::uint32_t block_size = static_cast<std::uint32_t>(std::max(m_nBlockSize, 1));
@@ -727,7 +737,8 @@ int CPanel::PrepareRssiUpload(CTableDef* table, std::vector<std::uint32_t>& addr
         InsertAddressRun(addresses, 1247, 808);
     } else if (table->GetId() != TableId::EventLog) {
         table->AddTransferAddresses(addresses);
-        if (model && model->GetTypeKey() == 260 && table->GetId() == TableId::ZoneNames) InsertAddressRun(addresses, 2696, 90);
+        if (model && model->GetTypeKey() == 260 && table->GetId() == TableId::ZoneNames)
+            InsertAddressRun(addresses, 2696, 90);
     } else {
         SessionLink* link = ComDlg();
         if (NewerProtocol() && link &&

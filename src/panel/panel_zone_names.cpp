@@ -25,7 +25,9 @@ void CPanel::ApplyZoneNamesToTables() {
     if (!document || document->GetTableCount() == 0) return;
     CTableDef* names = document->GetTableById(TableId::ZoneNames);
     if (!names) return;
-    CTableDef* schedule = document->GetModel() && document->GetModel()->flags >= 4 ? document->GetTableById(TableId::Schedule11) : nullptr;
+    CTableDef* schedule = document->GetModel() && document->GetModel()->flags >= 4
+                              ? document->GetTableById(TableId::Schedule11)
+                              : nullptr;
     const CZoneNameUpdate& custom = document->GetZoneNames();
     for (int n = 0; n < custom.GetCount(); ++n) {
         const int index = custom.GetZoneAt(n);

@@ -1,10 +1,10 @@
 #include "panel/session_links.h"
 
 #include "model/site_hooks.h"
-#include "platform/text.h"
 #include "model/tarv_app.h"
 #include "panel/session_link.h"
 #include "panel/transfer_progress.h"
+#include "platform/text.h"
 #include "registry/app_context.h"
 
 namespace session_links {

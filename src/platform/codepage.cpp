@@ -47,8 +47,10 @@ std::string decodeCodePage(std::string_view bytes, int code_page) {
     out.reserve(bytes.size());
     for (char c : bytes) {
         auto b = static_cast<unsigned char>(c);
-        if (b < 0x80) out += c;
-        else utf8Append(out, table[b - 0x80]);
+        if (b < 0x80)
+            out += c;
+        else
+            utf8Append(out, table[b - 0x80]);
     }
     return out;
 }
@@ -78,11 +80,10 @@ std::string encodeCodePage(std::string_view utf8, int code_page, bool* lossless)
 
 int codePageForLanguage(std::string_view language) {
     static const std::unordered_map<std::string, int> pages = {
-        {"hebrew", 1255}, {"arabic", 1256}, {"turkish", 1254}, {"greek", 1253},
-        {"russian", 1251}, {"ukrainian", 1251}, {"bulgarian", 1251}, {"serbian", 1251},
-        {"belarusian", 1251}, {"macedonian", 1251}, {"kazakh", 1251},
-        {"polish", 1250}, {"czech", 1250}, {"slovak", 1250}, {"hungarian", 1250},
-        {"slovenian", 1250}, {"croatian", 1250}, {"romanian", 1250}, {"albanian", 1250},
+        {"hebrew", 1255},    {"arabic", 1256},    {"turkish", 1254},  {"greek", 1253},      {"russian", 1251},
+        {"ukrainian", 1251}, {"bulgarian", 1251}, {"serbian", 1251},  {"belarusian", 1251}, {"macedonian", 1251},
+        {"kazakh", 1251},    {"polish", 1250},    {"czech", 1250},    {"slovak", 1250},     {"hungarian", 1250},
+        {"slovenian", 1250}, {"croatian", 1250},  {"romanian", 1250}, {"albanian", 1250},
     };
     auto it = pages.find(asciiLower(trim(language)));
     return it == pages.end() ? 1252 : it->second;

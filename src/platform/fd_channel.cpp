@@ -50,8 +50,10 @@ void FdChannel::onReadable() {
         // far side is gone. Stop listening, or the loop would spin on it. A
         // terminal in raw mode reads 0 bytes when it merely has nothing
         // more; only a hang-up ends it.
-        if (n == 0) gone = !isTerminal_ || hungUp(fd_);
-        else gone = errno != EAGAIN && errno != EWOULDBLOCK;
+        if (n == 0)
+            gone = !isTerminal_ || hungUp(fd_);
+        else
+            gone = errno != EAGAIN && errno != EWOULDBLOCK;
         break;
     }
     if (gone) {

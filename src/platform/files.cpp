@@ -74,7 +74,8 @@ bool writeAtomically(const std::filesystem::path& target, std::string_view bytes
 
 }  // namespace
 
-bool writeFileAtomic(const std::filesystem::path& target, std::string_view bytes, std::string* error, unsigned new_mode) {
+bool writeFileAtomic(const std::filesystem::path& target, std::string_view bytes, std::string* error,
+                     unsigned new_mode) {
     return writeAtomically(target, bytes, error, new_mode, false);
 }
 

@@ -27,7 +27,8 @@ public:
     InstanceLock& operator=(const InstanceLock&) = delete;
 
     // Takes the name when it is free; never waits.
-    static InstanceLock tryHold(const std::filesystem::path& folder, std::string_view name, std::string* error = nullptr);
+    static InstanceLock tryHold(const std::filesystem::path& folder, std::string_view name,
+                                std::string* error = nullptr);
     // Waits until the holder lets go, at most timeout_ms. This thread waits
     // in the kernel (no polling) and runs nothing else meanwhile: it is the
     // start-up's wait, before the program has anything to run.

@@ -52,8 +52,10 @@ std::vector<pollfd> LoopCore::pollSet() const {
     for (const auto& entry : watches_) fds.push_back(pollfd{entry.first, POLLIN, 0});
     for (const auto& entry : writeWatches_) {
         auto it = std::find_if(fds.begin(), fds.end(), [&](const pollfd& p) { return p.fd == entry.first; });
-        if (it != fds.end()) it->events |= POLLOUT;
-        else fds.push_back(pollfd{entry.first, POLLOUT, 0});
+        if (it != fds.end())
+            it->events |= POLLOUT;
+        else
+            fds.push_back(pollfd{entry.first, POLLOUT, 0});
     }
     return fds;
 }

@@ -6,16 +6,15 @@
 
 namespace platform {
 
-std::string SerialSettings::text() const {
-    return format("%d,%c,%d,%s", baud, parity, dataBits, stopBits.c_str());
-}
+std::string SerialSettings::text() const { return format("%d,%c,%d,%s", baud, parity, dataBits, stopBits.c_str()); }
 
 std::optional<SerialSettings> SerialSettings::parse(std::string_view text) {
     std::vector<std::string> fields;
     std::size_t start = 0;
     for (;;) {
         std::size_t comma = text.find(',', start);
-        fields.push_back(trim(text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start)));
+        fields.push_back(
+            trim(text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start)));
         if (comma == std::string_view::npos) break;
         start = comma + 1;
     }

@@ -43,9 +43,7 @@ std::string fileSignature(const std::filesystem::path& file) {
                   static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec);
 }
 
-bool sectionMatches(const Line& line, std::string_view section) {
-    return equalsIgnoringCase(line.section, section);
-}
+bool sectionMatches(const Line& line, std::string_view section) { return equalsIgnoringCase(line.section, section); }
 
 bool isBelow(std::string_view candidate, std::string_view section) {
     return candidate.size() > section.size() + 1 && startsWithIgnoringCase(candidate, section) &&
@@ -180,7 +178,8 @@ bool SettingsStore::checkWritable(std::string* error) const {
     if (std::filesystem::is_directory(file_, ec)) return fail(file_, "a folder stands where the settings file goes");
     // Every write makes a new file in the folder and renames it over the old one.
     if (::access(folder.c_str(), W_OK | X_OK) != 0) return fail(folder, std::strerror(errno));
-    if (std::filesystem::exists(file_, ec) && ::access(file_.c_str(), R_OK) != 0) return fail(file_, std::strerror(errno));
+    if (std::filesystem::exists(file_, ec) && ::access(file_.c_str(), R_OK) != 0)
+        return fail(file_, std::strerror(errno));
     return true;
 }
 
@@ -188,7 +187,8 @@ bool SettingsStore::write(std::string_view section, std::string_view entry, std:
     if (!isValidSectionName(section) || !isValidEntryName(entry)) return false;
     return modify([&](std::vector<Line>& lines) {
         for (Line& line : lines) {
-            if (line.kind == Line::Kind::Entry && sectionMatches(line, section) && equalsIgnoringCase(line.name, entry)) {
+            if (line.kind == Line::Kind::Entry && sectionMatches(line, section) &&
+                equalsIgnoringCase(line.name, entry)) {
                 if (line.value == value) return false;
                 std::string name = line.name;  // keep the stored spelling
                 line = makeEntry(line.section, name, value);
@@ -205,7 +205,8 @@ bool SettingsStore::write(std::string_view section, std::string_view entry, std:
         std::size_t insert = static_cast<std::size_t>(header) + 1;
         for (std::size_t i = insert; i < lines.size() && lines[i].kind != Line::Kind::Section; ++i)
             if (lines[i].kind == Line::Kind::Entry) insert = i + 1;
-        lines.insert(lines.begin() + static_cast<long>(insert), makeEntry(lines[static_cast<std::size_t>(header)].section, entry, value));
+        lines.insert(lines.begin() + static_cast<long>(insert),
+                     makeEntry(lines[static_cast<std::size_t>(header)].section, entry, value));
         return true;
     });
 }
@@ -232,7 +233,8 @@ bool SettingsStore::removeSection(std::string_view section) {
         for (auto it = lines.begin(); it != lines.end();) {
             // Only lines the reader understood belong to a section; anything
             // else is kept.
-            bool inside = it->kind != Line::Kind::Other && (sectionMatches(*it, section) || isBelow(it->section, section));
+            bool inside =
+                it->kind != Line::Kind::Other && (sectionMatches(*it, section) || isBelow(it->section, section));
             if (inside) {
                 it = lines.erase(it);
                 changed = true;

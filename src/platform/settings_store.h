@@ -64,7 +64,8 @@ private:
 
     const Snapshot& current() const;
     static Snapshot load(const std::filesystem::path& file);
-    template <typename Change> bool modify(Change change);
+    template <typename Change>
+    bool modify(Change change);
 
     std::filesystem::path file_;
     mutable Snapshot cache_;

@@ -115,7 +115,10 @@ std::string unescapeText(std::string_view text) {
         case 'r': out += '\r'; break;
         case 't': out += '\t'; break;
         case '0': out += '\0'; break;
-        default: out += c; out += n; break;
+        default:
+            out += c;
+            out += n;
+            break;
         }
         ++i;
     }
@@ -132,20 +135,38 @@ std::uint32_t utf8Next(std::string_view text, std::size_t& pos) {
     int extra = 0;
     std::uint32_t cp = 0;
     std::uint32_t min = 0;
-    if ((b0 & 0xE0) == 0xC0) { extra = 1; cp = b0 & 0x1F; min = 0x80; }
-    else if ((b0 & 0xF0) == 0xE0) { extra = 2; cp = b0 & 0x0F; min = 0x800; }
-    else if ((b0 & 0xF8) == 0xF0) { extra = 3; cp = b0 & 0x07; min = 0x10000; }
-    else { ++pos; return 0xFFFFFFFFu; }
+    if ((b0 & 0xE0) == 0xC0) {
+        extra = 1;
+        cp = b0 & 0x1F;
+        min = 0x80;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        extra = 2;
+        cp = b0 & 0x0F;
+        min = 0x800;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        extra = 3;
+        cp = b0 & 0x07;
+        min = 0x10000;
+    } else {
+        ++pos;
+        return 0xFFFFFFFFu;
+    }
     if (pos + static_cast<std::size_t>(extra) >= text.size()) {
         ++pos;
         return 0xFFFFFFFFu;
     }
     for (int k = 1; k <= extra; ++k) {
         unsigned char b = byte(pos + static_cast<std::size_t>(k));
-        if ((b & 0xC0) != 0x80) { ++pos; return 0xFFFFFFFFu; }
+        if ((b & 0xC0) != 0x80) {
+            ++pos;
+            return 0xFFFFFFFFu;
+        }
         cp = (cp << 6) | (b & 0x3F);
     }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) { ++pos; return 0xFFFFFFFFu; }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        ++pos;
+        return 0xFFFFFFFFu;
+    }
     pos += static_cast<std::size_t>(extra) + 1;
     return cp;
 }

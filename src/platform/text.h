@@ -15,7 +15,7 @@ std::string asciiUpper(std::string_view text);
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
 bool startsWithIgnoringCase(std::string_view text, std::string_view prefix);
 
-std::string trim(std::string_view text);       // blanks, tabs, CR, LF, VT, FF
+std::string trim(std::string_view text);  // blanks, tabs, CR, LF, VT, FF
 std::string trimRight(std::string_view text);
 std::string trimLeft(std::string_view text);
 

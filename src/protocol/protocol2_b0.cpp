@@ -58,8 +58,7 @@ int CheckedClass(const CProtocol2::Bytes& frame, std::size_t class_at, int extra
     if (count < 0 || class_at >= kHeader + static_cast<std::size_t>(count)) return -1;
     const int class_index = DeviceClassIndexFromBit(frame[class_at]);
     if (class_index < 0) return -1;
-    if (NewerProtocol() || class_index > 7 || count == DeviceClassDeviceCount(class_index) + extra)
-        return class_index;
+    if (NewerProtocol() || class_index > 7 || count == DeviceClassDeviceCount(class_index) + extra) return class_index;
     return -1;
 }
 
@@ -140,8 +139,10 @@ void CProtocol2::protocol2PharseWavecode2(const Bytes& frame) {
     default:
         if (code != panel.m_nLastStatusCode) return;  // not asked for: the wait goes on
         move(panel.m_nStatusStep, 1, 2);
-        if (code == kStatusDataCode) ParseCpStatus(frame);
-        else ParseDataCodeReply(frame);
+        if (code == kStatusDataCode)
+            ParseCpStatus(frame);
+        else
+            ParseDataCodeReply(frame);
         break;
     }
     EndWait("protocol2PharseWavecode2");
@@ -233,8 +234,10 @@ bool CProtocol2::ParseWalkTest(const Bytes& frame) {
     const int table_id = GetCurrentTableId();
     int limit = 255;
     if (table_id != -1) m_tableCounts[table_id] = 0;
-    if (count >= 3 && frame[7] == 0) panel.m_nWalkTestStep = 5;
-    else if (table_id != -1) limit = CountEnrolledDevices(table_id);
+    if (count >= 3 && frame[7] == 0)
+        panel.m_nWalkTestStep = 5;
+    else if (table_id != -1)
+        limit = CountEnrolledDevices(table_id);
     if (count > 3) {
         const std::size_t bytes = std::min(static_cast<std::size_t>(count - 3), m_diagnosticBits.size());
         std::copy_n(frame.begin() + 8, bytes, m_diagnosticBits.begin());
@@ -285,7 +288,8 @@ bool CProtocol2::ParseDataCodeReply(const Bytes& frame) {
     std::copy_n(frame.begin() + kHeader, bytes, m_diagnosticBits.begin());
     for (int k = 0; k < 4; ++k)
         for (int b = 0; b < 8; ++b)
-            SetStatusRow(TableId::Zones48, 8 * k + b, name, (m_diagnosticBits[static_cast<std::size_t>(k)] >> b) & 1 ? "Yes" : "No");
+            SetStatusRow(TableId::Zones48, 8 * k + b, name,
+                         (m_diagnosticBits[static_cast<std::size_t>(k)] >> b) & 1 ? "Yes" : "No");
     return true;
 }
 
@@ -308,8 +312,10 @@ bool CProtocol2::ParseCpStatus(const Bytes& frame) {
         text += (bits & 1) ? ", " + ready : ", NOT " + ready;
         for (int b = 1; b <= 6; ++b)
             if ((bits >> b) & 1) text += ", " + m_statusBitNames[static_cast<std::size_t>(b)];
-        if (bits & 0x80) text += ", " + m_statusBitNames[7];
-        else text = "----";
+        if (bits & 0x80)
+            text += ", " + m_statusBitNames[7];
+        else
+            text = "----";
         const int row = static_cast<int>(options.size() % 8) + 1 + p;
         SetStatusRow(TableId::PanelStatus, row, platform::format("Status P%d", p), text);
     }

@@ -83,7 +83,8 @@ void CProtocol2::inMsgProc(const Bytes& frame) {
     const CTarvDoc* document = GetOpenDocument();
     const CTarvModel* model = document ? document->GetModel() : nullptr;
     if (!model) return;
-    const bool passes = model->type >= 7 ? (type >= kExtended || frame.size() == kPageFrame) : frame.size() == kPageFrame;
+    const bool passes =
+        model->type >= 7 ? (type >= kExtended || frame.size() == kPageFrame) : frame.size() == kPageFrame;
     if (!passes) return;
 
     if (m_statusReadComplete != 1) {
@@ -192,9 +193,8 @@ void CProtocol2::ParseEventMessage(const Bytes& frame) {
     const std::time_t now = theService().Now();
     std::tm local{};
     localtime_r(&now, &local);
-    const std::string stamp =
-        platform::format("(%02d-%02d-%02d %02d:%02d:%02d) ", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900,
-                         local.tm_hour, local.tm_min, local.tm_sec);
+    const std::string stamp = platform::format("(%02d-%02d-%02d %02d:%02d:%02d) ", local.tm_mday, local.tm_mon + 1,
+                                               local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec);
     SessionLink* link = session_links::ComDlg();
     // Data bytes 4 to 11 hold four pairs; a count beyond them names no more.
     for (int k = 0; k < count; ++k) {

@@ -75,8 +75,10 @@ void CProtocol2::BuildMessage(int type, int argument, const std::uint8_t* bytes,
             v &= 0x7F;
         }
         // Devices 1 to 8 in byte 7, 9 to 16 in byte 8.
-        if (v >= 1 && v <= 8) (*out)[7] = static_cast<std::uint8_t>(1 << (v - 1));
-        else if (v >= 9 && v <= 16) (*out)[8] = static_cast<std::uint8_t>(1 << (v - 9));
+        if (v >= 1 && v <= 8)
+            (*out)[7] = static_cast<std::uint8_t>(1 << (v - 1));
+        else if (v >= 9 && v <= 16)
+            (*out)[8] = static_cast<std::uint8_t>(1 << (v - 9));
         break;
     }
     case message_op::DateTime:
@@ -101,8 +103,10 @@ void CProtocol2::BuildMessageWithPayload(int type, int argument, const std::uint
         return;
     }
     out->assign({kExtended, static_cast<std::uint8_t>(argument)});
-    if (bytes) out->insert(out->end(), bytes, bytes + length);
-    else out->resize(length + 2, 0);
+    if (bytes)
+        out->insert(out->end(), bytes, bytes + length);
+    else
+        out->resize(length + 2, 0);
 }
 
 void CProtocol2::BuildStartMessage(const StartRecord& record, Bytes* out) {
@@ -148,7 +152,9 @@ int CProtocol2::SendFrame(const Bytes& payload) {
     return answered && !m_lastRequestRefused ? kSendAnswered : kSendFailed;
 }
 
-bool CProtocol2::SendExtendedPacket(const Bytes& packet) { return !packet.empty() && SendFrame(packet) == kSendAnswered; }
+bool CProtocol2::SendExtendedPacket(const Bytes& packet) {
+    return !packet.empty() && SendFrame(packet) == kSendAnswered;
+}
 
 void CProtocol2::SubmitStopCommand() {
     base_command stop(cmd_none, kStopTimeout_s);

@@ -9,8 +9,8 @@
 #include "panel/panel.h"
 #include "panel/panel_lookups.h"
 #include "panel/session_links.h"
-#include "protocol/protocol2.h"
 #include "panel/user_code.h"
+#include "protocol/protocol2.h"
 #include "registry/app_context.h"
 
 namespace {
@@ -48,9 +48,7 @@ int CProtocol2::SendArming(int arm_code, std::uint8_t partition_mask) {
     switch (GetArmingCode(code[0], code[1])) {
     case UserCodeCheck::Packed: break;
     case UserCodeCheck::Missing: return kSendFailed;
-    case UserCodeCheck::NotFourDigits:
-        theService().ShowMessageById(kUserCodeNotFourDigitsText);
-        return kSendFailed;
+    case UserCodeCheck::NotFourDigits: theService().ShowMessageById(kUserCodeNotFourDigitsText); return kSendFailed;
     }
     Bytes payload;
     BuildMessage(message_op::Arming, arm_code, code, &payload);

@@ -84,12 +84,15 @@ int CProtocol2::ReadPanelStatus(int first_step) {
 }
 
 void CProtocol2::protocol2PhraseELEMessage(const Bytes& frame) {
-    if (frame.size() < kPageFrame || (frame[1] != message_op::StatusRequest && frame[1] != message_op::StatusPage)) return;
+    if (frame.size() < kPageFrame || (frame[1] != message_op::StatusRequest && frame[1] != message_op::StatusPage))
+        return;
     const int page = frame[3];
     if (page == 0 || page > kPageCount) return;
     const int last_page = frame[2];
-    if (last_page != 0) m_pageReceived[static_cast<std::size_t>(page - 1)] = 1;
-    else ShowZoneAlarmLine(frame);
+    if (last_page != 0)
+        m_pageReceived[static_cast<std::size_t>(page - 1)] = 1;
+    else
+        ShowZoneAlarmLine(frame);
     StoreStatusPage(page, frame);
     if (page != last_page) return;
     for (int p = 1; p <= page; ++p)
@@ -195,7 +198,8 @@ void CProtocol2::ShowZoneAlarmLine(const Bytes& frame) {
     const int zone = frame[6];
     if (event >= 1 && event <= 5) {
         if (zone == 0 || zone > GetZoneCount() || event >= static_cast<int>(m_eventNames.size())) return;
-        ShowStatusLine(1, platform::format("%s (%d):", GetZoneName(zone - 1).c_str(), zone) + " " + GetEventName(event));
+        ShowStatusLine(1,
+                       platform::format("%s (%d):", GetZoneName(zone - 1).c_str(), zone) + " " + GetEventName(event));
     } else if (event >= 6 && event <= 20 && event < static_cast<int>(m_eventNames.size())) {
         ShowStatusLine(1, GetEventName(event));
     }
@@ -232,10 +236,17 @@ void CProtocol2::ShowZoneReport(bool server_mode) {
         int word;  // trouble-name entry; -1: "Alert" for alerting zones; -2: "Trouble"; -3: no line
     };
     const ZoneBitmap bitmaps[] = {
-        {s.alarm, 4, "Alarm", 0},          {s.tamperAlarm, 4, "Tamp.Alarm", 1}, {s.open, 4, "Open", 2},
-        {s.lowBattery, 4, "Low Batt.", 3}, {s.inactive, 4, "Inactive", 4},     {s.tamperOpen, 4, "Tamp.Open", 5},
-        {s.bypassed, 4, "Bypass", 7},      {s.trouble, 4, "Others", -2},        {s.acFailure, 4, "AC Fail.", 8},
-        {kept.oneWay, 5, "1Way Only", -3}, {kept.preEnrolled, 5, "Pre-Enrolled", -3},
+        {s.alarm, 4, "Alarm", 0},
+        {s.tamperAlarm, 4, "Tamp.Alarm", 1},
+        {s.open, 4, "Open", 2},
+        {s.lowBattery, 4, "Low Batt.", 3},
+        {s.inactive, 4, "Inactive", 4},
+        {s.tamperOpen, 4, "Tamp.Open", 5},
+        {s.bypassed, 4, "Bypass", 7},
+        {s.trouble, 4, "Others", -2},
+        {s.acFailure, 4, "AC Fail.", 8},
+        {kept.oneWay, 5, "1Way Only", -3},
+        {kept.preEnrolled, 5, "Pre-Enrolled", -3},
         {kept.notUpdated, 5, "Not Updated", -3},
     };
     const std::string zone_word = Text(35134, "Zone");
@@ -243,7 +254,8 @@ void CProtocol2::ShowZoneReport(bool server_mode) {
     const std::string trouble = Text(43454, "Trouble");
     for (int z = 0; z < kReportedZones; ++z) {
         const std::string name = GetZoneName(z);
-        const int type = z < static_cast<int>(m_zoneTypeIndex.size()) ? m_zoneTypeIndex[static_cast<std::size_t>(z)] : -1;
+        const int type =
+            z < static_cast<int>(m_zoneTypeIndex.size()) ? m_zoneTypeIndex[static_cast<std::size_t>(z)] : -1;
         const std::string suffix = AlertsWhenOpen(type) ? "," + GetZoneTypeName(type) : std::string();
         for (const ZoneBitmap& bitmap : bitmaps) {
             const bool open_column = bitmap.word == 2;
@@ -256,13 +268,14 @@ void CProtocol2::ShowZoneReport(bool server_mode) {
             SetStatusRow(TableId::Zones48, z, bitmap.column, "Yes");
             std::string word;
             if (bitmap.word == -3) continue;
-            if (bitmap.word == -2) word = trouble;
-            else if (open_column && !suffix.empty()) word = alert;
+            if (bitmap.word == -2)
+                word = trouble;
+            else if (open_column && !suffix.empty())
+                word = alert;
             else if (bitmap.word >= 0 && bitmap.word < static_cast<int>(m_zoneTroubleNames.size()))
                 word = m_zoneTroubleNames[static_cast<std::size_t>(bitmap.word)];
-            currentKeypilotInterface->InsertLine(
-                -1, platform::format("%s(%02d) %s%s: %s", zone_word.c_str(), z + 1, name.c_str(), suffix.c_str(),
-                                     word.c_str()));
+            currentKeypilotInterface->InsertLine(-1, platform::format("%s(%02d) %s%s: %s", zone_word.c_str(), z + 1,
+                                                                      name.c_str(), suffix.c_str(), word.c_str()));
         }
     }
 }
@@ -279,8 +292,8 @@ void CProtocol2::ShowDeviceReport() {
     for (int i = 0; i < 8; ++i) {
         if (!((s.commanderLowBattery >> i) & 1)) continue;
         keypad.InsertLine(-1, platform::format("%s(%d) : %s", commander.c_str(), i + 1, low_battery.c_str()));
-        keypad.InsertLine(-1, platform::format("%s(%d) : %s", commander.c_str(), i + 1,
-                                               Text(35041, "Inactive").c_str()));
+        keypad.InsertLine(-1,
+                          platform::format("%s(%d) : %s", commander.c_str(), i + 1, Text(35041, "Inactive").c_str()));
     }
     // Byte j of the siren-and-keypad bytes: bits 0 and 1 the two sirens,
     // bits 4 to 7 the four keypads, each with trouble j.
@@ -298,7 +311,8 @@ void CProtocol2::ShowDeviceReport() {
     const std::string gsm = Text(43094, "GSM");
     for (int i = 0; i < 7; ++i)
         if ((s.gsm[0] >> i) & 1)
-            keypad.InsertLine(-1, platform::format("%s: %s ", gsm.c_str(), m_gsmTroubles[static_cast<std::size_t>(i)].c_str()));
+            keypad.InsertLine(
+                -1, platform::format("%s: %s ", gsm.c_str(), m_gsmTroubles[static_cast<std::size_t>(i)].c_str()));
     if ((s.gsm[1] >> 1) & 1) keypad.InsertLine(-1, platform::format("%s: %s ", gsm.c_str(), m_gsmTroubles[9].c_str()));
     for (int i = 0; i < 8; ++i) {
         const bool set = (s.panelTrouble >> i) & 1;

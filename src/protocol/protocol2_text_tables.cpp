@@ -35,37 +35,48 @@ constexpr TextEntry kZoneTroubleNames[] = {
 };
 
 constexpr TextEntry kSirenKeypadTroubles[] = {
-    {43318, "Tamper Alarm"}, {43320, "Tamper Open"}, {42860, "Inactive"},
-    {43061, "AC Failure Report"}, {35267, "Low Battery"}, {33022, "Enrolled"},
-    {43322, "Network Communication Trouble"}, {0, ""},
+    {43318, "Tamper Alarm"},
+    {43320, "Tamper Open"},
+    {42860, "Inactive"},
+    {43061, "AC Failure Report"},
+    {35267, "Low Battery"},
+    {33022, "Enrolled"},
+    {43322, "Network Communication Trouble"},
+    {0, ""},
 };
 
 constexpr TextEntry kGsmTroubles[] = {
-    {43061, "AC Failure"},    {35267, "Low Battery"},   {43320, "Tamper Open"},
-    {43323, "Message Send Failed"}, {43322, "Network Communication Trouble"}, {43324, "RSSI Low"},
-    {43325, "Tamper Memory"}, {43326, "Modem Off"},     {43327, "Unit Off"},
+    {43061, "AC Failure"},
+    {35267, "Low Battery"},
+    {43320, "Tamper Open"},
+    {43323, "Message Send Failed"},
+    {43322, "Network Communication Trouble"},
+    {43324, "RSSI Low"},
+    {43325, "Tamper Memory"},
+    {43326, "Modem Off"},
+    {43327, "Unit Off"},
     {43328, "Communication with Panel Trouble"},
 };
 
 constexpr TextEntry kPanelTroubles[] = {
-    {43061, "AC Failure"},    {35267, "Low Battery"}, {35260, "No Active"},
-    {43329, "Fuse Trouble"},  {43330, "Line Failure"}, {43331, "Communication Failure"},
-    {43320, "Tamper Open"},   {43332, "Jammed Trouble"}, {43318, "Tamper Alarm"},
+    {43061, "AC Failure"},   {35267, "Low Battery"},    {35260, "No Active"},
+    {43329, "Fuse Trouble"}, {43330, "Line Failure"},   {43331, "Communication Failure"},
+    {43320, "Tamper Open"},  {43332, "Jammed Trouble"}, {43318, "Tamper Alarm"},
 };
 
-constexpr const char* kPanelTroubleRows[] = {"AC Failure",    "Low Battery",           "No Active",
-                                             "Fuse Trouble",  "Line Failure",          "Communication Failure",
-                                             "Tamper Open",   "Jammed Trouble",        "Tamper Memory"};
+constexpr const char* kPanelTroubleRows[] = {"AC Failure",   "Low Battery",    "No Active",
+                                             "Fuse Trouble", "Line Failure",   "Communication Failure",
+                                             "Tamper Open",  "Jammed Trouble", "Tamper Memory"};
 
 constexpr const char* kPartitionOptions[] = {"Partition", "Latchkey", "Quick arm"};
 
-constexpr const char* kArmStateNames[] = {"DISARM",   "HOME EXIT DELAY", "AWAY EXIT DELAY", "ENTRY DELAY",
-                                          "HOME",     "AWAY",            "USER_TEST",       "DOWNLOAD",
-                                          "PROGRAMMING", "DOWNLOAD STATUS STATE", "SHABBAT"};
+constexpr const char* kArmStateNames[] = {
+    "DISARM",    "HOME EXIT DELAY", "AWAY EXIT DELAY", "ENTRY DELAY",           "HOME",   "AWAY",
+    "USER_TEST", "DOWNLOAD",        "PROGRAMMING",     "DOWNLOAD STATUS STATE", "SHABBAT"};
 
 constexpr TextEntry kStatusBitNames[] = {
-    {43250, "READY"}, {43252, "MEMORY"},   {43253, "TROUBLE"},           {43254, "BYPASS"},
-    {0, "ALERT"},     {43258, "LATCHKEY"}, {0, "FIRE ALARM ACTIVE"},     {0, "PARTITION ACTIVE"},
+    {43250, "READY"}, {43252, "MEMORY"},   {43253, "TROUBLE"},       {43254, "BYPASS"},
+    {0, "ALERT"},     {43258, "LATCHKEY"}, {0, "FIRE ALARM ACTIVE"}, {0, "PARTITION ACTIVE"},
 };
 
 constexpr const char* kBuiltinLocations[] = {
@@ -85,9 +96,18 @@ constexpr TextEntry kOlderZoneDevices[] = {
 constexpr int kOlderZoneTypesStart = 30;
 
 constexpr TextEntry kZoneTypes[] = {
-    {35143, "Non-Alarm"},        {35144, "Emergency"},        {43078, "Flood"},          {43077, "Gas"},
-    {35138, "Delay 1"},          {35139, "Delay 2"},          {42992, "Interior-Follow"}, {35137, "Perimeter"},
-    {42993, "Perimeter-Follow"}, {35140, "24 Hours Silent"},  {35141, "24 Hours Audible"}, {35142, "Fire"},
+    {35143, "Non-Alarm"},
+    {35144, "Emergency"},
+    {43078, "Flood"},
+    {43077, "Gas"},
+    {35138, "Delay 1"},
+    {35139, "Delay 2"},
+    {42992, "Interior-Follow"},
+    {35137, "Perimeter"},
+    {42993, "Perimeter-Follow"},
+    {35140, "24 Hours Silent"},
+    {35141, "24 Hours Audible"},
+    {35142, "Fire"},
     {43158, "Interior"},
 };
 
@@ -96,17 +116,32 @@ constexpr TextEntry kNewerZoneTypesExtra[] = {
 };
 
 constexpr TextEntry kEventNames[] = {
-    {0, "Event #0 - ERROR"},       {43318, "Tamper Alarm"},  {35254, "Tamper Restore"},  {43319, "Open"},
-    {43341, "Closed"},             {43342, "Violated"},      {43343, "Panic Alarm"},     {43344, "Jammed"},
-    {43320, "Tamper Open"},        {43331, "Communication Failure"}, {43330, "Line Failure"}, {43345, "Fuse"},
-    {35260, "No Active"},          {35267, "Low Battery"},   {43061, "AC Failure"},      {43346, "Fire Alarm"},
-    {35144, "Emergency"},          {42847, "Siren Tamper"},  {42852, "Siren Tamper Restore"},
-    {42873, "Siren Low Battery"},  {42875, "Siren AC Fail"},
+    {0, "Event #0 - ERROR"},
+    {43318, "Tamper Alarm"},
+    {35254, "Tamper Restore"},
+    {43319, "Open"},
+    {43341, "Closed"},
+    {43342, "Violated"},
+    {43343, "Panic Alarm"},
+    {43344, "Jammed"},
+    {43320, "Tamper Open"},
+    {43331, "Communication Failure"},
+    {43330, "Line Failure"},
+    {43345, "Fuse"},
+    {35260, "No Active"},
+    {35267, "Low Battery"},
+    {43061, "AC Failure"},
+    {43346, "Fire Alarm"},
+    {35144, "Emergency"},
+    {42847, "Siren Tamper"},
+    {42852, "Siren Tamper Restore"},
+    {42873, "Siren Low Battery"},
+    {42875, "Siren AC Fail"},
 };
 
 std::string EntryOf(const std::vector<std::string>& table, int index) {
     return index >= 0 && static_cast<std::size_t>(index) < table.size() ? table[static_cast<std::size_t>(index)]
-                                                                          : std::string();
+                                                                        : std::string();
 }
 
 }  // namespace
@@ -154,14 +189,12 @@ void CProtocol2::BuildEventNames() { Fill(m_eventNames, kEventNames); }
 
 std::string CProtocol2::GetStatusFieldName(int data_code) {
     static const std::map<int, const char*> kNames = {
-        {25, "Bypass"},        {2, "Not Updated"},     {27, "freezer alrt"}, {28, "freezer mem"},
-        {47, "freezing alrt"}, {48, "freezing mem"},   {49, "cold alrt"},    {50, "cold mem"},
-        {51, "hot alrt"},      {52, "hot mem"},        {58, "msk trbl"},     {16, "Heat Trb."},
-        {17, "Heat Alarm"},    {18, "Heat Open"},      {19, "Alarm"},        {20, "Smoke Trb."},
-        {21, "Smoke Alarm"},   {22, "Smoke Open"},     {24, "Open"},         {10, "Tamp.Open"},
-        {11, "Tamp.Alarm"},    {13, "Low Batt."},      {12, "AC Fail."},     {14, "Inactive"},
-        {9, "1Way Only"},      {8, "Pre-Enrolled"},    {30, "Other Trouble"}, {44, "Not Updated"},
-        {36, "CP_Status"},     {3, "Protocol Version"},
+        {25, "Bypass"},       {2, "Not Updated"},    {27, "freezer alrt"}, {28, "freezer mem"}, {47, "freezing alrt"},
+        {48, "freezing mem"}, {49, "cold alrt"},     {50, "cold mem"},     {51, "hot alrt"},    {52, "hot mem"},
+        {58, "msk trbl"},     {16, "Heat Trb."},     {17, "Heat Alarm"},   {18, "Heat Open"},   {19, "Alarm"},
+        {20, "Smoke Trb."},   {21, "Smoke Alarm"},   {22, "Smoke Open"},   {24, "Open"},        {10, "Tamp.Open"},
+        {11, "Tamp.Alarm"},   {13, "Low Batt."},     {12, "AC Fail."},     {14, "Inactive"},    {9, "1Way Only"},
+        {8, "Pre-Enrolled"},  {30, "Other Trouble"}, {44, "Not Updated"},  {36, "CP_Status"},   {3, "Protocol Version"},
     };
     auto it = kNames.find(data_code);
     return it == kNames.end() ? "None_found" : it->second;

@@ -18,7 +18,7 @@ namespace {
 // Offsets in the status block.
 constexpr std::size_t kOptions = 0;
 constexpr std::size_t kTroubles = 4;
-constexpr std::size_t kClock = 8;  // second, minute, hour, day, month, year
+constexpr std::size_t kClock = 8;        // second, minute, hour, day, month, year
 constexpr std::size_t kPartitions = 16;  // arm state, status bits; 4 bytes a partition
 
 bool Bit(std::uint8_t byte, int bit) { return (byte >> bit) & 1; }

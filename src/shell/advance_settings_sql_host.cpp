@@ -15,8 +15,10 @@ public:
         CSQLConnection* connection = theApp().m_pSQLConnection;
         if (!connection) return;
         // The result is not examined: the connection reports its own failures.
-        if (connection_string.empty()) connection->Disconnect();
-        else connection->Connect(connection_string);
+        if (connection_string.empty())
+            connection->Disconnect();
+        else
+            connection->Connect(connection_string);
     }
     // The server mode's options sheet does not exist yet; the button that
     // asks for it stays without effect until it does.

@@ -11,7 +11,9 @@ constexpr std::uint32_t kLoggedIn = 0x01;
 constexpr std::uint32_t kNotIdleBits = 0xF2;  // waiting for a reply, transfers
 constexpr int kLoginTickGrace = 3;
 
-bool IsModemMode(int mode) { return mode >= 0 && mode < 256 && comm_settings::IsModemMode(static_cast<unsigned char>(mode)); }
+bool IsModemMode(int mode) {
+    return mode >= 0 && mode < 256 && comm_settings::IsModemMode(static_cast<unsigned char>(mode));
+}
 
 bool IsDeviceKind(int kind) { return kind == 28 || kind == 29 || kind == 40; }
 bool IsDeviceOrStatusKind(int kind) { return IsDeviceKind(kind) || kind == 47; }
@@ -48,8 +50,8 @@ CommandState LoginState(const CommandContext& s, const Terms& t) {
         state.enabled = false;
         return state;
     }
-    const bool offline = (s.connectionState == kClosed || s.connectionState == kModemCommandLine) &&
-                         !(s.sessionFlags & kLoggedIn);
+    const bool offline =
+        (s.connectionState == kClosed || s.connectionState == kModemCommandLine) && !(s.sessionFlags & kLoggedIn);
     state.showsLogout = !offline;
     state.showIdleIcon = offline;
     // Right after a hang-up on the serial cable the port needs a few ticks.
@@ -85,119 +87,117 @@ CommandState EvaluateCommand(int id, const CommandContext& s) {
     const Terms t(s);
     const bool right = [&] {
         switch (id) {
-            case cmd::kDownload: return s.HasRight(kRightDownload);
-            case cmd::kUpload:
-            case cmd::kDeviceConfiguration:
-            case cmd::kWalkTest: return s.HasRight(kRightUpload);
-            case cmd::kChangeSystemTime: return s.HasRight(kRightPanelTime);
-            case cmd::kCustomizeZoneNames:
-            case cmd::kUploadCustomZoneNames: return s.HasRight(kRightZoneNames);
-            case cmd::kPrint:
-            case cmd::kPrintPreview: return s.HasRight(kRightPrint);
-            case cmd::kCommunicationSettings:
-            case cmd::kAdvancedSettings:
-            case cmd::kCheckDatabaseConsistency:
-            case cmd::kOptions: return s.HasRight(kRightOptions);
-            case cmd::kServerMode: return s.HasRight(kRightServerMode);
-            case cmd::kBatchManager: return s.HasRight(kRightBatchManager);
-            case cmd::kAutomaticDownload: return s.HasRight(kRightAutoDownload);
-            case cmd::kNewSite:
-            case cmd::kSaveAs: return s.HasRight(kRightSitesAndLogin);
-            case cmd::kAddUser:
-            case cmd::kDeleteUser:
-            case cmd::kChangePassword: return s.HasRight(kRightManageUsers);
-            default: return true;
+        case cmd::kDownload: return s.HasRight(kRightDownload);
+        case cmd::kUpload:
+        case cmd::kDeviceConfiguration:
+        case cmd::kWalkTest: return s.HasRight(kRightUpload);
+        case cmd::kChangeSystemTime: return s.HasRight(kRightPanelTime);
+        case cmd::kCustomizeZoneNames:
+        case cmd::kUploadCustomZoneNames: return s.HasRight(kRightZoneNames);
+        case cmd::kPrint:
+        case cmd::kPrintPreview: return s.HasRight(kRightPrint);
+        case cmd::kCommunicationSettings:
+        case cmd::kAdvancedSettings:
+        case cmd::kCheckDatabaseConsistency:
+        case cmd::kOptions: return s.HasRight(kRightOptions);
+        case cmd::kServerMode: return s.HasRight(kRightServerMode);
+        case cmd::kBatchManager: return s.HasRight(kRightBatchManager);
+        case cmd::kAutomaticDownload: return s.HasRight(kRightAutoDownload);
+        case cmd::kNewSite:
+        case cmd::kSaveAs: return s.HasRight(kRightSitesAndLogin);
+        case cmd::kAddUser:
+        case cmd::kDeleteUser:
+        case cmd::kChangePassword: return s.HasRight(kRightManageUsers);
+        default: return true;
         }
     }();
     const int kind = s.tableKind;
 
     switch (id) {
-        case cmd::kLoginLogout: return LoginState(s, t);
-        case cmd::kDownload:
-            return Enabled(t.inSession && !t.busy && right && !(t.newerPanel && IsDeviceOrStatusKind(kind)));
-        case cmd::kUpload: {
-            // A customised upload needs at least one table in the map.
-            const bool map_ok = s.customizeFullTransfer == 0 || s.transferMap.find('1') != std::string::npos;
-            return Enabled(t.inSession && !t.busy && right && !IsDeviceOrStatusKind(kind) && map_ok);
-        }
-        case cmd::kDownloadTable: return DownloadTableState(s, t);
-        case cmd::kUploadTable: return UploadTableState(s, t);
-        case cmd::kChangeSystemTime: return Enabled(t.inSession && !t.busy && right);
-        case cmd::kUpdateTimeOnLogout: {
-            CommandState state = Enabled(true);
-            state.checked = s.updateTimeOnLogout;
-            return state;
-        }
-        case cmd::kCustomizeZoneNames:
-        case cmd::kUploadCustomZoneNames:
-            return Enabled(right && s.hasModel && s.modelType != 0 && t.inSession &&
-                           !(s.modelType == 1 && s.modelSubtype == 4) && !t.busy);
-        case cmd::kDeviceConfiguration:
-            return Enabled(t.newerPanel && t.inSession && !t.busy && right && kind == 40 && s.tableId != 6 &&
-                           s.tableId != 41);
-        case cmd::kStopDeviceCommand: return Enabled(IsDeviceOrStatusKind(kind));
-        case cmd::kWalkTest:
-            return Enabled(t.newerPanel && t.inSession && kind == 40 && s.tableId != 41 && s.tableId != 17 &&
-                           !t.busy && right);
-        case cmd::kCatalogAndSerial: return Enabled(t.modelFlags >= 2 && !t.busy && s.sessionFlags == kLoggedIn);
-        case cmd::kKeypilot:
-            return Enabled(t.inSession && !s.serverModeWindow && s.hasModel && (s.modelFlags & 0x08) && !t.busy);
-        case cmd::kUpdateLoginData: {
-            const bool older_model =
-                !s.hasModel || (s.modelFlags == 1 && s.modelType == 0 &&
-                                (s.modelSubtype == 21 || s.modelSubtype == 22 || s.modelSubtype == 26 ||
-                                 s.modelSubtype == 27 || s.modelSubtype == 30));
-            return Enabled(t.noSession && older_model && IsModemMode(s.mode) && !t.busy);
-        }
-        case cmd::kPortAutoDetection:
-            return Enabled(t.firstInstance && t.linkClosed && s.mode == Serial && !t.busy);
-        case cmd::kCommunicationSettings: return Enabled(t.noSession && !t.busy && right);
-        case cmd::kAdvancedSettings: return Enabled(right);
-        case cmd::kServerMode:
-            return Enabled(right && s.databaseOpen && s.hasModel && !s.serverModeWindow && t.linkClosed && !t.busy &&
-                           s.mode == Server);
-        case cmd::kBatchManager: return Enabled(!t.loggedIn && s.databaseOpen && right && !t.busy);
-        case cmd::kAutomaticDownload:
-            return Enabled(!t.loggedIn && s.databaseOpen && right && s.hasComDlg && IsModemMode(s.mode) &&
-                           s.mode != Server && !t.busy);
-        case cmd::kAccountDataForDownload:
-            return Enabled(t.loggedIn && t.idleFlags && s.databaseOpen && !t.busy && s.pendingDownloadData);
-        case cmd::kSqlEnterpriseManager: return Enabled(s.databaseOpen && !t.busy);
-        case cmd::kCheckDatabaseConsistency: return Enabled(s.databaseOpen && !t.loggedIn && !t.busy && right);
-        case cmd::kNewSite: return Enabled(t.firstInstance && !t.busy && right && !t.loggedIn);
-        case cmd::kListOfSites:
-        case cmd::kSearch:
-        case cmd::kOpenSite: return Enabled(t.firstInstance && t.noSession && !t.busy);
-        case cmd::kSave:
-            return Enabled(t.firstInstance && t.idleFlags && !t.busy && !t.untitledWithoutSitesRight);
-        case cmd::kSaveAs: return Enabled(t.firstInstance && !t.busy && right);
-        case cmd::kCloseSite: return Enabled(!t.loggedIn && !(s.hasDocument && s.untitled));
-        case cmd::kPrint:
-        case cmd::kPrintPreview: return Enabled(t.idleFlags && !t.busy && right);
-        case cmd::kPrintSetup:
-        case cmd::kExit: return Enabled(!t.busy);
-        case cmd::kAddUser:
-        case cmd::kDeleteUser:
-        case cmd::kChangePassword: return Enabled(!t.busy && right);
-        case cmd::kLoginAsDifferentUser: return Enabled(t.idleFlags && !t.busy);
-        case cmd::kOptions: return Enabled(t.idleFlags && !t.busy && right);
-        case cmd::kMessagesWindow: {
-            CommandState state = Enabled(true);
-            state.checked = s.comDlgVisible;
-            return state;
-        }
-        case cmd::kFactoryParameters: return Enabled(t.modelFlags >= 2 && !t.busy);
-        case cmd::kUnusedFirst:
-        case cmd::kUnusedSecond: return Enabled(false);
-        // The document's own command, with no rule of its own.
-        case cmd::kCommunicationsMonitor: return Enabled(true);
-        case cmd::kNextTable: return Enabled(s.canNextTable);
-        case cmd::kPreviousTable: return Enabled(s.canPreviousTable);
-        case cmd::kCopy:
-        case cmd::kCut: return Enabled(s.editHasSelection);
-        case cmd::kPaste: return Enabled(s.clipboardHasText);
-        case cmd::kUndo: return Enabled(s.editCanUndo);
-        default: break;
+    case cmd::kLoginLogout: return LoginState(s, t);
+    case cmd::kDownload:
+        return Enabled(t.inSession && !t.busy && right && !(t.newerPanel && IsDeviceOrStatusKind(kind)));
+    case cmd::kUpload: {
+        // A customised upload needs at least one table in the map.
+        const bool map_ok = s.customizeFullTransfer == 0 || s.transferMap.find('1') != std::string::npos;
+        return Enabled(t.inSession && !t.busy && right && !IsDeviceOrStatusKind(kind) && map_ok);
+    }
+    case cmd::kDownloadTable: return DownloadTableState(s, t);
+    case cmd::kUploadTable: return UploadTableState(s, t);
+    case cmd::kChangeSystemTime: return Enabled(t.inSession && !t.busy && right);
+    case cmd::kUpdateTimeOnLogout: {
+        CommandState state = Enabled(true);
+        state.checked = s.updateTimeOnLogout;
+        return state;
+    }
+    case cmd::kCustomizeZoneNames:
+    case cmd::kUploadCustomZoneNames:
+        return Enabled(right && s.hasModel && s.modelType != 0 && t.inSession &&
+                       !(s.modelType == 1 && s.modelSubtype == 4) && !t.busy);
+    case cmd::kDeviceConfiguration:
+        return Enabled(t.newerPanel && t.inSession && !t.busy && right && kind == 40 && s.tableId != 6 &&
+                       s.tableId != 41);
+    case cmd::kStopDeviceCommand: return Enabled(IsDeviceOrStatusKind(kind));
+    case cmd::kWalkTest:
+        return Enabled(t.newerPanel && t.inSession && kind == 40 && s.tableId != 41 && s.tableId != 17 && !t.busy &&
+                       right);
+    case cmd::kCatalogAndSerial: return Enabled(t.modelFlags >= 2 && !t.busy && s.sessionFlags == kLoggedIn);
+    case cmd::kKeypilot:
+        return Enabled(t.inSession && !s.serverModeWindow && s.hasModel && (s.modelFlags & 0x08) && !t.busy);
+    case cmd::kUpdateLoginData: {
+        const bool older_model =
+            !s.hasModel || (s.modelFlags == 1 && s.modelType == 0 &&
+                            (s.modelSubtype == 21 || s.modelSubtype == 22 || s.modelSubtype == 26 ||
+                             s.modelSubtype == 27 || s.modelSubtype == 30));
+        return Enabled(t.noSession && older_model && IsModemMode(s.mode) && !t.busy);
+    }
+    case cmd::kPortAutoDetection: return Enabled(t.firstInstance && t.linkClosed && s.mode == Serial && !t.busy);
+    case cmd::kCommunicationSettings: return Enabled(t.noSession && !t.busy && right);
+    case cmd::kAdvancedSettings: return Enabled(right);
+    case cmd::kServerMode:
+        return Enabled(right && s.databaseOpen && s.hasModel && !s.serverModeWindow && t.linkClosed && !t.busy &&
+                       s.mode == Server);
+    case cmd::kBatchManager: return Enabled(!t.loggedIn && s.databaseOpen && right && !t.busy);
+    case cmd::kAutomaticDownload:
+        return Enabled(!t.loggedIn && s.databaseOpen && right && s.hasComDlg && IsModemMode(s.mode) &&
+                       s.mode != Server && !t.busy);
+    case cmd::kAccountDataForDownload:
+        return Enabled(t.loggedIn && t.idleFlags && s.databaseOpen && !t.busy && s.pendingDownloadData);
+    case cmd::kSqlEnterpriseManager: return Enabled(s.databaseOpen && !t.busy);
+    case cmd::kCheckDatabaseConsistency: return Enabled(s.databaseOpen && !t.loggedIn && !t.busy && right);
+    case cmd::kNewSite: return Enabled(t.firstInstance && !t.busy && right && !t.loggedIn);
+    case cmd::kListOfSites:
+    case cmd::kSearch:
+    case cmd::kOpenSite: return Enabled(t.firstInstance && t.noSession && !t.busy);
+    case cmd::kSave: return Enabled(t.firstInstance && t.idleFlags && !t.busy && !t.untitledWithoutSitesRight);
+    case cmd::kSaveAs: return Enabled(t.firstInstance && !t.busy && right);
+    case cmd::kCloseSite: return Enabled(!t.loggedIn && !(s.hasDocument && s.untitled));
+    case cmd::kPrint:
+    case cmd::kPrintPreview: return Enabled(t.idleFlags && !t.busy && right);
+    case cmd::kPrintSetup:
+    case cmd::kExit: return Enabled(!t.busy);
+    case cmd::kAddUser:
+    case cmd::kDeleteUser:
+    case cmd::kChangePassword: return Enabled(!t.busy && right);
+    case cmd::kLoginAsDifferentUser: return Enabled(t.idleFlags && !t.busy);
+    case cmd::kOptions: return Enabled(t.idleFlags && !t.busy && right);
+    case cmd::kMessagesWindow: {
+        CommandState state = Enabled(true);
+        state.checked = s.comDlgVisible;
+        return state;
+    }
+    case cmd::kFactoryParameters: return Enabled(t.modelFlags >= 2 && !t.busy);
+    case cmd::kUnusedFirst:
+    case cmd::kUnusedSecond: return Enabled(false);
+    // The document's own command, with no rule of its own.
+    case cmd::kCommunicationsMonitor: return Enabled(true);
+    case cmd::kNextTable: return Enabled(s.canNextTable);
+    case cmd::kPreviousTable: return Enabled(s.canPreviousTable);
+    case cmd::kCopy:
+    case cmd::kCut: return Enabled(s.editHasSelection);
+    case cmd::kPaste: return Enabled(s.clipboardHasText);
+    case cmd::kUndo: return Enabled(s.editCanUndo);
+    default: break;
     }
     if (id >= cmd::kRecentFirst && id <= cmd::kRecentLast)
         return Enabled(s.hasRecentFiles && t.noSession && t.firstInstance && !t.busy);

@@ -37,11 +37,11 @@ struct CommandContext {
     int tableId = -1;
     int tableKind = -1;
     bool tableHasTransferAddresses = false;  // something of it to write
-    int protocolVersion = 0;                  // theApp's panelProtocolVersion
+    int protocolVersion = 0;                 // theApp's panelProtocolVersion
     // Profile values and options.
     bool quickLogin = false;
-    long customizeFullTransfer = 0;  // "CustomizeFullTransfer" as a number
-    std::string transferMap;         // "TableTransferMap" as stored
+    long customizeFullTransfer = 0;   // "CustomizeFullTransfer" as a number
+    std::string transferMap;          // "TableTransferMap" as stored
     bool updateTimeOnLogout = false;  // "UpdateTimeDateOnLogout" is not "0"
     // The grid's in-cell edit box and the clipboard.
     bool editHasSelection = false;

@@ -113,4 +113,6 @@ std::unique_ptr<AppContext> ContextBuilder::Build(ContextOptions options) {
     return context;
 }
 
-std::unique_ptr<AppContext> BuildAppContext(ContextOptions options) { return ContextBuilder::Build(std::move(options)); }
+std::unique_ptr<AppContext> BuildAppContext(ContextOptions options) {
+    return ContextBuilder::Build(std::move(options));
+}

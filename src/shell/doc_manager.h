@@ -20,8 +20,8 @@ public:
     struct Request {
         bool openFile = false;  // else a save dialog that asks before overwriting
         std::string title;
-        std::vector<Filter> filters;  // the first is selected
-        std::string defaultExtension; // without the dot
+        std::vector<Filter> filters;   // the first is selected
+        std::string defaultExtension;  // without the dot
         std::string proposedName;
         std::string startFolder;
         unsigned flags = 0;

@@ -46,7 +46,7 @@ HomeFolder FindHomeFolder(const std::filesystem::path& option, const std::filesy
     }
     const std::filesystem::path installed = program_folder / ".." / "share" / "tarv" / "home";
     if (std::filesystem::is_directory(installed, ec)) return Named(installed, "the program's location");
-    home.error = "no home folder beside the program (" + pointer.string() + " or " + installed.lexically_normal().string() +
-                 "); give --home DIR or set TARV_HOME";
+    home.error = "no home folder beside the program (" + pointer.string() + " or " +
+                 installed.lexically_normal().string() + "); give --home DIR or set TARV_HOME";
     return home;
 }

@@ -32,7 +32,8 @@ bool Instances::ActivateRunningInstance(CTarvApp& app, const std::filesystem::pa
         std::string error;
         const auto socket = platform::InstanceChannel::socketFile(runtime_folder, app.m_strWndClass);
         // A copy still starting has no socket yet; it runs on all the same.
-        if (!platform::requestRaise(socket, &error)) platform::debugOutput("The running copy was not raised: " + error + "\n");
+        if (!platform::requestRaise(socket, &error))
+            platform::debugOutput("The running copy was not raised: " + error + "\n");
     }
     return false;
 }

@@ -45,7 +45,8 @@ bool StringEquals(const std::string& text, const std::string& other) { return te
 CMainFrame::CMainFrame(platform::Loop& loop) : m_loop(loop), m_table(std::make_unique<CMainTable>(loop)) {
     CService& service = theService();
     for (const auto& [index, entry] : kStoredColours)
-        service.SetPaletteColor(index, static_cast<COLORREF>(StoredNumber(entry, static_cast<long>(service.GetPaletteColor(index)))));
+        service.SetPaletteColor(
+            index, static_cast<COLORREF>(StoredNumber(entry, static_cast<long>(service.GetPaletteColor(index)))));
     CMultiLang& texts = theMultiLang();
     m_menuLogin = texts.GetText(kMenuLoginText, "Login");
     m_menuLogout = texts.GetText(kMenuLogoutText, "Logout");
@@ -73,7 +74,8 @@ void CMainFrame::OnInitialUpdate() {
     m_table->OnInitialUpdate();
     m_table->OnUpdate(CTarvView::kHintTableChanged);
     if (const CTarvDoc* document = theApp().GetDocument())
-        if (const CTableDef* table = document->GetTable(document->GetCurrentTableIndex())) SetStatusText(table->GetName());
+        if (const CTableDef* table = document->GetTable(document->GetCurrentTableIndex()))
+            SetStatusText(table->GetName());
 }
 
 // ---------------------------------------------------------------- views
@@ -95,7 +97,8 @@ void CMainFrame::UpdateAllViews(int hint) {
     m_table->OnUpdate(hint);
     // The status bar names the table shown.
     if (const CTarvDoc* document = theApp().GetDocument())
-        if (const CTableDef* table = document->GetTable(document->GetCurrentTableIndex())) SetStatusText(table->GetName());
+        if (const CTableDef* table = document->GetTable(document->GetCurrentTableIndex()))
+            SetStatusText(table->GetName());
 }
 
 void CMainFrame::SetStatusText(const std::string& text) {
@@ -140,7 +143,8 @@ std::optional<std::string> CMainFrame::SelectZone(CTableDef& /*zone_names*/, con
     return std::nullopt;  // the zone selection dialog is not part of this program yet
 }
 
-void CMainFrame::ShowZoneRecord(CTableDef& /*table*/, int /*record*/, const std::string& /*caption*/, bool /*editable*/) {}
+void CMainFrame::ShowZoneRecord(CTableDef& /*table*/, int /*record*/, const std::string& /*caption*/,
+                                bool /*editable*/) {}
 
 std::unique_ptr<DeviceActionDialog> CMainFrame::CreateDeviceActionDialog() { return nullptr; }
 
@@ -215,95 +219,94 @@ void CMainFrame::OnCommand(int id) {
     CTarvApp& app = theApp();
     CTarvDoc* document = app.GetDocument();
     switch (id) {
-        case cmd::kNewSite: OnNewSite(); break;
-        case cmd::kOpenSite: OnOpenSite(); break;
-        case cmd::kListOfSites: OnSites(false); break;
-        case cmd::kSearch: OnSites(true); break;
-        case cmd::kCheckDatabaseConsistency:
-            if (m_windows) {
-                CommitTableEdit();
-                m_windows->RunDatabaseConsistencyCheck();
-            }
-            break;
-        case cmd::kSave: OnSave(); break;
-        case cmd::kSaveAs: OnSaveAs(); break;
-        case cmd::kCloseSite: OnCloseSite(); break;
-        case cmd::kPrint: OnPrint(); break;
-        case cmd::kPrintPreview: OnPrintPreview(); break;
-        case cmd::kPrintSetup: OnPrintSetup(); break;
-        case cmd::kAddUser: OnAddUser(); break;
-        case cmd::kDeleteUser: OnDeleteUser(); break;
-        case cmd::kChangePassword: OnChangePassword(); break;
-        case cmd::kLoginAsDifferentUser:
-            if (app.m_user) app.m_user->Login();
-            break;
-        case cmd::kCopy:
-        case cmd::kCut:
-        case cmd::kPaste:
-        case cmd::kUndo:
-            if (m_windows) m_windows->EditCommand(id);
-            break;
-        case cmd::kNextTable:
-            if (document) document->OnNextTable();
-            break;
-        case cmd::kPreviousTable:
-            if (document) document->OnPreviousTable();
-            break;
-        case cmd::kMessagesWindow: {
-            CComDlg& com = AppContext::current().comDlg();
-            com.SetVisible(!com.IsVisible());
-            break;
+    case cmd::kNewSite: OnNewSite(); break;
+    case cmd::kOpenSite: OnOpenSite(); break;
+    case cmd::kListOfSites: OnSites(false); break;
+    case cmd::kSearch: OnSites(true); break;
+    case cmd::kCheckDatabaseConsistency:
+        if (m_windows) {
+            CommitTableEdit();
+            m_windows->RunDatabaseConsistencyCheck();
         }
-        case cmd::kCommunicationsMonitor:
-            if (app.theCommMonitor) app.theCommMonitor->ToggleVisible();
-            break;
-        case cmd::kOptions: OnOptions(); break;
-        case cmd::kLoginLogout: OnLoginLogout(); break;
-        case cmd::kUpdateLoginData: OnUpdateLoginData(); break;
-        case cmd::kDownload: OnDownload(); break;
-        case cmd::kUpload: OnUpload(); break;
-        case cmd::kDownloadTable: OnDownloadTable(); break;
-        case cmd::kUploadTable: OnUploadTable(); break;
-        case cmd::kChangeSystemTime: OnChangeSystemTime(); break;
-        case cmd::kUpdateTimeOnLogout: OnUpdateTimeDateOnLogout(); break;
-        case cmd::kCustomizeZoneNames: OnCustomizeZoneNames(); break;
-        case cmd::kUploadCustomZoneNames: OnUploadCustomZoneNames(); break;
-        case cmd::kCommunicationSettings: OnCommunicationSettings(); break;
-        case cmd::kAdvancedSettings: OnAdvancedSettings(); break;
-        case cmd::kKeypilot: OnKeypilot(); break;
-        case cmd::kPrepareUpload: OnPrepareUpload(); break;
-        case cmd::kRefreshTableValues: OnRefreshTableValues(); break;
-        case cmd::kMessageWalker: theService().WalkMessages(); break;
-        case cmd::kMessageList:
-            if (m_windows) m_windows->RunMessageList();
-            break;
-        case cmd::kHelpTopics: theService().ShowHelpContents(); break;
-        case cmd::kAbout:
-        case cmd::kLogoButton:
-            if (m_windows) m_windows->ShowAbout();
-            break;
-        case cmd::kCatalogAndSerial: OnCatalogAndSerial(); break;
-        case cmd::kDeviceConfiguration: OnDeviceConfiguration(); break;
-        case cmd::kStopDeviceCommand: OnStopDeviceCommand(); break;
-        case cmd::kWalkTest: OnWalkTest(); break;
-        // The windows of these commands (port
-        // detection, server mode, batch manager, automatic download, account
-        // data, database reports and check, memory map, factory parameters)
-        // belong to other parts of the program; until they exist the
-        // commands do nothing.
-        default: break;
+        break;
+    case cmd::kSave: OnSave(); break;
+    case cmd::kSaveAs: OnSaveAs(); break;
+    case cmd::kCloseSite: OnCloseSite(); break;
+    case cmd::kPrint: OnPrint(); break;
+    case cmd::kPrintPreview: OnPrintPreview(); break;
+    case cmd::kPrintSetup: OnPrintSetup(); break;
+    case cmd::kAddUser: OnAddUser(); break;
+    case cmd::kDeleteUser: OnDeleteUser(); break;
+    case cmd::kChangePassword: OnChangePassword(); break;
+    case cmd::kLoginAsDifferentUser:
+        if (app.m_user) app.m_user->Login();
+        break;
+    case cmd::kCopy:
+    case cmd::kCut:
+    case cmd::kPaste:
+    case cmd::kUndo:
+        if (m_windows) m_windows->EditCommand(id);
+        break;
+    case cmd::kNextTable:
+        if (document) document->OnNextTable();
+        break;
+    case cmd::kPreviousTable:
+        if (document) document->OnPreviousTable();
+        break;
+    case cmd::kMessagesWindow: {
+        CComDlg& com = AppContext::current().comDlg();
+        com.SetVisible(!com.IsVisible());
+        break;
+    }
+    case cmd::kCommunicationsMonitor:
+        if (app.theCommMonitor) app.theCommMonitor->ToggleVisible();
+        break;
+    case cmd::kOptions: OnOptions(); break;
+    case cmd::kLoginLogout: OnLoginLogout(); break;
+    case cmd::kUpdateLoginData: OnUpdateLoginData(); break;
+    case cmd::kDownload: OnDownload(); break;
+    case cmd::kUpload: OnUpload(); break;
+    case cmd::kDownloadTable: OnDownloadTable(); break;
+    case cmd::kUploadTable: OnUploadTable(); break;
+    case cmd::kChangeSystemTime: OnChangeSystemTime(); break;
+    case cmd::kUpdateTimeOnLogout: OnUpdateTimeDateOnLogout(); break;
+    case cmd::kCustomizeZoneNames: OnCustomizeZoneNames(); break;
+    case cmd::kUploadCustomZoneNames: OnUploadCustomZoneNames(); break;
+    case cmd::kCommunicationSettings: OnCommunicationSettings(); break;
+    case cmd::kAdvancedSettings: OnAdvancedSettings(); break;
+    case cmd::kKeypilot: OnKeypilot(); break;
+    case cmd::kPrepareUpload: OnPrepareUpload(); break;
+    case cmd::kRefreshTableValues: OnRefreshTableValues(); break;
+    case cmd::kMessageWalker: theService().WalkMessages(); break;
+    case cmd::kMessageList:
+        if (m_windows) m_windows->RunMessageList();
+        break;
+    case cmd::kHelpTopics: theService().ShowHelpContents(); break;
+    case cmd::kAbout:
+    case cmd::kLogoButton:
+        if (m_windows) m_windows->ShowAbout();
+        break;
+    case cmd::kCatalogAndSerial: OnCatalogAndSerial(); break;
+    case cmd::kDeviceConfiguration: OnDeviceConfiguration(); break;
+    case cmd::kStopDeviceCommand: OnStopDeviceCommand(); break;
+    case cmd::kWalkTest: OnWalkTest(); break;
+    // The windows of these commands (port
+    // detection, server mode, batch manager, automatic download, account
+    // data, database reports and check, memory map, factory parameters)
+    // belong to other parts of the program; until they exist the
+    // commands do nothing.
+    default: break;
     }
 }
 
 int CMainFrame::GetMenuTextId(int command_id) {
     static const std::map<int, int> kTexts = {
-        {32773, 32879}, {32774, 32878}, {32779, 32883}, {32780, 32884}, {32781, 32885}, {32784, 32881},
-        {32785, 32856}, {32789, 32880}, {32809, 32886}, {32810, 32867}, {32811, 32887}, {32813, 32864},
-        {32814, 32865}, {32815, 32866}, {42823, 43549}, {42824, 43531}, {42825, 43532}, {42828, 43527},
-        {55000, 43047}, {55001, 43048}, {55002, 43060}, {55003, 32940}, {55007, 32940}, {55004, 43170},
-        {55005, 43205}, {55006, 43196}, {55008, 43404}, {55009, 43497}, {55010, 43498}, {55011, 43503},
-        {55012, 43528}, {57600, 32857}, {57602, 43499}, {57603, 32858}, {57604, 32859}, {57606, 32862},
-        {57607, 32860}, {57609, 32861}, {57634, 32873}, {57635, 32872}, {57637, 32874}, {57664, 32890},
+        {32773, 32879}, {32774, 32878}, {32779, 32883}, {32780, 32884}, {32781, 32885}, {32784, 32881}, {32785, 32856},
+        {32789, 32880}, {32809, 32886}, {32810, 32867}, {32811, 32887}, {32813, 32864}, {32814, 32865}, {32815, 32866},
+        {42823, 43549}, {42824, 43531}, {42825, 43532}, {42828, 43527}, {55000, 43047}, {55001, 43048}, {55002, 43060},
+        {55003, 32940}, {55007, 32940}, {55004, 43170}, {55005, 43205}, {55006, 43196}, {55008, 43404}, {55009, 43497},
+        {55010, 43498}, {55011, 43503}, {55012, 43528}, {57600, 32857}, {57602, 43499}, {57603, 32858}, {57604, 32859},
+        {57606, 32862}, {57607, 32860}, {57609, 32861}, {57634, 32873}, {57635, 32872}, {57637, 32874}, {57664, 32890},
         {57665, 32869}, {57667, 32889}, {59392, 32876}, {59393, 32877},
     };
     const auto found = kTexts.find(command_id);

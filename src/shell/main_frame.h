@@ -179,7 +179,8 @@ public:
     // The six clock bytes the texts give (second 0, minute, hour, day,
     // month, year byte); day, month and year fall back to the given bytes.
     static std::array<std::uint8_t, 6> ClockBytesFromTexts(const std::string& date_text, const std::string& time_text,
-                                                           std::uint8_t day, std::uint8_t month, std::uint8_t year_byte);
+                                                           std::uint8_t day, std::uint8_t month,
+                                                           std::uint8_t year_byte);
     void OnChangeSystemTime();
     void OnUpdateTimeDateOnLogout();
     void OnDeviceConfiguration();

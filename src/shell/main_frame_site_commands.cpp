@@ -14,9 +14,9 @@
 #include "registry/app_context.h"
 #include "shell/main_frame.h"
 #include "shell/options_dlg.h"
+#include "shell/user.h"
 #include "sites/clients_dlg.h"
 #include "sites/new_site_dlg.h"
-#include "shell/user.h"
 
 namespace {
 
@@ -87,8 +87,8 @@ void CMainFrame::OnOpenRecentFile(int index) {
     std::error_code error;
     if (!std::filesystem::exists(path, error) && !std::filesystem::exists(path + CTarvDoc::kSiteExtension, error)) {
         m_recentFiles.Remove(index);
-        theService().ShowClassifiedMessage(CService::FillPlaceholders(CService::MessageText(36106), {path, "not found"}),
-                                           36106);
+        theService().ShowClassifiedMessage(
+            CService::FillPlaceholders(CService::MessageText(36106), {path, "not found"}), 36106);
         return;
     }
     OpenSite(path);

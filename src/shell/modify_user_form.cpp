@@ -7,9 +7,9 @@ namespace {
 
 int TextByMode(ModifyUserMode mode, int add, int remove, int change) {
     switch (mode) {
-        case ModifyUserMode::Add: return add;
-        case ModifyUserMode::Delete: return remove;
-        case ModifyUserMode::ChangePassword: return change;
+    case ModifyUserMode::Add: return add;
+    case ModifyUserMode::Delete: return remove;
+    case ModifyUserMode::ChangePassword: return change;
     }
     return add;
 }
@@ -44,9 +44,9 @@ std::string ModifyUserForm::ActionText() const { return UserText(TextByMode(m_mo
 
 bool ModifyUserForm::IsActionEnabled(std::string_view name, std::string_view password, std::string_view second) const {
     switch (m_mode) {
-        case ModifyUserMode::Add: return !name.empty() && !password.empty() && !second.empty() && password == second;
-        case ModifyUserMode::Delete: return !name.empty() && !password.empty();
-        case ModifyUserMode::ChangePassword: return !name.empty() && !password.empty() && !second.empty();
+    case ModifyUserMode::Add: return !name.empty() && !password.empty() && !second.empty() && password == second;
+    case ModifyUserMode::Delete: return !name.empty() && !password.empty();
+    case ModifyUserMode::ChangePassword: return !name.empty() && !password.empty() && !second.empty();
     }
     return false;
 }

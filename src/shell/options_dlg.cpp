@@ -4,13 +4,13 @@
 #include "link/opts_comm.h"
 #include "model/multi_lang.h"
 #include "model/service.h"
+#include "model/tarv_app.h"
 #include "panel/panel.h"
 #include "shell/advance_settings_sql_host.h"
 #include "shell/opts_data.h"
 #include "shell/opts_display.h"
 #include "shell/opts_kestrel.h"
 #include "shell/opts_reports.h"
-#include "model/tarv_app.h"
 
 namespace {
 
@@ -18,19 +18,20 @@ namespace {
 constexpr std::uint32_t kLinkOwningModes = 0x01 | 0x04 | 0x10;
 
 bool CommunicationsLocked() {
-    return (thePanel().GetSessionFlags() & CPanel::kLoggedIn) != 0 || (theApp().commandBusyMask & kLinkOwningModes) != 0;
+    return (thePanel().GetSessionFlags() & CPanel::kLoggedIn) != 0 ||
+           (theApp().commandBusyMask & kLinkOwningModes) != 0;
 }
 
 }  // namespace
 
 std::unique_ptr<OptionsPage> MakeOptionsPage(OptionsPageKind kind) {
     switch (kind) {
-        case OptionsPageKind::Display: return std::make_unique<COptsDisplay>();
-        case OptionsPageKind::Data: return std::make_unique<COptsData>();
-        case OptionsPageKind::Reports: return std::make_unique<COptsReports>();
-        case OptionsPageKind::Communications: return std::make_unique<COptsComm>();
-        case OptionsPageKind::Advanced: return std::make_unique<CAdvanceSettings>(MakeAdvanceSettingsHost());
-        case OptionsPageKind::Kestrel: return std::make_unique<COptsKestrel>();
+    case OptionsPageKind::Display: return std::make_unique<COptsDisplay>();
+    case OptionsPageKind::Data: return std::make_unique<COptsData>();
+    case OptionsPageKind::Reports: return std::make_unique<COptsReports>();
+    case OptionsPageKind::Communications: return std::make_unique<COptsComm>();
+    case OptionsPageKind::Advanced: return std::make_unique<CAdvanceSettings>(MakeAdvanceSettingsHost());
+    case OptionsPageKind::Kestrel: return std::make_unique<COptsKestrel>();
     }
     return nullptr;
 }

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/signal.h"
 #include "model/options_page.h"
+#include "platform/signal.h"
 
 // The page object of a kind.
 std::unique_ptr<OptionsPage> MakeOptionsPage(OptionsPageKind kind);

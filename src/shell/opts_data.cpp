@@ -6,9 +6,9 @@
 #include "model/table_def.h"
 #include "model/tarv_doc.h"
 #include "model/tarv_model.h"
+#include "model/transfer_map.h"
 #include "platform/secret_store.h"
 #include "platform/text.h"
-#include "model/transfer_map.h"
 
 namespace {
 

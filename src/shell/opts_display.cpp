@@ -4,8 +4,8 @@
 #include <system_error>
 
 #include "model/multi_lang.h"
-#include "platform/text.h"
 #include "model/tarv_app.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -22,11 +22,11 @@ std::string COptsDisplay::Title() const { return theMultiLang().GetText(32947, "
 
 int COptsDisplay::PaletteIndex(ColourSlot slot) {
     switch (slot) {
-        case kZebra: return 0;
-        case kDisabled: return 1;
-        case kBackground: return 5;
-        case kNormalText: return 6;
-        default: return 0;
+    case kZebra: return 0;
+    case kDisabled: return 1;
+    case kBackground: return 5;
+    case kNormalText: return 6;
+    default: return 0;
     }
 }
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "model/service.h"
 #include "model/options_page.h"
 #include "model/opts_profile_value.h"
+#include "model/service.h"
 
 class COptsDisplay : public OptionsPage {
 public:

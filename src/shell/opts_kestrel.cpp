@@ -1,18 +1,18 @@
 #include "shell/opts_kestrel.h"
 
-#include "platform/text.h"
 #include "model/tarv_app.h"
+#include "platform/text.h"
 
 namespace {
 
 bool& LoginOption(COptsKestrel::Box box) {
     LoginOptions& options = theApp().m_loginOptions;
     switch (box) {
-        case COptsKestrel::kTroubleRefresh: return options.troubleRefresh;
-        case COptsKestrel::kUploadOnLogin: return options.uploadOnLogin;
-        case COptsKestrel::kInitEnrollDevices: return options.initEnrollDevsOnLogin;
-        case COptsKestrel::kAutoUploadAfterEnrollment: return options.autoUploadAfterEnrollment;
-        default: return options.quickLogin;
+    case COptsKestrel::kTroubleRefresh: return options.troubleRefresh;
+    case COptsKestrel::kUploadOnLogin: return options.uploadOnLogin;
+    case COptsKestrel::kInitEnrollDevices: return options.initEnrollDevsOnLogin;
+    case COptsKestrel::kAutoUploadAfterEnrollment: return options.autoUploadAfterEnrollment;
+    default: return options.quickLogin;
     }
 }
 

@@ -14,7 +14,14 @@
 
 class COptsKestrel : public OptionsPage {
 public:
-    enum Box { kTroubleRefresh, kUploadOnLogin, kInitEnrollDevices, kAutoUploadAfterEnrollment, kQuickLogin, kBoxCount };
+    enum Box {
+        kTroubleRefresh,
+        kUploadOnLogin,
+        kInitEnrollDevices,
+        kAutoUploadAfterEnrollment,
+        kQuickLogin,
+        kBoxCount
+    };
     static constexpr std::array<int, 13> kPeriods_s = {5, 10, 15, 20, 25, 30, 45, 60, 90, 120, 240, 300, 480};
 
     COptsKestrel();

@@ -12,8 +12,8 @@ struct ProgramArguments {
     std::filesystem::path home;  // --home DIR
     bool help = false;
     bool version = false;
-    std::string commandLine;     // the rest, joined with blanks
-    std::string error;           // a bad option; empty when all were good
+    std::string commandLine;  // the rest, joined with blanks
+    std::string error;        // a bad option; empty when all were good
 
     static ProgramArguments Parse(const std::vector<std::string>& arguments);
     static std::string Usage();

@@ -61,8 +61,7 @@ void ReportDocument::SetPageHeader(PageHeader header) {
     if (m_rightToLeft) {
         // The parts change places; each reads right to left.
         std::swap(header.left, header.right);
-        for (std::string* part : {&header.left, &header.centre, &header.right})
-            part->insert(0, kRightToLeftMark);
+        for (std::string* part : {&header.left, &header.centre, &header.right}) part->insert(0, kRightToLeftMark);
     }
     m_header = std::move(header);
     if (!m_sections.empty()) m_sections.back().header = m_header;

@@ -9,7 +9,6 @@
 
 #include "model/current_operator.h"
 
-
 struct RightsBlock {
     static constexpr std::size_t kSize = 16;
     static constexpr std::size_t kLevelByte = 8;

@@ -98,10 +98,13 @@ bool CMainFrame::LogIn() {
     panel.m_strDownloadCode = ChooseDownloadCode(document, panel.m_strDownloadCode);
     if (panel.m_strDownloadCode.empty()) return false;
     com.Connect(1);
-    const auto session_started = [&] { return (panel.GetSessionFlags() & (CPanel::kLoggedIn | CPanel::kLoginPending)) != 0; };
+    const auto session_started = [&] {
+        return (panel.GetSessionFlags() & (CPanel::kLoggedIn | CPanel::kLoginPending)) != 0;
+    };
     if (session_started() && app.m_pSQLConnection && LoadPendingTasks()) {
         m_bPendingDownloadData = true;
-        theService().ShowMessage(CService::MessageText(43371), static_cast<int>(platform::mb::Ok | platform::mb::IconInformation));
+        theService().ShowMessage(CService::MessageText(43371),
+                                 static_cast<int>(platform::mb::Ok | platform::mb::IconInformation));
     }
     app.panelProtocolVersion = 0;
     if (!session_started()) return false;
@@ -157,7 +160,8 @@ void CMainFrame::LogOut() {
     }
     // A TCP/IP session ends as the others do: the panel hears the logout
     // and the connection is closed.
-    if (com.SerialPort().isOpen() || com.connectionState == kGatewayConnected || com.connectionState == kTcpIpConnected) {
+    if (com.SerialPort().isOpen() || com.connectionState == kGatewayConnected ||
+        com.connectionState == kTcpIpConnected) {
         if (m_windows) m_windows->EnableLoginButton(false);
         panel.Logout(true);
         if (m_windows) m_windows->EnableLoginButton(true);
@@ -202,7 +206,8 @@ void CMainFrame::OnDownloadTable() {
     if (!panel.m_bUploaded && service.ShowMessageById(kNotUploadedWarning) == platform::mb::IdCancel) return;
     CTableDef* table = GetCurrentTable();
     if (!table) return;
-    const std::string question = CService::FillPlaceholders(CService::MessageText(kDownloadTableQuestion), {table->GetName()});
+    const std::string question =
+        CService::FillPlaceholders(CService::MessageText(kDownloadTableQuestion), {table->GetName()});
     if (service.ShowClassifiedMessage(question, kDownloadTableQuestion) == platform::mb::IdCancel) return;
     StopTroubleRefresh();
     if (panel.DownloadTable(table)) {
@@ -210,7 +215,8 @@ void CMainFrame::OnDownloadTable() {
         const int kind = table->GetKind();
         if ((kind == 28 || kind == 29) && table->GetId() != 39) {
             // A device table goes on to show its devices' configuration.
-            if (m_table->BeginDeviceConfig(table->GetId(), service.GetPaletteColor(9), service.GetPaletteColor(8), false))
+            if (m_table->BeginDeviceConfig(table->GetId(), service.GetPaletteColor(9), service.GetPaletteColor(8),
+                                           false))
                 OnDeviceConfiguration();
         } else {
             service.ShowMessageById(kDownloadNote);

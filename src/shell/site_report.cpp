@@ -10,10 +10,10 @@
 #include "model/multi_lang.h"
 #include "model/service.h"
 #include "model/table_def.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "panel/panel.h"
 #include "platform/text.h"
-#include "model/tarv_app.h"
 #include "shell/user.h"
 
 using report::ColumnFormat;
@@ -91,7 +91,8 @@ std::vector<std::vector<std::string>> EventLogRows(const std::vector<std::string
     const std::size_t records = texts.size() / kEventLogTextsPerRecord;
     for (std::size_t k = records; k-- > 0;) {
         std::vector<std::string> cells{std::to_string(records - k)};
-        for (std::size_t i = 1; i < kEventLogTextsPerRecord; ++i) cells.push_back(texts[k * kEventLogTextsPerRecord + i]);
+        for (std::size_t i = 1; i < kEventLogTextsPerRecord; ++i)
+            cells.push_back(texts[k * kEventLogTextsPerRecord + i]);
         cells.resize(column_count);
         rows.push_back(std::move(cells));
     }
@@ -224,7 +225,8 @@ void SiteReport::AddMultiRecord(CTarvDoc& document, const CTableDef& table, cons
         output.SetFont(FontRole::Small);
         // The event log's columns fit its stored rows and the decoded ones.
         if (event_log)
-            for (int r = 0; r < table.GetRowCount(); ++r) output.FitTextWidth(RecordCellText(document, table, r, c), width);
+            for (int r = 0; r < table.GetRowCount(); ++r)
+                output.FitTextWidth(RecordCellText(document, table, r, c), width);
         for (const auto& cells : rows) output.FitTextWidth(cells[i], width);
         title_formats.push_back({report::kCentred, width});
         cell_formats.push_back({texts.cellAlign, width});

@@ -72,8 +72,8 @@ struct StartupResult {
         Ended,       // a step ended the start
     };
     Outcome outcome = Outcome::Ended;
-    int exitStatus = 1;    // of the process when the start ended
-    std::string message;   // why it ended, for standard error (one line)
+    int exitStatus = 1;   // of the process when the start ended
+    std::string message;  // why it ended, for standard error (one line)
 };
 
 class StartupSequence {
@@ -88,7 +88,8 @@ public:
     static constexpr int kNoWorkingModeTextId = 43517;
     static constexpr int kWindowsNotCreatedTextId = 32828;
     static constexpr const char* kModemModeNeeded =
-        "Setwright must be set to work in Telephone modem mode.\nPlease select Telephone modem and set up modem parameters";
+        "Setwright must be set to work in Telephone modem mode.\nPlease select Telephone modem and set up modem "
+        "parameters";
 
     StartupSequence(AppContext& context, StartupWindows& windows, StartupEnvironment environment);
     ~StartupSequence();

@@ -6,8 +6,8 @@
 #include "model/service.h"
 #include "model/site_hooks.h"
 #include "model/table_def.h"
-#include "model/tarv_doc.h"
 #include "model/tarv_app.h"
+#include "model/tarv_doc.h"
 
 namespace {
 
@@ -15,8 +15,23 @@ namespace {
 // panels, shown in this order with these icons (by table index).
 constexpr std::array<int, 17> kLegacyOrder = {12, 0, 16, 1, 2, 14, 6, 5, 3, 4, 8, 9, 15, 10, 11, 13, 7};
 constexpr std::array<std::pair<int, int>, 17> kLegacyImages = {{
-    {16, 16}, {2, 3}, {4, 5}, {6, 7}, {8, 9}, {10, 11}, {12, 13}, {14, 15}, {0, 1},
-    {18, 19}, {20, 21}, {22, 23}, {0, 1}, {26, 27}, {0, 1}, {0, 1}, {0, 1},
+    {16, 16},
+    {2, 3},
+    {4, 5},
+    {6, 7},
+    {8, 9},
+    {10, 11},
+    {12, 13},
+    {14, 15},
+    {0, 1},
+    {18, 19},
+    {20, 21},
+    {22, 23},
+    {0, 1},
+    {26, 27},
+    {0, 1},
+    {0, 1},
+    {0, 1},
 }};
 constexpr std::pair<int, int> kPlainImages = {0, 1};
 constexpr int kLegacyOrderPosition = 2;

@@ -59,7 +59,8 @@ std::string PanelText(const std::uint8_t* bytes, std::size_t width) {
 
 // ---------------------------------------------------------------- the clock
 
-bool CMainFrame::GetPcDateTimeTexts(std::string& date_text, std::string& time_text, bool show_dialog, int minutes_shift) {
+bool CMainFrame::GetPcDateTimeTexts(std::string& date_text, std::string& time_text, bool show_dialog,
+                                    int minutes_shift) {
     CService& service = theService();
     const DateTimeFields now = CService::LocalFields(service.Now() + static_cast<std::time_t>(minutes_shift) * 60);
     const bool is24 = service.Is24HourClock();
@@ -70,7 +71,8 @@ bool CMainFrame::GetPcDateTimeTexts(std::string& date_text, std::string& time_te
 }
 
 std::array<std::uint8_t, 6> CMainFrame::ClockBytesFromTexts(const std::string& date_text, const std::string& time_text,
-                                                            std::uint8_t day, std::uint8_t month, std::uint8_t year_byte) {
+                                                            std::uint8_t day, std::uint8_t month,
+                                                            std::uint8_t year_byte) {
     int hour = 0;
     int minute = 0;
     const std::string time = platform::trim(time_text);
@@ -96,8 +98,12 @@ std::array<std::uint8_t, 6> CMainFrame::ClockBytesFromTexts(const std::string& d
     }
     // The panel counts years from 2000 in one byte.
     const std::uint8_t year_sent = read >= 3 ? static_cast<std::uint8_t>((year & 0xFF) + 48) : year_byte;
-    return {0, static_cast<std::uint8_t>(minute), static_cast<std::uint8_t>(hour), static_cast<std::uint8_t>(read_day),
-            static_cast<std::uint8_t>(read_month), year_sent};
+    return {0,
+            static_cast<std::uint8_t>(minute),
+            static_cast<std::uint8_t>(hour),
+            static_cast<std::uint8_t>(read_day),
+            static_cast<std::uint8_t>(read_month),
+            year_sent};
 }
 
 void CMainFrame::SetPanelDateTime(bool show_dialog, int minutes_shift) {
@@ -145,7 +151,8 @@ void CMainFrame::OnDeviceConfiguration() {
     AppContext& context = AppContext::current();
     SetCurrentKeypilotInterface(&context.sessionKeypilot());
     CService& service = context.service();
-    m_table->BeginDeviceConfig(table->GetId(), service.GetPaletteColor(kPaletteRed), service.GetPaletteColor(kPaletteGold), true);
+    m_table->BeginDeviceConfig(table->GetId(), service.GetPaletteColor(kPaletteRed),
+                               service.GetPaletteColor(kPaletteGold), true);
     m_table->StartPollTimer();
     context.app().commandBusyMask |= CPanel::kConfigBusy;
     context.panel().StartDeviceConfiguration();
@@ -158,7 +165,8 @@ void CMainFrame::OnWalkTest() {
     AppContext& context = AppContext::current();
     SetCurrentKeypilotInterface(&context.sessionKeypilot());
     CService& service = context.service();
-    m_table->BeginWalkTest(table->GetId(), service.GetPaletteColor(kPaletteRed), service.GetPaletteColor(kPaletteGold), true);
+    m_table->BeginWalkTest(table->GetId(), service.GetPaletteColor(kPaletteRed), service.GetPaletteColor(kPaletteGold),
+                           true);
     m_table->StartPollTimer();
     context.app().commandBusyMask |= CPanel::kWalkTestBusy;
     context.panel().StartWalkTest();
@@ -203,7 +211,8 @@ CatalogTexts CMainFrame::CatalogTextsFromImage(const std::uint8_t* block, const 
     texts.eprom = Upper(PanelText(block, 16));
     texts.software = Upper(PanelText(block + 16, 16));
     texts.isd = Upper(PanelText(block + 32, 16));
-    texts.product = Upper(platform::format("%02x%x%02x.%02x%02x", block[48], block[49], block[50], block[51], block[52]));
+    texts.product =
+        Upper(platform::format("%02x%x%02x.%02x%02x", block[48], block[49], block[50], block[51], block[52]));
     texts.model = model_text;
     return texts;
 }

@@ -263,10 +263,10 @@ int CUser::Login() {
         }
         // A store the program cannot use is said once, not as a wrong password.
         if (!store_error_reported) {
-            int store_error = m_restoreFailed              ? user_text::kStoreNotRestored
+            int store_error = m_restoreFailed             ? user_text::kStoreNotRestored
                               : m_firstPasswordUnreadable ? user_text::kFirstPasswordUnreadable
-                              : IsStoreDamaged()           ? user_text::kStoreDamagedAtLogin
-                                                           : 0;
+                              : IsStoreDamaged()          ? user_text::kStoreDamagedAtLogin
+                                                          : 0;
             if (store_error) {
                 store_error_reported = true;
                 ShowMessage(store_error);
@@ -282,8 +282,10 @@ int CUser::Refuse(int text_id, int result) const {
 }
 
 int CUser::Tell(const Outcome& outcome) const {
-    if (outcome.noUsersNote) theService().ShowPlainMessage(kNoUsersNote);
-    else if (outcome.textId) ShowMessage(outcome.textId);
+    if (outcome.noUsersNote)
+        theService().ShowPlainMessage(kNoUsersNote);
+    else if (outcome.textId)
+        ShowMessage(outcome.textId);
     return outcome.result;
 }
 

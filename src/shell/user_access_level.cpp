@@ -7,10 +7,10 @@
 #include "model/multi_lang.h"
 #include "platform/codepage.h"
 #include "platform/debug_output.h"
+#include "platform/secret_text.h"
 #include "platform/text.h"
 #include "shell/operator_record.h"
 #include "shell/record_file.h"
-#include "platform/secret_text.h"
 
 namespace {
 

@@ -302,7 +302,8 @@ bool CADOConnect::CreateTablesIn(CADOConnect& target, int dialect) {
 
 std::string CADOConnect::PadNumber(long number, int width) {
     std::string text = std::to_string(number);
-    if (width > 0 && static_cast<int>(text.size()) < width) text.insert(0, static_cast<std::size_t>(width) - text.size(), '0');
+    if (width > 0 && static_cast<int>(text.size()) < width)
+        text.insert(0, static_cast<std::size_t>(width) - text.size(), '0');
     return text;
 }
 

@@ -28,9 +28,12 @@ CSQLConnection& OpenApplicationDatabase(AppContext& context) {
 
 std::filesystem::path DefaultSitesDatabaseFile() {
     std::filesystem::path data;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') data = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home) data = std::filesystem::path(home) / ".local/share";
-    else data = std::filesystem::temp_directory_path();
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+        data = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        data = std::filesystem::path(home) / ".local/share";
+    else
+        data = std::filesystem::temp_directory_path();
     const std::string title = AppContext::currentOrNull() ? theApp().GetAppTitle() : std::string();
     return data / CTarvApp::kCompanyKey / (title.empty() ? std::string("tarv") : title) / "sites.db";
 }

@@ -217,8 +217,9 @@ void CClientsDlg::OnCopy() {
     std::string name = platform::asciiLower(*typed);
     if (name.find("untitled") != std::string::npos) {
         ShowSitesMessage(32847,
-                         SitesText(32847, "Error:\n\nThe name 'Untitled.tvx' is an illegal file name.\nEnter another "
-                                          "name and retry."),
+                         SitesText(32847,
+                                   "Error:\n\nThe name 'Untitled.tvx' is an illegal file name.\nEnter another "
+                                   "name and retry."),
                          platform::mb::Ok | platform::mb::IconError);
         return;
     }
@@ -273,9 +274,9 @@ bool CClientsDlg::DeleteRow(int row) {
         return false;
     }
     if (!CTarvDoc::CheckLockFile(path)) return false;
-    if (ShowSitesMessage(33055,
-                         SitesText(33055, "Warning:\nFile contents will be permanently deleted.\nDo you wish to continue?"),
-                         platform::mb::OkCancel | platform::mb::IconWarning) != platform::mb::IdOk)
+    if (ShowSitesMessage(
+            33055, SitesText(33055, "Warning:\nFile contents will be permanently deleted.\nDo you wish to continue?"),
+            platform::mb::OkCancel | platform::mb::IconWarning) != platform::mb::IdOk)
         return false;
     if (path.empty()) return false;
 
@@ -306,14 +307,17 @@ bool CClientsDlg::DeleteRow(int row) {
 
 void CClientsDlg::SortByColumn(int column) {
     if (column < 0 || column >= site_list::ColumnCount(m_contractMode)) return;
-    if (column == s_sortColumn) s_sortAscending = !s_sortAscending;
-    else s_sortAscending = true;
+    if (column == s_sortColumn)
+        s_sortAscending = !s_sortAscending;
+    else
+        s_sortAscending = true;
     s_sortColumn = column;
     std::vector<std::string> texts;
     texts.reserve(m_rows.size());
     for (const auto& row : m_rows)
-        texts.push_back(static_cast<std::size_t>(column) < row.texts.size() ? row.texts[static_cast<std::size_t>(column)]
-                                                                             : std::string());
+        texts.push_back(static_cast<std::size_t>(column) < row.texts.size()
+                            ? row.texts[static_cast<std::size_t>(column)]
+                            : std::string());
     std::vector<std::int64_t> keys = ComputeSortKeys(texts);
     std::vector<std::size_t> order(m_rows.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;

@@ -24,8 +24,8 @@ class CTarvModel;
 class ClientsDlgPrompts {
 public:
     struct NewSiteChoice {
-        int activeTab = 0;             // 0 online, 1 offline
-        CTarvModel* model = nullptr;   // the offline tab's model
+        int activeTab = 0;            // 0 online, 1 offline
+        CTarvModel* model = nullptr;  // the offline tab's model
     };
     virtual ~ClientsDlgPrompts() = default;
     // Runs the New Site dialog; nothing when it was cancelled.

@@ -59,8 +59,8 @@ ValuePositions PositionsFor(std::uint8_t type, std::uint8_t subtype, bool contra
     ValuePositions positions;
     positions.count = probe.GetAccountFieldCount();
     positions.contract = contract_mode ? probe.GetContractNumberField() : -1;
-    const int shown[] = {probe.GetClientField(),        probe.GetAddressField(),        probe.GetCityField(),
-                         probe.GetStateField(),         probe.GetPostalCodeField(),     probe.GetPrimaryPhoneField(),
+    const int shown[] = {probe.GetClientField(),         probe.GetAddressField(),       probe.GetCityField(),
+                         probe.GetStateField(),          probe.GetPostalCodeField(),    probe.GetPrimaryPhoneField(),
                          probe.GetSecondaryPhoneField(), probe.GetAdditionalInfoField()};
     std::copy(std::begin(shown), std::end(shown), positions.shown);
     return positions;
@@ -88,8 +88,7 @@ bool CClientsFileDB::ReadSiteRow(const std::filesystem::path& file, bool contrac
     row.texts.push_back(value(0));
     if (contract_mode) row.texts.push_back(value(positions.contract));
     for (int position : positions.shown) row.texts.push_back(value(position));
-    const CTarvModel* model =
-        theApp().m_models.FindModel(CTarvModel::MakeKey(0, head->type, head->subtype));
+    const CTarvModel* model = theApp().m_models.FindModel(CTarvModel::MakeKey(0, head->type, head->subtype));
     row.texts.push_back(model ? model->name : std::string());
     row.texts.push_back(file.string());
     row.texts.push_back(FormatFileDate(file));

@@ -92,10 +92,9 @@ void CClientsSqlDB::FillSiteList(const std::string& /*folder*/, SiteList& list) 
     const long task = FindOperatorTask(theApp().GetOperatorName());
 
     const std::string site = "PanelSite";
-    std::vector<std::string> site_columns = {"PanelSiteName", "SystemManager", "Address",  "City",
-                                             "State",         "PrimaryPhoneNo", "SecondaryPhoneNo", "ZipCode",
-                                             "AdditionalInfo", "FilePath",     "Account",  "Model",
-                                             "Modified"};
+    std::vector<std::string> site_columns = {
+        "PanelSiteName", "SystemManager",  "Address",  "City",    "State", "PrimaryPhoneNo", "SecondaryPhoneNo",
+        "ZipCode",       "AdditionalInfo", "FilePath", "Account", "Model", "Modified"};
     if (contract) site_columns.push_back("ContractNum");
     std::vector<std::string> selected = {Column("StatusTable", "Account#") + " AS " + Q("EXPR1"),
                                          Column("BatchAccount", "Account#") + " AS " + Q("BatchAccount"),
@@ -151,9 +150,8 @@ void CClientsSqlDB::FillSiteList(const std::string& /*folder*/, SiteList& list) 
         rs.Close();
         return;
     }
-    const char* shown[] = {"PanelSiteName", "SystemManager", "Address",          "City",
-                           "State",         "ZipCode",       "PrimaryPhoneNo",   "SecondaryPhoneNo",
-                           "AdditionalInfo", "Model",        "FilePath",         "Modified"};
+    const char* shown[] = {"PanelSiteName",  "SystemManager",    "Address",        "City",  "State",    "ZipCode",
+                           "PrimaryPhoneNo", "SecondaryPhoneNo", "AdditionalInfo", "Model", "FilePath", "Modified"};
     for (; !rs.IsEOF(); rs.MoveNext()) {
         SiteListRow row;
         row.texts.reserve(static_cast<std::size_t>(site_list::ColumnCount(contract)));
@@ -221,8 +219,7 @@ std::vector<std::pair<std::string, std::string>> CClientsSqlDB::CollectSiteValue
 int CClientsSqlDB::CheckAccountUnique(const std::string& account, const std::string& path) {
     if (!m_connection) return kRefuse;
     const std::string sql = "SELECT " + Q("Account") + ", " + Q("FilePath") + " FROM " + Q(m_tableName) +
-                            " WHERE UPPER(" + Q("Account") + ") = UPPER(?) OR UPPER(" + Q("FilePath") +
-                            ") = UPPER(?)";
+                            " WHERE UPPER(" + Q("Account") + ") = UPPER(?) OR UPPER(" + Q("FilePath") + ") = UPPER(?)";
     CADOResultset rs;
     if (!m_connection->OpenResultset(sql, {account, path}, &rs)) {
         // Nothing can be told about the rows: nothing is written.
@@ -264,8 +261,7 @@ int CClientsSqlDB::SaveSite(const std::string& site_path) {
     const int uniqueness = CheckAccountUnique(AccountOfPath(site_path), site_path);
     if (uniqueness == kRefuse) return 0;
     if (!WriteRow(uniqueness, site_path)) {
-        ShowSitesMessage(sites_text::kSiteRowNotWritten,
-                         OwnText(sites_text::kSiteRowNotWritten, {site_path}),
+        ShowSitesMessage(sites_text::kSiteRowNotWritten, OwnText(sites_text::kSiteRowNotWritten, {site_path}),
                          platform::mb::Ok | platform::mb::IconError);
         return 0;
     }
@@ -276,7 +272,8 @@ bool CClientsSqlDB::WriteRow(int uniqueness, const std::string& site_path) {
     const CTarvDoc* document = theService().GetDocument();
     auto values = CollectSiteValues();
     std::string model_name;
-    if (const CTarvModel* found = theApp().m_models.FindModel(document->GetModel()->GetTypeKey())) model_name = found->name;
+    if (const CTarvModel* found = theApp().m_models.FindModel(document->GetModel()->GetTypeKey()))
+        model_name = found->name;
     values.emplace_back("FilePath", site_path);
     values.emplace_back("Model", model_name);
     values.emplace_back("Account", AccountOfPath(site_path));
@@ -328,8 +325,7 @@ bool CClientsSqlDB::SiteFileWritten(const std::string& site_path, bool written) 
         return true;
     }
     if (link.CommitTrans()) return true;
-    ShowSitesMessage(sites_text::kSiteRowNotFinal,
-                     OwnText(sites_text::kSiteRowNotFinal, {site_path}),
+    ShowSitesMessage(sites_text::kSiteRowNotFinal, OwnText(sites_text::kSiteRowNotFinal, {site_path}),
                      platform::mb::Ok | platform::mb::IconError);
     return false;
 }
@@ -338,8 +334,8 @@ int CClientsSqlDB::DeleteSite(const std::string& site_path) {
     if (site_path.empty()) return 1;
     if (!m_connection || !m_connection->IsConnected()) return 0;
     CADOResultset rs;
-    const std::string accounts_sql = "SELECT " + Q("Account") + " FROM " + Q(m_tableName) + " WHERE UPPER(" +
-                                     Q("FilePath") + ") = UPPER(?)";
+    const std::string accounts_sql =
+        "SELECT " + Q("Account") + " FROM " + Q(m_tableName) + " WHERE UPPER(" + Q("FilePath") + ") = UPPER(?)";
     // A site whose rows cannot be looked at is not deleted: its file would
     // go and its row would stay.
     if (!m_connection->OpenResultset(accounts_sql, {site_path}, &rs)) return 0;
@@ -379,8 +375,10 @@ int CClientsSqlDB::DeleteSite(const std::string& site_path) {
         }
     }
     if (in_transaction) {
-        if (done) done = link.CommitTrans();
-        else link.RollbackTrans();
+        if (done)
+            done = link.CommitTrans();
+        else
+            link.RollbackTrans();
     }
     return done ? 1 : 0;
 }
@@ -389,9 +387,9 @@ std::string CClientsSqlDB::GetFilePath(const std::string& account, const std::st
     if (!m_connection) return {};
     CADOResultset rs;
     std::string path;
-    if (m_connection->OpenResultset("SELECT " + Q("FilePath") + " FROM " + Q(m_tableName) + " WHERE UPPER(" +
-                                        Q("Account") + ") = UPPER(?)",
-                                    {account}, &rs) &&
+    if (m_connection->OpenResultset(
+            "SELECT " + Q("FilePath") + " FROM " + Q(m_tableName) + " WHERE UPPER(" + Q("Account") + ") = UPPER(?)",
+            {account}, &rs) &&
         !rs.IsEOF())
         path = rs.GetField("FilePath").GetValue().GetText();
     rs.Close();

@@ -28,9 +28,7 @@ public:
             if (platform::equalsIgnoringCase(item.GetName(), name)) return &item;
         return nullptr;
     }
-    Item* Find(std::string_view name) {
-        return const_cast<Item*>(static_cast<const CCollection*>(this)->Find(name));
-    }
+    Item* Find(std::string_view name) { return const_cast<Item*>(static_cast<const CCollection*>(this)->Find(name)); }
 
     // Throwing lookups: CItemNotFoundError with "#<position>" or the name.
     const Item& GetItem(int position) const {

@@ -62,8 +62,8 @@ std::string CConnectionChoice::BuildConnectionString() const {
         if (kind == OtherDriver)
             items.set("Driver", driver);
         else
-            items.set("Driver", odbc::driverNameOf(kind == PostgreSQL ? odbc::Dialect::PostgreSQL
-                                                                      : odbc::Dialect::SqlServer));
+            items.set("Driver",
+                      odbc::driverNameOf(kind == PostgreSQL ? odbc::Dialect::PostgreSQL : odbc::Dialect::SqlServer));
         SetIfGiven(items, "Server", server);
         SetIfGiven(items, "Port", port);
         SetIfGiven(items, "Database", database);

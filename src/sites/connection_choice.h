@@ -14,9 +14,9 @@ public:
     static constexpr int kSQLiteLockWaitMs = 5000;
 
     Kind kind = SQLiteFile;
-    std::string file;        // SQLite: the database file
-    std::string server;      // host name or address
-    std::string port;        // empty: the server's default
+    std::string file;    // SQLite: the database file
+    std::string server;  // host name or address
+    std::string port;    // empty: the server's default
     std::string database;
     std::string user;
     std::string password;

@@ -93,8 +93,8 @@ bool CDatabaseConsistencyCheck::PrepareDocument() {
     document->SetModifiedFlag(false);
     theSitePanel().siteChanged = false;
     const std::string path = document->GetPathName();
-    const bool real_site = document->GetTitle() != CTarvDoc::kUntitled && !path.empty() &&
-                           std::filesystem::exists(path);
+    const bool real_site =
+        document->GetTitle() != CTarvDoc::kUntitled && !path.empty() && std::filesystem::exists(path);
     m_documentPath = real_site ? path : std::string();
     m_documentReplaced = false;
     return true;
@@ -122,8 +122,7 @@ void CDatabaseConsistencyCheck::Run(const std::string& root) {
     m_running = false;
     m_startEnabled = true;
     changed.notify();
-    if (finished)
-        ShowSitesMessage(43513, SitesText(43513, "Operation finished successfully"), platform::mb::Ok);
+    if (finished) ShowSitesMessage(43513, SitesText(43513, "Operation finished successfully"), platform::mb::Ok);
 }
 
 int CDatabaseConsistencyCheck::WalkFolder(const std::string& folder) {
@@ -195,12 +194,13 @@ int CDatabaseConsistencyCheck::CheckFolderFiles(const std::string& folder) {
         if (rows.size() == 1 && Same(platform::trim(rows.front().account), account)) {
             if (Same(row_path, path)) continue;
             if (!sites_walk::ExistingFileIgnoringCase(row_path).empty()) {
-                std::vector<std::string> block = {SitesText(33048, "Error"),
-                                                  SitesText(43509, "An other file was found with the same account number"),
-                                                  path,
-                                                  row_path,
-                                                  SitesText(43510, "Check the problem and run the opration again"),
-                                                  kSeparator};
+                std::vector<std::string> block = {
+                    SitesText(33048, "Error"),
+                    SitesText(43509, "An other file was found with the same account number"),
+                    path,
+                    row_path,
+                    SitesText(43510, "Check the problem and run the opration again"),
+                    kSeparator};
                 InsertBlock(block);
                 Pump(kPumpPerChange_ms);
                 ShowBlock(43509, block);
@@ -229,9 +229,9 @@ int CDatabaseConsistencyCheck::CheckFolderFiles(const std::string& folder) {
                                           OwnText(sites_text::kCheckAskDeleteRow, {platform::trim(row.account), named}),
                                           platform::mb::YesNo | platform::mb::IconQuestion) == platform::mb::IdYes;
             if (remove)
-                m_connection->Execute("DELETE FROM " + Q("PanelSite") + " WHERE " + Q("Account") + " = ? AND " +
-                                          Q("FilePath") + " = ?",
-                                      {row.account, row.path});
+                m_connection->Execute(
+                    "DELETE FROM " + Q("PanelSite") + " WHERE " + Q("Account") + " = ? AND " + Q("FilePath") + " = ?",
+                    {row.account, row.path});
             block.push_back(SitesText(43266, "Account"));
             block.push_back(platform::trim(row.account));
             block.push_back(SitesText(33036, "File name"));

@@ -6,9 +6,9 @@
 #include "platform/text.h"
 
 const std::vector<std::string>& DatabaseTableNames() {
-    static const std::vector<std::string> names = {"PanelSite",           "StatusTable",    "BatchTask",
-                                                   "BatchAccount",        "BatchTaskInformation",
-                                                   "ZoneDefinition",      "EventLogsTable"};
+    static const std::vector<std::string> names = {"PanelSite",     "StatusTable",          "BatchTask",
+                                                   "BatchAccount",  "BatchTaskInformation", "ZoneDefinition",
+                                                   "EventLogsTable"};
     return names;
 }
 
@@ -58,7 +58,7 @@ bool CreateDatabaseTables(odbc::Connection& connection, const std::filesystem::p
     for (const auto& statement : statements) {
         if (!connection.execute(statement)) {
             std::string why = connection.diagnostics().empty() ? std::string("failed")
-                                                                : connection.diagnostics().front().description();
+                                                               : connection.diagnostics().front().description();
             if (atomic) connection.rollback();
             return fail(why + "\n" + statement);
         }

@@ -44,7 +44,8 @@ std::vector<std::filesystem::path> SubfoldersWithoutDot(const std::filesystem::p
 bool VisitedFolders::Enter(const std::filesystem::path& folder) {
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0) return false;
-    return m_seen.emplace(static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)).second;
+    return m_seen.emplace(static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino))
+        .second;
 }
 
 std::filesystem::path ExistingFileIgnoringCase(const std::string& path) {

@@ -33,7 +33,8 @@ std::optional<SiteFileHeader> ParseSiteFileHeader(std::string_view bytes, int co
     SiteFileHeader header;
     header.version = static_cast<std::int32_t>(in.ReadU32());
     if (in.Failed()) return ran_out();
-    if (header.version < 1 || header.version > static_cast<std::int32_t>(CTarvDoc::kSiteFileVersion)) return std::nullopt;
+    if (header.version < 1 || header.version > static_cast<std::int32_t>(CTarvDoc::kSiteFileVersion))
+        return std::nullopt;
     for (int i = 0; i < 4; ++i) in.ReadArchiveText();
     if (header.version >= 4) {
         header.type = in.ReadU8();

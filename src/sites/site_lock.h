@@ -7,8 +7,8 @@
 
 struct SiteLockState {
     bool present = false;
-    std::string owner;     // the instance tag written in it; empty when unreadable
-    long ageMinutes = 0;   // since its last write, on the program's clock
+    std::string owner;    // the instance tag written in it; empty when unreadable
+    long ageMinutes = 0;  // since its last write, on the program's clock
 };
 
 SiteLockState ReadSiteLock(const std::string& site_path);

@@ -30,7 +30,8 @@ void CWorkOfflineTab::FillModelList(bool no_preselection) {
     if (last != "-1" && comma != std::string::npos) {
         const long type = platform::parseLeadingInt(last.substr(0, comma));
         const long subtype = platform::parseLeadingInt(last.substr(comma + 1));
-        last_model = models.FindModel((static_cast<std::uint32_t>(type & 0xFF) << 8) | static_cast<std::uint32_t>(subtype & 0xFF));
+        last_model = models.FindModel((static_cast<std::uint32_t>(type & 0xFF) << 8) |
+                                      static_cast<std::uint32_t>(subtype & 0xFF));
     }
     m_rows.clear();
     int remembered = -1;
@@ -38,7 +39,8 @@ void CWorkOfflineTab::FillModelList(bool no_preselection) {
     // by the models, so a wild number in a model file costs nothing).
     std::map<std::uint32_t, CTarvModel*> first_of_number;
     for (CTarvModel* model = models.GetNext(nullptr); model; model = models.GetNext(model))
-        if (hidden.find(HideEntry(*model)) == std::string::npos) first_of_number.emplace(model->definitionNumber, model);
+        if (hidden.find(HideEntry(*model)) == std::string::npos)
+            first_of_number.emplace(model->definitionNumber, model);
     for (const auto& [number, model] : first_of_number) {
         if (!no_preselection && model == last_model) remembered = static_cast<int>(m_rows.size());
         m_rows.push_back({model->name, model});

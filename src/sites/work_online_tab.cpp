@@ -90,7 +90,8 @@ void CWorkOnlineTab::ApplyToDocument(bool with_comm_mode) {
             panel.SetCellValue(account, 0, phone_column, false);
     }
     const int code_column = model->GetMasterDownloadCodeField(account);
-    if (code_column >= 0 && account->SetValue(0, code_column, m_code)) panel.SetCellValue(account, 0, code_column, false);
+    if (code_column >= 0 && account->SetValue(0, code_column, m_code))
+        panel.SetCellValue(account, 0, code_column, false);
     panel.m_strDownloadCode = m_code;
     panel.GetDeviceData().Clear();
     if (with_comm_mode && mode != Serial) {

@@ -81,9 +81,8 @@ TEST(Cycles, GatewaySessionsComeAndGoWithoutLeaving) {
         if (i % 500 == 0) {
             client = Portway::clsPortway::Create(loop);
             client->SetEventSink(events);
-            ASSERT_EQ(client->EntryPoint()->GetSPAvailability(net.router.address(),
-                                                              static_cast<std::int16_t>(net.router.port()), "service",
-                                                              "s3rvice"),
+            ASSERT_EQ(client->EntryPoint()->GetSPAvailability(
+                          net.router.address(), static_cast<std::int16_t>(net.router.port()), "service", "s3rvice"),
                       0);
             client->EntryPoint()->Disconnect();
             if (i == 0) descriptors = openDescriptors();
@@ -94,8 +93,8 @@ TEST(Cycles, GatewaySessionsComeAndGoWithoutLeaving) {
         ASSERT_GT(connected, 0) << i;
         const auto handle = static_cast<std::int16_t>(connected);
         if (callback) {
-            ASSERT_TRUE(loop.runUntil([&] { return !events->codes("GW").empty() && events->codes("GW").back() == 83; },
-                                      30'000))
+            ASSERT_TRUE(
+                loop.runUntil([&] { return !events->codes("GW").empty() && events->codes("GW").back() == 83; }, 30'000))
                 << i;
         }
         ASSERT_EQ(client->Gateway()->SendDataBlock(handle, bytes({1, 2, 3}), 3, 10), 0) << i;

@@ -21,8 +21,8 @@ protected:
     // A gateway session whose login asked for events.
     std::int16_t connectWithEvents() {
         const auto key = static_cast<std::int16_t>(client->Gateway()->Connect(user, password, 17, kOwner, 15, true));
-        EXPECT_TRUE(loop.runUntil([&] { return !events->codes("GW").empty() && events->codes("GW").back() == 83; },
-                                  30'000));
+        EXPECT_TRUE(
+            loop.runUntil([&] { return !events->codes("GW").empty() && events->codes("GW").back() == 83; }, 30'000));
         events->events.clear();
         return key;
     }
@@ -238,7 +238,8 @@ TEST_F(DownloadTest, NewAnnouncementWaitsForTheRunningTransferAndKeepsItsLabel) 
 TEST_F(DownloadTest, LostConnectionEndsAWholeFileTransfer) {
     // A session whose login asked for events hears of the end of both.
     handle = static_cast<std::int16_t>(client->Gateway()->Connect(user, password, 17, kOwner, 15, true));
-    ASSERT_TRUE(loop.runUntil([&] { return !events->codes("GW").empty() && events->codes("GW").back() == 83; }, 30'000));
+    ASSERT_TRUE(
+        loop.runUntil([&] { return !events->codes("GW").empty() && events->codes("GW").back() == 83; }, 30'000));
     gateway->bufferSize = 4;
     gateway->silentBlocks = true;
     ASSERT_EQ(download(numbered(10)), 0);

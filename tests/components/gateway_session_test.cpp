@@ -26,7 +26,8 @@ protected:
 TEST_F(GatewaySessionTest, TracingHandsOverToTheGatewayWhichGrantsAccess) {
     const std::int32_t handle = connect(17, true);
     ASSERT_GT(handle, 0);
-    ASSERT_TRUE(loop.runUntil([&] { return !events->codes("GW").empty() && events->codes("GW").back() == 83; }, 30'000));
+    ASSERT_TRUE(
+        loop.runUntil([&] { return !events->codes("GW").empty() && events->codes("GW").back() == 83; }, 30'000));
     EXPECT_EQ(events->codes("GW"), (std::vector<std::int32_t>{30, 31, 34, 35, 39, 80, 81, 82, 83}));
     EXPECT_EQ(events->of("GW").back().text, "Connection To Gateway Established Successfully");
     EXPECT_EQ(events->of("GW").back().handle, handle);
@@ -64,8 +65,9 @@ TEST_F(GatewaySessionTest, TracingRepliesMapToTheirStatuses) {
         ASSERT_GT(connect(17, true), 0);
         ASSERT_TRUE(loop.runUntil([&] { return events->codes("GW").size() >= c.reported.size(); }, 30'000));
         const auto codes = events->codes("GW");
-        EXPECT_EQ(std::vector<std::int32_t>(codes.begin(), codes.begin() + static_cast<std::ptrdiff_t>(c.reported.size())),
-                  c.reported);
+        EXPECT_EQ(
+            std::vector<std::int32_t>(codes.begin(), codes.begin() + static_cast<std::ptrdiff_t>(c.reported.size())),
+            c.reported);
         loop.runFor(100);
     }
 }
@@ -76,19 +78,20 @@ TEST_F(GatewaySessionTest, RefusalsOfTheTracingServiceEndTheLogin) {
         std::int32_t status;
         const char* text;
     };
-    for (const Case& c : std::vector<Case>{
-             {53, -35, "Tracing Service:Unknown Username Or Password"},
-             {55, -37, "Tracing Service:Specified Owner Is Not Available"},
-             {72, -40, "Tracing Service Was Unable To Locate Static Gateway On The Web"},
-             {91, -42, "Modem Server Is Unable To Dial To Gateway Since The Gateway's Line is Busy"},
-             {42, -50, "Tracing Service Was Unable To Ping Online Gateway, Second Ping Failed"},
-             {113, -49, "Gateway Failed To Log Into The System"},
-             {41, -13, "Illegal Or Corrupted Request Arrived"}}) {
+    for (const Case& c :
+         std::vector<Case>{{53, -35, "Tracing Service:Unknown Username Or Password"},
+                           {55, -37, "Tracing Service:Specified Owner Is Not Available"},
+                           {72, -40, "Tracing Service Was Unable To Locate Static Gateway On The Web"},
+                           {91, -42, "Modem Server Is Unable To Dial To Gateway Since The Gateway's Line is Busy"},
+                           {42, -50, "Tracing Service Was Unable To Ping Online Gateway, Second Ping Failed"},
+                           {113, -49, "Gateway Failed To Log Into The System"},
+                           {41, -13, "Illegal Or Corrupted Request Arrived"}}) {
         events->events.clear();
         net.tracer.refusalCode = c.reply;
         EXPECT_EQ(connect(), c.status);
         connect(17, true);
-        ASSERT_TRUE(loop.runUntil([&] { return !events->codes("GW").empty() && events->codes("GW").back() < 0; }, 30'000));
+        ASSERT_TRUE(
+            loop.runUntil([&] { return !events->codes("GW").empty() && events->codes("GW").back() < 0; }, 30'000));
         EXPECT_EQ(events->of("GW").back().text, c.text);
         EXPECT_EQ(client->ActiveConnections(Portway::en_GW), 0);
     }
@@ -105,7 +108,8 @@ TEST_F(GatewaySessionTest, EveryWaitingLoginEnds) {
     };
     const std::vector<Case> cases = {
         {"tracing service silent", [&] { net.tracer.fault = Fault::Silent; }, Portway::en_Timeout},
-        {"tracing service hangs up", [&] { net.tracer.fault = Fault::CloseOnRequest; }, Portway::en_Failed_To_Connect_To_NXG},
+        {"tracing service hangs up", [&] { net.tracer.fault = Fault::CloseOnRequest; },
+         Portway::en_Failed_To_Connect_To_NXG},
         {"location without address", [&] { net.tracer.fault = Fault::Malformed; }, Portway::en_Currupted_Block},
         {"oversized frame", [&] { net.tracer.fault = Fault::Oversized; }, Portway::en_Failed_To_Connect_To_NXG},
         {"gateway silent", [&] { net.gateway(17)->fault = Fault::Silent; }, Portway::en_Timeout},
@@ -141,10 +145,10 @@ TEST_F(GatewaySessionTest, ADeadTracingServiceIsLeftForTheNextOne) {
     second.deadTracers = 1;
     ASSERT_TRUE(second.start());
     client = newClient();
-    ASSERT_EQ(client->EntryPoint()->GetSPAvailability(second.router.address(),
-                                                      static_cast<std::int16_t>(second.router.port()), serviceUser,
-                                                      servicePassword),
-              0);
+    ASSERT_EQ(
+        client->EntryPoint()->GetSPAvailability(
+            second.router.address(), static_cast<std::int16_t>(second.router.port()), serviceUser, servicePassword),
+        0);
     EXPECT_EQ(connect(), Portway::en_Failed_To_Connect_To_NXG_Try_Again);
     EXPECT_GT(connect(), 0);
     client.reset();
@@ -265,7 +269,8 @@ TEST_F(GatewaySessionTest, ClosingAndLosingTheConnection) {
     // Connected: Disconnect ends it and the client hears of it.
     events->events.clear();
     const auto handle = static_cast<std::int16_t>(connect(17, true));
-    ASSERT_TRUE(loop.runUntil([&] { return !events->codes("GW").empty() && events->codes("GW").back() == 83; }, 30'000));
+    ASSERT_TRUE(
+        loop.runUntil([&] { return !events->codes("GW").empty() && events->codes("GW").back() == 83; }, 30'000));
     client->Gateway()->Disconnect(handle);
     EXPECT_EQ(events->of("GWEnd").size(), 1u);
 
@@ -279,7 +284,8 @@ TEST_F(GatewaySessionTest, ClosingAndLosingTheConnection) {
     net.gateway(17)->requestFault = Fault::Oversized;
     events->events.clear();
     const auto third = static_cast<std::int16_t>(connect(17, true));
-    ASSERT_TRUE(loop.runUntil([&] { return !events->codes("GW").empty() && events->codes("GW").back() == 83; }, 30'000));
+    ASSERT_TRUE(
+        loop.runUntil([&] { return !events->codes("GW").empty() && events->codes("GW").back() == 83; }, 30'000));
     client->Gateway()->SendDataBlock(third, bytes({1}), 3, 10, true);
     ASSERT_TRUE(loop.runUntil([&] { return !events->of("GWEnd").empty(); }, 1000));
     EXPECT_EQ(client->ActiveConnections(Portway::en_GW), 0);

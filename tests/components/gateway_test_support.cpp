@@ -99,8 +99,8 @@ void RecordingClient::InitDownloadDone(std::int32_t code, const std::string& tex
     events.push_back(e);
 }
 
-void RecordingClient::DownloadAdvance(std::int32_t code, const std::string& text, std::int16_t handle,
-                                      std::int32_t tag, std::int32_t file, std::int16_t block, std::int32_t size,
+void RecordingClient::DownloadAdvance(std::int32_t code, const std::string& text, std::int16_t handle, std::int32_t tag,
+                                      std::int32_t file, std::int16_t block, std::int32_t size,
                                       std::int32_t downloaded) {
     RecordedEvent e = event("Advance", code, text, handle, tag);
     e.fileNumber = file;
@@ -143,8 +143,8 @@ std::shared_ptr<Portway::clsPortway> GatewayNetworkFixture::newClient() {
 
 void GatewayNetworkFixture::loginAtRouter() {
     if (!client) client = newClient();
-    ASSERT_EQ(client->EntryPoint()->GetSPAvailability(net.router.address(), static_cast<std::int16_t>(net.router.port()),
-                                                      serviceUser, servicePassword),
+    ASSERT_EQ(client->EntryPoint()->GetSPAvailability(
+                  net.router.address(), static_cast<std::int16_t>(net.router.port()), serviceUser, servicePassword),
               0);
 }
 
@@ -163,9 +163,12 @@ ByteArray bytes(std::initializer_list<int> values) {
 std::vector<std::string> fieldTexts(const Variant& fields) {
     std::vector<std::string> texts;
     for (const Variant& v : fields.array()) {
-        if (v.isEmpty()) texts.push_back("-");
-        else if (v.isNumber()) texts.push_back(std::to_string(v.toLong()));
-        else texts.push_back(v.text());
+        if (v.isEmpty())
+            texts.push_back("-");
+        else if (v.isNumber())
+            texts.push_back(std::to_string(v.toLong()));
+        else
+            texts.push_back(v.text());
     }
     return texts;
 }

@@ -15,7 +15,6 @@
 using namespace Portway;
 using namespace Portway::mdlUtitlities;
 
-
 TEST(PortwayConversions, ByteTextsAndNumbers) {
     EXPECT_TRUE(StringToBytes("").empty());
     EXPECT_EQ(StringToBytes(charsOf({'A', 0, 'B'})), bytes({0x41, 0, 0x42}));
@@ -93,8 +92,8 @@ TEST(PortwayConversions, WireTextsUseTheSingleByteCodePage) {
 
 TEST(ServicePoints, ListsOfTheGrantAreRead) {
     // The grant of 35 bytes, from its byte 7 on.
-    const std::string grant = charsOf({6, 0, 0, 0, 0, 0, 0, 1, 1, 0x0A, 0, 0, 1, 0x07, 0xD0, 0, 5, 6, 2, 0xC0, 0xA8,
-                                     1, 2, 0, 0x50, 0, 0, 0xC0, 0xA8, 1, 3, 0, 0x51, 0xFF, 0xFF});
+    const std::string grant = charsOf({6, 0,    0,    0, 0, 0, 0,    1, 1, 0x0A, 0,    0, 1, 0x07, 0xD0, 0,    5,   6,
+                                       2, 0xC0, 0xA8, 1, 2, 0, 0x50, 0, 0, 0xC0, 0xA8, 1, 3, 0,    0x51, 0xFF, 0xFF});
     const std::string lists = grant.substr(7);
     clsGroupSP nxg;
     clsGroupSP dbsp;
@@ -163,14 +162,13 @@ TEST(TypedFields, AnswersDecodeIntoValues) {
         Portway::ByteArray payload;
         std::vector<std::string> expected;
     };
-    for (const Case& c : std::vector<Case>{
-             {bytes({3, 0, 0, 0, 7, 4, 0, 3, 'G', 'W', '1'}), {"7", "GW1"}},
-             {bytes({3, 0, 0, 0, 7, 4, 0, 3, 'G', 'W', '1', 0xFF}), {"7", "GW1", "-"}},
-             {{}, {"-"}},
-             {bytes({1, 3, 0, 0, 0, 7}), {"-"}},              // no layout: ends the fields
-             {bytes({4, 0xFF, 0xFF, 'x'}), {"-"}},           // negative length
-             {bytes({4, 0, 9, 'x'}), {"-"}},                  // longer than what is there
-             {bytes({3, 0, 0, 0, 1, 3, 0, 0}), {"1", "-"}}}) {  // a number cut short
+    for (const Case& c : std::vector<Case>{{bytes({3, 0, 0, 0, 7, 4, 0, 3, 'G', 'W', '1'}), {"7", "GW1"}},
+                                           {bytes({3, 0, 0, 0, 7, 4, 0, 3, 'G', 'W', '1', 0xFF}), {"7", "GW1", "-"}},
+                                           {{}, {"-"}},
+                                           {bytes({1, 3, 0, 0, 0, 7}), {"-"}},    // no layout: ends the fields
+                                           {bytes({4, 0xFF, 0xFF, 'x'}), {"-"}},  // negative length
+                                           {bytes({4, 0, 9, 'x'}), {"-"}},        // longer than what is there
+                                           {bytes({3, 0, 0, 0, 1, 3, 0, 0}), {"1", "-"}}}) {  // a number cut short
         EXPECT_EQ(fieldTexts(DecodeTypedFields(c.payload)), c.expected);
     }
 }

@@ -5,9 +5,9 @@
 #include <random>
 
 #include "components/socket/q_socket.h"
-#include "support/mutation_fuzz.h"
 #include "platform/test/virtual_loop.h"
 #include "socket_test_support.h"
+#include "support/mutation_fuzz.h"
 
 using QorvSocket::ByteArray;
 using QorvSocket::Handle;
@@ -72,7 +72,9 @@ TEST_F(ListeningFixture, FramesAreReassembledWhateverTheChunking) {
     };
     const std::vector<Case> cases = {
         {"two frames in one read", {bytesOf({0, 1, 0x41, 0, 2, 0x42, 0x43})}, {bytesOf({0x41}), bytesOf({0x42, 0x43})}},
-        {"one frame in three pieces", {bytesOf({0}), bytesOf({5, 1, 2}), bytesOf({3, 4, 5})}, {bytesOf({1, 2, 3, 4, 5})}},
+        {"one frame in three pieces",
+         {bytesOf({0}), bytesOf({5, 1, 2}), bytesOf({3, 4, 5})},
+         {bytesOf({1, 2, 3, 4, 5})}},
         {"a frame and the first byte of the next",
          {bytesOf({0, 1, 7, 0}), bytesOf({2, 8}), bytesOf({9})},
          {bytesOf({7}), bytesOf({8, 9})}},
@@ -413,8 +415,7 @@ TEST(QSocketIdle, IdleScanClosesOnlyWhatOutlivedItsTimeout) {
     EXPECT_EQ(notify->events.size(), 2u);
     EXPECT_EQ(notify->events[1], "disconnected " + std::to_string(chatty) + " idle");
     client.Cleanup();
-    EXPECT_EQ(client.InUseKeysList(),
-              std::to_string(locked) + "," + std::to_string(own_listener));
+    EXPECT_EQ(client.InUseKeysList(), std::to_string(locked) + "," + std::to_string(own_listener));
 }
 
 TEST(QSocketFraming, ReassemblyOfMutatedStreamsNeverCrashesOrRunsAway) {
@@ -428,20 +429,23 @@ TEST(QSocketFraming, ReassemblyOfMutatedStreamsNeverCrashesOrRunsAway) {
                                               std::string("\x00\x00\x7F\xFE", 4) + std::string(100, 'x')};
     MutationFuzzOptions options;
     options.rounds = 300;
-    RunMutationFuzz(samples, [&](const std::string& stream) {
-        RawPeer peer(manager.ListeningPort(listener));
-        ASSERT_TRUE(peer.valid());
-        std::size_t at = 0;
-        while (at < stream.size()) {
-            const std::size_t piece = std::min<std::size_t>(stream.size() - at, 1 + random() % 9);
-            peer.write(std::vector<std::uint8_t>(stream.begin() + static_cast<std::ptrdiff_t>(at),
-                                                 stream.begin() + static_cast<std::ptrdiff_t>(at + piece)));
-            at += piece;
-            loop.runFor(1);
-        }
-        peer.close();
-        loop.runFor(5);
-        manager.Cleanup();
-    }, options);
+    RunMutationFuzz(
+        samples,
+        [&](const std::string& stream) {
+            RawPeer peer(manager.ListeningPort(listener));
+            ASSERT_TRUE(peer.valid());
+            std::size_t at = 0;
+            while (at < stream.size()) {
+                const std::size_t piece = std::min<std::size_t>(stream.size() - at, 1 + random() % 9);
+                peer.write(std::vector<std::uint8_t>(stream.begin() + static_cast<std::ptrdiff_t>(at),
+                                                     stream.begin() + static_cast<std::ptrdiff_t>(at + piece)));
+                at += piece;
+                loop.runFor(1);
+            }
+            peer.close();
+            loop.runFor(5);
+            manager.Cleanup();
+        },
+        options);
     EXPECT_EQ(manager.InUseKeysList(), "1");
 }

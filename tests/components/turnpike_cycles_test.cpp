@@ -47,7 +47,8 @@ TEST_F(TurnpikeCycles, LoginConnectExchangeDisconnect) {
         if (i == 0) descriptors = openDescriptors();
         ASSERT_EQ(control->Output({static_cast<std::uint8_t>(i), 1, 2}, 1), 0) << i;
         // Bus 3 answers with what it got.
-        ASSERT_TRUE(loop.runUntil([&] { return !events->blocks.empty() && events->blocks.back().data.size() == 3; }, 5000))
+        ASSERT_TRUE(
+            loop.runUntil([&] { return !events->blocks.empty() && events->blocks.back().data.size() == 3; }, 5000))
             << i;
         const int terminated = events->terminated;
         control->Disconnect();

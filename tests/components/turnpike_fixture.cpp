@@ -13,7 +13,8 @@ std::vector<std::int32_t> RecordingTurnpikeEvents::codes() const {
 
 bool RecordingTurnpikeEvents::chainEnded() const { return lastCode() == 83 || lastCode() < 0; }
 
-void RecordingTurnpikeEvents::DataReceived(std::int16_t error, const std::vector<std::uint8_t>& data, std::int32_t key) {
+void RecordingTurnpikeEvents::DataReceived(std::int16_t error, const std::vector<std::uint8_t>& data,
+                                           std::int32_t key) {
     blocks.push_back({error, data, key});
 }
 
@@ -48,8 +49,10 @@ RuntimeFolder::RuntimeFolder() {
 }
 
 RuntimeFolder::~RuntimeFolder() {
-    if (hadPrevious_) ::setenv("XDG_RUNTIME_DIR", previous_.c_str(), 1);
-    else ::unsetenv("XDG_RUNTIME_DIR");
+    if (hadPrevious_)
+        ::setenv("XDG_RUNTIME_DIR", previous_.c_str(), 1);
+    else
+        ::unsetenv("XDG_RUNTIME_DIR");
 }
 
 void TurnpikeFixture::SetUp() {

@@ -45,10 +45,14 @@ TEST_F(TurnpikeChain, DownloadsTheListLetsTheUserChooseAndCarriesData) {
 
     // Bus 3 of the simulated gateway answers with what it got.
     EXPECT_EQ(control->Output({1, 2, 3, 4}, 1), 0);
-    ASSERT_TRUE(loop.runUntil([&] {
-        return std::any_of(events->blocks.begin(), events->blocks.end(), [](const auto& b) { return b.data.size() == 4; });
-    }, 5000));
-    const auto answer = std::find_if(events->blocks.begin(), events->blocks.end(), [](const auto& b) { return b.data.size() == 4; });
+    ASSERT_TRUE(loop.runUntil(
+        [&] {
+            return std::any_of(events->blocks.begin(), events->blocks.end(),
+                               [](const auto& b) { return b.data.size() == 4; });
+        },
+        5000));
+    const auto answer =
+        std::find_if(events->blocks.begin(), events->blocks.end(), [](const auto& b) { return b.data.size() == 4; });
     EXPECT_EQ(answer->error, QorvTurnpike::tpkDataReceived);
     EXPECT_EQ(answer->data, (std::vector<std::uint8_t>{1, 2, 3, 4}));
     EXPECT_EQ(control->InputBuffer(), (std::vector<std::uint8_t>{1, 2, 3, 4}));
@@ -194,7 +198,8 @@ TEST_F(TurnpikeChain, EveryFailureOfEveryStepReachesTheHost) {
         EXPECT_LT(events->lastCode(), 0);
         EXPECT_LE(loop.now() - start, 36'000);
         EXPECT_FALSE(control->ConnectionStatus());
-        net.router.fault = net.proxy.fault = net.proxy.queryFault = net.tracer.fault = net.gateway(17)->fault = Fault::None;
+        net.router.fault = net.proxy.fault = net.proxy.queryFault = net.tracer.fault = net.gateway(17)->fault =
+            Fault::None;
         net.tracer.refusalCode.reset();
         loop.runFor(6000);
         // Nothing of the failed chain stays open.
@@ -253,9 +258,8 @@ TEST_F(TurnpikeChain, AFailedListAnswerIsShownAndEndsTheChain) {
 TEST(GatewayListFile, KeepsItsLinesInTheCodePageAndInAPrivateFolder) {
     RuntimeFolder runtime;
     EXPECT_EQ(QorvTurnpike::GetTempFolder(), runtime.path().string() + "/");
-    ASSERT_TRUE(QorvTurnpike::SaveGatewayList({{" 17 ", "Caf\xC3\xA9 north, by the gate"},
-                                               {"23", "Depot\r\n99,Injected"}},
-                                              1252));
+    ASSERT_TRUE(QorvTurnpike::SaveGatewayList(
+        {{" 17 ", "Caf\xC3\xA9 north, by the gate"}, {"23", "Depot\r\n99,Injected"}}, 1252));
     EXPECT_EQ(FileText(runtime.listFile()), "17,Caf\xE9 north, by the gate\r\n23,Depot  99,Injected\r\n");
     const auto read = QorvTurnpike::ReadGatewayList(1252);
     ASSERT_TRUE(read);

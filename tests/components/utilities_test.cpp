@@ -11,7 +11,6 @@ using QorvSocket::ByteArray;
 using QorvSocket::Utilities;
 using QorvSocket::Variant;
 
-
 TEST(Utilities, IpTexts) {
     Utilities u;
     struct Case {

@@ -46,7 +46,7 @@ protected:
         std::istringstream words(line.substr(arrow + 2));
         for (std::string word; words >> word;) {
             const bool byte = word == "**" || (word.size() == 2 && std::isxdigit(static_cast<unsigned char>(word[0])) &&
-                                                std::isxdigit(static_cast<unsigned char>(word[1])));
+                                               std::isxdigit(static_cast<unsigned char>(word[1])));
             if (!byte) break;
             tokens.push_back(word);
         }

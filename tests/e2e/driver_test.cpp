@@ -23,7 +23,8 @@ protected:
     void SetUp() override {
         std::string error;
         for (const char* stem : {"classic30", "harbour64"})
-            ASSERT_TRUE(BuildModelIntoHome(std::string(TARV_MODELS_DIR) + "/" + stem + ".model", folder / "home", 0, error))
+            ASSERT_TRUE(
+                BuildModelIntoHome(std::string(TARV_MODELS_DIR) + "/" + stem + ".model", folder / "home", 0, error))
                 << error;
         folder.write("code", "5555\n");
         folder.write("wrong", "1234\n");
@@ -46,7 +47,9 @@ protected:
         const auto context = BuildAppContext(std::move(options));
         context->service().WriteSetting(section, name, value);
     }
-    std::string Tcp(const panelsim::TcpPanelServer& server) const { return "127.0.0.1:" + std::to_string(server.port()); }
+    std::string Tcp(const panelsim::TcpPanelServer& server) const {
+        return "127.0.0.1:" + std::to_string(server.port());
+    }
     std::string Site(const std::string& name) { return (folder / name).string(); }
     void WaitForHangUp(const panelsim::TcpPanelServer& server) {
         loop.runUntil([&] { return !server.connected(); }, 2000);
@@ -106,8 +109,8 @@ TEST_F(Driver, NeverDownloadsASiteIntoAPanelOfAnotherModel) {
     panelsim::SimulatedPanel newer(loop, newer_config);
     panelsim::TcpPanelServer newer_server(loop, newer);
     ASSERT_TRUE(newer_server.listen("127.0.0.1", 0, &error)) << error;
-    const panel_driver::Result result = Run({"--tcp", "127.0.0.1:" + std::to_string(newer_server.port()),
-                                             "--code-file", (folder / "code").string(), "download", site});
+    const panel_driver::Result result = Run({"--tcp", "127.0.0.1:" + std::to_string(newer_server.port()), "--code-file",
+                                             (folder / "code").string(), "download", site});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.line, "error: the panel's model is not the site's");
     EXPECT_TRUE(newer.memory().writes().empty());
@@ -209,8 +212,12 @@ TEST_F(Driver, SetsTheClockOverASerialDevice) {
 
 TEST_F(Driver, BadUseIsRefused) {
     for (const std::vector<std::string>& args :
-         std::vector<std::vector<std::string>>{{}, {"upload"}, {"--tcp", "nowhere", "clock"}, {"--com", "0", "clock"},
-                                               {"--serial", "/dev/x", "--tcp", "1.2.3.4:5", "clock"}, {"fly"}}) {
+         std::vector<std::vector<std::string>>{{},
+                                               {"upload"},
+                                               {"--tcp", "nowhere", "clock"},
+                                               {"--com", "0", "clock"},
+                                               {"--serial", "/dev/x", "--tcp", "1.2.3.4:5", "clock"},
+                                               {"fly"}}) {
         EXPECT_EQ(Run(args).exitCode, 2) << (args.empty() ? "" : args[0]);
     }
     // No code anywhere.
@@ -234,7 +241,8 @@ TEST_F(Driver, ALinkThatCannotBeOpenedSaysWhy) {
     EXPECT_NE(result.line.find(address), std::string::npos) << result.line;
     EXPECT_NE(result.line.find("refused"), std::string::npos) << result.line;
 
-    result = Run({"--serial", (folder / "no-such-device").string(), "--code-file", (folder / "code").string(), "clock"});
+    result =
+        Run({"--serial", (folder / "no-such-device").string(), "--code-file", (folder / "code").string(), "clock"});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.line.find("no-such-device"), std::string::npos) << result.line;
 }

@@ -196,8 +196,8 @@ TEST_F(GatewayRoad, TheServiceAccountIsASettingWithTheDeliveredDefault) {
     CService& service = site.test.context().service();
     EXPECT_EQ(GatewayLink::ServiceUsername(), "service");
     // Kept protected, never as plain text.
-    const auto stored = site.test.context().app().GetProfile()->read(GatewayLink::kServiceSection,
-                                                                      GatewayLink::kServicePasswordEntry);
+    const auto stored =
+        site.test.context().app().GetProfile()->read(GatewayLink::kServiceSection, GatewayLink::kServicePasswordEntry);
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->find("s3rvice"), std::string::npos);
     service.WriteSetting(GatewayLink::kServiceSection, GatewayLink::kServiceUserEntry, "");

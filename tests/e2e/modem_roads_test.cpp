@@ -9,8 +9,8 @@
 #include "model/communication_settings.h"
 #include "model/table_def.h"
 #include "model/tarv_model.h"
-#include "registry/link_types.h"
 #include "modem_fixture.h"
+#include "registry/link_types.h"
 
 namespace {
 
@@ -122,7 +122,8 @@ TEST_P(ModemRoads, GsmDtmfCallBackSendsTheCodeAsMaskedTonesAndAnswers) {
     EXPECT_EQ(f.modem->tonesHeard(), "*5555#*5555#*0#5550199#");
     EXPECT_EQ(f.modem->callbackNumbers(), std::vector<std::string>{ModemFixture::kCallbackNumber});
     // The code never reaches the messages list or its file.
-    for (const std::string& logged : f.com.MessagesLog().GetLines()) EXPECT_EQ(logged.find("5,5,5,5"), std::string::npos) << logged;
+    for (const std::string& logged : f.com.MessagesLog().GetLines())
+        EXPECT_EQ(logged.find("5,5,5,5"), std::string::npos) << logged;
     EXPECT_TRUE(f.LoggedLine("AT+VTS=\"*,*,*,*,*,#\""));
     ASSERT_TRUE(f.UploadMatches());
     LogOutAndCheckTheHangUp();
@@ -161,7 +162,8 @@ TEST_P(ModemRoads, ACarrierLostMidUploadLeavesTheSiteAsItWas) {
     EXPECT_EQ(f.modem->counters().carrierLosses, 1);
     EXPECT_FALSE(f.session.m_bUploaded);
     EXPECT_EQ(timers->GetValue(0, 0), before);
-    EXPECT_EQ(std::vector<std::uint8_t>(f.session.panelImage.begin(), f.session.panelImage.begin() + 0x800), image_before);
+    EXPECT_EQ(std::vector<std::uint8_t>(f.session.panelImage.begin(), f.session.panelImage.begin() + 0x800),
+              image_before);
     EXPECT_TRUE(f.Shown(32838));
     // The link was given up and the modem was told so.
     EXPECT_EQ(f.com.connectionState, kClosed);

@@ -43,14 +43,16 @@ TEST_F(NewerPanel, IdentifiesForLargeBlocks) {
 
 TEST_F(NewerPanel, UploadReadsEveryTableAndTheEventLog) {
     FillPanelMemory();
-    for (int i = 0; i < 30; ++i) panel->logEvent(static_cast<std::uint8_t>(65 + i % 3), static_cast<std::uint8_t>('A' + i % 4));
+    for (int i = 0; i < 30; ++i)
+        panel->logEvent(static_cast<std::uint8_t>(65 + i % 3), static_cast<std::uint8_t>('A' + i % 4));
     ASSERT_TRUE(LogIn());
     ASSERT_TRUE(session.CustomizedFullUpload(2));
     EXPECT_EQ(session.GetSessionFlags(), CPanel::kLoggedIn);
     EXPECT_TRUE(session.m_bUploaded);
     EXPECT_TRUE(Shown(32841));
     for (int id : {1, 2, 4, 5, 13}) {
-        for (std::uint32_t a : TableAddresses(id)) ASSERT_EQ(session.panelImage[a], PanelRange(a, 1)[0]) << id << " @" << a;
+        for (std::uint32_t a : TableAddresses(id))
+            ASSERT_EQ(session.panelImage[a], PanelRange(a, 1)[0]) << id << " @" << a;
     }
     EXPECT_EQ(ImageRange(0x8005, 3 + 30 * 8), PanelRange(0x8005, 3 + 30 * 8));
     // Every read asked for whole runs in one request each.

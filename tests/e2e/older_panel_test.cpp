@@ -65,7 +65,8 @@ TEST_F(OlderPanel, AWrongDownloadCodeIsRefused) {
 
 TEST_F(OlderPanel, WholeUploadFillsTheSiteAndTheEventLogDecodes) {
     FillPanelMemory();
-    for (int i = 0; i < 12; ++i) panel->logEvent(static_cast<std::uint8_t>(i + 1), static_cast<std::uint8_t>('A' + i % 5));
+    for (int i = 0; i < 12; ++i)
+        panel->logEvent(static_cast<std::uint8_t>(i + 1), static_cast<std::uint8_t>('A' + i % 5));
     panel->logEvent(3, 'k');
     ASSERT_TRUE(LogIn());
     ASSERT_TRUE(Upload());
@@ -220,7 +221,8 @@ TEST_F(OlderPanel, ABlockNeverAcknowledgedIsSentTenTimesMoreThenTheDownloadGives
     loop.runFor(100);
     std::vector<panelsim::Bytes> blocks;
     panel->setTrace([&](panelsim::Direction direction, const panelsim::Bytes& frame) {
-        if (direction == panelsim::Direction::FromPc && frame.size() >= 2 && (frame[1] == 0x33 || (frame[1] > 0x40 && frame[1] <= 0x48)))
+        if (direction == panelsim::Direction::FromPc && frame.size() >= 2 &&
+            (frame[1] == 0x33 || (frame[1] > 0x40 && frame[1] <= 0x48)))
             blocks.push_back(frame);
     });
     session.m_bUploaded = true;

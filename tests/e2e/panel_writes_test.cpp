@@ -6,10 +6,10 @@
 #include <algorithm>
 
 #include "model/table_def.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "panel/panel_lookups.h"
 #include "session_fixture.h"
-#include "model/tarv_app.h"
 
 namespace {
 
@@ -70,13 +70,16 @@ protected:
 };
 
 TEST_F(PanelWrites, EditsBeyond64KReachTheirAddressOnNewerPanels) {
-    Start(Model(7, 40,
-                "table: id = 1; name = High; flags = single; kind = 1; rows = 1\n"
-                "column: name = Mode; type = option-list; kind = word-option; address = 0x10004; bits = 16; options = Low@1|High@300\n"
-                "column: name = Flags; type = option-list; kind = bits; address = 0x10010; bits = 2; offset = 2; options = A@0|B@1|C@2|D@3\n"
-                "column: name = Label; type = panel-value; kind = text; address = 0x10020; bits = 104\n"
-                "column: name = Edge; type = panel-value; kind = hex-display|hex-digits8; address = 0xFFFD; bits = 32\n"),
-          7, 40, 3);
+    Start(
+        Model(7, 40,
+              "table: id = 1; name = High; flags = single; kind = 1; rows = 1\n"
+              "column: name = Mode; type = option-list; kind = word-option; address = 0x10004; bits = 16; options = "
+              "Low@1|High@300\n"
+              "column: name = Flags; type = option-list; kind = bits; address = 0x10010; bits = 2; offset = 2; options "
+              "= A@0|B@1|C@2|D@3\n"
+              "column: name = Label; type = panel-value; kind = text; address = 0x10020; bits = 104\n"
+              "column: name = Edge; type = panel-value; kind = hex-display|hex-digits8; address = 0xFFFD; bits = 32\n"),
+        7, 40, 3);
     ASSERT_TRUE(LogIn());
     // What a write cut to 16 bits would overwrite.
     panel->memory().poke(0, std::vector<std::uint8_t>(0x40, 0xEE));
@@ -99,8 +102,10 @@ TEST_F(PanelWrites, OlderPanelsGetNoRowsTheyCannotAddress) {
     Start(Model(7, 41,
                 "table: id = 1; name = Ring; flags = multi; kind = 1; rows = 4\n"
                 "column: name = #; type = row-number\n"
-                "column: name = Value; type = panel-value; kind = hex-display|hex-digits8; address = 0xFFF0; bits = 32; step = 8\n"
-                "column: name = Flag; type = option-list; kind = bits; address = 0xFFF4; bits = 1; step = 8; options = No@0|Yes@1\n"),
+                "column: name = Value; type = panel-value; kind = hex-display|hex-digits8; address = 0xFFF0; bits = "
+                "32; step = 8\n"
+                "column: name = Flag; type = option-list; kind = bits; address = 0xFFF4; bits = 1; step = 8; options = "
+                "No@0|Yes@1\n"),
           7, 41, 2);
     ASSERT_TRUE(LogIn());
     panel->memory().poke(0, std::vector<std::uint8_t>(0x20, 0xEE));
@@ -120,8 +125,10 @@ TEST_F(PanelWrites, EveryRestrictedByteIsLeftOutOfAListDownload) {
     Start(Model(0, 42,
                 "table: id = 1; name = Rows; flags = multi; kind = 1; rows = 4\n"
                 "column: name = #; type = row-number\n"
-                "column: name = Word; type = panel-value; kind = hex-display|hex-digits; address = 0x400; bits = 16; step = 4\n"
-                "column: name = Bit; type = option-list; kind = bits; address = 0x402; bits = 1; step = 4; options = No@0|Yes@1\n"
+                "column: name = Word; type = panel-value; kind = hex-display|hex-digits; address = 0x400; bits = 16; "
+                "step = 4\n"
+                "column: name = Bit; type = option-list; kind = bits; address = 0x402; bits = 1; step = 4; options = "
+                "No@0|Yes@1\n"
                 "table: id = 2; name = Single; flags = single; kind = 2; rows = 1\n"
                 "column: name = Long; type = panel-value; kind = hex-display|hex-digits8; address = 0x440; bits = 32\n"
                 "restricted: start = 0x401; end = 0x402; flag = 0\n"
@@ -189,7 +196,9 @@ TEST_F(PanelWrites, SpacePaddedTextsReadEveryByte) {
     panel->memory().poke(0x330, name);
     ASSERT_TRUE(LogIn());
     ASSERT_TRUE(session.CustomizedFullUpload(2));
-    EXPECT_EQ(site.Table(1).GetValue(0, Column(1, "Panel name")), "\xC3\x87" "AY EVI         ");
+    EXPECT_EQ(site.Table(1).GetValue(0, Column(1, "Panel name")),
+              "\xC3\x87"
+              "AY EVI         ");
 }
 
 TEST_F(PanelWrites, AReadAfterACancelledUploadIsNotCancelled) {
@@ -205,7 +214,8 @@ TEST_F(PanelWrites, AReadAfterACancelledUploadIsNotCancelled) {
     panel->setTrace(nullptr);
     auto cancels_sent = [&] {
         int count = 0;
-        for (const std::string& line : com.MessagesLog().GetLines()) count += line.find("<-0D 0C ") != std::string::npos;
+        for (const std::string& line : com.MessagesLog().GetLines())
+            count += line.find("<-0D 0C ") != std::string::npos;
         return count;
     };
     ASSERT_EQ(cancels_sent(), 1);

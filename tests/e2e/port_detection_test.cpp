@@ -12,9 +12,9 @@
 #include "link/com_dlg.h"
 #include "link/serial_device_path.h"
 #include "model/communication_settings.h"
-#include "panel/panel.h"
 #include "model/tarv_model.h"
 #include "model/tarv_models.h"
+#include "panel/panel.h"
 #include "panelsim/modem_emulator.h"
 #include "panelsim/simulated_panel.h"
 #include "platform/fd_channel.h"
@@ -102,8 +102,8 @@ TEST_F(PortDetection, FindsThePanelsPortAndSkipsTheModemsOnMemoryLines) {
     modem->attachDte(modem_line->b());
     EXPECT_EQ(com.GetComPortCount(), 3);
     DetectConnectAndUpload();
-    EXPECT_EQ(ports.opened, (std::vector<std::string>{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS1", "/dev/ttyS2",
-                                                      "/dev/ttyS0"}));
+    EXPECT_EQ(ports.opened,
+              (std::vector<std::string>{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS0"}));
 }
 
 TEST_F(PortDetection, FindsThePanelsPortAndSkipsTheModemsOnPseudoTerminals) {

@@ -39,7 +39,8 @@ protected:
         std::filesystem::create_directories(folder / "home");
         std::string error;
         for (const char* stem : {"classic30", "harbour64"})
-            ASSERT_TRUE(BuildModelIntoHome(std::string(TARV_MODELS_DIR) + "/" + stem + ".model", folder / "home", 0, error))
+            ASSERT_TRUE(
+                BuildModelIntoHome(std::string(TARV_MODELS_DIR) + "/" + stem + ".model", folder / "home", 0, error))
                 << error;
         ContextOptions options;
         options.loop = &loop;
@@ -189,7 +190,9 @@ TEST_F(RealLink, FramesSplitOrJoinedByTcpAreAllTaken) {
     std::vector<std::uint8_t> heard;
     auto listener = platform::TcpListener::listen(loop, "127.0.0.1", 0, [&](platform::UniqueFd fd) {
         platform::TcpConnection::Callbacks callbacks;
-        callbacks.onData = [&](const std::uint8_t* data, std::size_t size) { heard.insert(heard.end(), data, data + size); };
+        callbacks.onData = [&](const std::uint8_t* data, std::size_t size) {
+            heard.insert(heard.end(), data, data + size);
+        };
         peer = platform::TcpConnection::adopt(loop, std::move(fd), std::move(callbacks));
     });
     ASSERT_TRUE(listener);

@@ -35,8 +35,8 @@ void SessionFixture::StartPanel(const std::string& preset, int baud, std::size_t
     ASSERT_TRUE(config) << preset;
     AttachPanel(*config, baud, chunk);
     CTarvModels& models = site.test.context().app().m_models;
-    CTarvModel* model = models.FindModel(
-        CTarvModel::MakeKey(config->identity.family, config->identity.type, config->identity.subtype));
+    CTarvModel* model =
+        models.FindModel(CTarvModel::MakeKey(config->identity.family, config->identity.type, config->identity.subtype));
     ASSERT_NE(model, nullptr);
     site.Document().SetModel(model);
     ASSERT_TRUE(site.Document().NewFromTemplate());
@@ -59,7 +59,8 @@ int SessionFixture::CountShown(int text_id) const { return ::CountShown(site.tes
 bool SessionFixture::Shown(int text_id) const { return CountShown(text_id) > 0; }
 
 std::vector<std::uint8_t> SessionFixture::ImageRange(std::uint32_t address, std::size_t count) const {
-    return std::vector<std::uint8_t>(session.panelImage.begin() + address, session.panelImage.begin() + address + count);
+    return std::vector<std::uint8_t>(session.panelImage.begin() + address,
+                                     session.panelImage.begin() + address + count);
 }
 
 std::vector<std::uint8_t> SessionFixture::PanelRange(std::uint32_t address, std::size_t count) {

@@ -4,9 +4,9 @@
 
 #include "model/field_kind.h"
 #include "model/table_def.h"
+#include "model/tarv_app.h"
 #include "panel/panel_lookups.h"
 #include "session_fixture.h"
-#include "model/tarv_app.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 
 #include "grid_fixture.h"
 #include "model/table_def.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "panel/panel.h"
 #include "panel/panel_memory_access.h"
 #include "shell/rights_block.h"
-#include "model/tarv_app.h"
 #include "shell/user.h"
 
 namespace {

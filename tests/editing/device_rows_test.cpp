@@ -8,9 +8,9 @@
 #include "grid_fixture.h"
 #include "model/field_kind.h"
 #include "model/table_def.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "panel/panel.h"
-#include "model/tarv_app.h"
 
 namespace {
 
@@ -156,8 +156,9 @@ TEST(DeviceRows, TheEnrolledRowTestReadsTheCompanionTable) {
         bool accepted;
     };
     const RowCase cases[] = {
-        {"Enrolled", false, true},   {"Unregistered", false, false}, {"Pre Enroll", false, true},
-        {"Pre Enroll", true, false}, {"", false, true},
+        {"Enrolled", false, true},   {"Unregistered", false, false},
+        {"Pre Enroll", false, true}, {"Pre Enroll", true, false},
+        {"", false, true},
     };
     GridFixture f;
     f.OpenSample("classic30");
@@ -175,13 +176,13 @@ TEST(DeviceRows, TheEnrolledRowTestReadsTheCompanionTable) {
 }
 
 TEST(DeviceRows, CompanionTablesAndConfigurationTablesOfDeviceTexts) {
-    const std::pair<int, int> companions[] = {{37, 41}, {34, 19}, {39, 6}, {5, 13}, {13, 13}, {6, 6}, {62, 25}, {7, -1}};
+    const std::pair<int, int> companions[] = {{37, 41}, {34, 19}, {39, 6},  {5, 13},
+                                              {13, 13}, {6, 6},   {62, 25}, {7, -1}};
     for (const auto& [id, companion] : companions) EXPECT_EQ(CMainTable::GetCompanionTableId(id), companion) << id;
     GridFixture f;
     const std::pair<const char*, int> texts[] = {
-        {"Smoke detector", 36},  {"Glass Break", 5},       {"Contact Motion", 5}, {"Keypad 2", 34},
-        {"100 Contact", 35},     {"Siren Outdoor", 38},    {"Proxy Tag", 62},     {"Door", -1},
-        {"Hard Wired zone", 58}, {"Temperature", 56},
+        {"Smoke detector", 36}, {"Glass Break", 5}, {"Contact Motion", 5}, {"Keypad 2", 34},        {"100 Contact", 35},
+        {"Siren Outdoor", 38},  {"Proxy Tag", 62},  {"Door", -1},          {"Hard Wired zone", 58}, {"Temperature", 56},
     };
     for (const auto& [text, table] : texts) EXPECT_EQ(CMainTable::GetConfigTableOfDeviceText(text), table) << text;
 }
@@ -198,7 +199,8 @@ TEST(DeviceRows, SettingsApplyOnlyToTheirSubTypes) {
         bool motionNormal;
         bool contactNormal;
     };
-    const LinkCase cases[] = {{0x200001, true, true, false}, {0x200000, true, false, false}, {0x12, false, false, false}};
+    const LinkCase cases[] = {
+        {0x200001, true, true, false}, {0x200000, true, false, false}, {0x12, false, false, false}};
     for (const LinkCase& c : cases) {
         GridFixture f;
         f.OpenSample("harbour64");
@@ -216,7 +218,8 @@ TEST(DeviceRows, SettingsApplyOnlyToTheirSubTypes) {
             continue;
         }
         EXPECT_EQ(names.GetCellColor(0, 1), Colour(c.motionNormal ? GridPalette::kNormalText : GridPalette::kDisabled));
-        EXPECT_EQ(names.GetCellColor(1, 1), Colour(c.contactNormal ? GridPalette::kNormalText : GridPalette::kDisabled));
+        EXPECT_EQ(names.GetCellColor(1, 1),
+                  Colour(c.contactNormal ? GridPalette::kNormalText : GridPalette::kDisabled));
     }
 }
 
@@ -356,7 +359,8 @@ TEST(DeviceRows, ADeviceCellActsOnItsDevice) {
     EXPECT_EQ(keyfobs.GetValue(1, 5), "0");
     EXPECT_EQ(f.grid().CellAt(2, rf).picture, CMainTable::kUnchecked);
 
-    const std::pair<std::int32_t, bool> links[] = {{0x04, true}, {0x10, true}, {0x0A, true}, {0x02, false}, {0x08, false}};
+    const std::pair<std::int32_t, bool> links[] = {
+        {0x04, true}, {0x10, true}, {0x0A, true}, {0x02, false}, {0x08, false}};
     for (const auto& [link, open] : links) {
         keyfobs.GetHeading(6)->subKind = link;
         EXPECT_EQ(CMainTable::IsColumnOpenWithoutEnrollment(keyfobs, 6), open) << link;

@@ -9,9 +9,9 @@
 #include "grid_fixture.h"
 #include "model/field_kind.h"
 #include "model/table_def.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "panel/panel.h"
-#include "model/tarv_app.h"
 
 namespace {
 
@@ -33,8 +33,16 @@ TEST(GridFill, EachTableShapeOfTheSampleModels) {
     const std::string value_heading = "Value" + std::string(19, ' ');
     const std::vector<ShapeCase> cases = {
         // One record, shown transposed: a row per column, labels and values.
-        {"classic30", 4, 24, 3, {{0, 0, "Description  "}, {0, 1, value_heading}, {5, 0, "Dial attempts"}, {5, 1, "4"},
-                                 {6, 1, "Contact ID"}, {4, 1, "1234"}}},
+        {"classic30",
+         4,
+         24,
+         3,
+         {{0, 0, "Description  "},
+          {0, 1, value_heading},
+          {5, 0, "Dial attempts"},
+          {5, 1, "4"},
+          {6, 1, "Contact ID"},
+          {4, 1, "1234"}}},
         {"harbour64", 1, 11, 3, {{1, 0, "Entry delay 1"}, {1, 1, "030"}, {9, 1, "24 hour"}, {10, 1, "DD/MM/YYYY"}}},
         // Several records: a row per record, the mode-3 column at the end.
         {"classic30", 2, 9, 5, {{0, 0, "#"}, {0, 1, "Code"}, {0, 2, "Partition"}, {8, 0, "8"}, {1, 2, "Partition 1"}}},
@@ -54,7 +62,8 @@ TEST(GridFill, EachTableShapeOfTheSampleModels) {
         EXPECT_EQ(f.grid().Cols(), c.cols);
         EXPECT_EQ(f.grid().FixedRows(), 1);
         EXPECT_EQ(f.grid().FixedCols(), 0);
-        for (const ShownCell& cell : c.cells) EXPECT_EQ(f.Cell(cell.row, cell.col), cell.text) << cell.row << "," << cell.col;
+        for (const ShownCell& cell : c.cells)
+            EXPECT_EQ(f.Cell(cell.row, cell.col), cell.text) << cell.row << "," << cell.col;
         for (int col = 0; col < f.grid().Cols(); ++col) EXPECT_TRUE(f.grid().CellAt(0, col).bold);
     }
 }
@@ -92,8 +101,8 @@ TEST(GridFill, PicturesMarkListsDialogsAndSortableHeadings) {
 // month, year - 2000, source, event code; the byte before counts them.
 void PutEventRecord(CPanel& panel, int slot, int minute, int hour, int source, int code) {
     const std::uint32_t at = 0x4E0 + 8 * static_cast<std::uint32_t>(slot);
-    const std::uint8_t bytes[8] = {0, static_cast<std::uint8_t>(minute), static_cast<std::uint8_t>(hour), 3, 4, 24,
-                                   static_cast<std::uint8_t>(source), static_cast<std::uint8_t>(code)};
+    const std::uint8_t bytes[8] = {0,  static_cast<std::uint8_t>(minute), static_cast<std::uint8_t>(hour), 3, 4,
+                                   24, static_cast<std::uint8_t>(source), static_cast<std::uint8_t>(code)};
     std::copy(std::begin(bytes), std::end(bytes), panel.panelImage.begin() + at);
 }
 
@@ -152,7 +161,8 @@ TEST(GridFill, TheColumnModeSizesTheColumnsToTheWindow) {
         f.Show(2);
         EXPECT_EQ(f.grid().Cols(), 4 + c.extraColumns);
         int total_px = 0;
-        for (int col = 0; col < f.grid().Cols(); ++col) total_px += TwipsToPixels(f.grid().ColWidth(col), surface.dpi_x);
+        for (int col = 0; col < f.grid().Cols(); ++col)
+            total_px += TwipsToPixels(f.grid().ColWidth(col), surface.dpi_x);
         if (std::string(c.setting) == "3") {
             EXPECT_GE(TwipsToPixels(f.grid().ColWidth(4), surface.dpi_x), 100);
         }
@@ -230,11 +240,12 @@ TEST(GridFill, PanelFormsShowAsTheOperatorTypesThem) {
 
 TEST(GridFill, TheLastColumnOfTheCommunicationTableKeepsItsPanelForm) {
     GridFixture f;
-    f.OpenInline("model: name = Tiny; type = 0; subtype = 21; template = Tiny.tvx; version = 8\n"
-                 "table: id = 4; name = Communication; flags = single; kind = 4; rows = 1\n"
-                 "column: name = Phone; type = panel-value; kind = hex-display|variable-length; address = 0x200; bits = 64\n"
-                 "column: name = Pager; type = panel-value; kind = hex-display|dial-digits|dial-symbols|variable-length; "
-                 "address = 0x220; bits = 64\n");
+    f.OpenInline(
+        "model: name = Tiny; type = 0; subtype = 21; template = Tiny.tvx; version = 8\n"
+        "table: id = 4; name = Communication; flags = single; kind = 4; rows = 1\n"
+        "column: name = Phone; type = panel-value; kind = hex-display|variable-length; address = 0x200; bits = 64\n"
+        "column: name = Pager; type = panel-value; kind = hex-display|dial-digits|dial-symbols|variable-length; "
+        "address = 0x220; bits = 64\n");
     CTableDef& comm = f.Table(4);
     comm.SetValue(0, 0, "B1");
     comm.SetValue(0, 1, "1B2C");
@@ -253,8 +264,12 @@ TEST(GridFill, RowLabelsFollowTheMenuNumbers) {
         const char* label;
     };
     const LabelCase cases[] = {
-        {12, "Entry delay", "12.  Entry delay"}, {2.5, "Bell", "2-5.  Bell"},    {2.25, "Bell", "2-250.  Bell"},
-        {2.05, "Bell", "2-50.  Bell"},           {7, "07. Chime", "7.  Chime"}, {0, "07. Chime", "07. Chime"},
+        {12, "Entry delay", "12.  Entry delay"},
+        {2.5, "Bell", "2-5.  Bell"},
+        {2.25, "Bell", "2-250.  Bell"},
+        {2.05, "Bell", "2-50.  Bell"},
+        {7, "07. Chime", "7.  Chime"},
+        {0, "07. Chime", "07. Chime"},
         {-1, "Plain", "Plain"},
     };
     for (const LabelCase& c : cases) {

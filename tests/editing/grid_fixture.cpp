@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "panel/panel.h"
 #include "panel/panel_lookups.h"
 #include "shell/rights_block.h"
-#include "model/tarv_app.h"
 #include "shell/user.h"
 #include "support/shown_messages.h"
 
@@ -105,7 +105,9 @@ void GridFixture::Choose(int row, int col, const std::string& option) {
     main->CommitListBox();
 }
 
-void GridFixture::SetAutoSend(bool on) { site.test.context().service().WriteSetting("Settings", "Auto Send", on ? "1" : "0"); }
+void GridFixture::SetAutoSend(bool on) {
+    site.test.context().service().WriteSetting("Settings", "Auto Send", on ? "1" : "0");
+}
 
 std::uint8_t GridFixture::Image(std::uint32_t address) { return site.test.context().panel().ImageByte(address); }
 

@@ -249,8 +249,13 @@ TEST_F(GridWindow, TheLargestTablesOfTheSampleModels) {
     CPanel& panel = f.site.test.context().panel();
     for (int slot = 0; slot < 12; ++slot) {
         const std::uint32_t at = 0x4E0 + 8 * static_cast<std::uint32_t>(slot);
-        const std::uint8_t record[8] = {0, static_cast<std::uint8_t>(5 * slot), static_cast<std::uint8_t>(8 + slot % 10),
-                                        static_cast<std::uint8_t>(1 + slot), 6, 24, static_cast<std::uint8_t>(1 + slot % 5),
+        const std::uint8_t record[8] = {0,
+                                        static_cast<std::uint8_t>(5 * slot),
+                                        static_cast<std::uint8_t>(8 + slot % 10),
+                                        static_cast<std::uint8_t>(1 + slot),
+                                        6,
+                                        24,
+                                        static_cast<std::uint8_t>(1 + slot % 5),
                                         static_cast<std::uint8_t>(65 + slot % 8)};
         std::copy(std::begin(record), std::end(record), panel.panelImage.begin() + at);
     }

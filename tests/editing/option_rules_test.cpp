@@ -6,8 +6,8 @@
 #include "grid_fixture.h"
 #include "model/field_kind.h"
 #include "model/table_def.h"
-#include "panel/panel.h"
 #include "model/tarv_app.h"
+#include "panel/panel.h"
 
 namespace {
 
@@ -16,7 +16,8 @@ const char* const kDisableEnable = "options = Disable@0|Enable@1";
 std::string RulesModel(const std::string& name = "Rules", const std::string& flags = "0x400") {
     const std::string de = kDisableEnable;
     std::string model =
-        "model: name = " + name + "; type = 7; subtype = 3; template = Rules.tvx; version = 8; flags = " + flags + "\n"
+        "model: name = " + name + "; type = 7; subtype = 3; template = Rules.tvx; version = 8; flags = " + flags +
+        "\n"
         "table: id = 0; name = Account data; flags = single; kind = 0; rows = 1\n"
         "column: name = Partition; type = option-list; address = 0x100; bits = 8; options = Enable@1|Disable@0\n"
         "table: id = 2; name = User codes; flags = multi; kind = 2; rows = 3\n"
@@ -25,26 +26,38 @@ std::string RulesModel(const std::string& name = "Rules", const std::string& fla
         "table: id = 19; name = Keypads; flags = multi; kind = 40; rows = 3\n"
         "column: name = #; type = row-number\n";
     for (int p = 1; p <= 8; ++p)
-        model += "column: name = P" + std::to_string(p) + "; type = option-list; address = " +
-                 std::to_string(0x120 + p - 1) + "; bits = 8; step = 10; " + de + "\n";
+        model += "column: name = P" + std::to_string(p) +
+                 "; type = option-list; address = " + std::to_string(0x120 + p - 1) + "; bits = 8; step = 10; " + de +
+                 "\n";
     model +=
         "table: id = 3; name = Panel options; flags = single; kind = 3; rows = 1\n"
         "column: name = Key On/Off Option; type = option-list; address = 0x200; bits = 8; "
         "options = Disable@0|Zone 21-28 Enable@1|Zone 21-29 Enable@2|Zone 29-30 Enable@3\n"
-        "column: name = CP 01 Flags; type = option-list; address = 0x201; bits = 8; " + de + "\n"
-        "column: name = Piezo Beeps; type = option-list; address = 0x202; bits = 8; " + de + "\n"
+        "column: name = CP 01 Flags; type = option-list; address = 0x201; bits = 8; " +
+        de +
+        "\n"
+        "column: name = Piezo Beeps; type = option-list; address = 0x202; bits = 8; " +
+        de +
+        "\n"
         "column: name = Screen Saver Part. Enabled; type = option-list; sub-kind = 1; address = 0x203; bits = 8; "
         "options = Clock clear by code@0|Text/Refresh By Code@1|Clock clear by key@2|Text/Refresh By Key@3\n"
         "column: name = Screen Saver; type = option-list; address = 0x204; bits = 8; "
         "options = Clock clear by code@0|Text/Refresh By Code@1|Clock clear by key@2|Text/Refresh By Key@3\n"
-        "column: name = Beep mode; type = option-list; kind = sortable; sub-kind = 2; address = 0x205; bits = 8; " + de + "\n"
-        "column: name = Piezo Beeps 2nd Partition; type = option-list; address = 0x206; bits = 8; " + de + "\n"
-        "column: name = Piezo Beeps 3rd Partition; type = option-list; address = 0x207; bits = 8; " + de + "\n"
+        "column: name = Beep mode; type = option-list; kind = sortable; sub-kind = 2; address = 0x205; bits = 8; " +
+        de +
+        "\n"
+        "column: name = Piezo Beeps 2nd Partition; type = option-list; address = 0x206; bits = 8; " +
+        de +
+        "\n"
+        "column: name = Piezo Beeps 3rd Partition; type = option-list; address = 0x207; bits = 8; " +
+        de +
+        "\n"
         "column: name = Last; type = panel-value\n"
         "table: id = 5; name = Zone names; flags = multi; kind = 5; rows = 30\n"
         "column: name = #; type = row-number\n"
         "column: name = Type; type = option-list; address = 0x300; bits = 8; step = 1; options = Alarm@0|Non-Alarm@1\n"
-        "column: name = KeyOnOff; type = option-list; address = 0x320; bits = 8; step = 1; " + de + "\n";
+        "column: name = KeyOnOff; type = option-list; address = 0x320; bits = 8; step = 1; " +
+        de + "\n";
     return model;
 }
 
@@ -58,7 +71,9 @@ protected:
         table.SetValue(0, column, value);
         g.site.test.context().panel().SetCellValue(&table, 0, column, false);
     }
-    bool Grey(int row, int col) const { return f.grid().CellAt(row, col).foreColour == PaletteColour(GridPalette::kDisabled); }
+    bool Grey(int row, int col) const {
+        return f.grid().CellAt(row, col).foreColour == PaletteColour(GridPalette::kDisabled);
+    }
     CPanel& panel() { return f.site.test.context().panel(); }
 
     GridFixture f;

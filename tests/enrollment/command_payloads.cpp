@@ -20,8 +20,8 @@ Bytes password(std::uint64_t timeout_s, std::uint32_t bitmap, std::uint8_t code1
     return bytes;
 }
 
-Bytes device_configuration(std::uint64_t timeout_s, std::uint32_t device_type, std::uint8_t code1,
-                           std::uint8_t code2, const Bytes& devices, std::uint8_t flag) {
+Bytes device_configuration(std::uint64_t timeout_s, std::uint32_t device_type, std::uint8_t code1, std::uint8_t code2,
+                           const Bytes& devices, std::uint8_t flag) {
     Bytes bytes = base(timeout_s);
     bytes.push_back(code1);
     bytes.push_back(code2);

@@ -60,10 +60,15 @@ TEST(CommandPayload, LengthsOutsideTheLayoutAreRefused) {
         {cmd_get_rssi_24h, Bytes(9, 0)},
         {cmd_start_rssi_now, Bytes(13, 0)},
         {cmd_start_led_blinking, Bytes(indicator.begin(), indicator.end() - 1)},
-        {cmd_start_walk_test, Bytes(walk.begin(), walk.end() - 1)},  // half a zone number
+        {cmd_start_walk_test, Bytes(walk.begin(), walk.end() - 1)},                   // half a zone number
         {cmd_start_walk_test, payloads::device_configuration(300, 3, 1, 2, {1}, 1)},  // no zone count
         {cmd_set_unset_bypass_zones, Bytes(items.begin(), items.end() - 1)},
-        {cmd_get_ee_parameter, [&] { Bytes b = items; b.push_back(0); return b; }()},
+        {cmd_get_ee_parameter,
+         [&] {
+             Bytes b = items;
+             b.push_back(0);
+             return b;
+         }()},
         {static_cast<command_type_e>(19), payloads::base(60)},
         {static_cast<command_type_e>(-1), payloads::base(60)},
     };
@@ -92,7 +97,8 @@ TEST(CommandPayload, EveryLayoutTravelsToThePanelAndBack) {
 }
 
 TEST(CommandPayload, PanelRefusesIncompleteRequests) {
-    auto items = request_items(*parse_command_payload(cmd_turn_siren_on, payloads::device_indicator(15, 2, 3, 1, 1, 2)));
+    auto items =
+        request_items(*parse_command_payload(cmd_turn_siren_on, payloads::device_indicator(15, 2, 3, 1, 1, 2)));
     auto without = [&](std::uint8_t type) {
         std::vector<TlvItem> rest;
         for (const TlvItem& item : items)
@@ -104,8 +110,11 @@ TEST(CommandPayload, PanelRefusesIncompleteRequests) {
     EXPECT_FALSE(request_from_items(without(tlv::device_index)));
     EXPECT_FALSE(request_from_items({{tlv::command, {cmd_none}}}));  // a stop is no request
     EXPECT_FALSE(request_from_items({{tlv::command, {cmd_get_cp_state, 0}}}));
-    EXPECT_FALSE(request_from_items({{tlv::command, {cmd_start_walk_test}}, {tlv::code, {1, 2}}, {tlv::device_type, {3, 0, 0, 0}},
-                                     {tlv::flag, {1}}, {tlv::zone_numbers, {5}}}));  // half a number
+    EXPECT_FALSE(request_from_items({{tlv::command, {cmd_start_walk_test}},
+                                     {tlv::code, {1, 2}},
+                                     {tlv::device_type, {3, 0, 0, 0}},
+                                     {tlv::flag, {1}},
+                                     {tlv::zone_numbers, {5}}}));  // half a number
     auto unknown_item = items;
     unknown_item.push_back({0x70, {1, 2, 3}});
     EXPECT_TRUE(request_from_items(unknown_item));

@@ -120,7 +120,8 @@ TEST(EnrollmentFuzz, PanelIgnoresOrAnswersAnyFrame) {
 
 TEST(EnrollmentFuzz, PayloadReaderStaysInsideAnyPayload) {
     std::vector<std::string> samples;
-    for (const auto& [type, payload] : sample_commands()) samples.push_back(std::string(1, static_cast<char>(type)) + text_of(payload));
+    for (const auto& [type, payload] : sample_commands())
+        samples.push_back(std::string(1, static_cast<char>(type)) + text_of(payload));
     samples.push_back(std::string(1, static_cast<char>(cmd_add_delete_device)) +
                       text_of(payloads::item_list(60, 3, c1, c2, {'1', '0', '0', '1', '2', '3', '4', 9, 0}, 0)));
     RunMutationFuzz(samples, [](const std::string& input) {

@@ -37,26 +37,53 @@ TEST(EnrollmentLibrary, EveryCommandRunsToItsEnd) {
         {cmd_get_rssi_24h, payloads::base(60), {{dcode_lqs_24h, 6}}},
         {cmd_start_rssi_now, payloads::password(180, 1U << 3 | 1U << 5, c1, c2), {{dcode_now_lqs, 4}}},
         {cmd_start_device_config, payloads::device_configuration(300, 3, c1, c2, {1, 2}, 0), {{dcode_dev_cfg, 2}}},
-        {cmd_start_walk_test, payloads::walk_test(300, 3, c1, c2, {1, 2}, {5}), {{dcode_walk_test, 2}, {dcode_temperature_degree, 1}}},
-        {cmd_get_device_state, payloads::base(120),
-         {{dcode_dev_channel, 2}, {dcode_dev_state, 3}, {dcode_low_battery, 2}, {dcode_open_zones, 2},
-          {dcode_bypass_zones, 2}, {dcode_last_repeater, 2}, {dcode_pre_enrolled_dev, 1}}},
+        {cmd_start_walk_test,
+         payloads::walk_test(300, 3, c1, c2, {1, 2}, {5}),
+         {{dcode_walk_test, 2}, {dcode_temperature_degree, 1}}},
+        {cmd_get_device_state,
+         payloads::base(120),
+         {{dcode_dev_channel, 2},
+          {dcode_dev_state, 3},
+          {dcode_low_battery, 2},
+          {dcode_open_zones, 2},
+          {dcode_bypass_zones, 2},
+          {dcode_last_repeater, 2},
+          {dcode_pre_enrolled_dev, 1}}},
         {cmd_get_cp_state, payloads::base(120), {{dcode_cp_status, 1}}},
-        {cmd_get_protocol_version, payloads::base(60),
-         {{dcode_protocol_ver, 1}, {dcode_enrolled, 6}, {dcode_pre_enrolled_dev, 1}, {dcode_devices_subtype, 7},
-          {dcode_devices_assigned_partition, 7}, {dcode_zones_name, 4}, {dcode_zones_security_type, 4}}},
+        {cmd_get_protocol_version,
+         payloads::base(60),
+         {{dcode_protocol_ver, 1},
+          {dcode_enrolled, 6},
+          {dcode_pre_enrolled_dev, 1},
+          {dcode_devices_subtype, 7},
+          {dcode_devices_assigned_partition, 7},
+          {dcode_zones_name, 4},
+          {dcode_zones_security_type, 4}}},
         {cmd_get_protocol_version_only, payloads::base(300), {{dcode_protocol_ver, 1}}},
         {cmd_get_en_logfile, payloads::base(60), {{dcode_en_event_log, 3}}},
         {cmd_get_report_logfile, payloads::base(60), {{dcode_rprt_event_log, 1}}},
         {cmd_get_debug_logfile, payloads::base(60), {{dcode_debug_log, 2}}},
-        {cmd_start_led_blinking, payloads::device_indicator(15, panelsim::kKeyfob, 1, 2, c1, c2), {{dcode_led_activation, 1}}},
-        {cmd_stop_led_blinking, payloads::device_indicator(4294967295ULL, panelsim::kKeyfob, 1, 2, c1, c2), {{dcode_led_activation, 1}}},
-        {cmd_turn_siren_on, payloads::device_indicator(15, panelsim::kSiren, 2, 0, c1, c2), {{dcode_siren_activation, 1}}},
-        {cmd_get_keypilot, payloads::base(60),
-         {{dcode_cp_status, 1}, {dcode_enrolled, 3}, {dcode_zones_name, 3}, {dcode_zones_security_type, 3},
-          {dcode_devices_assigned_partition, 3}, {dcode_open_zones, 2}, {dcode_bypass_zones, 2}}},
+        {cmd_start_led_blinking,
+         payloads::device_indicator(15, panelsim::kKeyfob, 1, 2, c1, c2),
+         {{dcode_led_activation, 1}}},
+        {cmd_stop_led_blinking,
+         payloads::device_indicator(4294967295ULL, panelsim::kKeyfob, 1, 2, c1, c2),
+         {{dcode_led_activation, 1}}},
+        {cmd_turn_siren_on,
+         payloads::device_indicator(15, panelsim::kSiren, 2, 0, c1, c2),
+         {{dcode_siren_activation, 1}}},
+        {cmd_get_keypilot,
+         payloads::base(60),
+         {{dcode_cp_status, 1},
+          {dcode_enrolled, 3},
+          {dcode_zones_name, 3},
+          {dcode_zones_security_type, 3},
+          {dcode_devices_assigned_partition, 3},
+          {dcode_open_zones, 2},
+          {dcode_bypass_zones, 2}}},
         {cmd_set_unset_bypass_zones, payloads::item_list(60, 3, c1, c2, {1, 2}, 1), {{dcode_bypass_zones, 2}}},
-        {cmd_add_delete_device, payloads::item_list(60, 3, c1, c2, {'1', '0', '0', '1', '2', '3', '4', 9, 0}, 0),
+        {cmd_add_delete_device,
+         payloads::item_list(60, 3, c1, c2, {'1', '0', '0', '1', '2', '3', '4', 9, 0}, 0),
          {{dcode_add_remove_dev, 1}, {dcode_enrolled, 1}}},
         {cmd_get_ee_parameter, payloads::item_list(60, 1, c1, c2, {69, 4, 1}, 255), {{dcode_ee_parameter, 1}}},
     };
@@ -203,7 +230,8 @@ TEST(EnrollmentLibrary, PayloadThatDoesNotFitItsTypeIsRejectedWithoutAFrame) {
     EXPECT_EQ(h.submit(cmd_start_walk_test, payloads::base(60)), 1);
     EXPECT_EQ(h.submit(static_cast<command_type_e>(40), payloads::base(60)), 1);
     EXPECT_EQ(h.library.set_new_command(cmd_get_cp_state, 8, nullptr), 1);
-    EXPECT_EQ(h.statuses(), (std::vector<e_command_status_t>{cmd_status_rejected, cmd_status_rejected, cmd_status_rejected}));
+    EXPECT_EQ(h.statuses(),
+              (std::vector<e_command_status_t>{cmd_status_rejected, cmd_status_rejected, cmd_status_rejected}));
     EXPECT_TRUE(h.sent_payloads.empty());
     EXPECT_FALSE(h.library.is_busy());
 }
@@ -344,7 +372,9 @@ TEST(EnrollmentLibrary, CommandStartedFromACallbackReplacesTheRunningOne) {
     EXPECT_EQ(h.codes(), (std::vector<tqx_dcode_t>{dcode_lqs_24h, dcode_cp_status}));
     EXPECT_EQ(h.reports.back(), (StatusReport{cmd_get_cp_state, cmd_status_finished, 100}));
     EXPECT_EQ(std::count_if(h.reports.begin(), h.reports.end(),
-                            [](const StatusReport& r) { return r.type == cmd_get_rssi_24h && r.status != cmd_status_in_progress; }),
+                            [](const StatusReport& r) {
+                                return r.type == cmd_get_rssi_24h && r.status != cmd_status_in_progress;
+                            }),
               0);
     EXPECT_EQ(h.panel.commands_started().size(), 2u);
     EXPECT_EQ(h.most_sends_at_once, 1);
@@ -353,7 +383,7 @@ TEST(EnrollmentLibrary, CommandStartedFromACallbackReplacesTheRunningOne) {
 
 TEST(EnrollmentLibrary, TimeOutInsideTheProgramsWaitIsHandledAfterIt) {
     EnrollmentHarness h;
-    h.reply_delay_ms = 2000;  // the answer to the request comes after the time-out
+    h.reply_delay_ms = 2000;                                    // the answer to the request comes after the time-out
     h.submit(cmd_get_cp_state, Bytes{1, 0, 0, 0, 0, 0, 0, 0});  // one second
     ASSERT_TRUE(h.run_until_idle());
     EXPECT_EQ(h.statuses(), (std::vector<e_command_status_t>{cmd_status_timed_out}));
@@ -369,7 +399,8 @@ TEST(EnrollmentLibrary, PanelThatNeverRunsDryCannotHoldTheLoop) {
         const auto sent = packet.bytes();
         enrollment::Message answer{enrollment::MessageKind::status, sent[5], sent[6], 0, 1, {}};
         answer.items = {{enrollment::tlv::more, {1}}, enrollment::device_item(dcode_open_zones, {3, 0, 1})};
-        if (sent[3] == static_cast<std::uint8_t>(enrollment::MessageKind::stop)) answer.kind = enrollment::MessageKind::ack;
+        if (sent[3] == static_cast<std::uint8_t>(enrollment::MessageKind::stop))
+            answer.kind = enrollment::MessageKind::ack;
         const Bytes frame = enrollment::encode_frame(answer);
         SerialPacket reply(frame.data(), static_cast<unsigned char>(frame.size()));
         h.library.packet_received(reply);
@@ -430,10 +461,11 @@ TEST(EnrollmentApi, EntryPointsReachTheInstalledLibrary) {
     EnrollmentHarness h;
     install_enrollment_library(&h.library);
     std::vector<StatusReport> reports;
-    EXPECT_EQ(enroll_command_status_function_dll([&](command_type_e type, e_command_status_t status, unsigned char progress) {
-                  reports.push_back({type, status, progress});
-              }),
-              0);
+    EXPECT_EQ(
+        enroll_command_status_function_dll([&](command_type_e type, e_command_status_t status, unsigned char progress) {
+            reports.push_back({type, status, progress});
+        }),
+        0);
     EXPECT_EQ(enroll_update_function_dll([](tqx_dcode_t) -> CUpdateGui_base* { return nullptr; }), 0);
     EXPECT_EQ(enroll_uart_function_dll([&](SerialPacket& packet) {
                   unsigned char marker = 0, kind = 0, length = 0;

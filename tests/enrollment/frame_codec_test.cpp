@@ -51,7 +51,12 @@ TEST(EnrollmentFrame, EveryMessageKindRoundTrips) {
         {MessageKind::poll, 255, 255, 0, 1, {}},
         {MessageKind::stop, 0, 9, 0, 1, {}},
         {MessageKind::ack, 4, 9, 0, 1, {}},
-        {MessageKind::status, 6, 9, 0, 1, {{tlv::progress, {40}}, {tlv::more, {1}}, device_item(dcode_lqs_24h, {3, 1, 2})}},
+        {MessageKind::status,
+         6,
+         9,
+         0,
+         1,
+         {{tlv::progress, {40}}, {tlv::more, {1}}, device_item(dcode_lqs_24h, {3, 1, 2})}},
         {MessageKind::done, 7, 9, 0, 1, {{tlv::progress, {100}}, version_item(3)}},
         {MessageKind::failed, 8, 9, 0, 1, {{tlv::error, {tqx_err_wrong_code, dcode_now_lqs}}}},
         {MessageKind::status, 9, 9, 0, 1, {{0x7E, {}}, {0x7F, Bytes(160, 0xEE)}}},  // items of later versions
@@ -106,9 +111,10 @@ TEST(EnrollmentFrame, DecoderSortsForeignAndBrokenFrames) {
         {"checksum", changed(good.size() - 2, good[good.size() - 2] + 1, false), DecodeStatus::malformed},
         {"unknown kind", changed(3, 0x50, true), DecodeStatus::malformed},
         {"item runs past the end", changed(8, 5, true), DecodeStatus::malformed},
-        {"header missing", with_checksum({0x0D, 0xB0, 0x81, 0x42, 0x01, 0x03, 67, 0x00, 0x0A}), DecodeStatus::malformed},
-        {"part beyond count",
-         with_checksum({0x0D, 0xB0, 0x81, 0x01, 0x04, 0x01, 0x02, 0x02, 0x02, 67, 0x00, 0x0A}), DecodeStatus::malformed},
+        {"header missing", with_checksum({0x0D, 0xB0, 0x81, 0x42, 0x01, 0x03, 67, 0x00, 0x0A}),
+         DecodeStatus::malformed},
+        {"part beyond count", with_checksum({0x0D, 0xB0, 0x81, 0x01, 0x04, 0x01, 0x02, 0x02, 0x02, 67, 0x00, 0x0A}),
+         DecodeStatus::malformed},
     };
     for (const Case& c : cases) {
         Message message;

@@ -38,7 +38,9 @@ protected:
     void Put(const char* section, const char* entry, const char* value) {
         ASSERT_TRUE(theService().WriteSetting(section, entry, value));
     }
-    std::string Get(const char* section, const char* entry) { return theService().GetSetting(section, entry, "<none>"); }
+    std::string Get(const char* section, const char* entry) {
+        return theService().GetSetting(section, entry, "<none>");
+    }
     std::string ProfileFile() {
         auto text = platform::readFile(theApp().GetProfile()->path());
         return text ? *text : std::string();
@@ -72,7 +74,7 @@ TEST_F(AdvanceSettingsTest, TheSwitchShowsTheUnattendedGroupsAndTheFlagCreateDef
         bool unattended;
         bool create_default;
     } cases[] = {{nullptr, nullptr, false, false}, {"1", nullptr, true, false}, {"01", "1", false, true},
-                 {"2", "0", false, false},         {" 1", "x", false, false},  {"1", "7", true, true}};
+                 {"2", "0", false, false},         {" 1", "x", false, false},   {"1", "7", true, true}};
     for (const auto& c : cases) {
         theApp().GetProfile()->remove("Advance", "0000101000");
         theApp().GetProfile()->remove("Create Default", "DefaultFlag");

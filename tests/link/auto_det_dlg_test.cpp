@@ -87,12 +87,9 @@ TEST_F(AutoDetTest, OnlyAnAccessDeniedOrAnIdentificationOfItsLengthCounts) {
     std::vector<std::uint8_t> bad_sum = BuildFrame(0x08);
     bad_sum[2] ^= 0xFF;
     const Case cases[] = {
-        {BuildFrame(0x08), true},
-        {BuildFrame(0x22, std::vector<std::uint8_t>(10, 0)), true},
-        {BuildFrame(0x22), false},
-        {BuildFrame(0x08, std::vector<std::uint8_t>(10, 0)), false},
-        {BuildFrame(0x02), false},
-        {bad_sum, false},
+        {BuildFrame(0x08), true},    {BuildFrame(0x22, std::vector<std::uint8_t>(10, 0)), true},
+        {BuildFrame(0x22), false},   {BuildFrame(0x08, std::vector<std::uint8_t>(10, 0)), false},
+        {BuildFrame(0x02), false},   {bad_sum, false},
         {{0x0D, 0x08, 0x0A}, false},
     };
     for (const Case& c : cases) {
@@ -150,7 +147,8 @@ TEST_F(AutoDetTest, WithoutAPortCountFourPortsAreTried) {
     com.SetDeviceRoot(devices / "nothing-here");
     EXPECT_EQ(com.GetComPortCount(), 4);
     bool logged = false;
-    for (const std::string& line : com.MessagesLog().GetLines()) logged |= line.find("Not able to count ports - ") != std::string::npos;
+    for (const std::string& line : com.MessagesLog().GetLines())
+        logged |= line.find("Not able to count ports - ") != std::string::npos;
     EXPECT_TRUE(logged);
     EXPECT_EQ(com.RunAutoDetection(), CAutoDetDlg::IdCancel);
     EXPECT_EQ(ports.opened, (std::vector<std::string>{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"}));

@@ -26,9 +26,8 @@ class ComDlgTest : public ::testing::Test {
 protected:
     ComDlgTest() : com(test.context().comDlg()) {
         com.SetSerialPort(&port);
-        pipe.b().setReceiveHandler([this](const platform::Bytes& chunk) {
-            written.insert(written.end(), chunk.begin(), chunk.end());
-        });
+        pipe.b().setReceiveHandler(
+            [this](const platform::Bytes& chunk) { written.insert(written.end(), chunk.begin(), chunk.end()); });
     }
     ~ComDlgTest() override {
         com.Destroy();
@@ -91,7 +90,8 @@ TEST_F(ComDlgTest, FramesAreWrittenByStateAndAlwaysLogged) {
     test.loop.runFor(1);
     EXPECT_TRUE(written.empty());
     EXPECT_EQ(com.tickCount, 0);
-    EXPECT_NE(com.MessagesLog().GetLines().front().find("?\?\?<-0D 02 FD 0A  acknowledge (PC->Panel)"), std::string::npos);
+    EXPECT_NE(com.MessagesLog().GetLines().front().find("?\?\?<-0D 02 FD 0A  acknowledge (PC->Panel)"),
+              std::string::npos);
     ASSERT_EQ(com.Connect(0), kSerialOpen);
     com.SendBytes(ack);
     test.loop.runFor(1);

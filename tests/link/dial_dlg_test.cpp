@@ -154,7 +154,7 @@ TEST_F(DialDlgTest, GarbageFromTheModemNeitherStopsNorHangsTheDialler) {
     // Noise, unknown words, long lines and stray control bytes all through
     // the dialling.
     const std::string noise[] = {"\r\nFOO BAR\r\n", std::string(500, 'x') + "\r", "\x01\x02\xff\xfe\r\n",
-                                 "\r\nCONNEC", "\r\n+CME: 99\r\n", std::string(3000, '\n')};
+                                 "\r\nCONNEC",      "\r\n+CME: 99\r\n",           std::string(3000, '\n')};
     int round = 0;
     const platform::TimerId timer = f.loop.startTimer(700, [&] { f.modem->sendToDte(noise[round++ % 6]); });
     const std::int64_t start = f.loop.now();

@@ -133,7 +133,8 @@ TEST(TurnpikeForms, TheLoginFormTakesBothTextsOrSaysWhatIsMissing) {
 TEST(TurnpikeForms, TheGatewayListShowsTheFileAndTakesTheChoice) {
     testApplication();
     RuntimeFolder runtime;
-    ASSERT_TRUE(QorvTurnpike::SaveGatewayList({{"17", "North office"}, {"23", "Depot"}, {"5", "Harbour gate, east"}}, 1252));
+    ASSERT_TRUE(
+        QorvTurnpike::SaveGatewayList({{"17", "North office"}, {"23", "Depot"}, {"5", "Harbour gate, east"}}, 1252));
     ScriptedHost host;
     QorvTurnpike::frmGatewayList form(host, 1252);
     form.LoadGatewayList();

@@ -39,9 +39,8 @@ private:
             lines.push_back(m_pending);
             for (const Reply& reply : script[m_pending]) {
                 const std::string text = "\r\n" + reply.line + "\r\n";
-                m_loop.singleShot(reply.after_ms, [this, text] {
-                    m_line.write(platform::Bytes(text.begin(), text.end()));
-                });
+                m_loop.singleShot(reply.after_ms,
+                                  [this, text] { m_line.write(platform::Bytes(text.begin(), text.end())); });
             }
             m_pending.clear();
         }
@@ -117,7 +116,8 @@ TEST_F(GsmDriverTest, TheWaitForOkHasTheCommandsLimit) {
 
 TEST_F(GsmDriverTest, TheCallWaitFollowsTheStateReports) {
     // Each report of a call being set up gives the wait its full limit again.
-    modem.script["ATD5550100;"] = {{10, "OK"}, {8000, "*ECAV: 1,1,1"}, {16000, "*ECAV: 1,2,1"}, {24000, "*ECAV: 1,3,1"}};
+    modem.script["ATD5550100;"] = {
+        {10, "OK"}, {8000, "*ECAV: 1,1,1"}, {16000, "*ECAV: 1,2,1"}, {24000, "*ECAV: 1,3,1"}};
     EXPECT_EQ(driver.WaitCallActive(GsmVoiceDial, "5550100", 10), 1);
     // A repeated report is no new answer: the limit runs out.
     modem.script["ATD5550101;"] = {{1000, "*ECAV: 1,1,1"}, {2000, "*ECAV: 1,1,1"}};

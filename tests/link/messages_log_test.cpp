@@ -36,7 +36,8 @@ TEST(MessagesLog, FramesAreFormattedByStateAndDirection) {
     Bytes login = {0x0D, 0x24, 0x12, 0x34, 0xA5, 0x0A};
     EXPECT_EQ(CMessagesLog::FormatFrame(login, kSent, kSerialOpen, 3),
               "COM 3<-0D 24 12 34 A5 0A  login (enter programming mode) (PC->Panel)");
-    EXPECT_EQ(CMessagesLog::FormatFrame({0x0D, 0x77, 0x0A}, kReceived, kTcpIpConnected, 0), "IP->0D 77 0A  (Panel->PC)");
+    EXPECT_EQ(CMessagesLog::FormatFrame({0x0D, 0x77, 0x0A}, kReceived, kTcpIpConnected, 0),
+              "IP->0D 77 0A  (Panel->PC)");
     EXPECT_EQ(CMessagesLog::FormatFrame({0x0D}, kReceived, kClosed, 0), "?\?\?->0D  (Panel->PC)");
     EXPECT_EQ(CMessagesLog::FormatFrame({'A', 'T', '\r'}, kSent, kModemCommandLine, 1), "MODEM<-AT");
     EXPECT_EQ(CMessagesLog::FormatFrame({0x0D, 0x02, 0x0A}, kReceived, kAutoDetectPort, 2),

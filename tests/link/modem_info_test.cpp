@@ -66,7 +66,8 @@ TEST_F(ModemInfoTest, DescribedModemsComeFirstThenThePortsNoModemTakes) {
     CModemInfo info(scan);
     std::vector<std::string> names;
     info.FillModemList(names);
-    EXPECT_EQ(names, (std::vector<std::string>{"Hayes Optima", "ttyUSB0", "usb-Acme_Modem_12-if00", "IP Virtual Modem"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Hayes Optima", "ttyUSB0", "usb-Acme_Modem_12-if00", "IP Virtual Modem"}));
     EXPECT_EQ(info.CountModems(), 3);
     EXPECT_EQ(info.GetFirstModemName(), "Hayes Optima");
     EXPECT_EQ(info.FindModem("HAYES optima"), 0);
@@ -83,11 +84,17 @@ TEST_F(ModemInfoTest, DescribedModemsComeFirstThenThePortsNoModemTakes) {
 TEST_F(ModemInfoTest, TheInitialisationCommandComesFromTheDriversFragments) {
     Describe(0, "Hayes Optima", "COM2");
     const std::string settings = CModemInfo::GetModemKey(0) + "\\Settings";
-    for (const auto& [value, text] : std::vector<std::pair<const char*, const char*>>{
-             {"CallSetupFailTimer", "S7=<#>"}, {"InactivityTimeout", "S30=<#>"}, {"SpeakerMode_Dial", "M1"},
-             {"SpeakerMode_OFF", "M0"}, {"SpeakerVolume_Low", "L1"}, {"SpeakerVolume_Med", "L2"},
-             {"ErrorControl_On", "&Q5"}, {"Compression_On", "%C1"}, {"FlowControl_Hard", "&K3"},
-             {"Modulation_CCITT", "B0"}, {"Blind_Off", "X4"}})
+    for (const auto& [value, text] : std::vector<std::pair<const char*, const char*>>{{"CallSetupFailTimer", "S7=<#>"},
+                                                                                      {"InactivityTimeout", "S30=<#>"},
+                                                                                      {"SpeakerMode_Dial", "M1"},
+                                                                                      {"SpeakerMode_OFF", "M0"},
+                                                                                      {"SpeakerVolume_Low", "L1"},
+                                                                                      {"SpeakerVolume_Med", "L2"},
+                                                                                      {"ErrorControl_On", "&Q5"},
+                                                                                      {"Compression_On", "%C1"},
+                                                                                      {"FlowControl_Hard", "&K3"},
+                                                                                      {"Modulation_CCITT", "B0"},
+                                                                                      {"Blind_Off", "X4"}})
         Service().WriteSetting(settings, value, text);
     Service().WriteSetting(CModemInfo::GetModemKey(0), "Reset", "ATZ");
     Service().WriteSetting(CModemInfo::GetModemKey(0), "BaudRate", "57600");

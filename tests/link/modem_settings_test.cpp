@@ -20,7 +20,9 @@ namespace {
 using comm_settings::ModeSection;
 using Dlg = CMdmSetDlg;
 
-std::string Get(const std::string& section, const char* entry) { return theService().GetSetting(section, entry, "<none>"); }
+std::string Get(const std::string& section, const char* entry) {
+    return theService().GetSetting(section, entry, "<none>");
+}
 
 std::unique_ptr<CMdmSetDlg> OpenFor(int mode) {
     auto dialog = std::make_unique<CMdmSetDlg>(std::make_unique<FakeCommHardware>());
@@ -80,13 +82,17 @@ TEST(ModemSettings, OkWritesEveryValueOfTheModeAndTheCommonSection) {
     ASSERT_TRUE(dialog->OnOK());
     const std::string common = comm_settings::ModemCommonSection(0);
     const std::string own = ModeSection(GSM_DigitalDirect, 0);
-    const std::pair<std::string, const char*> expected[] = {
-        {Get(common, "FirstMsgDelay"), "0"},    {Get(common, "DialWay"), "1"},
-        {Get(common, "DisconnectIdleTime"), "60"}, {Get(common, "DisconnectIdle"), "1"},
-        {Get(common, "WaitDialTone"), "0"},     {Get(common, "Dial Attempts Max"), "6"},
-        {Get(own, "IgnoreCD"), "1"},            {Get(own, "ModemInitCommands"), "ATZ"},
-        {Get(own, "UseOnlyAddInitCommand"), "0"}, {Get(own, "Three Rings Time"), "45"},
-        {Get(own, "Wait for Connection Time"), "45"}};
+    const std::pair<std::string, const char*> expected[] = {{Get(common, "FirstMsgDelay"), "0"},
+                                                            {Get(common, "DialWay"), "1"},
+                                                            {Get(common, "DisconnectIdleTime"), "60"},
+                                                            {Get(common, "DisconnectIdle"), "1"},
+                                                            {Get(common, "WaitDialTone"), "0"},
+                                                            {Get(common, "Dial Attempts Max"), "6"},
+                                                            {Get(own, "IgnoreCD"), "1"},
+                                                            {Get(own, "ModemInitCommands"), "ATZ"},
+                                                            {Get(own, "UseOnlyAddInitCommand"), "0"},
+                                                            {Get(own, "Three Rings Time"), "45"},
+                                                            {Get(own, "Wait for Connection Time"), "45"}};
     for (const auto& [got, want] : expected) EXPECT_EQ(got, want);
     // The dialler now builds the string from them.
     EXPECT_EQ(comm_settings::ModemInitString(own, 0), "ATZX3S10=255");

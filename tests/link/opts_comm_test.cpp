@@ -63,22 +63,27 @@ TEST_F(OptsCommTest, OkKeepsModesRatesAndPortsThePageDoesNotList) {
         bool newer_models;
         std::vector<std::tuple<std::string, const char*, const char*>> values;
     } cases[] = {
-        {"TCP/IP", true,
+        {"TCP/IP",
+         true,
          {{"Communications\\0\\WorkingMode", "Mode", "10"}, {ModeSection(TcpIp, 0), "Remote IP", "10.1.2.3"}}},
-        {"gateway", true,
+        {"gateway",
+         true,
          {{"Communications\\0\\WorkingMode", "Mode", "9"}, {ModeSection(Gateway, 0), "GWUserName", "op"}}},
         {"a newer mode with older models", false, {{"Communications\\0\\WorkingMode", "Mode", "4"}}},
         {"no mode at all", true, {{"Communications\\0\\WorkingMode", "Mode", "42"}}},
-        {"serial at 57600 on COM 9", true,
+        {"serial at 57600 on COM 9",
+         true,
          {{"Communications\\0\\WorkingMode", "Mode", "0"},
           {ModeSection(Serial, 0), "BaudRate", "57600"},
           {ModeSection(Serial, 0), "CommPort", "COM 9"},
           {ModeSection(Serial, 0), "Parity", "Even"}}},
-        {"a server at a rate of its own with a missing modem", true,
+        {"a server at a rate of its own with a missing modem",
+         true,
          {{"Communications\\0\\WorkingMode", "Mode", "8"},
           {ModeSection(Server, 0), "BaudRate", "2400"},
           {ModeSection(Server, 0), "DeviceName", "Removed Modem"}}},
-        {"a call-back number the page would refuse", true,
+        {"a call-back number the page would refuse",
+         true,
          {{"Communications\\0\\WorkingMode", "Mode", "2"},
           {ModeSection(PSTN_Callback, 0), "CallbackPhone", "12-34"},
           {ModeSection(PSTN_Callback, 0), "DeviceName", "Alpha 56K"}}},
@@ -122,9 +127,16 @@ TEST_F(OptsCommTest, ModeNamesAndTheListByModelFamily) {
     struct Case {
         int mode;
         const char* name;
-    } names[] = {{0, "Serial Port"},          {1, "PSTN Direct"}, {2, "PSTN Callback"},     {3, "Obsolete Not used"},
-                 {4, "GSM Digital Direct"},   {5, "Obsolete Not used"}, {6, "GSM DTMF Callback"},
-                 {7, "GSM Digital Callback"}, {8, "Server"},      {9, "Gateway"}};
+    } names[] = {{0, "Serial Port"},
+                 {1, "PSTN Direct"},
+                 {2, "PSTN Callback"},
+                 {3, "Obsolete Not used"},
+                 {4, "GSM Digital Direct"},
+                 {5, "Obsolete Not used"},
+                 {6, "GSM DTMF Callback"},
+                 {7, "GSM Digital Callback"},
+                 {8, "Server"},
+                 {9, "Gateway"}};
     for (const auto& c : names) {
         std::string text = "old";
         EXPECT_TRUE(COptsComm::GetModeName(c.mode, text));
@@ -153,9 +165,9 @@ TEST_F(OptsCommTest, EachModeEnablesItsOwnControls) {
     struct Case {
         int mode;
         bool port, baud, modem, callback;
-    } cases[] = {{0, true, false, false, false}, {1, false, false, true, false}, {2, false, false, true, true},
-                 {3, false, false, false, false}, {4, false, true, true, false}, {6, false, true, true, true},
-                 {7, false, true, true, true},   {8, false, true, true, false}};
+    } cases[] = {{0, true, false, false, false},  {1, false, false, true, false}, {2, false, false, true, true},
+                 {3, false, false, false, false}, {4, false, true, true, false},  {6, false, true, true, true},
+                 {7, false, true, true, true},    {8, false, true, true, false}};
     for (const auto& c : cases) {
         page->SelectMode(c.mode);
         EXPECT_EQ(page->IsEnabled(Control::ComPort), c.port) << c.mode;
@@ -248,8 +260,9 @@ TEST_F(OptsCommTest, CallbackNumbersAreConvertedOrRefused) {
     struct Case {
         const char* typed;
         const char* stored;  // nullptr: refused with 43144
-    } cases[] = {{"", "FFFFFFFFFFFFFFFF"}, {"+12ab", "+12AB"},    {"0123456789abcdef", "0123456789ABCDEF"},
-                 {"12-34", nullptr},    {"12 34", nullptr}, {"0123456789abcdef0", nullptr}, {"1+2", nullptr}};
+    } cases[] = {{"", "FFFFFFFFFFFFFFFF"}, {"+12ab", "+12AB"}, {"0123456789abcdef", "0123456789ABCDEF"},
+                 {"12-34", nullptr},       {"12 34", nullptr}, {"0123456789abcdef0", nullptr},
+                 {"1+2", nullptr}};
     Put("Communications\\0\\WorkingMode", "Mode", "2");
     Put(ModeSection(PSTN_Callback, 0), "DeviceName", "Alpha 56K");
     for (const auto& c : cases) {

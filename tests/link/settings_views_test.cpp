@@ -60,7 +60,9 @@ void Pick(QComboBox* box, int index) {
     emit box->activated(index);
 }
 
-std::string Get(const std::string& section, const char* entry) { return theService().GetSetting(section, entry, "<none>"); }
+std::string Get(const std::string& section, const char* entry) {
+    return theService().GetSetting(section, entry, "<none>");
+}
 
 class SettingsViews : public ::testing::Test {
 protected:
@@ -202,7 +204,7 @@ TEST_F(SettingsViews, TheGsmModemSettingsWaitInTheRingsRowAndPickFromTheList) {
         EXPECT_EQ(list->topLevelItemCount(), 3);
         EXPECT_EQ(list->headerItem()->text(0), "Modem Name");
         auto* ok = dialog->findChild<QPushButton*>("okButton");
-        EXPECT_FALSE(ok->isEnabled());  // nothing on entry
+        EXPECT_FALSE(ok->isEnabled());                     // nothing on entry
         emit list->itemClicked(list->topLevelItem(0), 0);  // the heading
         EXPECT_FALSE(ok->isEnabled());
         emit list->itemClicked(list->topLevelItem(2), 0);

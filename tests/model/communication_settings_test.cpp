@@ -33,7 +33,8 @@ TEST(CommunicationSettings, PortNumbers) {
     struct Case {
         const char* text;
         int port;
-    } cases[] = {{"COM 3", 3}, {"COM3", 3}, {"3", 3}, {" COM 12 ", 12}, {"", 0}, {"COM", 0}, {"COM 300", 300}, {"ttyUSB0", 0}};
+    } cases[] = {{"COM 3", 3}, {"COM3", 3}, {"3", 3},         {" COM 12 ", 12},
+                 {"", 0},      {"COM", 0},  {"COM 300", 300}, {"ttyUSB0", 0}};
     for (const auto& c : cases) EXPECT_EQ(ComPortNumber(c.text), c.port) << c.text;
 }
 
@@ -66,7 +67,7 @@ TEST(CommunicationSettings, SwitchesReadAsTheirReadersReadThem) {
         const char* text;
         bool number;      // AutoSearchPort, GWUpdateGatewayList, DialWay
         bool exact_zero;  // UseOnlyAddInitCommand, WaitDialTone, IgnoreCD
-    } cases[] = {{"0", false, false}, {"1", true, true}, {"", false, true}, {"yes", false, true},
+    } cases[] = {{"0", false, false}, {"1", true, true},  {"", false, true}, {"yes", false, true},
                  {"00", false, true}, {" 2", true, true}, {"-1", true, true}};
     for (const auto& c : cases) {
         EXPECT_EQ(NumberSwitch(c.text), c.number) << c.text;
@@ -119,8 +120,8 @@ TEST(CommunicationSettings, ThreeRingsTimeStandsForTheModesWait) {
         int mode;
         const char* shown;
         int seconds;
-    } cases[] = {{"-1", PSTN_Direct, "15", 15}, {"-1", GSM_DigitalDirect, "45", 45}, {"-1", Server, "15", 15},
-                 {"30", GSM_DTMF_Callback, "30", 30}, {" -1", PSTN_Callback, " -1", 15}, {"", PSTN_Direct, "", 0}};
+    } cases[] = {{"-1", PSTN_Direct, "15", 15},       {"-1", GSM_DigitalDirect, "45", 45}, {"-1", Server, "15", 15},
+                 {"30", GSM_DTMF_Callback, "30", 30}, {" -1", PSTN_Callback, " -1", 15},   {"", PSTN_Direct, "", 0}};
     for (const auto& c : cases) {
         EXPECT_EQ(ThreeRingsShownText(c.stored, c.mode), c.shown) << c.stored << " " << c.mode;
         EXPECT_EQ(ThreeRingsSeconds(c.stored, c.mode), c.seconds) << c.stored << " " << c.mode;

@@ -32,11 +32,16 @@ TEST(DateTimeTexts, FormatsDatesAndTimes) {
         int hour, minute;
         const char* is24;
         const char* twelve;
-    } cases[] = {{0, 5, "00:05", "12:05 AM"},  {12, 30, "12:30", "12:30 PM"}, {13, 7, "13:07", "01:07 PM"},
-                 {24, 0, "24:00", "12:00 AM"}, {25, 0, "", ""},              {10, 60, "", ""}};
+    } cases[] = {{0, 5, "00:05", "12:05 AM"},
+                 {12, 30, "12:30", "12:30 PM"},
+                 {13, 7, "13:07", "01:07 PM"},
+                 {24, 0, "24:00", "12:00 AM"},
+                 {25, 0, "", ""},
+                 {10, 60, "", ""}};
     for (const auto& c : cases) {
         EXPECT_EQ(CService::FormatTime(Fields(0, 0, 0, c.hour, c.minute), true), c.is24) << c.hour << ":" << c.minute;
-        EXPECT_EQ(CService::FormatTime(Fields(0, 0, 0, c.hour, c.minute), false), c.twelve) << c.hour << ":" << c.minute;
+        EXPECT_EQ(CService::FormatTime(Fields(0, 0, 0, c.hour, c.minute), false), c.twelve)
+            << c.hour << ":" << c.minute;
     }
     EXPECT_EQ(CService::FormatTimeWithSeconds(Fields(0, 0, 0, 9, 8, 7), true), "09:08:07");
     EXPECT_EQ(CService::FormatTimeWithSeconds(Fields(0, 0, 0, 9, 8, 7), false), "09:08:07 AM");
@@ -69,9 +74,9 @@ TEST(PanelCharset, TurkishLetters) {
     theService().WriteSetting("Settings", "Language", "turkish");
     EXPECT_EQ(theService().GetPanelCharset(), PanelCharset::Turkish);
     EXPECT_EQ(theService().ToPanelText("şöyle ı"), "şÖyle *");
-    EXPECT_EQ(theService().ToPanelChar(0x15F), 7);  // ş
+    EXPECT_EQ(theService().ToPanelChar(0x15F), 7);        // ş
     EXPECT_EQ(theService().FromPanelCharCode(0), 0xC7u);  // Ç
-    EXPECT_EQ(theService().ToPanelChar(0xF6), 0xF6);  // ö is stored as itself
+    EXPECT_EQ(theService().ToPanelChar(0xF6), 0xF6);      // ö is stored as itself
 }
 
 TEST(PanelCharset, SpanishLetters) {
@@ -79,7 +84,7 @@ TEST(PanelCharset, SpanishLetters) {
     theService().WriteSetting("Settings", "Language", "Spanish");
     EXPECT_EQ(theService().ToPanelText("ÁNGEL_5$"), "ANGEL*5*");
     EXPECT_EQ(theService().ToPanelText("niño"), "niño");
-    EXPECT_EQ(theService().ToPanelChar(0xF1), 2);  // ñ
+    EXPECT_EQ(theService().ToPanelChar(0xF1), 2);    // ñ
     EXPECT_EQ(theService().ToPanelChar(0xC9), 'E');  // É
     EXPECT_EQ(theService().FromPanelCharCode(0), 0u);
     EXPECT_EQ(theService().FromPanelCharCode(7), 0xD1u);  // Ñ

@@ -12,9 +12,12 @@ namespace {
 std::string FormatModel() {
     return TinyModel(7, 3,
                      "table: id = 1; name = System; flags = single; kind = 1; rows = 1\n"
-                     "column: name = Spare {n}; type = panel-value; kind = hex-display|byte-value; address = 0x330; bits = 8; repeat = 8; address-step = 1\n"
-                     "column: name = Time Format; type = option-list; kind = bits; address = 0x340; bits = 1; offset = 0; options = 12 hour@0|24 hour@1\n"
-                     "column: name = Date Format; type = option-list; kind = bits; address = 0x340; bits = 1; offset = 1; options = MDY@0|DMY@1\n");
+                     "column: name = Spare {n}; type = panel-value; kind = hex-display|byte-value; address = 0x330; "
+                     "bits = 8; repeat = 8; address-step = 1\n"
+                     "column: name = Time Format; type = option-list; kind = bits; address = 0x340; bits = 1; offset = "
+                     "0; options = 12 hour@0|24 hour@1\n"
+                     "column: name = Date Format; type = option-list; kind = bits; address = 0x340; bits = 1; offset = "
+                     "1; options = MDY@0|DMY@1\n");
 }
 
 struct Case {
@@ -37,42 +40,42 @@ TEST(FieldConversion, PanelValuesByKind) {
     TestContext test;
     const std::uint32_t dial_var_sym = FK_DIAL_DIGITS | FK_DIAL_SYMBOLS | FK_VARIABLE_LENGTH;
     Check(theService(), {
-        {" 1a2b ", 2, FK_HEX_DIGITS, 4, "1a2b"},
-        {"1a2", 2, FK_HEX_DIGITS, 4, ""},
-        {"", 2, FK_HEX_DIGITS | FK_VARIABLE_LENGTH, 4, "FFFF"},
-        {"1a2", 2, FK_HEX_DIGITS | FK_VARIABLE_LENGTH, 4, "1a2"},
-        {"12g4", 2, FK_HEX_DIGITS, 4, ""},
-        {"12*#", 2, dial_var_sym, 8, "12*#FFFF"},
-        {"", 2, dial_var_sym, 8, "FFFFFFFF"},
-        {"12a", 2, dial_var_sym, 8, ""},
-        {"1234", 2, FK_DIAL_DIGITS, 0, "1234"},
-        {"12*4", 2, FK_DIAL_DIGITS, 0, ""},
-        {"7", 2, FK_BYTE_VALUE, 0, "007"},
-        {"2567", 2, FK_BYTE_VALUE, 0, ""},
-        {"", 2, FK_BYTE_VALUE, 0, "000"},
-        {"255", 2, FK_BYTE_VALUE, 0, "255"},
-        {"10.0.0.1", 2, FK_IP_ADDRESS, 0, "010.000.000.001"},
-        {"192168001010", 2, FK_IP_ADDRESS, 0, "192168001010"},
-        {"300.1.1.1", 2, FK_IP_ADDRESS, 0, ""},
-        {"1.2.3", 2, FK_IP_ADDRESS, 0, ""},
-        {"FFFF", 2, FK_HEX_WORD, 0, "FFFF"},
-        {"70000", 2, FK_HEX_WORD, 0, ""},
-        {"12345", 2, FK_DECIMAL5, 0, "12345"},
-        {"12a", 2, FK_DECIMAL5, 0, ""},
-        {"123456", 2, FK_DECIMAL5, 0, ""},
-        {"5", 2, FK_DIGIT, 0, "5"},
-        {"", 2, FK_DIGIT, 0, ""},
-        {"", 2, FK_DIGIT | FK_VARIABLE_LENGTH, 0, "F"},
-        {"+12ab", 2, FK_VARIABLE_LENGTH, 0, "+12AB"},
-        {"1+2", 2, FK_VARIABLE_LENGTH, 0, ""},
-        {"abc", 2, FK_TEXT, 3, "abc"},
-        {"abcd", 2, FK_TEXT, 3, ""},
-        {"plain text", 2, FK_SORTABLE, 0, "plain text"},
-        {" kept ", 2, FK_PC_ONLY, 0, "kept"},
-        {"x", 2, 0x04, 0, ""},
-        {"1", 0, 0, 0, ""},
-        {"1", 3, 0, 0, ""},
-    });
+                            {" 1a2b ", 2, FK_HEX_DIGITS, 4, "1a2b"},
+                            {"1a2", 2, FK_HEX_DIGITS, 4, ""},
+                            {"", 2, FK_HEX_DIGITS | FK_VARIABLE_LENGTH, 4, "FFFF"},
+                            {"1a2", 2, FK_HEX_DIGITS | FK_VARIABLE_LENGTH, 4, "1a2"},
+                            {"12g4", 2, FK_HEX_DIGITS, 4, ""},
+                            {"12*#", 2, dial_var_sym, 8, "12*#FFFF"},
+                            {"", 2, dial_var_sym, 8, "FFFFFFFF"},
+                            {"12a", 2, dial_var_sym, 8, ""},
+                            {"1234", 2, FK_DIAL_DIGITS, 0, "1234"},
+                            {"12*4", 2, FK_DIAL_DIGITS, 0, ""},
+                            {"7", 2, FK_BYTE_VALUE, 0, "007"},
+                            {"2567", 2, FK_BYTE_VALUE, 0, ""},
+                            {"", 2, FK_BYTE_VALUE, 0, "000"},
+                            {"255", 2, FK_BYTE_VALUE, 0, "255"},
+                            {"10.0.0.1", 2, FK_IP_ADDRESS, 0, "010.000.000.001"},
+                            {"192168001010", 2, FK_IP_ADDRESS, 0, "192168001010"},
+                            {"300.1.1.1", 2, FK_IP_ADDRESS, 0, ""},
+                            {"1.2.3", 2, FK_IP_ADDRESS, 0, ""},
+                            {"FFFF", 2, FK_HEX_WORD, 0, "FFFF"},
+                            {"70000", 2, FK_HEX_WORD, 0, ""},
+                            {"12345", 2, FK_DECIMAL5, 0, "12345"},
+                            {"12a", 2, FK_DECIMAL5, 0, ""},
+                            {"123456", 2, FK_DECIMAL5, 0, ""},
+                            {"5", 2, FK_DIGIT, 0, "5"},
+                            {"", 2, FK_DIGIT, 0, ""},
+                            {"", 2, FK_DIGIT | FK_VARIABLE_LENGTH, 0, "F"},
+                            {"+12ab", 2, FK_VARIABLE_LENGTH, 0, "+12AB"},
+                            {"1+2", 2, FK_VARIABLE_LENGTH, 0, ""},
+                            {"abc", 2, FK_TEXT, 3, "abc"},
+                            {"abcd", 2, FK_TEXT, 3, ""},
+                            {"plain text", 2, FK_SORTABLE, 0, "plain text"},
+                            {" kept ", 2, FK_PC_ONLY, 0, "kept"},
+                            {"x", 2, 0x04, 0, ""},
+                            {"1", 0, 0, 0, ""},
+                            {"1", 3, 0, 0, ""},
+                        });
     // Space-padded texts are cut to the panel set and padded to 16.
     EXPECT_EQ(theService().ConvertFieldValue("Hall_1", 2, FK_SPACE_PADDED, 0), "Hall*1          ");
     EXPECT_EQ(theService().ConvertFieldValue(std::string(17, 'a'), 2, FK_SPACE_PADDED, 0), "");
@@ -84,15 +87,15 @@ TEST(FieldConversion, DatesFollowThePanelsFormat) {
     site.Open("formats");
     CPanel& panel = thePanel();
     Check(theService(), {
-        {"3/4/10", 5, 0, 0, "04-03-2010"},
-        {"3-4-10", 5, 0, 0, "03-04-2010"},
-        {"31/02/2011", 5, 0, 0, ""},
-        {"1-2-95", 5, 0, 0, "01-02-1995"},
-        {"29-2-2024", 5, 0, 0, ""},
-        {"2-29-2024", 5, 0, 0, "02-29-2024"},
-        {"1-2", 5, 0, 0, ""},
-        {"", 5, 0, 0, ""},
-    });
+                            {"3/4/10", 5, 0, 0, "04-03-2010"},
+                            {"3-4-10", 5, 0, 0, "03-04-2010"},
+                            {"31/02/2011", 5, 0, 0, ""},
+                            {"1-2-95", 5, 0, 0, "01-02-1995"},
+                            {"29-2-2024", 5, 0, 0, ""},
+                            {"2-29-2024", 5, 0, 0, "02-29-2024"},
+                            {"1-2", 5, 0, 0, ""},
+                            {"", 5, 0, 0, ""},
+                        });
     panel.panelImage[0x340] = 0x02;  // day first
     Check(theService(), {{"3/4/10", 5, 0, 0, "03/04/2010"}, {"3-4-10", 5, 0, 0, "04/03/2010"}});
 }
@@ -104,16 +107,18 @@ TEST(FieldConversion, TimesFollowThePanelsClock) {
     CPanel& panel = thePanel();
     panel.panelImage[0x340] = 0x01;  // 24-hour clock
     Check(theService(), {
-        {"12:05 am", 4, 0, 0, "00:05"},
-        {"7:30 PM", 4, 0, 0, "19:30"},
-        {"12:30 PM", 4, 0, 0, "12:30"},
-        {"25:00", 4, 0, 0, ""},
-        {"10:30:15", 4, 0, 0, "10:30:15"},
-        {"10:61", 4, 0, 0, ""},
-        {"10", 4, 0, 0, ""},
-    });
+                            {"12:05 am", 4, 0, 0, "00:05"},
+                            {"7:30 PM", 4, 0, 0, "19:30"},
+                            {"12:30 PM", 4, 0, 0, "12:30"},
+                            {"25:00", 4, 0, 0, ""},
+                            {"10:30:15", 4, 0, 0, "10:30:15"},
+                            {"10:61", 4, 0, 0, ""},
+                            {"10", 4, 0, 0, ""},
+                        });
     panel.panelImage[0x340] = 0x00;  // 12-hour clock
-    Check(theService(), {{"13:07", 4, 0, 0, "01:07 PM"}, {"00:05", 4, 0, 0, "12:05 AM"}, {"9:08:07", 4, 0, 0, ""},
+    Check(theService(), {{"13:07", 4, 0, 0, "01:07 PM"},
+                         {"00:05", 4, 0, 0, "12:05 AM"},
+                         {"9:08:07", 4, 0, 0, ""},
                          {"09:08:07", 4, 0, 0, "09:08:07 AM"}});
 }
 

@@ -77,7 +77,8 @@ TEST(GridModel, SortingMovesWholeRowsBelowTheFixedOnes) {
     EXPECT_EQ(grid.TextMatrix(0, 0), "Name");
     EXPECT_EQ(grid.TextMatrix(1, 0), "a");
     EXPECT_EQ(grid.TextMatrix(1, 1), "3");
-    grid.Sort(GridModel::kSortCustom, [&](int a, int b) { return std::stoi(grid.TextMatrix(b, 1)) - std::stoi(grid.TextMatrix(a, 1)); });
+    grid.Sort(GridModel::kSortCustom,
+              [&](int a, int b) { return std::stoi(grid.TextMatrix(b, 1)) - std::stoi(grid.TextMatrix(a, 1)); });
     EXPECT_EQ(grid.TextMatrix(1, 0), "a");
     EXPECT_EQ(grid.TextMatrix(3, 0), "b");
 }

@@ -52,7 +52,8 @@ TEST(LockFile, OwnTagNeverBlocksAnEmptyOwnerAlwaysDoes) {
     const auto site_path = site.test.folder / "acme.tvx";
     const auto lock = site.test.folder / "acme.lck";
     std::string tag = site.test.context().app().GetInstanceTag();
-    for (char& c : tag) c = static_cast<char>(std::islower(static_cast<unsigned char>(c)) ? std::toupper(c) : std::tolower(c));
+    for (char& c : tag)
+        c = static_cast<char>(std::islower(static_cast<unsigned char>(c)) ? std::toupper(c) : std::tolower(c));
     WriteOwner(lock, tag);
     EXPECT_TRUE(CTarvDoc::CheckLockFile(site_path.string()));
     WriteOwner(lock, "");

@@ -26,8 +26,8 @@ TEST(ModelCatalogue, HeaderFieldsByFileVersion) {
     struct Case {
         std::int32_t version;
         std::uint32_t family, flags, valueA, valueB;
-    } cases[] = {{1, 0, 1, 2744, 0},      {2, 2, 1, 2744, 0},      {3, 2, 0x15, 2744, 0}, {5, 2, 0x15, 100, 0},
-                 {6, 2, 0x15, 100, 0},    {7, 2, 0x15, 100, 0},    {8, 2, 0x15, 100, 200}, {-10, 0, 1, 2744, 0}};
+    } cases[] = {{1, 0, 1, 2744, 0},   {2, 2, 1, 2744, 0},   {3, 2, 0x15, 2744, 0},  {5, 2, 0x15, 100, 0},
+                 {6, 2, 0x15, 100, 0}, {7, 2, 0x15, 100, 0}, {8, 2, 0x15, 100, 200}, {-10, 0, 1, 2744, 0}};
     for (const auto& c : cases) {
         SiteFixture site;
         site.WriteModel("versioned", kVersionedModel, c.version);
@@ -193,15 +193,22 @@ TEST(ModelCatalogue, DamagedLayoutsAreRefusedBeforeAnythingIsMade) {
          8},
         {"huge cell", [](ModelDescription& m) { m.tables[1].columns[1].bitWidth = 1u << 30; }, 8},
         {"cell past the image", [](ModelDescription& m) { m.tables[2].columns[0].address = 0xFFFFFFF0u; }, 8},
-        {"rows past the image", [](ModelDescription& m) { m.tables[1].columns[1].rowStep = 255; m.tables[1].record.rowCount = 0x1000; }, 8},
+        {"rows past the image",
+         [](ModelDescription& m) {
+             m.tables[1].columns[1].rowStep = 255;
+             m.tables[1].record.rowCount = 0x1000;
+         },
+         8},
         {"too many areas (pairs)",
          [](ModelDescription& m) {
-             for (std::uint32_t i = 0; i <= CRestrictedAreasBase::kMaxAreas; ++i) m.areas.push_back({i * 4, i * 4 + 2, 0});
+             for (std::uint32_t i = 0; i <= CRestrictedAreasBase::kMaxAreas; ++i)
+                 m.areas.push_back({i * 4, i * 4 + 2, 0});
          },
          3},
         {"too many areas",
          [](ModelDescription& m) {
-             for (std::uint32_t i = 0; i <= CRestrictedAreasBase::kMaxAreas; ++i) m.areas.push_back({i * 4, i * 4 + 2, 0});
+             for (std::uint32_t i = 0; i <= CRestrictedAreasBase::kMaxAreas; ++i)
+                 m.areas.push_back({i * 4, i * 4 + 2, 0});
          },
          8},
     };
@@ -277,13 +284,13 @@ TEST(ModelLocators, ByModelAndAddress) {
     EXPECT_EQ(model.GetPanelAccountField(table), 1);
     EXPECT_EQ(model.GetPanelAccountPrefixField(table), 2);
     EXPECT_EQ(model.GetFrameTagField(table), 3);
-    EXPECT_EQ(model.GetMasterCodeField(table), 4);        // 522 for family 0
+    EXPECT_EQ(model.GetMasterCodeField(table), 4);         // 522 for family 0
     EXPECT_EQ(model.GetPanelDownloadCodeField(table), 7);  // 528 for family 0
     EXPECT_EQ(model.GetExtraCodeField(table), 8);
     EXPECT_EQ(model.GetInstallerCodeField(table), 4);
     EXPECT_EQ(model.GetPanelInstallerDownloadCodeField(table), -1);
     model.family = 1;
-    EXPECT_EQ(model.GetMasterCodeField(table), 5);        // 524
+    EXPECT_EQ(model.GetMasterCodeField(table), 5);         // 524
     EXPECT_EQ(model.GetPanelDownloadCodeField(table), 6);  // 526
     EXPECT_EQ(model.GetPanelInstallerDownloadCodeField(table), 7);
     EXPECT_EQ(model.GetInstallerDownloadCodeField(table), 7);

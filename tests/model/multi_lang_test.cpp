@@ -76,8 +76,10 @@ TEST(MultiLang, SystemLanguageComesFromTheLocale) {
     EXPECT_EQ(texts.GetAnsiCodePage(), 1255);
     ::setenv("LC_ALL", "C", 1);
     EXPECT_EQ(CMultiLang().GetSystemLanguage(), "English");
-    if (saved) ::setenv("LC_ALL", keep.c_str(), 1);
-    else ::unsetenv("LC_ALL");
+    if (saved)
+        ::setenv("LC_ALL", keep.c_str(), 1);
+    else
+        ::unsetenv("LC_ALL");
 }
 
 TEST(MultiLang, SplitAtTabAndMenuItemTexts) {

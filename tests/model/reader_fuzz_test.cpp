@@ -29,22 +29,25 @@ TEST(ReaderFuzz, ModelFiles) {
     site.test.context().service().EnableMessageBoxes(false);
     MutationFuzzOptions options;
     options.rounds = 300;
-    const int seen = RunMutationFuzz(SampleModelFiles(), [&](const std::string& bytes) {
-        site.test.folder.write("home/fuzz.tdf", bytes);
-        CTarvModels& models = site.test.context().app().m_models;
-        models.LoadAll(site.test.home());
-        CTarvDoc& document = site.Document();
-        CTarvModel* model = models.GetNext(nullptr);
-        if (!model) return;
-        document.SetModel(model);
-        document.SetupModel(true);
-        // Whatever was read must be usable.
-        for (int t = 0; t < document.GetTableCount(); ++t) {
-            const CTableDef* table = document.GetTable(t);
-            for (int r = 0; r < table->GetRowCount(); ++r) (void)table->GetValue(r, 0);
-        }
-        document.SetModel(nullptr);
-    }, options);
+    const int seen = RunMutationFuzz(
+        SampleModelFiles(),
+        [&](const std::string& bytes) {
+            site.test.folder.write("home/fuzz.tdf", bytes);
+            CTarvModels& models = site.test.context().app().m_models;
+            models.LoadAll(site.test.home());
+            CTarvDoc& document = site.Document();
+            CTarvModel* model = models.GetNext(nullptr);
+            if (!model) return;
+            document.SetModel(model);
+            document.SetupModel(true);
+            // Whatever was read must be usable.
+            for (int t = 0; t < document.GetTableCount(); ++t) {
+                const CTableDef* table = document.GetTable(t);
+                for (int r = 0; r < table->GetRowCount(); ++r) (void)table->GetValue(r, 0);
+            }
+            document.SetModel(nullptr);
+        },
+        options);
     EXPECT_GT(seen, 300);
 }
 
@@ -61,15 +64,18 @@ TEST(ReaderFuzz, SiteFiles) {
     options.rounds = 150;
     const auto path = site.test.folder / "sites" / "fuzz.tvx";
     std::filesystem::create_directories(path.parent_path());
-    const int seen = RunMutationFuzz(samples, [&](const std::string& bytes) {
-        platform::writeFileAtomic(path, bytes);
-        CTarvDoc& document = site.Document();
-        if (document.OnOpenDocument(path.string())) {
-            EXPECT_EQ(document.GetPathName(), path.string());
-        } else {
-            EXPECT_NE(document.GetPathName(), path.string());
-        }
-        CTarvDoc::DeleteLockFile(path.string());
-    }, options);
+    const int seen = RunMutationFuzz(
+        samples,
+        [&](const std::string& bytes) {
+            platform::writeFileAtomic(path, bytes);
+            CTarvDoc& document = site.Document();
+            if (document.OnOpenDocument(path.string())) {
+                EXPECT_EQ(document.GetPathName(), path.string());
+            } else {
+                EXPECT_NE(document.GetPathName(), path.string());
+            }
+            CTarvDoc::DeleteLockFile(path.string());
+        },
+        options);
     EXPECT_GT(seen, 150);
 }

@@ -92,8 +92,13 @@ TEST(ServiceGrid, ColumnWidthsByMode) {
         {"last takes the rest", {20, 30}, kGridFitLastTakesRest, 200, true, 2, {25, 175}},
         {"last fills, at least 100 px", {945, 0}, kGridFitLastFills, 1000, true, 2, {950, 100}},
         {"last fills the rest", {295, 0}, kGridFitLastFills, 1000, true, 2, {300, 700}},
-        {"mode 2 with rows below the window: room for the scroll bar", {20, 30}, kGridFitLastTakesRest, 200, true,
-         100, {25, 175 - 16}},
+        {"mode 2 with rows below the window: room for the scroll bar",
+         {20, 30},
+         kGridFitLastTakesRest,
+         200,
+         true,
+         100,
+         {25, 175 - 16}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -230,7 +235,8 @@ TEST(ServiceGrid, ScrollBarTests) {
 }
 
 TEST(ServiceGrid, BitsIndexesAndListColumns) {
-    for (auto [value, index] : {std::pair{-1, 0}, {0, 1}, {1, 2}, {2, 3}, {7, 3}}) EXPECT_EQ(StatusImageIndex(value), index);
+    for (auto [value, index] : {std::pair{-1, 0}, {0, 1}, {1, 2}, {2, 3}, {7, 3}})
+        EXPECT_EQ(StatusImageIndex(value), index);
     EXPECT_EQ(SetBit(0x00, 3), 0x08);
     EXPECT_EQ(ClearBit(0xFF, 7), 0x7F);
     for (int n : {8, -1, 100}) {

@@ -12,7 +12,7 @@ TEST(ServiceMessages, SeverityWordGivesTheIconAndQuestionMarkGivesCancel) {
         const char* text;
         unsigned style;
     } cases[] = {
-        {"Error", 0},                                      // no longer than the bound
+        {"Error", 0},  // no longer than the bound
         {"Error:", mb::IconError},
         {"errors found", mb::IconError},
         {"ERROR: x", mb::IconError},
@@ -36,8 +36,9 @@ TEST(ServiceMessages, ApplicationErrorsGetTheVendorLine) {
     theService().ShowClassifiedMessage("Application Error:\n\nMemory block overflow.", 32821);
     ASSERT_EQ(test.presenter.shown.size(), 1u);
     EXPECT_EQ(test.presenter.shown[0].style, mb::IconError);
-    EXPECT_EQ(test.presenter.shown[0].text,
-              "Application Error:\n\nMemory block overflow.\n\nIf the problem reappears, please contact the software vendor");
+    EXPECT_EQ(
+        test.presenter.shown[0].text,
+        "Application Error:\n\nMemory block overflow.\n\nIf the problem reappears, please contact the software vendor");
 }
 
 TEST(ServiceMessages, ById_FromCatalogueThenOwnTableThenEmpty) {
@@ -75,7 +76,7 @@ TEST(ServiceMessages, SilentModeShowsNothingAndAgrees) {
     struct Case {
         int style;
         int answer;
-    } cases[] = {{0, mb::IdOk}, {1, mb::IdOk}, {2, mb::IdOk}, {3, mb::IdOk}, {4, mb::IdYes},
+    } cases[] = {{0, mb::IdOk},  {1, mb::IdOk},  {2, mb::IdOk},  {3, mb::IdOk},    {4, mb::IdYes},
                  {5, mb::IdYes}, {6, mb::IdYes}, {-1, mb::IdOk}, {0x34, mb::IdYes}};
     for (const auto& c : cases) EXPECT_EQ(theService().ShowMessage("Question?", c.style), c.answer) << c.style;
     EXPECT_TRUE(test.presenter.shown.empty());

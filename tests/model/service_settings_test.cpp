@@ -48,7 +48,9 @@ TEST(ServiceSettings, WorkingHours) {
         const char* start;
         const char* end;
         WorkingHours expected;
-    } cases[] = {{"480", "1020", {480, 1020, 1}}, {"1320", "360", {1320, 360, 0}}, {nullptr, nullptr, {0, 0, 2}},
+    } cases[] = {{"480", "1020", {480, 1020, 1}},
+                 {"1320", "360", {1320, 360, 0}},
+                 {nullptr, nullptr, {0, 0, 2}},
                  {" 60x", "garbage", {60, 0, 0}}};
     for (const auto& c : cases) {
         if (c.start) {

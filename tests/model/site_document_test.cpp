@@ -9,7 +9,8 @@
 namespace {
 
 std::string NavModel(int subtype) {
-    return "model: name = Nav; type = 1; subtype = " + std::to_string(subtype) + "; template = Nav.tvx\n"
+    return "model: name = Nav; type = 1; subtype = " + std::to_string(subtype) +
+           "; template = Nav.tvx\n"
            "table: id = 0; name = Account data; flags = single; kind = 0; rows = 1\n"
            "column: name = Site name; type = panel-value\n"
            "column: name = Client; type = panel-value\n"
@@ -79,8 +80,7 @@ TEST(SiteDocument, SetupChoosesTheLastWorkingModel) {
         EXPECT_EQ(site.Document().GetModel()->subtype, c.expected) << c.setting;
         EXPECT_GT(site.Document().GetTableCount(), 0);
         EXPECT_EQ(site.Document().GetTitle(), "Untitled");
-        EXPECT_EQ(theService().GetSetting("Settings", "LastWorkingModel", ""),
-                  c.expected == 5 ? "1,5" : "0,21");
+        EXPECT_EQ(theService().GetSetting("Settings", "LastWorkingModel", ""), c.expected == 5 ? "1,5" : "0,21");
     }
     SiteFixture lone;
     lone.WriteModel("only", TinyModel(7, 3));

@@ -13,23 +13,27 @@ namespace {
 // Tables 0, 2, 6, 39 and 34 keep their texts in the site file.
 std::string SiteModel(int type = 0, int subtype = 5, std::uint32_t flags = 1, const std::string& extra = "") {
     return "model: name = Site; type = " + std::to_string(type) + "; subtype = " + std::to_string(subtype) +
-           "; flags = " + std::to_string(flags) + "; template = Site.tvx\n"
+           "; flags = " + std::to_string(flags) +
+           "; template = Site.tvx\n"
            "table: id = 0; name = Account data; flags = single; kind = 0; rows = 1\n"
            "column: name = Field {n}; type = panel-value; repeat = 10\n"
            "table: id = 2; name = User codes; flags = multi; kind = 2; rows = 2\n"
            "column: name = #; type = row-number\n"
-           "column: name = Installer; type = panel-value; kind = hex-display|hex-digits|code; address = 522; bits = 16\n"
+           "column: name = Installer; type = panel-value; kind = hex-display|hex-digits|code; address = 522; bits = "
+           "16\n"
            "column: name = Comments; type = panel-value\n"
            "table: id = 6; name = Keyfobs; flags = multi; kind = 40; rows = 2\n"
            "column: name = K{n}; type = panel-value; repeat = 4\n"
-           "column: name = Id; type = panel-value; kind = hex-display|hex-digits8; address = 0x100; bits = 32; step = 4\n"
+           "column: name = Id; type = panel-value; kind = hex-display|hex-digits8; address = 0x100; bits = 32; step = "
+           "4\n"
            "column: name = Last; type = panel-value\n"
            "table: id = 7; name = Log; flags = multi; kind = 7; rows = 1\n"
            "column: name = Byte; type = panel-value; kind = hex-display; address = 0x400; bits = 8\n"
            "table: id = 5; name = Zone names; flags = multi; kind = 29; rows = 2\n"
            "column: name = #; type = row-number\n"
            "column: name = Text; type = panel-value\n"
-           "column: name = Location; type = option-list; address = 0x300; bits = 8; step = 1; options = Hall|Den|Custom 1|Custom 2\n" +
+           "column: name = Location; type = option-list; address = 0x300; bits = 8; step = 1; options = "
+           "Hall|Den|Custom 1|Custom 2\n" +
            extra;
 }
 
@@ -181,7 +185,8 @@ TEST_F(SiteFileTest, ReadsEveryVersion) {
             site.LoadCatalogue();
         }
         site.Table(6).SetValue(0, 5, "before");
-        ASSERT_TRUE(OpenBytes(file.Build())) << c.version << " " << (site.test.presenter.shown.empty() ? "" : LastMessage());
+        ASSERT_TRUE(OpenBytes(file.Build()))
+            << c.version << " " << (site.test.presenter.shown.empty() ? "" : LastMessage());
         EXPECT_EQ(site.Table(0).GetValue(0, 3), "a3") << c.version;
         EXPECT_EQ(site.Table(2).GetValue(1, 2), "note1") << c.version;
         EXPECT_EQ(site.Table(6).GetValue(1, c.keyfob_columns - 1), "k1" + std::to_string(c.keyfob_columns - 1));
@@ -204,7 +209,8 @@ TEST_F(SiteFileTest, ObsoleteCommunicationModesFallBackToDirect) {
     EXPECT_EQ(site.Table(0).GetValue(0, 7), "1");
     EXPECT_EQ(site.Table(0).GetValue(0, 9), "1");
     ASSERT_EQ(site.test.presenter.shown.size(), 2u);
-    EXPECT_EQ(site.test.presenter.shown[0].text, "Field 8: \nAnalog mode is Obsolete, Mode changed to Default (PSTN DIRECT)");
+    EXPECT_EQ(site.test.presenter.shown[0].text,
+              "Field 8: \nAnalog mode is Obsolete, Mode changed to Default (PSTN DIRECT)");
     site.WriteModel("zero", SiteModel(0, 0));
     site.LoadCatalogue();
     file.version = 2;  // older files are read as they are
@@ -223,7 +229,8 @@ TEST_F(SiteFileTest, UnknownModelIsRefusedAndNeverSavedOver) {
     const std::string bytes = file.Build();
     EXPECT_FALSE(OpenBytes(bytes));
     EXPECT_EQ(LastMessage(),
-              "Application Error:\n\nThe table definitions for the Control Panel model [9,9] have not been found. You need to "
+              "Application Error:\n\nThe table definitions for the Control Panel model [9,9] have not been found. You "
+              "need to "
               "obtain the appropriate file.\n\nIf the problem reappears, please contact the software vendor");
     CTarvDoc& document = site.Document();
     EXPECT_EQ(document.GetTitle(), "Untitled");
@@ -293,9 +300,10 @@ TEST_F(SiteFileTest, FamilyOneFirstWhileUnattended) {
 
 TEST(SiteFileWriting, ImageLengthFollowsTheModelAndProtocol) {
     SiteFixture site;
-    site.WriteModel("big", SiteModel(7, 3, 1,
-                                     "table: id = 20; name = Far; flags = single; kind = 20; rows = 1\n"
-                                     "column: name = Byte; type = panel-value; kind = hex-display; address = 0x30000; bits = 8\n"));
+    site.WriteModel(
+        "big", SiteModel(7, 3, 1,
+                         "table: id = 20; name = Far; flags = single; kind = 20; rows = 1\n"
+                         "column: name = Byte; type = panel-value; kind = hex-display; address = 0x30000; bits = 8\n"));
     CTarvDoc& document = site.Open("big");
     auto stored_length = [&]() {
         const std::string bytes = document.StoreSiteFile();
@@ -315,9 +323,11 @@ TEST(SiteFileWriting, ImageLengthFollowsTheModelAndProtocol) {
 
 TEST(SiteFileWriting, DefaultFlagClearsTheIdentityBytes) {
     SiteFixture site;
-    site.WriteModel("ident", SiteModel(0, 5, 0xC1,
-                                       "table: id = 20; name = Id; flags = single; kind = 20; rows = 1\n"
-                                       "column: name = Byte; type = panel-value; kind = hex-display; address = 0x8010; bits = 8\n"));
+    site.WriteModel(
+        "ident",
+        SiteModel(0, 5, 0xC1,
+                  "table: id = 20; name = Id; flags = single; kind = 20; rows = 1\n"
+                  "column: name = Byte; type = panel-value; kind = hex-display; address = 0x8010; bits = 8\n"));
     CTarvDoc& document = site.Open("ident");
     for (std::uint32_t a : {0x04DFu, 0x8005u, 0x8006u, 0x8007u, 0x8008u}) thePanel().panelImage[a] = 0xEE;
     theService().WriteSetting("Create Default", "DefaultFlag", "1");
@@ -345,9 +355,10 @@ TEST(SiteFileReading, ASiteOfAModelWhoseFileIsDamagedIsRefusedAndKeptWhole) {
     // A model without any of the tables whose texts the site file keeps:
     // the image follows the header directly.
     SiteFixture site;
-    site.WriteModel("bare", "model: name = Bare; type = 0; subtype = 6; template = Bare.tvx\n"
-                            "table: id = 20; name = Zones; flags = multi; kind = 20; rows = 1\n"
-                            "column: name = Byte; type = panel-value; kind = hex-display; address = 0x800; bits = 8\n");
+    site.WriteModel("bare",
+                    "model: name = Bare; type = 0; subtype = 6; template = Bare.tvx\n"
+                    "table: id = 20; name = Zones; flags = multi; kind = 20; rows = 1\n"
+                    "column: name = Byte; type = panel-value; kind = hex-display; address = 0x800; bits = 8\n");
     CTarvDoc& document = site.Open("bare");
     const auto target = site.test.folder / "sites" / "acme.tvx";
     std::filesystem::create_directories(target.parent_path());
@@ -379,10 +390,12 @@ TEST_F(SiteFileTest, ZoneNameEntriesThatNameNoZoneAreSkipped) {
 TEST_F(SiteFileTest, TheTailOfAWideCellIsSavedAndAShorterOlderImageStillOpens) {
     // A 16-byte text at 0x500 runs past the byte at 0x504 that starts later
     // (and comes first in the table).
-    site.WriteModel("site", SiteModel(0, 5, 1,
-                                      "table: id = 20; name = Wide; flags = single; kind = 20; rows = 1\n"
-                                      "column: name = Short; type = panel-value; kind = hex-display|byte-value; address = 0x504; bits = 8\n"
-                                      "column: name = Name; type = panel-value; kind = space-padded; address = 0x500; bits = 128\n"));
+    site.WriteModel(
+        "site",
+        SiteModel(0, 5, 1,
+                  "table: id = 20; name = Wide; flags = single; kind = 20; rows = 1\n"
+                  "column: name = Short; type = panel-value; kind = hex-display|byte-value; address = 0x504; bits = 8\n"
+                  "column: name = Name; type = panel-value; kind = space-padded; address = 0x500; bits = 128\n"));
     site.Open("site");
     EXPECT_EQ(site.Document().GetTablesEndAddress(), 0x50Fu);
     auto& image = thePanel().panelImage;

@@ -29,7 +29,8 @@ void SiteFixture::WriteModel(const std::string& stem, const std::string& descrip
 
 void SiteFixture::BuildSample(const std::string& stem) {
     std::string error;
-    ASSERT_TRUE(BuildModelIntoHome(std::string(TARV_MODELS_DIR) + "/" + stem + ".model", test.home(), 0, error)) << error;
+    ASSERT_TRUE(BuildModelIntoHome(std::string(TARV_MODELS_DIR) + "/" + stem + ".model", test.home(), 0, error))
+        << error;
 }
 
 void SiteFixture::LoadCatalogue() { test.context().app().m_models.LoadAll(test.home()); }
@@ -61,13 +62,17 @@ std::string TinyModel(int type, int subtype, const std::string& extra_tables) {
            "column: name = Client; type = panel-value\n"
            "table: id = 2; name = User codes; flags = multi; kind = 2; rows = 4\n"
            "column: name = #; type = row-number\n"
-           "column: name = Code; type = panel-value; kind = hex-display|hex-digits|code; address = 522; bits = 16; step = 2\n"
+           "column: name = Code; type = panel-value; kind = hex-display|hex-digits|code; address = 522; bits = 16; "
+           "step = 2\n"
            "column: name = Comments; type = panel-value\n"
            "table: id = 4; name = Communication; flags = single; kind = 4; rows = 1\n"
-           "column: name = Phone; type = panel-value; kind = hex-display|dial-digits|variable-length; address = 0x200; bits = 64\n"
+           "column: name = Phone; type = panel-value; kind = hex-display|dial-digits|variable-length; address = 0x200; "
+           "bits = 64\n"
            "column: name = Mode; type = option-list; address = 0x208; bits = 8; options = Off@0|On@1|Auto\n"
-           "column: name = Flags A; type = option-list; kind = bits; address = 0x209; bits = 2; offset = 4; options = A@0|B@1|C@2|D@3\n"
+           "column: name = Flags A; type = option-list; kind = bits; address = 0x209; bits = 2; offset = 4; options = "
+           "A@0|B@1|C@2|D@3\n"
            "column: name = Label; type = panel-value; kind = text; address = 0x220; bits = 96\n"
-           "column: name = Account number; type = panel-value; kind = hex-display|hex-digits; address = 296; bits = 16\n" +
+           "column: name = Account number; type = panel-value; kind = hex-display|hex-digits; address = 296; bits = "
+           "16\n" +
            extra_tables;
 }

@@ -17,7 +17,9 @@
 class RecordingViews : public SiteViews {
 public:
     bool HasTableGrid() const override { return grid; }
-    void OnTableValueChanged(int table_id, std::uint32_t cell_word) override { refreshed.push_back({table_id, cell_word}); }
+    void OnTableValueChanged(int table_id, std::uint32_t cell_word) override {
+        refreshed.push_back({table_id, cell_word});
+    }
     void CommitTableEdit() override { ++commits; }
     void FillTree() override {}
     void FillTableTabs() override {}

@@ -122,8 +122,7 @@ TEST(TableDef, NewRowsGetDefaultTextsAndTheirLayout) {
 
 TEST(TableDef, ColumnNamesAndOptionTextsAreTranslated) {
     SiteFixture site;
-    site.test.folder.write("home/UI_Dutch.txt",
-                           "900\tNummer\n901\tKeuken\n902\tVerdieping\n903\tDeur\n35088\tVloer\n");
+    site.test.folder.write("home/UI_Dutch.txt", "900\tNummer\n901\tKeuken\n902\tVerdieping\n903\tDeur\n35088\tVloer\n");
     site.WriteModel("tiny", TinyModel());
     site.Open("tiny");
     ASSERT_TRUE(theMultiLang().LoadLanguageDll(theMultiLang().GetLanguageDllName("Dutch")));
@@ -138,7 +137,7 @@ TEST(TableDef, ColumnNamesAndOptionTextsAreTranslated) {
     table.AddHeading(list);
     EXPECT_EQ(table.GetOptionText(1, 0), "Keuken");
     EXPECT_EQ(table.GetOptionText(1, 1), "10 Verdieping");  // the number is put back
-    EXPECT_EQ(table.GetOptionText(1, 2), "Door");            // no id for it
+    EXPECT_EQ(table.GetOptionText(1, 2), "Door");           // no id for it
     EXPECT_EQ(table.GetHeading(1)->optionTextIds, (std::vector<std::uint32_t>{901, 902}));
 
     list.optionTextIds = "901";  // no closing bar: nothing is translated
@@ -208,13 +207,15 @@ TEST(TransferLists, AddressRunsAndBitAddresses) {
 
 TEST(TransferLists, TablesListTheirCells) {
     SiteFixture site;
-    site.WriteModel("tiny", TinyModel(0, 21,
-                                      "table: id = 8; name = Limits; flags = multi; kind = 8; rows = 2\n"
-                                      "column: name = Top; type = panel-value; kind = hex-display; address = 0xFFFE; bits = 8; step = 1\n"
-                                      "table: id = 10; name = Reserved; flags = single; kind = 10; rows = 1\n"
-                                      "column: name = Byte; type = panel-value; kind = hex-display; address = 2853; bits = 8\n"
-                                      "column: name = Bit; type = option-list; kind = bits; address = 2853; bits = 1; options = N@0|Y@1\n"
-                                      "restricted: start = 0x7000; end = 0x7001\n"));
+    site.WriteModel(
+        "tiny",
+        TinyModel(0, 21,
+                  "table: id = 8; name = Limits; flags = multi; kind = 8; rows = 2\n"
+                  "column: name = Top; type = panel-value; kind = hex-display; address = 0xFFFE; bits = 8; step = 1\n"
+                  "table: id = 10; name = Reserved; flags = single; kind = 10; rows = 1\n"
+                  "column: name = Byte; type = panel-value; kind = hex-display; address = 2853; bits = 8\n"
+                  "column: name = Bit; type = option-list; kind = bits; address = 2853; bits = 1; options = N@0|Y@1\n"
+                  "restricted: start = 0x7000; end = 0x7001\n"));
     CTarvDoc& document = site.Open("tiny");
     std::vector<std::uint32_t> bytes, bits;
     std::vector<std::uint8_t> masks;

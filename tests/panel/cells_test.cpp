@@ -16,11 +16,13 @@ namespace {
 // 10 zone reference, 11 space padded, 16 and 17 bit fields sharing a byte.
 // Table 7 keeps minute before hour.
 std::string CellModel(int type) {
-    return "model: name = Cells; type = " + std::to_string(type) + "; subtype = 3; template = Cells.tvx\n"
+    return "model: name = Cells; type = " + std::to_string(type) +
+           "; subtype = 3; template = Cells.tvx\n"
            "table: id = 4; name = Settings; flags = single; kind = 4; rows = 1\n"
            "column: name = Date; type = date; address = 0x100; bits = 24\n"
            "column: name = Phone; type = panel-value; kind = hex-display|variable-length; address = 0x110; bits = 64\n"
-           "column: name = Bits; type = option-list; kind = bits; address = 0x120; bits = 2; offset = 4; options = A@0|B@1|C@2|D@3\n"
+           "column: name = Bits; type = option-list; kind = bits; address = 0x120; bits = 2; offset = 4; options = "
+           "A@0|B@1|C@2|D@3\n"
            "column: name = Label; type = panel-value; kind = text; address = 0x130; bits = 104\n"
            "column: name = Mode; type = option-list; address = 0x140; bits = 16; options = Off@0|On@1|Kept\n"
            "column: name = Place; type = option-list; address = 0x142; bits = 8; options = Hall|Den|Loft\n"
@@ -33,8 +35,10 @@ std::string CellModel(int type) {
            "column: name = Stamp date; type = date; sub-kind = 12; address = 0x190; bits = 32\n"
            "column: name = Stamp time; type = time; sub-kind = 13; address = 0x190; bits = 32\n"
            "column: name = Unmapped; type = option-list; options = Off@0|Analog@3|Direct@1\n"
-           "column: name = Wide; type = option-list; kind = word-option; address = 0x144; bits = 16; options = Small@1|Big@300\n"
-           "column: name = Level; type = option-list; kind = bits; address = 0x121; bits = 1; offset = 3; options = Off@0|On@1|Max@2\n"
+           "column: name = Wide; type = option-list; kind = word-option; address = 0x144; bits = 16; options = "
+           "Small@1|Big@300\n"
+           "column: name = Level; type = option-list; kind = bits; address = 0x121; bits = 1; offset = 3; options = "
+           "Off@0|On@1|Max@2\n"
            "column: name = Digit; type = panel-value; kind = bits|digit; address = 0x121; bits = 2; offset = 4\n"
            "table: id = 7; name = Log; flags = multi; kind = 7; rows = 2\n"
            "column: name = #; type = row-number\n"
@@ -48,7 +52,8 @@ std::string CellModel(int type) {
 // The session's side of memory messages, as a test records them.
 class RecordingMemory : public PanelMemoryAccess {
 public:
-    bool SendMemoryMessage(std::uint8_t command, std::uint32_t address, const std::vector<std::uint8_t>& data) override {
+    bool SendMemoryMessage(std::uint8_t command, std::uint32_t address,
+                           const std::vector<std::uint8_t>& data) override {
         messages.push_back({command, address, data});
         return true;
     }
@@ -232,8 +237,13 @@ TEST_F(CellTest, SpacePaddedTextsTakeAllTheirBytes) {
     Open(0);
     theService().WriteSetting("Settings", "Language", "Turkish");
     // Ç is code 0 on a Turkish panel: it is a letter here, not an end.
-    const std::string tea_house = "\xC3\x87" "AY EVI         ";
-    EXPECT_EQ(RoundTrip(11, theService().ConvertFieldValue("\xC3\x87" "AY EVI", 2, FK_SPACE_PADDED, 0)), tea_house);
+    const std::string tea_house =
+        "\xC3\x87"
+        "AY EVI         ";
+    EXPECT_EQ(RoundTrip(11, theService().ConvertFieldValue("\xC3\x87"
+                                                           "AY EVI",
+                                                           2, FK_SPACE_PADDED, 0)),
+              tea_house);
     EXPECT_EQ(Image(0x180, 3), (std::vector<std::uint8_t>{0, 'A', 'Y'}));
     // A short text is padded with blanks, never with zeros (Ç here).
     EXPECT_EQ(RoundTrip(11, "Hall"), "Hall            ");
@@ -277,12 +287,15 @@ TEST_F(CellTest, ABitFieldValueWiderThanItsBitsIsRefused) {
 }
 
 TEST_F(CellTest, WritesFromTheExtendedMarkerUpTakeTheExtendedForm) {
-    site.WriteModel("high", "model: name = High; type = 7; subtype = 9; template = High.tvx\n"
-                            "table: id = 4; name = Settings; flags = single; kind = 4; rows = 1\n"
-                            "column: name = Word; type = panel-value; kind = hex-display|hex-digits; address = 0x10004; bits = 16\n"
-                            "column: name = Bits; type = option-list; kind = bits; address = 0x10010; bits = 2; offset = 2; options = A@0|B@1|C@2\n"
-                            "column: name = Label; type = panel-value; kind = text; address = 0x10020; bits = 104\n"
-                            "column: name = Edge; type = panel-value; kind = hex-display|hex-digits8; address = 0xFFFD; bits = 32\n");
+    site.WriteModel(
+        "high",
+        "model: name = High; type = 7; subtype = 9; template = High.tvx\n"
+        "table: id = 4; name = Settings; flags = single; kind = 4; rows = 1\n"
+        "column: name = Word; type = panel-value; kind = hex-display|hex-digits; address = 0x10004; bits = 16\n"
+        "column: name = Bits; type = option-list; kind = bits; address = 0x10010; bits = 2; offset = 2; options = "
+        "A@0|B@1|C@2\n"
+        "column: name = Label; type = panel-value; kind = text; address = 0x10020; bits = 104\n"
+        "column: name = Edge; type = panel-value; kind = hex-display|hex-digits8; address = 0xFFFD; bits = 32\n");
     site.Open("high");
     thePanel().SetMemoryAccess(&memory);
     thePanel().SetSessionFlags(CPanel::kLoggedIn);
@@ -293,9 +306,12 @@ TEST_F(CellTest, WritesFromTheExtendedMarkerUpTakeTheExtendedForm) {
     };
     const std::vector<std::uint8_t> edge_bytes = {0x12, 0x34, 0x56, 0x78};
     const Case cases[] = {
-        {3, {{panel_op::ExtendedWrite, 0x10004, {0xAB, 0xCD}}}, {{panel_op::ExtendedWrite, 0x10010, {0x08}}},
+        {3,
+         {{panel_op::ExtendedWrite, 0x10004, {0xAB, 0xCD}}},
+         {{panel_op::ExtendedWrite, 0x10010, {0x08}}},
          // Below the marker in the 16-bit form, from it on in the extended one, each waited for.
-         {{0, 0xFFFD, {0x12, 0x34}}, {0, 0xFFFF, {0x56, 0x78}}}, true},
+         {{0, 0xFFFD, {0x12, 0x34}}, {0, 0xFFFF, {0x56, 0x78}}},
+         true},
         // Older panels cannot address these bytes: nothing is cut to 16 bits.
         {2, {}, {}, {{panel_op::WriteBase + 3, 0xFFFD, {0x12, 0x34, 0x56}}}, false},
     };
@@ -308,10 +324,12 @@ TEST_F(CellTest, WritesFromTheExtendedMarkerUpTakeTheExtendedForm) {
             thePanel().SetCellValue(&Settings(), 0, column, true);
             return memory.messages;
         };
-        auto same = [](const std::vector<RecordingMemory::Message>& got, const std::vector<RecordingMemory::Message>& want) {
+        auto same = [](const std::vector<RecordingMemory::Message>& got,
+                       const std::vector<RecordingMemory::Message>& want) {
             if (got.size() != want.size()) return false;
             for (std::size_t i = 0; i < got.size(); ++i)
-                if (got[i].command != want[i].command || got[i].address != want[i].address || got[i].data != want[i].data)
+                if (got[i].command != want[i].command || got[i].address != want[i].address ||
+                    got[i].data != want[i].data)
                     return false;
             return true;
         };
@@ -363,8 +381,9 @@ TEST_F(CellTest, ShownAndStoredTexts) {
 }
 
 TEST_F(CellTest, EditableCellsFollowTheRestrictedAreas) {
-    site.WriteModel("cells", CellModel(0) + "restricted: start = 0x100; end = 0x103; flag = 0\n"
-                                            "restricted: start = 0x150; end = 0x152; flag = 1\n");
+    site.WriteModel("cells", CellModel(0) +
+                                 "restricted: start = 0x100; end = 0x103; flag = 0\n"
+                                 "restricted: start = 0x150; end = 0x152; flag = 1\n");
     site.Open("cells");
     EXPECT_FALSE(IsCellEditable(&Settings(), 0, 0));
     EXPECT_TRUE(IsCellEditable(&Settings(), 1, 0));
@@ -432,7 +451,8 @@ std::string NumberBitsModel() {
            "table: id = 4; name = Settings; flags = single; kind = 4; rows = 1\n"
            "column: name = Two; type = panel-value; kind = bits|digit; address = 0x300; bits = 2; offset = 0\n"
            "column: name = Four; type = panel-value; kind = bits|digit; address = 0x300; bits = 4; offset = 2\n"
-           "column: name = Flag; type = option-list; kind = bits; address = 0x300; bits = 1; offset = 7; options = Off@0|On@1\n"
+           "column: name = Flag; type = option-list; kind = bits; address = 0x300; bits = 1; offset = 7; options = "
+           "Off@0|On@1\n"
            "column: name = Hex; type = panel-value; kind = bits|hex-display; address = 0x301; bits = 4; offset = 4\n"
            "column: name = Plain; type = panel-value; kind = bits; address = 0x301; bits = 3; offset = 0\n";
 }
@@ -443,8 +463,9 @@ TEST_F(CellTest, NumberBitFieldsReadTheirValueBackAndKeepItThroughARebuild) {
     image[0x300] = 0x80 | (9 << 2) | 2;  // Flag on, Four 9, Two 2
     image[0x301] = (0xC << 4) | 5;       // Hex C, Plain 5
     thePanel().LoadTableFromImage(true, &Settings(), false);
-    const std::vector<std::string> shown = {Settings().GetValue(0, 0), Settings().GetValue(0, 1), Settings().GetValue(0, 2),
-                                            Settings().GetValue(0, 3), Settings().GetValue(0, 4)};
+    const std::vector<std::string> shown = {Settings().GetValue(0, 0), Settings().GetValue(0, 1),
+                                            Settings().GetValue(0, 2), Settings().GetValue(0, 3),
+                                            Settings().GetValue(0, 4)};
     EXPECT_EQ(shown, (std::vector<std::string>{"2", "9", "On", "C", "5"}));
     // The image rebuilt from the tables holds the panel's values again.
     thePanel().RebuildImage(-1);
@@ -461,7 +482,7 @@ TEST_F(CellTest, ANumberInABitFieldIsStoredWholeOrRefused) {
     };
     const Case cases[] = {
         {1, "12", 12}, {1, "15", 15}, {1, " 7 ", 7}, {1, "16", -1}, {1, "123", -1}, {1, "1A", -1}, {1, "-1", -1},
-        {0, "3", 3},   {0, "12", -1}, {3, "c", 12},  {3, "F", 15},  {3, "10", -1}, {4, "", 0},    {4, "8", -1},
+        {0, "3", 3},   {0, "12", -1}, {3, "c", 12},  {3, "F", 15},  {3, "10", -1},  {4, "", 0},    {4, "8", -1},
     };
     const std::uint8_t before[] = {0x80 | (9 << 2) | 2, (0xC << 4) | 5};
     for (const Case& c : cases) {
@@ -483,7 +504,9 @@ TEST_F(CellTest, ANumberInABitFieldIsStoredWholeOrRefused) {
             EXPECT_TRUE(memory.messages.empty()) << c.text;
             EXPECT_EQ(CountShown(site.test.presenter, 36250), 1) << c.text;
             // The cell shows what the panel holds.
-            EXPECT_EQ(Settings().GetValue(0, c.column), (c.column == 3 ? platform::format("%X", (old & mask) >> shift) : std::to_string((old & mask) >> shift))) << c.text;
+            EXPECT_EQ(Settings().GetValue(0, c.column), (c.column == 3 ? platform::format("%X", (old & mask) >> shift)
+                                                                       : std::to_string((old & mask) >> shift)))
+                << c.text;
         } else {
             EXPECT_TRUE(stored) << c.text;
             EXPECT_EQ(thePanel().panelImage[address], (old & ~mask) | (c.stored << shift)) << c.text;
@@ -495,11 +518,12 @@ TEST_F(CellTest, ANumberInABitFieldIsStoredWholeOrRefused) {
 }
 
 TEST_F(CellTest, EveryRowOfASharedByteReadsItsOwnBit) {
-    OpenModel("model: name = Days; type = 0; subtype = 4; template = Days.tvx\n"
-              "table: id = 12; name = Days; flags = multi; kind = 12; rows = 4\n"
-              "column: name = #; type = row-number\n"
-              "column: name = Armed; type = option-list; kind = bits|shared-byte; address = 0x310; bits = 1; offset = 2; "
-              "options = No@0|Yes@1\n");
+    OpenModel(
+        "model: name = Days; type = 0; subtype = 4; template = Days.tvx\n"
+        "table: id = 12; name = Days; flags = multi; kind = 12; rows = 4\n"
+        "column: name = #; type = row-number\n"
+        "column: name = Armed; type = option-list; kind = bits|shared-byte; address = 0x310; bits = 1; offset = 2; "
+        "options = No@0|Yes@1\n");
     CTableDef& days = site.Table(12);
     days.SetValue(2, 1, "Yes");
     ASSERT_TRUE(thePanel().SetCellValue(&days, 2, 1, false));
@@ -543,12 +567,13 @@ TEST_F(CellTest, TimeStampCellsWriteWhatTheyRead) {
 }
 
 TEST_F(CellTest, DeviceNumbersGoBackIntoTheirWord) {
-    OpenModel("model: name = Devices; type = 7; subtype = 3; template = Devices.tvx\n"
-              "table: id = 13; name = Zones; flags = multi; kind = 29; rows = 3\n"
-              "column: name = #; type = row-number\n"
-              "column: name = Sub Type; type = option-list; address = 0x602; bits = 8; step = 10; "
-              "options = N/A@0|Gas@23|Wired@254\n"
-              "column: name = Device number; type = panel-value; kind = hex-word; address = 0x600; bits = 16; step = 10\n");
+    OpenModel(
+        "model: name = Devices; type = 7; subtype = 3; template = Devices.tvx\n"
+        "table: id = 13; name = Zones; flags = multi; kind = 29; rows = 3\n"
+        "column: name = #; type = row-number\n"
+        "column: name = Sub Type; type = option-list; address = 0x602; bits = 8; step = 10; "
+        "options = N/A@0|Gas@23|Wired@254\n"
+        "column: name = Device number; type = panel-value; kind = hex-word; address = 0x600; bits = 16; step = 10\n");
     CTableDef& zones = site.Table(13);
     auto& image = thePanel().panelImage;
     image[0x600 + 10] = 0x34;  // code 0x1234 under three bits of its own
@@ -581,14 +606,15 @@ TEST_F(CellTest, DeviceNumbersGoBackIntoTheirWord) {
 }
 
 TEST_F(CellTest, DigitsOneAByteReadBackAsWritten) {
-    OpenModel("model: name = Digits; type = 0; subtype = 4; template = Digits.tvx\n"
-              "table: id = 4; name = Settings; flags = single; kind = 4; rows = 1\n"
-              "column: name = Digit; type = panel-value; kind = digit; address = 0x400; bits = 8\n"
-              "column: name = Dial; type = panel-value; kind = dial-digits; address = 0x401; bits = 32\n"
-              "column: name = Hex; type = panel-value; kind = hex-digits; address = 0x405; bits = 32\n"
-              "column: name = Phone; type = panel-value; kind = variable-length; address = 0x410; bits = 64\n"
-              "column: name = Symbols; type = panel-value; kind = dial-digits|dial-symbols|variable-length; "
-              "address = 0x420; bits = 64\n");
+    OpenModel(
+        "model: name = Digits; type = 0; subtype = 4; template = Digits.tvx\n"
+        "table: id = 4; name = Settings; flags = single; kind = 4; rows = 1\n"
+        "column: name = Digit; type = panel-value; kind = digit; address = 0x400; bits = 8\n"
+        "column: name = Dial; type = panel-value; kind = dial-digits; address = 0x401; bits = 32\n"
+        "column: name = Hex; type = panel-value; kind = hex-digits; address = 0x405; bits = 32\n"
+        "column: name = Phone; type = panel-value; kind = variable-length; address = 0x410; bits = 64\n"
+        "column: name = Symbols; type = panel-value; kind = dial-digits|dial-symbols|variable-length; "
+        "address = 0x420; bits = 64\n");
     struct Case {
         int column;
         const char* text;
@@ -616,13 +642,14 @@ TEST_F(CellTest, DigitsOneAByteReadBackAsWritten) {
 }
 
 TEST_F(CellTest, WordOptionsOnNewerModelsReadBothTheirBytes) {
-    OpenModel("model: name = Options; type = 7; subtype = 4; template = Options.tvx\n"
-              "table: id = 4; name = Settings; flags = single; kind = 4; rows = 1\n"
-              "column: name = Word; type = option-list; address = 0x500; bits = 16; options = Low@1|High@300\n"
-              "column: name = Flagged; type = option-list; kind = word-option; address = 0x502; bits = 16; "
-              "options = Low@1|High@300\n"
-              "column: name = Byte; type = option-list; address = 0x504; bits = 8; options = Off@0|On@1\n"
-              "column: name = Place; type = option-list; address = 0x506; bits = 16; options = Hall|Den|Loft\n");
+    OpenModel(
+        "model: name = Options; type = 7; subtype = 4; template = Options.tvx\n"
+        "table: id = 4; name = Settings; flags = single; kind = 4; rows = 1\n"
+        "column: name = Word; type = option-list; address = 0x500; bits = 16; options = Low@1|High@300\n"
+        "column: name = Flagged; type = option-list; kind = word-option; address = 0x502; bits = 16; "
+        "options = Low@1|High@300\n"
+        "column: name = Byte; type = option-list; address = 0x504; bits = 8; options = Off@0|On@1\n"
+        "column: name = Place; type = option-list; address = 0x506; bits = 16; options = Hall|Den|Loft\n");
     struct Case {
         int column;
         const char* text;
@@ -630,7 +657,7 @@ TEST_F(CellTest, WordOptionsOnNewerModelsReadBothTheirBytes) {
         std::vector<std::uint8_t> bytes;
     };
     const Case cases[] = {
-        {0, "High", 0x500, {0x2C, 0x01}}, {0, "Low", 0x500, {0x01, 0x00}}, {1, "High", 0x502, {0x2C, 0x01}},
+        {0, "High", 0x500, {0x2C, 0x01}}, {0, "Low", 0x500, {0x01, 0x00}},  {1, "High", 0x502, {0x2C, 0x01}},
         {2, "On", 0x504, {0x01}},         {3, "Loft", 0x506, {0x02, 0x00}},
     };
     for (const Case& c : cases) {

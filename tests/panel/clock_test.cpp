@@ -11,14 +11,18 @@ namespace {
 // A newer PS model: table 1 with the two formats, table 0 with the
 // installation and diagnostic stamps (16, 17) and the time zone (20).
 std::string ClockModel(int subtype = 3) {
-    return "model: name = Clock PS; type = 7; subtype = " + std::to_string(subtype) + "\n"
+    return "model: name = Clock PS; type = 7; subtype = " + std::to_string(subtype) +
+           "\n"
            "table: id = 0; name = Account; flags = single; kind = 0; rows = 1\n"
            "column: name = Field {n}; type = panel-value; repeat = 20\n"
            "column: name = Time Zone; type = panel-value\n"
            "table: id = 1; name = System; flags = single; kind = 1; rows = 1\n"
-           "column: name = Spare {n}; type = panel-value; kind = hex-display; address = 0x300; bits = 8; repeat = 8; address-step = 1\n"
-           "column: name = Time Format; type = option-list; kind = bits; address = 0x310; bits = 1; offset = 3; options = 12@0|24@1\n"
-           "column: name = Date Format; type = option-list; kind = bits; address = 0x310; bits = 2; offset = 4; options = MDY@0|DMY@1\n";
+           "column: name = Spare {n}; type = panel-value; kind = hex-display; address = 0x300; bits = 8; repeat = 8; "
+           "address-step = 1\n"
+           "column: name = Time Format; type = option-list; kind = bits; address = 0x310; bits = 1; offset = 3; "
+           "options = 12@0|24@1\n"
+           "column: name = Date Format; type = option-list; kind = bits; address = 0x310; bits = 2; offset = 4; "
+           "options = MDY@0|DMY@1\n";
 }
 
 // The panel's answer to a clock read: the bytes it would send.
@@ -86,7 +90,7 @@ TEST_F(ClockTest, FormatsAreBitsOfTheImage) {
 
 TEST_F(ClockTest, StampsTheInstallationOnceAndTheDiagnosticAlways) {
     theService().SetWallClock(1772546700);  // 2026-03-03 16:05 local
-    thePanel().panelImage[0x310] = 0x18;     // 24-hour, day first
+    thePanel().panelImage[0x310] = 0x18;    // 24-hour, day first
     CTableDef& account = site.Table(0);
     account.SetValue(0, 16, "   ");
     thePanel().UpdateTimeFormatCells();

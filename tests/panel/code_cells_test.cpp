@@ -14,12 +14,14 @@ std::string CodeModel(int type, int subtype) {
     return "model: name = Codes; type = " + std::to_string(type) + "; subtype = " + std::to_string(subtype) +
            "; template = Codes.tvx; flags = 0x10; family = 1; version = 8\n"
            "table: id = 0; name = Account data; flags = single; kind = 0; rows = 1\n"
-           "column: name = Installer; type = panel-value; kind = hex-display|hex-digits|code; address = 522; bits = 16\n"
+           "column: name = Installer; type = panel-value; kind = hex-display|hex-digits|code; address = 522; bits = "
+           "16\n"
            "column: name = Master; type = panel-value; kind = hex-display|hex-digits|code; address = 524; bits = 16\n"
            "column: name = Download; type = panel-value; kind = hex-display|hex-digits|code; address = 526; bits = 16\n"
            "table: id = 2; name = User codes; flags = multi; kind = 2; rows = 6\n"
            "column: name = #; type = row-number\n"
-           "column: name = Code; type = panel-value; kind = hex-display|hex-digits; address = 0x300; bits = 16; step = 2\n"
+           "column: name = Code; type = panel-value; kind = hex-display|hex-digits; address = 0x300; bits = 16; step = "
+           "2\n"
            "table: id = 3; name = Codes; flags = single; kind = 3; rows = 1\n"
            "column: name = Duress; type = panel-value; kind = hex-display|hex-digits; address = 0x320; bits = 16; "
            "text-id = 42924\n"
@@ -35,12 +37,14 @@ protected:
         site.WriteModel("codes", CodeModel(1, 40));
         site.Open("codes");
         site.views.grid = true;  // columns found by their titles
-        Set(0, 0, "9999");  // installer
-        Set(0, 1, "1111");  // master
-        Set(3, 0, "7777");  // duress
+        Set(0, 0, "9999");       // installer
+        Set(0, 1, "1111");       // master
+        Set(3, 0, "7777");       // duress
         Set(2, 1, "2222", 4);
     }
-    void Set(int table, int column, const std::string& text, int row = 0) { site.Table(table).SetValue(row, column, text); }
+    void Set(int table, int column, const std::string& text, int row = 0) {
+        site.Table(table).SetValue(row, column, text);
+    }
     bool Check(int table, int column, int row, const std::string& text, bool messages = true) {
         site.test.presenter.shown.clear();
         return thePanel().ValidateCodeCell(&site.Table(table), column, row, text, messages);
@@ -64,8 +68,8 @@ TEST_F(CodeCells, CodesThatMustDiffer) {
         int message;
     };
     const Case cases[] = {
-        {2, 1, 0, "0000", false, 0},     // the first user code cannot be unset
-        {2, 1, 3, "0000", true, 0},      // the others can
+        {2, 1, 0, "0000", false, 0},      // the first user code cannot be unset
+        {2, 1, 3, "0000", true, 0},       // the others can
         {2, 1, 1, "1111", false, 33083},  // a user code equal to the master code
         {2, 1, 1, "9999", false, 33083},  // ... to the installer code
         {2, 1, 1, "7777", false, 33083},  // ... to the duress code

@@ -19,9 +19,10 @@ public:
 
 TEST(DeviceData, EnrolledListsAndTheirFlags) {
     SiteFixture site;
-    site.WriteModel("zones", "model: name = Z; type = 7; subtype = 3\n"
-                             "table: id = 13; name = Zones; flags = multi; kind = 29; rows = 4\n"
-                             "column: name = #; type = row-number\n");
+    site.WriteModel("zones",
+                    "model: name = Z; type = 7; subtype = 3\n"
+                    "table: id = 13; name = Zones; flags = multi; kind = 29; rows = 4\n"
+                    "column: name = #; type = row-number\n");
     site.Open("zones");
     CDeviceData& devices = thePanel().GetDeviceData();
     devices.AddPreEnrolled(3, 1);

@@ -27,9 +27,9 @@ TEST(FrameKinds, ByOpcodeAndLength) {
     struct Case {
         int opcode, length, kind;
     };
-    for (const Case& c : {Case{0x02, 4, 0x10}, Case{0x02, 5, 0x1000}, Case{0x02, 6, 0}, Case{0x22, 14, 0x20},
-                          Case{0x9F, 14, 0x20}, Case{0xA5, 15, 0x2000}, Case{0xB0, 20, 0x4000}, Case{0x00, 4, 0},
-                          Case{0xB1, 14, 0}})
+    for (const Case& c :
+         {Case{0x02, 4, 0x10}, Case{0x02, 5, 0x1000}, Case{0x02, 6, 0}, Case{0x22, 14, 0x20}, Case{0x9F, 14, 0x20},
+          Case{0xA5, 15, 0x2000}, Case{0xB0, 20, 0x4000}, Case{0x00, 4, 0}, Case{0xB1, 14, 0}})
         EXPECT_EQ(FrameKindOf(c.opcode, c.length), c.kind) << c.opcode << "/" << c.length;
 }
 

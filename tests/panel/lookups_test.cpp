@@ -12,14 +12,18 @@ std::string DeviceModel() {
            "column: name = A; type = panel-value\n"
            "table: id = 13; name = Zones; flags = multi; kind = 29; rows = 3\n"
            "column: name = #; type = row-number\n"
-           "column: name = Sub Type; type = option-list; address = 0x602; bits = 8; step = 10; options = N/A@0|Gas@23|Wired@254\n"
+           "column: name = Sub Type; type = option-list; address = 0x602; bits = 8; step = 10; options = "
+           "N/A@0|Gas@23|Wired@254\n"
            "column: name = Device number; type = panel-value; kind = hex-word; address = 0x600; bits = 16; step = 10\n"
-           "column: name = Enrolled  ; type = option-list; address = 0x603; bits = 8; step = 10; options = Unregistered@0|Enrolled@1|Pre-enrolled@2\n"
+           "column: name = Enrolled  ; type = option-list; address = 0x603; bits = 8; step = 10; options = "
+           "Unregistered@0|Enrolled@1|Pre-enrolled@2\n"
            "table: id = 6; name = Keyfobs; flags = multi; kind = 40; rows = 2\n"
            "column: name = #; type = row-number\n"
-           "column: name = Enrolled; type = option-list; address = 0x700; bits = 8; step = 1; options = Unregistered@0|Enrolled@1|Pre-enrolled@2\n"
+           "column: name = Enrolled; type = option-list; address = 0x700; bits = 8; step = 1; options = "
+           "Unregistered@0|Enrolled@1|Pre-enrolled@2\n"
            "column: name = Slot; type = panel-value\n"
-           "column: name = Keyfob ID; type = panel-value; kind = hex-display|hex-digits8; address = 0x710; bits = 32; step = 4\n"
+           "column: name = Keyfob ID; type = panel-value; kind = hex-display|hex-digits8; address = 0x710; bits = 32; "
+           "step = 4\n"
            "column: name = Button; type = option-list; address = 0x720; bits = 8; step = 2; options = A@0|B@1\n"
            "column: name = Button copy; type = option-list; address = 0x721; bits = 8; step = 2; options = A@0|B@1\n";
 }
@@ -30,8 +34,19 @@ TEST(PanelLookups, FixedTables) {
     struct Pair {
         int in, out;
     };
-    for (const auto& p : std::vector<Pair>{{0, -1}, {1, 5}, {4, 44}, {7, 5}, {22, 36}, {24, 57}, {25, 55}, {26, 56},
-                                           {27, 63}, {43, 35}, {254, 58}, {255, -1}, {8, -1}})
+    for (const auto& p : std::vector<Pair>{{0, -1},
+                                           {1, 5},
+                                           {4, 44},
+                                           {7, 5},
+                                           {22, 36},
+                                           {24, 57},
+                                           {25, 55},
+                                           {26, 56},
+                                           {27, 63},
+                                           {43, 35},
+                                           {254, 58},
+                                           {255, -1},
+                                           {8, -1}})
         EXPECT_EQ(GetConfigTableOfSubType(p.in), p.out) << p.in;
     for (const auto& p : std::vector<Pair>{{1, 41}, {2, 19}, {4, 17}, {8, 13}, {16, 19}, {32, 6}, {1024, 25}, {3, -1}})
         EXPECT_EQ(DeviceBitToTableId(p.in), p.out) << p.in;
@@ -185,8 +200,7 @@ TEST(PanelLookups, OptionListsFromAnotherTable) {
     };
     for (const Case& c : {Case{"Fob |2|", "Fob Hall|Fob Door|"}, Case{"Fob |2", "Fob Hall|Fob Door|"},
                           // A label without its column takes column 0 (the row number).
-                          Case{"Fob |2| id |3| #", "Fob Hall id 00150001 #1|Fob Door id 00150002 #2|"},
-                          Case{"", ""}})
+                          Case{"Fob |2| id |3| #", "Fob Hall id 00150001 #1|Fob Door id 00150002 #2|"}, Case{"", ""}})
         EXPECT_EQ(thePanel().ParseTableValueList(6, c.pattern), c.list) << c.pattern;
     EXPECT_EQ(thePanel().ParseTableValueList(41, "Fob |2|"), "");  // no such table
 }

@@ -51,7 +51,8 @@ TEST_F(ReceivedFrames, AnUnknownModelEndsTheSession) {
     EXPECT_TRUE(panel.m_bModelUnknown);
     EXPECT_EQ(panel.GetSessionFlags(), 0u);
     bool named = false;
-    for (const auto& request : site.test.presenter.shown) named = named || request.text.find("[3,77]") != std::string::npos;
+    for (const auto& request : site.test.presenter.shown)
+        named = named || request.text.find("[3,77]") != std::string::npos;
     EXPECT_TRUE(named);
 }
 
@@ -81,8 +82,8 @@ TEST_F(ReceivedFrames, TheSiteFollowsThePanelsModel) {
 TEST_F(ReceivedFrames, RefusalsAndLoginResults) {
     struct Case {
         Bytes frame;
-        int text_id;           // 0: a plain text
-        const char* plain;     // expected in the plain text
+        int text_id;        // 0: a plain text
+        const char* plain;  // expected in the plain text
     };
     const std::vector<Case> cases = {
         {BuildFrame(0x08), 32839, ""},

@@ -1,7 +1,7 @@
 // Scheduler slots and the event-log decoder over hand-made images.
 
-#include "model/service.h"
 #include <gtest/gtest.h>
+#include "model/service.h"
 
 #include "model/table_def.h"
 #include "model/tarv_app.h"
@@ -18,8 +18,8 @@ std::string SchedulerModel() {
         "table: id = 11; name = Schedule; flags = multi; kind = 11; rows = 2\n"
         "column: name = #; type = row-number\n";
     for (int c = 1; c <= 15 + 16; ++c)
-        text += "column: name = S" + std::to_string(c) + "; type = kept-in-image; address = " + std::to_string(0x500 + c) +
-                "; bits = 8; step = 64\n";
+        text += "column: name = S" + std::to_string(c) +
+                "; type = kept-in-image; address = " + std::to_string(0x500 + c) + "; bits = 8; step = 64\n";
     return text;
 }
 
@@ -49,7 +49,8 @@ std::string EventLogModel(const char* flags) {
            "\n"
            "table: id = 7; name = Events; flags = multi; kind = 7; rows = 250\n"
            "column: name = #; type = row-number\n"
-           "column: name = Source; type = panel-value; kind = hex-display|byte-value; address = 0x2006; bits = 8; step = 8\n"
+           "column: name = Source; type = panel-value; kind = hex-display|byte-value; address = 0x2006; bits = 8; step "
+           "= 8\n"
            "column: name = Name; type = panel-value\n"
            "column: name = Event; type = option-list; address = 0x2007; bits = 8; step = 8; options = @0|Alarm@65\n"
            "column: name = Date; type = date; address = 0x2003; bits = 24; step = 8\n"
@@ -59,7 +60,8 @@ std::string EventLogModel(const char* flags) {
            "column: name = User Name; type = panel-value\n"
            "table: id = 26; name = Old events; flags = multi; kind = 7; rows = 100\n"
            "column: name = #; type = row-number\n"
-           "column: name = Source; type = panel-value; kind = hex-display|byte-value; address = 0x4E6; bits = 8; step = 8\n"
+           "column: name = Source; type = panel-value; kind = hex-display|byte-value; address = 0x4E6; bits = 8; step "
+           "= 8\n"
            "column: name = Name; type = panel-value\n"
            "column: name = Event; type = option-list; address = 0x4E7; bits = 8; step = 8; options = @0|Alarm@65\n"
            "column: name = Date; type = date; address = 0x4E3; bits = 24; step = 8\n"
@@ -150,14 +152,15 @@ TEST_F(EventLogDecoding, SourcesAndSpecialEventsByProtocol) {
 }
 
 TEST_F(EventLogDecoding, EnrollmentRecordsGoIntoTheHistoryTable) {
-    site.WriteModel("hist", "model: name = Hist; type = 7; subtype = 8; template = H.tvx; version = 8\n"
-                            "table: id = 60; name = History; flags = multi; kind = 60; rows = 4\n"
-                            "column: name = #; type = row-number\n"
-                            "column: name = Device; type = panel-value\n"
-                            "column: name = Empty; type = panel-value\n"
-                            "column: name = Text; type = panel-value\n"
-                            "column: name = Time; type = panel-value\n"
-                            "column: name = Date; type = panel-value\n");
+    site.WriteModel("hist",
+                    "model: name = Hist; type = 7; subtype = 8; template = H.tvx; version = 8\n"
+                    "table: id = 60; name = History; flags = multi; kind = 60; rows = 4\n"
+                    "column: name = #; type = row-number\n"
+                    "column: name = Device; type = panel-value\n"
+                    "column: name = Empty; type = panel-value\n"
+                    "column: name = Text; type = panel-value\n"
+                    "column: name = Time; type = panel-value\n"
+                    "column: name = Date; type = panel-value\n");
     site.Open("hist");
     thePanel().AddEventLogEntry(2, 1767323045, 5, 3, 17, 0);
     EXPECT_EQ(site.Table(60).GetValue(2, 1), "keyfob-3 ");

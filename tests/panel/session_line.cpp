@@ -4,7 +4,10 @@
 #include "support/shown_messages.h"
 
 SessionLine::SessionLine()
-    : loop(site.test.loop), pipe(loop), port(pipe.a()), com(site.test.context().comDlg()),
+    : loop(site.test.loop),
+      pipe(loop),
+      port(pipe.a()),
+      com(site.test.context().comDlg()),
       panel(site.test.context().panel()) {
     com.SetSerialPort(&port);
     com.Create();

@@ -24,7 +24,9 @@ protected:
     void OpenModel(const std::string& description);
     // The far end sends bytes; the loop runs until they are handled.
     void Answer(const std::vector<std::uint8_t>& bytes);
-    void Answer(std::uint8_t opcode, const std::vector<std::uint8_t>& payload = {}) { Answer(BuildFrame(opcode, payload)); }
+    void Answer(std::uint8_t opcode, const std::vector<std::uint8_t>& payload = {}) {
+        Answer(BuildFrame(opcode, payload));
+    }
     // An identification frame of a type and subtype.
     static std::vector<std::uint8_t> Identification(std::uint8_t type, std::uint8_t subtype, std::uint8_t state = 0,
                                                     std::uint8_t opcode = 0x22);

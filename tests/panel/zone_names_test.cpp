@@ -13,26 +13,30 @@ std::string Locations() {
 }
 
 std::string ZoneModel(int type, std::uint32_t flags, bool zone_settings = true) {
-    std::string text = "model: name = Zones; type = " + std::to_string(type) + "; subtype = 3; flags = " +
-                       std::to_string(flags) + "\n"
-                       "table: id = 5; name = Zone names; flags = multi; kind = 29; rows = 2\n"
-                       "column: name = #; type = row-number\n"
-                       "column: name = Text; type = panel-value\n"
-                       "column: name = Location; type = option-list; address = 0x600; bits = 8; step = 1; options = " +
-                       Locations() + "\n"
-                       "table: id = 11; name = Schedule; flags = multi; kind = 11; rows = 1\n"
-                       "column: name = #; type = row-number\n"
-                       "column: name = Text; type = panel-value\n"
-                       "column: name = Location; type = option-list; address = 0x700; bits = 8; options = " +
-                       Locations() + "\n"
-                       "table: id = 13; name = Zones; flags = multi; kind = 29; rows = 2\n"
-                       "column: name = Location; type = option-list; address = 0x800; bits = 8; step = 1; options = Off@0|On@1\n";
+    std::string text =
+        "model: name = Zones; type = " + std::to_string(type) + "; subtype = 3; flags = " + std::to_string(flags) +
+        "\n"
+        "table: id = 5; name = Zone names; flags = multi; kind = 29; rows = 2\n"
+        "column: name = #; type = row-number\n"
+        "column: name = Text; type = panel-value\n"
+        "column: name = Location; type = option-list; address = 0x600; bits = 8; step = 1; options = " +
+        Locations() +
+        "\n"
+        "table: id = 11; name = Schedule; flags = multi; kind = 11; rows = 1\n"
+        "column: name = #; type = row-number\n"
+        "column: name = Text; type = panel-value\n"
+        "column: name = Location; type = option-list; address = 0x700; bits = 8; options = " +
+        Locations() +
+        "\n"
+        "table: id = 13; name = Zones; flags = multi; kind = 29; rows = 2\n"
+        "column: name = Location; type = option-list; address = 0x800; bits = 8; step = 1; options = Off@0|On@1\n";
     if (zone_settings)
-        text += "table: id = 35; name = Zone settings; flags = multi; kind = 29; rows = 2\n"
-                "column: name = #; type = row-number\n"
-                "column: name = Text; type = panel-value\n"
-                "column: name = Location; type = option-list; address = 0x900; bits = 8; step = 1; options = " +
-                Locations() + "\n";
+        text +=
+            "table: id = 35; name = Zone settings; flags = multi; kind = 29; rows = 2\n"
+            "column: name = #; type = row-number\n"
+            "column: name = Text; type = panel-value\n"
+            "column: name = Location; type = option-list; address = 0x900; bits = 8; step = 1; options = " +
+            Locations() + "\n";
     return text;
 }
 

@@ -59,10 +59,10 @@ TEST_F(PanelCommands, BadCommandsChangeNothing) {
 
 TEST(SimOptions, OptionsBuildThePanel) {
     std::string error;
-    auto o = SimOptions::parse({"--type", "7", "--subtype", "0x03", "--generation", "3", "--variable-blocks", "--code",
-                                "a1b2", "--state", "5", "--event-ring", "250@0x8100", "--clock", "2026-01-02 03:04:05",
-                                "--upload-bytes", "4096", "--trace"},
-                               &error);
+    auto o = SimOptions::parse(
+        {"--type", "7", "--subtype", "0x03", "--generation", "3", "--variable-blocks", "--code", "a1b2", "--state", "5",
+         "--event-ring", "250@0x8100", "--clock", "2026-01-02 03:04:05", "--upload-bytes", "4096", "--trace"},
+        &error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->config.identity.type, 7);
     EXPECT_EQ(o->config.identity.subtype, 3);
@@ -91,10 +91,14 @@ TEST(SimOptions, OptionsBuildThePanel) {
     EXPECT_TRUE(o->tcp);
     EXPECT_EQ(o->tcpPort, 0);
 
-    for (const std::vector<std::string>& bad :
-         std::vector<std::vector<std::string>>{{"--type"}, {"--type", "256"}, {"--code", "55"}, {"--tcp", "70000"},
-                                              {"--event-ring", "300"}, {"--clock", "today"}, {"--model", "x"},
-                                              {"--frobnicate"}}) {
+    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{{"--type"},
+                                                                                     {"--type", "256"},
+                                                                                     {"--code", "55"},
+                                                                                     {"--tcp", "70000"},
+                                                                                     {"--event-ring", "300"},
+                                                                                     {"--clock", "today"},
+                                                                                     {"--model", "x"},
+                                                                                     {"--frobnicate"}}) {
         EXPECT_FALSE(SimOptions::parse(bad, &error)) << bad[0];
         EXPECT_FALSE(error.empty());
     }

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "panel_fixture.h"
 #include "enrollment_responder.h"
+#include "panel_fixture.h"
 #include "panelsim/command_interpreter.h"
 #include "protocol/enrollment/enrollment_frame.h"
 

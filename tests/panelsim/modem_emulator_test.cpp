@@ -193,7 +193,8 @@ TEST_F(ModemTest, AKeyWhileDiallingEndsTheAttempt) {
 TEST_F(ModemTest, DataCrossesOnlyWhileTheCarrierIsUp) {
     Connect();
     panel->memory().poke(0x100, platform::Bytes{1, 2, 3, 4, 5, 6, 7, 8});
-    const platform::Bytes login = panelsim::buildFrame(panelsim::op::Login, platform::Bytes{0, 0, 0x55, 0x55, 0, 0, 0, 0, 0, 0});
+    const platform::Bytes login =
+        panelsim::buildFrame(panelsim::op::Login, platform::Bytes{0, 0, 0x55, 0x55, 0, 0, 0, 0, 0, 0});
     pipe.a().write(login);
     loop.runFor(200);
     EXPECT_TRUE(panel->loggedIn());
@@ -287,8 +288,8 @@ TEST_F(ModemTest, ThePanelCallsBackTheNumberOfItsMemoryMessage) {
     loop.runFor(200);
     pipe.a().write(panelsim::buildFrame(panelsim::op::Ack));
     // 5550199 packed two digits a byte, F ends it.
-    pipe.a().write(panelsim::buildFrame(panelsim::op::CallbackNumber,
-                                        platform::Bytes{0, 0, 0x55, 0x50, 0x19, 0x9F, 0, 0, 0, 0}));
+    pipe.a().write(
+        panelsim::buildFrame(panelsim::op::CallbackNumber, platform::Bytes{0, 0, 0x55, 0x50, 0x19, 0x9F, 0, 0, 0, 0}));
     loop.runFor(200);
     EXPECT_EQ(panel->pendingCallbackNumber(), "5550199");
     loop.runFor(1100);

@@ -24,8 +24,8 @@ protected:
     // Logs in with the default code and acknowledges the identification.
     void logIn() {
         program->login(0x55, 0x55);
-        const std::uint8_t identification = panel->config().variableBlocks ? panelsim::op::VariableIdentification
-                                                                            : panelsim::op::Identification;
+        const std::uint8_t identification =
+            panel->config().variableBlocks ? panelsim::op::VariableIdentification : panelsim::op::Identification;
         ASSERT_FALSE(program->waitFor(identification).empty());
         program->ack();
         loop.runFor(10);

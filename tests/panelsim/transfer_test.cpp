@@ -33,7 +33,8 @@ std::map<std::uint32_t, std::uint8_t> collect(const std::vector<Bytes>& frames) 
 
 void fillPattern(SimulatedPanel& panel, std::uint32_t from, std::uint32_t count) {
     Bytes pattern(count);
-    for (std::uint32_t i = 0; i < count; ++i) pattern[i] = static_cast<std::uint8_t>((from + i) * 7 + ((from + i) >> 8));
+    for (std::uint32_t i = 0; i < count; ++i)
+        pattern[i] = static_cast<std::uint8_t>((from + i) * 7 + ((from + i) >> 8));
     ASSERT_TRUE(panel.memory().poke(from, pattern));
 }
 
@@ -109,9 +110,9 @@ TEST_F(PanelTransfer, ExtendedReadsCarryA32BitAddress) {
 TEST_F(PanelTransfer, ReadsOfNothingAreRefused) {
     start();
     logIn();
-    program->sendLong(op::BlockRead, {0x00, 0x03, 0x00, 0x00});        // no blocks
+    program->sendLong(op::BlockRead, {0x00, 0x03, 0x00, 0x00});          // no blocks
     program->sendLong(op::VariableRead, {0x00, 0x10, 0x00, 0x00, 176});  // no bytes
-    program->sendLong(op::BlockRead, {0xFF, 0xFF, 0x01, 0x00});        // beyond the memory
+    program->sendLong(op::BlockRead, {0xFF, 0xFF, 0x01, 0x00});          // beyond the memory
     program->settle();
     ASSERT_EQ(program->frames.size(), 3u);
     for (const Bytes& f : program->frames) EXPECT_EQ(f, buildFrame(op::Nak));
@@ -181,7 +182,8 @@ TEST_F(PanelTransfer, WritesOfEveryFormLandInMemoryAndAreAcknowledged) {
         {buildFrame(op::BlockWrite, withAddress(0x228, eight)), 0x228, eight},
         {buildFrame(op::VariableWrite, Bytes{0x30, 0x02, 3, 0xA, 0xB, 0xC}), 0x230, {0xA, 0xB, 0xC, 0}},
         {buildFrame(op::ExtendedWrite, withAddress(0x240, eight)), 0x240, eight},
-        {buildFrame(op::ExtendedWrite, Bytes{0xFF, 0xFF, 6, 0x00, 0x00, 0x01, 0x00, 0xAB, 0xCD}), 0x10000,
+        {buildFrame(op::ExtendedWrite, Bytes{0xFF, 0xFF, 6, 0x00, 0x00, 0x01, 0x00, 0xAB, 0xCD}),
+         0x10000,
          {0xAB, 0xCD, 0}},
         {buildFrame(op::MaskedWrite, withAddress(0x250, {0x02, 0x03})), 0x250, {0xF2}},
     };
@@ -204,9 +206,9 @@ TEST_F(PanelTransfer, WritesOfEveryFormLandInMemoryAndAreAcknowledged) {
     // A write past the end of the memory is refused and changes nothing.
     program->frames.clear();
     const std::uint32_t end = panel->memory().size();
-    program->send(op::ExtendedWrite, Bytes{0xFF, 0xFF, 6, static_cast<std::uint8_t>(end - 1),
-                                           static_cast<std::uint8_t>((end - 1) >> 8),
-                                           static_cast<std::uint8_t>((end - 1) >> 16), 0, 1, 2});
+    program->send(op::ExtendedWrite,
+                  Bytes{0xFF, 0xFF, 6, static_cast<std::uint8_t>(end - 1), static_cast<std::uint8_t>((end - 1) >> 8),
+                        static_cast<std::uint8_t>((end - 1) >> 16), 0, 1, 2});
     program->settle(100);
     ASSERT_EQ(program->frames.size(), 1u);
     EXPECT_EQ(program->frames[0], buildFrame(op::Nak));

@@ -15,9 +15,9 @@ TEST(CodePage, EveryByteRoundTripsInEverySupportedPage) {
 }
 
 TEST(CodePage, KnownCharactersAndUnmappableOnes) {
-    EXPECT_EQ(platform::decodeCodePage("\xE0", 1255), "\xD7\x90");        // alef
-    EXPECT_EQ(platform::decodeCodePage("\x80", 1252), "\xE2\x82\xAC");    // euro sign
-    EXPECT_EQ(platform::decodeCodePage("\xFD", 1254), "\xC4\xB1");        // dotless i
+    EXPECT_EQ(platform::decodeCodePage("\xE0", 1255), "\xD7\x90");      // alef
+    EXPECT_EQ(platform::decodeCodePage("\x80", 1252), "\xE2\x82\xAC");  // euro sign
+    EXPECT_EQ(platform::decodeCodePage("\xFD", 1254), "\xC4\xB1");      // dotless i
     EXPECT_EQ(platform::encodeCodePage("\xD7\x90", 1255), "\xE0");
     bool lossless = true;
     EXPECT_EQ(platform::encodeCodePage("a\xD7\x90z", 1252, &lossless), "a?z");  // no Hebrew in 1252

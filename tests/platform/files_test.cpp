@@ -44,14 +44,16 @@ TEST(Files, PatternsAndPlainNames) {
     EXPECT_TRUE(platform::matchesPattern("a.b.tdf", "*.tdf"));
     EXPECT_FALSE(platform::matchesPattern("model.tdf.bak", "*.tdf"));
     EXPECT_TRUE(platform::matchesPattern("UI_x.txt", "UI_?.txt"));
-    for (const char* bad : {"", ".", "..", "a/b", "a\\b", "../x", "a\nb"}) EXPECT_FALSE(platform::isPlainFileName(bad)) << bad;
+    for (const char* bad : {"", ".", "..", "a/b", "a\\b", "../x", "a\nb"})
+        EXPECT_FALSE(platform::isPlainFileName(bad)) << bad;
     EXPECT_TRUE(platform::isPlainFileName("UI_Hebrew.txt"));
 }
 
 TEST(Catalogue, ParsesTextsAndReportsBadLines) {
     std::vector<platform::CatalogueProblem> problems;
     auto texts = platform::parseCatalogue(
-        "\xEF\xBB\xBF# comment\r\n32812\tError:\\n\\nCannot delete.\r\n\nx\tbad\n33048\t\n32812\tagain\nnotab\n", &problems);
+        "\xEF\xBB\xBF# comment\r\n32812\tError:\\n\\nCannot delete.\r\n\nx\tbad\n33048\t\n32812\tagain\nnotab\n",
+        &problems);
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[32812], "Error:\n\nCannot delete.");
     EXPECT_EQ(texts[33048], "");

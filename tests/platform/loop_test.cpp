@@ -62,7 +62,10 @@ TEST(VirtualLoop, PostedCallbacksRunInOrderBeforeTimers) {
     std::string order;
     loop.startTimer(0, [&] { order += "T"; });
     loop.post([&] { order += "1"; });
-    loop.post([&] { order += "2"; loop.post([&] { order += "3"; }); });
+    loop.post([&] {
+        order += "2";
+        loop.post([&] { order += "3"; });
+    });
     loop.runUntil([&] { return order.find('T') != std::string::npos; }, 10);
     EXPECT_EQ(order, "123T");
 }

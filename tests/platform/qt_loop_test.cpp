@@ -9,7 +9,6 @@
 #include "platform/qt/qt_loop.h"
 #include "support/qt_application.h"
 
-
 TEST(QtLoop, NestedWaitInsideATimerKeepsOtherTimersRunning) {
     testApplication();
     platform::QtLoop loop;

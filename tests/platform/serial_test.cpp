@@ -15,7 +15,8 @@ TEST(SerialSettings, TextRoundTripsAndBadTextIsRefused) {
     EXPECT_EQ(settings->parity, 'N');
     EXPECT_EQ(settings->text(), "9600,N,8,1");
     EXPECT_EQ(platform::SerialSettings::parse(" 300 , E , 7 , 2 ")->text(), "300,E,7,2");
-    for (const char* bad : {"", "9600", "9600,N,8", "0,N,8,1", "9600,X,8,1", "9600,N,9,1", "9600,N,8,3", "9600,N,8,1,1"})
+    for (const char* bad :
+         {"", "9600", "9600,N,8", "0,N,8,1", "9600,X,8,1", "9600,N,9,1", "9600,N,8,3", "9600,N,8,1,1"})
         EXPECT_FALSE(platform::SerialSettings::parse(bad)) << bad;
 }
 
@@ -36,12 +37,14 @@ TEST(TermiosSerialPort, AllByteValuesCrossAPseudoTerminalBothWays) {
 
     ASSERT_TRUE(port.write(all));
     Bytes back;
-    loop.runUntil([&] {
-        std::uint8_t buffer[512];
-        ssize_t n = ::read(pty.controllerFd(), buffer, sizeof buffer);
-        if (n > 0) back.insert(back.end(), buffer, buffer + n);
-        return back.size() >= 256;
-    }, 5000);
+    loop.runUntil(
+        [&] {
+            std::uint8_t buffer[512];
+            ssize_t n = ::read(pty.controllerFd(), buffer, sizeof buffer);
+            if (n > 0) back.insert(back.end(), buffer, buffer + n);
+            return back.size() >= 256;
+        },
+        5000);
     EXPECT_EQ(back, all);
     port.close();
     EXPECT_FALSE(port.write(all));

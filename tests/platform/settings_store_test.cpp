@@ -105,7 +105,8 @@ TEST(SettingsStore, TwoProcessesWritingAtOnceKeepEachOthersValues) {
             SettingsStore store(file);
             bool ok = true;
             for (int i = 0; i < kWrites; ++i)
-                ok = store.write("Process" + std::to_string(child), "Value" + std::to_string(i), std::to_string(i)) && ok;
+                ok = store.write("Process" + std::to_string(child), "Value" + std::to_string(i), std::to_string(i)) &&
+                     ok;
             ::_exit(ok ? 0 : 1);
         }
     }

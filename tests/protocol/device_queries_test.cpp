@@ -101,7 +101,8 @@ TEST_F(DeviceQueries, AWalkTestMarksTheZonesSeenAndCarriesTheUserCode) {
     const auto start = p.Received(0xB0);
     const auto first = std::find_if(start.begin(), start.end(), [](const auto& f) { return f[2] == 0 && f[3] == 5; });
     ASSERT_NE(first, start.end());
-    EXPECT_EQ(std::vector<std::uint8_t>(first->begin() + 5, first->begin() + 7), (std::vector<std::uint8_t>{0x12, 0x34}));
+    EXPECT_EQ(std::vector<std::uint8_t>(first->begin() + 5, first->begin() + 7),
+              (std::vector<std::uint8_t>{0x12, 0x34}));
     // The user code never reaches the messages log.
     for (const std::string& line : p.LogLines()) {
         if (line.find("0D B0 00 05 ") != std::string::npos) {

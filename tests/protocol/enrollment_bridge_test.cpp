@@ -81,8 +81,8 @@ TEST_F(Bridge, ProgressReportsStepTheWindow) {
 }
 
 TEST_F(Bridge, AStopReportKeepsHowAnEndedCommandEnded) {
-    for (e_command_status_t ended : {cmd_status_finished, cmd_status_failed, cmd_status_timed_out,
-                                     cmd_status_link_failed, cmd_status_rejected}) {
+    for (e_command_status_t ended :
+         {cmd_status_finished, cmd_status_failed, cmd_status_timed_out, cmd_status_link_failed, cmd_status_rejected}) {
         on_command_status(cmd_get_cp_state, cmd_status_in_progress, 0);
         on_command_status(cmd_get_cp_state, ended, 0);
         on_command_status(cmd_none, cmd_status_ended, 0);

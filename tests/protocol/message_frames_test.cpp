@@ -100,7 +100,8 @@ protected:
     }
     bool LoggedLine(const std::string& text) const {
         const auto& lines = com.MessagesLog().GetLines();
-        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.find(text) != std::string::npos; });
     }
     // The request the next replies answer (the session is not open, so it
     // is not sent, but it is the last command).
@@ -322,8 +323,8 @@ TEST_F(LayerOnItsOwn, NoParserReadsPastAFrameShorterThanItsCount) {
     std::copy(head.begin(), head.end(), frame.begin());
     frame.resize(head.size());
     CProtocol2& l = layer;
-    const bool taken[] = {l.Parse24HRssi(frame),     l.ParseNowRssi(frame),         l.ParseDeviceConfig(frame),
-                          l.ParseWalkTest(frame),    l.ParseChannelList(frame),     l.ParseDeviceMode(frame),
+    const bool taken[] = {l.Parse24HRssi(frame),         l.ParseNowRssi(frame),       l.ParseDeviceConfig(frame),
+                          l.ParseWalkTest(frame),        l.ParseChannelList(frame),   l.ParseDeviceMode(frame),
                           l.ParseProtocolVersion(frame), l.ParseDataCodeReply(frame), l.ParseCpStatus(frame)};
     for (std::size_t i = 0; i < std::size(taken); ++i) EXPECT_FALSE(taken[i]) << i;
     layer.inMsgProc(frame);
@@ -429,9 +430,8 @@ TEST_F(LayerOnItsOwn, GarbageFromThePanelNeverCrashesTheLayer) {
     // library sees them first.
     for (int protocol : {2, 3}) {
         site.test.context().app().panelProtocolVersion = protocol;
-        const int inputs = RunMutationFuzz(samples, [&](const std::string& input) {
-            layer.OnBytesReceived(Bytes(input.begin(), input.end()));
-        });
+        const int inputs = RunMutationFuzz(
+            samples, [&](const std::string& input) { layer.OnBytesReceived(Bytes(input.begin(), input.end())); });
         EXPECT_GT(inputs, 0) << protocol;
     }
 }

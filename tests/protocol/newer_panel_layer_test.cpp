@@ -278,9 +278,8 @@ TEST_F(NewerLayer, WithoutPartitionsTheReadyFlagIsTheOneTheStatusRowShows) {
         bool ready;
         const char* row;
     };
-    const Case cases[] = {{0x80, false, "DISARM,NOT READY"},
-                          {0x81, true, "DISARM,READY"},
-                          {0x01, false, "Partition Not Active"}};
+    const Case cases[] = {
+        {0x80, false, "DISARM,NOT READY"}, {0x81, true, "DISARM,READY"}, {0x01, false, "Partition Not Active"}};
     for (const Case& c : cases) {
         status[17] = c.bits;
         keypad.rows.clear();

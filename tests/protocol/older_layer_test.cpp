@@ -10,7 +10,6 @@
 #include "linked_panel.h"
 #include "model/tarv_app.h"
 #include "panel/session_keypilot.h"
-#include "model/tarv_app.h"
 #include "support/shown_messages.h"
 
 namespace {

@@ -60,8 +60,18 @@ TEST(PanelDiagnostics, DeviceModesAndChannels) {
         const char* code;
         int colour;
     };
-    for (const Case& c : std::vector<Case>{{"0", 22}, {"1", 10}, {"21", 10}, {"8", 17}, {"9", 22}, {"29", 22},
-                                           {"10", 27}, {"30", 18}, {"44", 23}, {"57", 26}, {"58", 27}, {"01", 27}}) {
+    for (const Case& c : std::vector<Case>{{"0", 22},
+                                           {"1", 10},
+                                           {"21", 10},
+                                           {"8", 17},
+                                           {"9", 22},
+                                           {"29", 22},
+                                           {"10", 27},
+                                           {"30", 18},
+                                           {"44", 23},
+                                           {"57", 26},
+                                           {"58", 27},
+                                           {"01", 27}}) {
         site.panel.ShowChannelLastMessage(48, 2, c.code, "Channel.Lst.Msg");
         EXPECT_EQ(site.Cell(48, 2, "Channel.Lst.Msg"), c.code);
         EXPECT_EQ(site.Colour(48, 2, "Channel.Lst.Msg"), site.Palette(c.colour)) << c.code;
@@ -92,8 +102,13 @@ TEST(PanelDiagnostics, DeviceStatusRows) {
         const char* value;
         int colour;
     };
-    for (const Case& c : std::vector<Case>{{"Yes", 9}, {"Error", 9}, {"Error", 9}, {"No", 8}, {"repeater#2", 8},
-                                           {"direct channeling", 28}, {"other", 28}}) {
+    for (const Case& c : std::vector<Case>{{"Yes", 9},
+                                           {"Error", 9},
+                                           {"Error", 9},
+                                           {"No", 8},
+                                           {"repeater#2", 8},
+                                           {"direct channeling", 28},
+                                           {"other", 28}}) {
         site.panel.UpdateStatus(48, 1, c.value, "Last Rep.");
         EXPECT_EQ(site.Cell(48, 1, "Last Rep."), c.value);
         EXPECT_EQ(site.Colour(48, 1, "Last Rep."), site.Palette(c.colour)) << c.value;

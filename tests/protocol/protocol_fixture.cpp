@@ -73,8 +73,7 @@ std::string NewerPanelModel(const std::string& model_line_extra) {
            "column: name = Time; type = time\n";
 }
 
-ProtocolSite::ProtocolSite(int protocol_version, const std::string& model_line_extra)
-    : panel(test.context().panel()) {
+ProtocolSite::ProtocolSite(int protocol_version, const std::string& model_line_extra) : panel(test.context().panel()) {
     WriteModel("newer", NewerPanelModel(model_line_extra));
     Open("newer");
     test.context().app().panelProtocolVersion = protocol_version;

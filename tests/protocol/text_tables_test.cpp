@@ -92,7 +92,7 @@ TEST(MessageLayerZones, QueriesByProtocol) {
     CProtocol2& layer = theProtocol();
     EXPECT_EQ(layer.GetZoneType(8), 0xFF);  // 8 zones
     EXPECT_EQ(layer.GetZoneType(2), 0);
-    EXPECT_EQ(layer.GetZoneType(3), 0xFF);  // one type entry per location name
+    EXPECT_EQ(layer.GetZoneType(3), 0xFF);     // one type entry per location name
     EXPECT_EQ(layer.GetZoneType(256 + 2), 0);  // zones are bytes
     const std::uint8_t enrolled[4] = {0x05, 0, 0, 0};
     layer.SetEnrolledZones(enrolled);

@@ -90,7 +90,8 @@ struct Case {
 };
 
 TEST(CommandState, EnablingRules) {
-    const Change untitled_without_sites = Both(Without(kRightSitesAndLogin), [](CommandContext& s) { s.untitled = true; });
+    const Change untitled_without_sites =
+        Both(Without(kRightSitesAndLogin), [](CommandContext& s) { s.untitled = true; });
     const Change quick_newest = Both([](CommandContext& s) { s.quickLogin = true; }, Model(7, 4, 0x45));
     const Case cases[] = {
         // Login/Logout.

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "model/multi_lang.h"
 #include "shell/check_list_rule.h"
 #include "shell/col_key_rules.h"
 #include "shell/edit_ex_filter.h"
-#include "model/multi_lang.h"
 #include "shell/message_list.h"
 #include "support/test_context.h"
 
@@ -45,10 +45,10 @@ TEST(ColKeyRules, WhatReachesTheOwnerAndWhatTheControlSees) {
     for (const Case& c : cases) {
         KeyForwarding result;
         switch (c.control) {
-            case Edit: result = ColEditKey(c.key, c.owner); break;
-            case ComboClosed: result = ColComboKey(c.key, false, c.owner); break;
-            case ComboOpen: result = ColComboKey(c.key, true, c.owner); break;
-            case Static: result = ColStaticKey(c.key, c.owner); break;
+        case Edit: result = ColEditKey(c.key, c.owner); break;
+        case ComboClosed: result = ColComboKey(c.key, false, c.owner); break;
+        case ComboOpen: result = ColComboKey(c.key, true, c.owner); break;
+        case Static: result = ColStaticKey(c.key, c.owner); break;
         }
         SCOPED_TRACE(testing::Message() << "control " << c.control << " key " << c.key << " owner " << c.owner);
         EXPECT_EQ(result.posted, c.posted);
@@ -73,10 +73,10 @@ TEST(CheckListRule, ChecksFollowTheSelection) {
         CheckListRow now;
         CheckListRow after;
     } cases[] = {
-        {CheckListChange::Selected, {true, false}, {true, true}},       // selecting checks
-        {CheckListChange::Deselected, {false, true}, {false, false}},   // leaving the selection unchecks
-        {CheckListChange::CheckToggled, {true, false}, {true, true}},   // a selected row keeps its check
-        {CheckListChange::CheckToggled, {false, true}, {true, true}},   // ticking selects
+        {CheckListChange::Selected, {true, false}, {true, true}},      // selecting checks
+        {CheckListChange::Deselected, {false, true}, {false, false}},  // leaving the selection unchecks
+        {CheckListChange::CheckToggled, {true, false}, {true, true}},  // a selected row keeps its check
+        {CheckListChange::CheckToggled, {false, true}, {true, true}},  // ticking selects
         {CheckListChange::CheckToggled, {false, false}, {false, false}},
     };
     for (const Case& c : cases) {

@@ -136,8 +136,7 @@ TEST(ColControls, StaticPaintsItsOwnTextCentred) {
 TEST(ColControls, EditExTakesOnlyCodeCharacters) {
     testApplication();
     CEditEx edit;
-    for (QChar c : QString("0A9f.Gz- x"))
-        Press(&edit, c.toUpper().unicode(), QString(c));
+    for (QChar c : QString("0A9f.Gz- x")) Press(&edit, c.toUpper().unicode(), QString(c));
     EXPECT_EQ(edit.text(), "0A9f.");
     Press(&edit, Qt::Key_Backspace, "\b");
     EXPECT_EQ(edit.text(), "0A9f");

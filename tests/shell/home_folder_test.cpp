@@ -13,12 +13,16 @@ class HomeVariable {
 public:
     explicit HomeVariable(const char* value) {
         if (const char* old = ::getenv(kHomeVariable)) m_old = old;
-        if (value) ::setenv(kHomeVariable, value, 1);
-        else ::unsetenv(kHomeVariable);
+        if (value)
+            ::setenv(kHomeVariable, value, 1);
+        else
+            ::unsetenv(kHomeVariable);
     }
     ~HomeVariable() {
-        if (m_old.empty()) ::unsetenv(kHomeVariable);
-        else ::setenv(kHomeVariable, m_old.c_str(), 1);
+        if (m_old.empty())
+            ::unsetenv(kHomeVariable);
+        else
+            ::setenv(kHomeVariable, m_old.c_str(), 1);
     }
 
 private:
@@ -45,7 +49,7 @@ TEST(HomeFolder, FoundFromTheOptionTheVariableOrTheProgramsOwnPlaceNeverTheCurre
     const auto installed_home = root / "usr/share/tarv/home";
     const auto named_home = root / "elsewhere";
     for (const auto& folder : {build_home, installed_home, named_home}) std::filesystem::create_directories(folder);
-    root.write("build/app/tarv.home", "../home\n");           // relative to the program's folder
+    root.write("build/app/tarv.home", "../home\n");  // relative to the program's folder
     root.write("build/tools/tarv.home", build_home.string() + "\n");
     root.write("usr/bin/tarv", "");
     root.write("current/classic30.tdf", "");  // a home folder's look, in the current folder

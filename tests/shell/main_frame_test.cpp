@@ -26,14 +26,14 @@ TEST(MainFrameClock, BytesFromTheTexts) {
     };
     // Day, month and year fall back to 9, 8 and 20 where the text gives none.
     const Case cases[] = {
-        {"3-1-2024", "3:05 PM", {0, 5, 15, 1, 3, 24}},       // month-day-year, 12-hour clock
-        {"5/3/2030", "14:30", {0, 30, 14, 5, 3, 30}},        // day/month/year, 24-hour clock
-        {"5/3/2030", "12:30 AM", {0, 30, 0, 5, 3, 30}},      // midnight
-        {"5/3/2030", "12:30 PM", {0, 30, 12, 5, 3, 30}},     // noon
-        {"5/3/2030", " 7:45 ", {0, 45, 7, 5, 3, 30}},        // blanks around the time
-        {"5.3.2030", "7", {0, 0, 0, 9, 8, 20}},              // neither form: the image's date, no time
-        {"5/", "7:4", {0, 4, 7, 5, 8, 20}},                  // a day alone
-        {"12-", "23:59", {0, 59, 23, 9, 12, 20}},            // a month alone
+        {"3-1-2024", "3:05 PM", {0, 5, 15, 1, 3, 24}},    // month-day-year, 12-hour clock
+        {"5/3/2030", "14:30", {0, 30, 14, 5, 3, 30}},     // day/month/year, 24-hour clock
+        {"5/3/2030", "12:30 AM", {0, 30, 0, 5, 3, 30}},   // midnight
+        {"5/3/2030", "12:30 PM", {0, 30, 12, 5, 3, 30}},  // noon
+        {"5/3/2030", " 7:45 ", {0, 45, 7, 5, 3, 30}},     // blanks around the time
+        {"5.3.2030", "7", {0, 0, 0, 9, 8, 20}},           // neither form: the image's date, no time
+        {"5/", "7:4", {0, 4, 7, 5, 8, 20}},               // a day alone
+        {"12-", "23:59", {0, 59, 23, 9, 12, 20}},         // a month alone
     };
     for (const Case& c : cases)
         EXPECT_EQ(CMainFrame::ClockBytesFromTexts(c.date, c.time, 9, 8, 20), c.bytes) << c.date << " " << c.time;

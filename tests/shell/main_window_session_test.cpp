@@ -34,8 +34,8 @@
 #include "shell/ui/about_dlg.h"
 #include "shell/ui/main_frame_view.h"
 #include "shell/ui/main_tool_bar.h"
-#include "shell/ui/tarv_view_view.h"
 #include "shell/ui/tarv_startup.h"
+#include "shell/ui/tarv_view_view.h"
 #include "support/dialog_driver.h"
 #include "support/qt_application.h"
 #include "support/temp_folder.h"
@@ -54,7 +54,8 @@ protected:
         testApplication();
         std::string error;
         for (const char* stem : {"classic30", "harbour64"})
-            ASSERT_TRUE(BuildModelIntoHome(std::string(TARV_MODELS_DIR) + "/" + stem + ".model", folder.path(), 0, error))
+            ASSERT_TRUE(
+                BuildModelIntoHome(std::string(TARV_MODELS_DIR) + "/" + stem + ".model", folder.path(), 0, error))
                 << error;
         ContextOptions options;
         options.configRoot = folder / "config";
@@ -125,7 +126,8 @@ TEST_F(MainWindowSession, OpensASiteLogsInTransfersAndLogsOut) {
     ASSERT_TRUE(server.listen("127.0.0.1", 0, &error)) << error;
     service.WriteSetting(comm_settings::WorkingModeSection(app.m_nInstance), "Mode", "10");
     service.WriteSetting(comm_settings::ModeSection(TcpIp, app.m_nInstance), "Remote IP", "127.0.0.1");
-    service.WriteSetting(comm_settings::ModeSection(TcpIp, app.m_nInstance), "Remote Port", std::to_string(server.port()));
+    service.WriteSetting(comm_settings::ModeSection(TcpIp, app.m_nInstance), "Remote Port",
+                         std::to_string(server.port()));
     ASSERT_TRUE(service.WriteProtectedSetting("Settings", "DownloadCode", "5555"));
 
     std::deque<DialogDriver::Step> steps;
@@ -190,8 +192,8 @@ TEST_F(MainWindowSession, OpensASiteLogsInTransfersAndLogsOut) {
     // Communications > Change System Time and Date: sent as the dialog shows it.
     Choose(cmd::kChangeSystemTime);
     program->loop.runFor(300);
-    EXPECT_EQ(panel.memory().read(249, 5), std::vector<std::uint8_t>(session().panelImage.begin() + 249,
-                                                                     session().panelImage.begin() + 254));
+    EXPECT_EQ(panel.memory().read(249, 5),
+              std::vector<std::uint8_t>(session().panelImage.begin() + 249, session().panelImage.begin() + 254));
 
     // Communications > Logout ends the TCP/IP session.
     Choose(cmd::kLoginLogout);
@@ -213,13 +215,15 @@ TEST_F(MainWindowSession, ShowsTheSiteInItsPanesAndBars) {
     EXPECT_EQ(program->context->app().m_pMainTable, &program->frame->TableView());
     // Eight panes; the table's name and the session icon are shown.
     ASSERT_NE(view().StatusPane(7), nullptr);
-    EXPECT_EQ(view().StatusPane(6)->text().toStdString(), document.GetTable(document.GetCurrentTableIndex())->GetName());
+    EXPECT_EQ(view().StatusPane(6)->text().toStdString(),
+              document.GetTable(document.GetCurrentTableIndex())->GetName());
     // The toolbar's buttons in their order, and the next table follows.
     EXPECT_EQ(view().ToolBar()->Buttons().size(), 16u);
     const int before = document.GetCurrentTableIndex();
     view().ToolBar()->Button(cmd::kNextTable)->trigger();
     EXPECT_NE(document.GetCurrentTableIndex(), before);
-    EXPECT_EQ(view().StatusPane(6)->text().toStdString(), document.GetTable(document.GetCurrentTableIndex())->GetName());
+    EXPECT_EQ(view().StatusPane(6)->text().toStdString(),
+              document.GetTable(document.GetCurrentTableIndex())->GetName());
     SaveScreenshot(view(), "main-window");
 
     // Print Preview shows the report and changes nothing in the site.

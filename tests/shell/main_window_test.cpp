@@ -20,7 +20,8 @@ namespace {
 // A home folder holding one sample model, as the installed program has.
 void BuildHome(const TempFolder& folder) {
     std::string error;
-    ASSERT_TRUE(BuildModelIntoHome(std::string(TARV_MODELS_DIR) + "/classic30.model", folder.path(), 0, error)) << error;
+    ASSERT_TRUE(BuildModelIntoHome(std::string(TARV_MODELS_DIR) + "/classic30.model", folder.path(), 0, error))
+        << error;
 }
 // A program whose configuration and home folder lie in the folder.
 ContextOptions OptionsIn(const TempFolder& folder) {

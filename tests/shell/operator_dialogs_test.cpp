@@ -182,4 +182,3 @@ TEST_F(OperatorDialogs, FirstOperatorIsAddedThroughTheDialogWithTheTopLevel) {
     EXPECT_EQ(user().CheckLogin("ann", "pw2", &rights, false), 0);
     EXPECT_EQ(rights.LevelNumber(), 3);
 }
-

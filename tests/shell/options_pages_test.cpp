@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "model/service.h"
+#include "model/transfer_map.h"
 #include "panel/panel.h"
 #include "platform/files.h"
 #include "platform/secret_store.h"
@@ -13,7 +14,6 @@
 #include "shell/opts_display.h"
 #include "shell/opts_kestrel.h"
 #include "shell/opts_reports.h"
-#include "model/transfer_map.h"
 #include "site_fixture.h"
 
 namespace {
@@ -23,9 +23,10 @@ namespace {
 std::string MemoryTables(int first, int count) {
     std::string text;
     for (int id = first; id < first + count; ++id)
-        text += "table: id = " + std::to_string(id) + "; name = Table " + std::to_string(id) + "; flags = multi; kind = " +
-                std::to_string(id) + "; rows = 1\ncolumn: name = V; type = panel-value; address = " +
-                std::to_string(0x400 + id) + "; bits = 8\n";
+        text += "table: id = " + std::to_string(id) + "; name = Table " + std::to_string(id) +
+                "; flags = multi; kind = " + std::to_string(id) +
+                "; rows = 1\ncolumn: name = V; type = panel-value; address = " + std::to_string(0x400 + id) +
+                "; bits = 8\n";
     return text;
 }
 
@@ -41,7 +42,9 @@ std::string NewerModel(int extra_tables) {
 
 class OptionsPages : public ::testing::Test {
 protected:
-    std::string Get(const char* section, const char* entry) { return theService().GetSetting(section, entry, "<none>"); }
+    std::string Get(const char* section, const char* entry) {
+        return theService().GetSetting(section, entry, "<none>");
+    }
     void Put(const char* section, const char* entry, const char* value) {
         ASSERT_TRUE(theService().WriteSetting(section, entry, value));
     }
@@ -172,7 +175,8 @@ TEST_F(OptionsPages, DownloadCodeIsStoredProtectedAndReadBack) {
         bool accepted;
         const char* reads;
     } cases[] = {
-        {" ab12 ", true, "AB12"}, {"12", false, nullptr}, {"12G4", false, nullptr}, {"", true, ""}, {"0F0f", true, "0F0F"},
+        {" ab12 ", true, "AB12"}, {"12", false, nullptr}, {"12G4", false, nullptr},
+        {"", true, ""},           {"0F0f", true, "0F0F"},
     };
     for (const Case& c : cases) {
         Put("Settings", "DownloadCode", "9999");  // an older plain value
@@ -252,7 +256,7 @@ TEST_F(OptionsPages, TransferTablesAreShownTenAtATime) {
     // enough to hold it.
     page.ShowNextTables();
     page.ShowNextTables();
-    EXPECT_TRUE(page.GetSlots()[0].checked);  // id 27 lies inside the stored map
+    EXPECT_TRUE(page.GetSlots()[0].checked);   // id 27 lies inside the stored map
     EXPECT_FALSE(page.GetSlots()[4].checked);  // id 31 was padded
     page.SetSlotChecked(0, false);
     page.Apply();
@@ -379,12 +383,20 @@ TEST_F(OptionsPages, TheSheetHoldsThePagesItMay) {
     };
     using K = OptionsPageKind;
     const Case cases[] = {
-        {7, false, 0, K::Communications, {K::Display, K::Data, K::Reports, K::Communications, K::Advanced, K::Kestrel},
+        {7,
+         false,
+         0,
+         K::Communications,
+         {K::Display, K::Data, K::Reports, K::Communications, K::Advanced, K::Kestrel},
          K::Communications},
         {0, false, 0, K::Advanced, {K::Display, K::Data, K::Reports, K::Communications, K::Kestrel}, K::Display},
         {7, true, 0, K::Communications, {K::Display, K::Data, K::Reports, K::Advanced, K::Kestrel}, K::Display},
         {7, false, 0x10, K::Advanced, {K::Display, K::Data, K::Reports, K::Advanced, K::Kestrel}, K::Advanced},
-        {7, false, 0x02, K::Kestrel, {K::Display, K::Data, K::Reports, K::Communications, K::Advanced, K::Kestrel},
+        {7,
+         false,
+         0x02,
+         K::Kestrel,
+         {K::Display, K::Data, K::Reports, K::Communications, K::Advanced, K::Kestrel},
          K::Kestrel},
     };
     for (const Case& c : cases) {
@@ -400,7 +412,8 @@ TEST_F(OptionsPages, TheSheetHoldsThePagesItMay) {
         EXPECT_EQ(sheet.GetPage(sheet.GetActivePage()).Kind(), c.active);
         EXPECT_EQ(sheet.GetCaption(), "Options");
         // Only the page on show has read anything.
-        for (int i = 0; i < sheet.GetPageCount(); ++i) EXPECT_EQ(sheet.GetPage(i).WasShown(), i == sheet.GetActivePage());
+        for (int i = 0; i < sheet.GetPageCount(); ++i)
+            EXPECT_EQ(sheet.GetPage(i).WasShown(), i == sheet.GetActivePage());
         thePanel().SetSessionFlags(0);
         theApp().commandBusyMask = 0;
     }

@@ -60,7 +60,9 @@ protected:
                                            "column: name = V; type = panel-value; address = 0x400; bits = 8\n"));
         site.Open("newer");
     }
-    std::string Get(const char* section, const char* entry) { return theService().GetSetting(section, entry, "<none>"); }
+    std::string Get(const char* section, const char* entry) {
+        return theService().GetSetting(section, entry, "<none>");
+    }
     std::string ProfileFile() {
         auto text = platform::readFile(theApp().GetProfile()->path());
         return text ? *text : std::string();

@@ -64,8 +64,16 @@ TEST(SiteReport, TakesATableWhenItsReportValueReadsAsANumberOtherThanZero) {
         const char* value;
         bool chosen;
     };
-    for (const Case& c : std::vector<Case>{{"1", true}, {"2", true}, {"12abc", true}, {" 3", true}, {"-1", true},
-                                           {"abc", false}, {"", false}, {"0", false}, {"00", false}, {"+0x", false}}) {
+    for (const Case& c : std::vector<Case>{{"1", true},
+                                           {"2", true},
+                                           {"12abc", true},
+                                           {" 3", true},
+                                           {"-1", true},
+                                           {"abc", false},
+                                           {"", false},
+                                           {"0", false},
+                                           {"00", false},
+                                           {"+0x", false}}) {
         theService().WriteSetting("Report", "2", c.value);
         const auto report = Build();
         EXPECT_EQ(report->Sections().size(), c.chosen ? 1u : 0u) << '"' << c.value << '"';
@@ -201,9 +209,9 @@ TEST(SiteReport, EventLogListsTheNewestRecordFirstWhicheverTableIsCurrent) {
     const auto& blocks = report->Sections()[0].blocks;
     ASSERT_EQ(blocks.size(), 4u);  // titles, two records, logo
     const CService& service = theService();
-    EXPECT_EQ(blocks[1].row.cells, (std::vector<std::string>{"1", "02", "", "Arm",
-                                                             service.ConvertFieldValue("03-05-2024", 5, 0, 0),
-                                                             service.ConvertFieldValue("11:30", 4, 0, 0)}));
+    EXPECT_EQ(blocks[1].row.cells,
+              (std::vector<std::string>{"1", "02", "", "Arm", service.ConvertFieldValue("03-05-2024", 5, 0, 0),
+                                        service.ConvertFieldValue("11:30", 4, 0, 0)}));
     EXPECT_EQ(blocks[2].row.cells[0], "2");
     EXPECT_EQ(blocks[2].row.cells[3], "Alarm");
     EXPECT_EQ(document.GetCurrentTableIndex(), document.GetTableIndexById(2));

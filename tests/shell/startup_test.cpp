@@ -96,7 +96,7 @@ TEST(Startup, RunsItsStepsInOrderAndLetsTheNextStartGoOn) {
     EXPECT_TRUE(app.m_loginOptions.quickLogin);
     EXPECT_TRUE(app.m_loginOptions.initEnrollDevsOnLogin);
     EXPECT_TRUE(windows.menuTrim.removeAdvancedEntries);  // numbered instances are off
-    EXPECT_FALSE(windows.menuTrim.newSiteAsksModel);       // one model
+    EXPECT_FALSE(windows.menuTrim.newSiteAsksModel);      // one model
     EXPECT_EQ(app.m_nInstance, 0);
     EXPECT_EQ(app.m_strWndClass, CTarvApp::kWindowClass);
     // No working mode is stored yet: the start says so.
@@ -260,7 +260,8 @@ TEST(Profile, OneThatCannotBeWrittenIsToldOnce) {
         if (std::string(name) == cases[0]) {
             std::filesystem::create_directories(folder / "profile.ini");
         } else {
-            std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+            std::filesystem::permissions(folder,
+                                         std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
         }
         if (std::string(name) == cases[1] && ::geteuid() == 0) {
             std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
@@ -270,7 +271,8 @@ TEST(Profile, OneThatCannotBeWrittenIsToldOnce) {
         EXPECT_FALSE(theService().WriteSetting("Settings", "Language", "English"));
         EXPECT_FALSE(theService().WriteSetting("Settings", "Language", "Hebrew"));
         ASSERT_EQ(test.presenter.shown.size(), 1u);
-        EXPECT_NE(test.presenter.shown[0].text.find(folder.string()), std::string::npos) << test.presenter.shown[0].text;
+        EXPECT_NE(test.presenter.shown[0].text.find(folder.string()), std::string::npos)
+            << test.presenter.shown[0].text;
         std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
     }
 }

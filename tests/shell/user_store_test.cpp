@@ -93,8 +93,7 @@ std::vector<int> ShownIds(const platform::RecordingPresenter& presenter) {
 }
 
 // A 33-byte record of the older store: enciphered name and password, plain level.
-std::string OlderRecord(const std::string& name, const std::string& password, std::uint8_t level,
-                        const StoreKey& key) {
+std::string OlderRecord(const std::string& name, const std::string& password, std::uint8_t level, const StoreKey& key) {
     OperatorRecord record;
     record.name = MakeTextBlock(name, 1252);
     record.password = MakeTextBlock(password, 1252);
@@ -109,8 +108,10 @@ public:
         Set(value);
     }
     ~ScopedEnvironment() {
-        if (m_old) ::setenv(m_name.c_str(), m_old->c_str(), 1);
-        else ::unsetenv(m_name.c_str());
+        if (m_old)
+            ::setenv(m_name.c_str(), m_old->c_str(), 1);
+        else
+            ::unsetenv(m_name.c_str());
     }
     ScopedEnvironment(const ScopedEnvironment&) = delete;
     ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
@@ -645,7 +646,7 @@ TEST_F(OperatorStore, ABackupThatCannotBeRestoredIsReportedOnceAsAStoreError) {
 }
 
 TEST_F(OperatorStore, TheLastOperatorTheStoreCanReadIsKeptWhileUnreadableRecordsRemain) {
-    MakeThreeOperators();  // the administrator is logged in
+    MakeThreeOperators();                                                          // the administrator is logged in
     std::string damaged = std::string(48, '\x5A') + Read(Store()).substr(96, 48);  // garbage, then the reader
     ASSERT_TRUE(platform::writeFileAtomic(Store(), damaged));
     EXPECT_EQ(Delete("reader", "r-pass"), -7);
@@ -683,8 +684,8 @@ TEST_F(OperatorStore, ReadingMutatedLevelsAndOlderStoresNeverCrashes) {
 TEST(OlderOperatorStore, FirstStartConvertsItOnceTheLevelsAreWritten) {
     TestContext test;
     const StoreKey& key = theService().GetOperatorStoreKey();
-    ASSERT_TRUE(platform::writeFileAtomic(test.home() / "tvdat.qdb",
-                                          OlderRecord("old-admin", "a", 6, key) + OlderRecord("old-user", "u", 1, key)));
+    ASSERT_TRUE(platform::writeFileAtomic(
+        test.home() / "tvdat.qdb", OlderRecord("old-admin", "a", 6, key) + OlderRecord("old-user", "u", 1, key)));
     CUser& user = *theApp().m_user;
     ASSERT_TRUE(ProvideLevelsOnFirstStart(user));
     EXPECT_TRUE(std::filesystem::exists(test.home() / "alt.qdb"));
@@ -710,8 +711,10 @@ TEST(OlderOperatorStore, OneThatDoesNotReadWholeIsNeitherConvertedNorDeleted) {
          [&](const StoreKey&) { return OlderRecord("a", "1", 1, other_key) + OlderRecord("b", "2", 2, other_key); },
          true},
         {"a partial record trails",
-         [](const StoreKey& key) { return OlderRecord("a", "1", 1, key) + OlderRecord("b", "2", 2, key) + "xx"; }, true},
-        {"shorter than one record", [](const StoreKey& key) { return OlderRecord("a", "1", 1, key).substr(0, 20); }, true},
+         [](const StoreKey& key) { return OlderRecord("a", "1", 1, key) + OlderRecord("b", "2", 2, key) + "xx"; },
+         true},
+        {"shorter than one record", [](const StoreKey& key) { return OlderRecord("a", "1", 1, key).substr(0, 20); },
+         true},
         {"empty", [](const StoreKey&) { return std::string(); }, false},
     };
     for (const Case& c : cases) {
@@ -782,10 +785,8 @@ private:
 TEST(OperatorStoreLock, NoMessageIsShownWhileTheOperatorFilesAreLocked) {
     TestContext test;
     LockProbePresenter presenter(test.home() / "tvdatex.qdb.lock");
-    const auto context = BuildAppContext(ContextOptions{.loop = &test.loop,
-                                                        .presenter = &presenter,
-                                                        .configRoot = test.configRoot(),
-                                                        .workingDirectory = test.home()});
+    const auto context = BuildAppContext(ContextOptions{
+        .loop = &test.loop, .presenter = &presenter, .configRoot = test.configRoot(), .workingDirectory = test.home()});
     CUser& user = *theApp().m_user;
     // An older store of another installation: said at the first start.
     StoreKey other_key{};

@@ -37,12 +37,14 @@ TEST(CreateTableStatement, WritesTheColumnsTypesAndKeys) {
     keyed.AddField(CADOField(Column("At", kSqlTimestamp)));
     keyed.GetFieldForUpdate("ID")->SetKey(true);
     keyed.SetPrimaryKey("PK_T", 1);
-    EXPECT_EQ(connect.CreateTableStatement(keyed, CADOConnect::StandardNames, odbc::Dialect::PostgreSQL),
-              "CREATE TABLE \"T\" ( \"ID\" INTEGER CONSTRAINT \"PK_T\" PRIMARY KEY, \"N\" CHAR(10), \"At\" TIMESTAMP ) ");
+    EXPECT_EQ(
+        connect.CreateTableStatement(keyed, CADOConnect::StandardNames, odbc::Dialect::PostgreSQL),
+        "CREATE TABLE \"T\" ( \"ID\" INTEGER CONSTRAINT \"PK_T\" PRIMARY KEY, \"N\" CHAR(10), \"At\" TIMESTAMP ) ");
     keyed.GetFieldForUpdate("N")->SetKey(true);
     keyed.SetPrimaryKey("PK_T", 2);
     EXPECT_EQ(connect.CreateTableStatement(keyed, CADOConnect::StandardNames, odbc::Dialect::SqlServer),
-              "CREATE TABLE [T] ( [ID] INTEGER, [N] CHAR(10), [At] DATETIME, CONSTRAINT [PK_T] PRIMARY KEY ( [ID] , [N]  )  ) ");
+              "CREATE TABLE [T] ( [ID] INTEGER, [N] CHAR(10), [At] DATETIME, CONSTRAINT [PK_T] PRIMARY KEY ( [ID] , "
+              "[N]  )  ) ");
     keyed.SetPrimaryKey("", 2);  // SQLite names no keys: the key stays, unnamed
     EXPECT_NE(connect.CreateTableStatement(keyed, 0, odbc::Dialect::SQLite).find(", PRIMARY KEY ( \"ID\" , \"N\"  ) "),
               std::string::npos);
@@ -197,20 +199,21 @@ TEST_P(Connect, ReopeningElsewhereForgetsTheFirstDatabase) {
 
 TEST_P(Connect, CopiesATableInOneTransaction) {
     ASSERT_EQ(connect.Open(db.connectionString(), false), 1);
-    ASSERT_EQ(connect.Execute("CREATE TABLE " + q("Src") + " (" + q("Name") + " VARCHAR(20), " + q("N") +
-                              " INTEGER, " + q("At") + " TIMESTAMP)"),
+    ASSERT_EQ(connect.Execute("CREATE TABLE " + q("Src") + " (" + q("Name") + " VARCHAR(20), " + q("N") + " INTEGER, " +
+                              q("At") + " TIMESTAMP)"),
               1);
     const odbc::DateTime at{2023, 12, 31, 23, 59, 58};
     ASSERT_EQ(connect.Execute("INSERT INTO " + q("Src") + " VALUES (?, ?, ?)", {"it's", 1, at}), 1);
-    ASSERT_EQ(connect.Execute("INSERT INTO " + q("Src") + " VALUES (?, ?, ?)",
-                              {odbc::Value::null(), 2, odbc::Value::null()}),
-              1);
+    ASSERT_EQ(
+        connect.Execute("INSERT INTO " + q("Src") + " VALUES (?, ?, ?)", {odbc::Value::null(), 2, odbc::Value::null()}),
+        1);
 
     TestDatabase other(TestServer::SQLite);
     CADOConnect target;
     EXPECT_FALSE(connect.CopyTableTo("Src", target));  // a closed target: nothing done
     ASSERT_EQ(target.Open(other.connectionString(), false), 1);
-    ASSERT_EQ(target.Execute("CREATE TABLE \"Dst\" (\"Name\" VARCHAR(20), \"N\" INTEGER NOT NULL, \"At\" TIMESTAMP)"), 1);
+    ASSERT_EQ(target.Execute("CREATE TABLE \"Dst\" (\"Name\" VARCHAR(20), \"N\" INTEGER NOT NULL, \"At\" TIMESTAMP)"),
+              1);
     EXPECT_TRUE(connect.CopyTableTo("Src", target, {}, "Dst"));
     EXPECT_TRUE(connect.CopyTableTo("Src", target, "SELECT * FROM " + q("Src") + " WHERE " + q("N") + " = 1", "Dst"));
     CADOResultset rs(target.GetConnectionObject());

@@ -16,7 +16,8 @@ TEST(ConnectionDialog, BuildsTheStringFromTheFieldsAndTestsIt) {
     TempFolder folder;
     CConnectionDialog dialog;
     dialog.fileEdit()->setText(QString::fromStdString((folder / "sites.db").string()));
-    EXPECT_EQ(dialog.ConnectionString(), "Driver=SQLite3;Database=" + (folder / "sites.db").string() + ";Timeout=5000;");
+    EXPECT_EQ(dialog.ConnectionString(),
+              "Driver=SQLite3;Database=" + (folder / "sites.db").string() + ";Timeout=5000;");
     EXPECT_TRUE(dialog.TestConnection().contains("succeeded"));
 
     dialog.kindBox()->setCurrentIndex(dialog.kindBox()->findData(CConnectionChoice::PostgreSQL));

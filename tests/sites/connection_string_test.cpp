@@ -9,7 +9,8 @@
 #include "support/test_context.h"
 
 TEST(ConnectionString, ParsesBracedValuesAndWritesThemBack) {
-    auto items = odbc::ConnectionString::parse("Driver={PostgreSQL Unicode};Server=db;PWD={a;b}}c};uid=me;;junk;Port=5");
+    auto items =
+        odbc::ConnectionString::parse("Driver={PostgreSQL Unicode};Server=db;PWD={a;b}}c};uid=me;;junk;Port=5");
     EXPECT_EQ(items.get("driver"), "PostgreSQL Unicode");
     EXPECT_EQ(items.get("PWD"), "a;b}c");
     EXPECT_EQ(items.get("UID"), "me");

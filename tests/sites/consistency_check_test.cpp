@@ -79,7 +79,8 @@ protected:
 TEST_P(ConsistencyCheck, RegistersFollowsAndPurgesAndLeavesAloneWhatIsNotItsOwn) {
     const fs::path fresh = Site("Fresh.tvx");
     WriteLock(fresh, "OLDPC(1)");
-    fs::last_write_time(CTarvDoc::GetLockFileName(fresh.string()), fs::file_time_type::clock::now() - std::chrono::hours(2));
+    fs::last_write_time(CTarvDoc::GetLockFileName(fresh.string()),
+                        fs::file_time_type::clock::now() - std::chrono::hours(2));
     const std::string fresh_bytes = Bytes(fresh);
     const fs::path moved = Site("Sub/Moved.tvx");
     AddRow("MOVED", (root / "Old/Moved.tvx").string());
@@ -103,7 +104,7 @@ TEST_P(ConsistencyCheck, RegistersFollowsAndPurgesAndLeavesAloneWhatIsNotItsOwn)
     EXPECT_EQ(f.Shown(43513), 1);  // finished: the loop was walked once
     EXPECT_EQ(f.presenter().shown.size(), 1u);
     EXPECT_FALSE(fs::exists(CTarvDoc::GetLockFileName(fresh.string())));  // a stale lock goes
-    EXPECT_EQ(Bytes(fresh), fresh_bytes);                                  // the file is not written
+    EXPECT_EQ(Bytes(fresh), fresh_bytes);                                 // the file is not written
     EXPECT_TRUE(fs::exists(CTarvDoc::GetLockFileName(held.string())));    // another's fresh lock stays
     const auto& lines = check.Lines();
     EXPECT_TRUE(Has(lines, "Change File Path !"));
@@ -134,8 +135,8 @@ TEST_P(ConsistencyCheck, ASecondFileOfAnAccountEndsTheCheckBeforeThePurge) {
 TEST_P(ConsistencyCheck, ContradictingRowsGoButAnotherSitesRowOnlyWhenTheOperatorSays) {
     const fs::path site = Site("Site.tvx");
     const fs::path elsewhere = Site("Other/Elsewhere.tvx");
-    AddRow("WRONG", site.string());        // this file under another account
-    AddRow("SITE", elsewhere.string());    // this account on another existing file
+    AddRow("WRONG", site.string());      // this file under another account
+    AddRow("SITE", elsewhere.string());  // this account on another existing file
     f.presenter().answers = {platform::mb::IdNo};
     check.Run(root.string());
     EXPECT_EQ(f.Shown(sites_text::kCheckAskDeleteRow), 1);
@@ -169,9 +170,8 @@ TEST_P(ConsistencyCheck, CancelStopsTheWalkWhereItIs) {
     for (const char* name : {"A/One.tvx", "B/Two.tvx", "C/Three.tvx"}) Site(name);
     AddRow("GONE", (root / "Gone.tvx").string());
     // Cancel reaches the check while it lets the window work.
-    AppContext::current().loop().singleShot(CDatabaseConsistencyCheck::kPumpPerFolder_ms * 2, [this] {
-        check.OnCancel();
-    });
+    AppContext::current().loop().singleShot(CDatabaseConsistencyCheck::kPumpPerFolder_ms * 2,
+                                            [this] { check.OnCancel(); });
     check.Run(root.string());
     EXPECT_FALSE(check.IsRunning());
     EXPECT_EQ(f.Shown(43513), 0);

@@ -11,8 +11,9 @@
 namespace {
 
 TEST(SqlScript, SplitsAtSemicolonsThatEndALine) {
-    auto statements = SplitSqlScript("-- comment; not a statement\nCREATE TABLE \"a;b\" (\n  x INT\n);\n\n"
-                                     "CREATE INDEX i ON t (x);\nSELECT 1");
+    auto statements = SplitSqlScript(
+        "-- comment; not a statement\nCREATE TABLE \"a;b\" (\n  x INT\n);\n\n"
+        "CREATE INDEX i ON t (x);\nSELECT 1");
     ASSERT_EQ(statements.size(), 3u);
     EXPECT_EQ(statements[0], "CREATE TABLE \"a;b\" (\nx INT\n)");
     EXPECT_EQ(statements[1], "CREATE INDEX i ON t (x)");
@@ -79,10 +80,10 @@ TEST_P(Schema, CreatesEveryTableOnceAndFailsCleanlyTheSecondTime) {
 
 TEST_P(Schema, AFailedDefinitionLeavesNoHalfMadeSchema) {
     TempFolder broken;
-    broken.write(odbc::schemaFolderOf(GetParam() == TestServer::SQLite ? odbc::Dialect::SQLite
-                                                                       : odbc::Dialect::PostgreSQL) +
-                     "/tables.sql",
-                 "CREATE TABLE \"One\" (\"A\" INTEGER);\nCREATE TABLE \"Two\" (\"B\" NOSUCHTYPE(,));\n");
+    broken.write(
+        odbc::schemaFolderOf(GetParam() == TestServer::SQLite ? odbc::Dialect::SQLite : odbc::Dialect::PostgreSQL) +
+            "/tables.sql",
+        "CREATE TABLE \"One\" (\"A\" INTEGER);\nCREATE TABLE \"Two\" (\"B\" NOSUCHTYPE(,));\n");
     odbc::Connection link;
     ASSERT_TRUE(link.open(db.connectionString()));
     std::string error;

@@ -120,12 +120,13 @@ TEST_F(NewSite, TheOnlineControlsFollowTheCommunicationMode) {
 
 TEST_F(NewSite, TheDownloadCodeComesFromTheSettingElseTheOpenSite) {
     // A model whose account table holds the master download code.
-    site.WriteModel("zz_coded", "model: name = Coded; type = 1; subtype = 6; template = Coded.tvx; version = 8; "
-                                "definition = 9\n"
-                                "table: id = 0; name = Account data; flags = single; kind = 0; rows = 1\n"
-                                "column: name = Account number; type = panel-value\n"
-                                "column: name = Download code; type = panel-value; kind = hex-display|hex-digits|code; "
-                                "address = 526; bits = 16\n");
+    site.WriteModel("zz_coded",
+                    "model: name = Coded; type = 1; subtype = 6; template = Coded.tvx; version = 8; "
+                    "definition = 9\n"
+                    "table: id = 0; name = Account data; flags = single; kind = 0; rows = 1\n"
+                    "column: name = Account number; type = panel-value\n"
+                    "column: name = Download code; type = panel-value; kind = hex-display|hex-digits|code; "
+                    "address = 526; bits = 16\n");
     site.LoadCatalogue();
     site.Document().SetModel(site.test.context().app().m_models.FindModel(0x106));
     site.Document().NewFromTemplate();

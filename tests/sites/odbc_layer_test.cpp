@@ -69,8 +69,8 @@ TEST_P(OdbcLayer, ValuesTravelBoundAndComeBackVerbatim) {
     EXPECT_FALSE(rows->fetch());
     EXPECT_FALSE(rows->failed());
 
-    auto last = link.queryValue("SELECT " + q("Name") + ", " + q("N#") + " FROM " + q("Things") + " WHERE " + q("N#") +
-                                " = ?", {LLONG_MAX});
+    auto last = link.queryValue(
+        "SELECT " + q("Name") + ", " + q("N#") + " FROM " + q("Things") + " WHERE " + q("N#") + " = ?", {LLONG_MAX});
     ASSERT_TRUE(last);
     EXPECT_TRUE(last->isNull());
     EXPECT_EQ(link.queryValue("SELECT COUNT(*) FROM " + q("Things"))->toInteger(), 9);
@@ -158,8 +158,8 @@ TEST_P(OdbcLayer, DialectHelpersRunOnTheServer) {
         EXPECT_GT(id->toInteger(), previous);
         previous = id->toInteger();
     }
-    auto highest = link.queryValue(
-        odbc::selectFirstRows(link.dialect(), q("Task#") + " FROM " + q("Tasks") + " ORDER BY " + q("Task#") + " DESC", 1));
+    auto highest = link.queryValue(odbc::selectFirstRows(
+        link.dialect(), q("Task#") + " FROM " + q("Tasks") + " ORDER BY " + q("Task#") + " DESC", 1));
     ASSERT_TRUE(highest);
     EXPECT_EQ(highest->toInteger(), previous);
     auto now = link.queryValue("SELECT " + odbc::serverNowExpression(link.dialect()));
@@ -179,8 +179,8 @@ TEST_P(OdbcLayer, DatesCompareAlikeWhateverFormGaveThem) {
     const odbc::DateTime at{2024, 3, 5, 7, 8, 9};
     ASSERT_TRUE(link.execute(insert, {1, at}));
     ASSERT_TRUE(link.execute(insert, {2, "2024-03-05 07:08:09"}));
-    ASSERT_TRUE(link.execute("INSERT INTO " + q("D") + " VALUES (?, " + odbc::serverNowExpression(link.dialect()) + ")",
-                             {3}));
+    ASSERT_TRUE(
+        link.execute("INSERT INTO " + q("D") + " VALUES (?, " + odbc::serverNowExpression(link.dialect()) + ")", {3}));
     auto count = [&](const std::string& condition, const std::vector<odbc::Value>& params) {
         auto value = link.queryValue("SELECT COUNT(*) FROM " + q("D") + " WHERE " + condition, params);
         return value ? value->toInteger() : -1;
@@ -201,9 +201,9 @@ TEST_P(OdbcLayer, DatesCompareAlikeWhateverFormGaveThem) {
 TEST_P(OdbcLayer, ImpossibleDatesAreRefusedAndNoDateIsNull) {
     ASSERT_TRUE(link.execute("CREATE TABLE " + q("D") + " (" + q("K") + " INTEGER, " + q("At") + " TIMESTAMP)"));
     const std::string insert = "INSERT INTO " + q("D") + " VALUES (?, ?)";
-    const odbc::DateTime impossible[] = {{2024, 2, 30, 0, 0, 0}, {2023, 2, 29, 0, 0, 0},  {40000, 1, 1, 0, 0, 0},
-                                         {2024, 13, 1, 0, 0, 0}, {2024, 1, 0, 0, 0, 0},   {2024, 1, 1, 24, 0, 0},
-                                         {2024, 1, 1, 0, 60, 0}, {2024, 1, 1, 0, 0, 60},  {0, 0, 0, 7, 8, 9},
+    const odbc::DateTime impossible[] = {{2024, 2, 30, 0, 0, 0}, {2023, 2, 29, 0, 0, 0}, {40000, 1, 1, 0, 0, 0},
+                                         {2024, 13, 1, 0, 0, 0}, {2024, 1, 0, 0, 0, 0},  {2024, 1, 1, 24, 0, 0},
+                                         {2024, 1, 1, 0, 60, 0}, {2024, 1, 1, 0, 0, 60}, {0, 0, 0, 7, 8, 9},
                                          {-1, 1, 1, 0, 0, 0},    {1900, 2, 29, 0, 0, 0}};
     for (const auto& date : impossible) {
         EXPECT_FALSE(link.execute(insert, {1, date})) << date.toText();
@@ -239,8 +239,8 @@ TEST(LinkDeadlines, OnlyPostgreSQLStringsGetThemAndOwnSettingsStay) {
     EXPECT_EQ(odbc::withLinkDeadlines("Driver=PostgreSQL Unicode;pqopt={tcp_user_timeout=1000};KeepaliveTime=1;"
                                       "KeepaliveInterval=1;"),
               "Driver=PostgreSQL Unicode;pqopt=tcp_user_timeout=1000;KeepaliveTime=1;KeepaliveInterval=1;");
-    for (const std::string other : {"Driver=SQLite3;Database=/tmp/a.db;Timeout=5000;", "Driver=FreeTDS;Server=s;",
-                                    "DSN=nowhere;"})
+    for (const std::string other :
+         {"Driver=SQLite3;Database=/tmp/a.db;Timeout=5000;", "Driver=FreeTDS;Server=s;", "DSN=nowhere;"})
         EXPECT_EQ(odbc::withLinkDeadlines(other), other);
 }
 
@@ -254,8 +254,7 @@ TEST(LinkDeadlines, TheSQLiteLockWaitStaysWithinTheStatementTimeout) {
     };
     const std::vector<Case> cases = {
         {"Driver=SQLite3;Database=/tmp/a.db;", 60000, "Driver=SQLite3;Database=/tmp/a.db;Timeout=30000;"},
-        {"Driver={SQLite3};Database=/tmp/a.db;Timeout=600000;", 300,
-         "Driver=SQLite3;Database=/tmp/a.db;Timeout=150;"},
+        {"Driver={SQLite3};Database=/tmp/a.db;Timeout=600000;", 300, "Driver=SQLite3;Database=/tmp/a.db;Timeout=150;"},
         {"Driver=SQLite3;Database=/tmp/a.db;Timeout=100;", 300, "Driver=SQLite3;Database=/tmp/a.db;Timeout=100;"},
         {"Driver=SQLite3;Timeout=0;", 300, "Driver=SQLite3;Timeout=0;"},
     };
@@ -324,10 +323,14 @@ TEST(TextBinding, NationalTextIsMeasuredInCharacters) {
         std::string text;
         short type;
         unsigned long size;
-    } cases[] = {{true, hebrew, SQL_WVARCHAR, 3000},           {true, emoji, SQL_WVARCHAR, 4000},
-                 {true, emoji + "x", SQL_WVARCHAR, 0},         {true, std::string(4001, 'x'), SQL_WVARCHAR, 0},
-                 {true, "", SQL_WVARCHAR, 1},                  {false, hebrew, SQL_LONGVARCHAR, 6000},
-                 {false, std::string(4000, 'x'), SQL_VARCHAR, 4000}, {false, "", SQL_VARCHAR, 1}};
+    } cases[] = {{true, hebrew, SQL_WVARCHAR, 3000},
+                 {true, emoji, SQL_WVARCHAR, 4000},
+                 {true, emoji + "x", SQL_WVARCHAR, 0},
+                 {true, std::string(4001, 'x'), SQL_WVARCHAR, 0},
+                 {true, "", SQL_WVARCHAR, 1},
+                 {false, hebrew, SQL_LONGVARCHAR, 6000},
+                 {false, std::string(4000, 'x'), SQL_VARCHAR, 4000},
+                 {false, "", SQL_VARCHAR, 1}};
     for (const auto& c : cases) {
         const odbc::TextBinding binding = odbc::textBinding(c.national, c.text);
         EXPECT_EQ(binding.sqlType, c.type) << c.national << " " << c.text.size();

@@ -65,7 +65,8 @@ TEST_P(Resultsets, ReadsForwardRewindsAndFindsColumnsIgnoringCase) {
     for (int i = 1; i <= 3; ++i)
         ASSERT_EQ(Insert({"ACC" + std::to_string(i), i, i, 1.5 * i, odbc::DateTime{2025, 1, i, 10, 0, 0}, "x"}), 1);
     CADOResultset rs(connect.GetConnectionObject());
-    ASSERT_EQ(rs.Open("SELECT *, " + q("Note") + " AS " + q("ACCOUNT") + " FROM " + q("Sample") + " ORDER BY " + q("N")), 1);
+    ASSERT_EQ(
+        rs.Open("SELECT *, " + q("Note") + " AS " + q("ACCOUNT") + " FROM " + q("Sample") + " ORDER BY " + q("N")), 1);
     std::vector<std::string> seen;
     const CADOField& account = rs.GetField("ACCOUNT");  // the first of the two in column order
     for (; !rs.IsEOF(); rs.MoveNext()) seen.push_back(account.GetValue().GetText());

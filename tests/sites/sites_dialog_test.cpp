@@ -11,8 +11,8 @@
 #include "model/service.h"
 #include "model/tarv_doc.h"
 #include "platform/files.h"
-#include "platform/text.h"
 #include "platform/presenter.h"
+#include "platform/text.h"
 #include "sites/clients_dlg.h"
 #include "sites/clients_file_db.h"
 #include "sites/site_sort_keys.h"
@@ -47,7 +47,8 @@ class SitesDialog : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(f.ready()) << f.error();
-        for (const char* name : {"bravo", "alpha", "charlie"}) WriteSiteHead(f.sites / (std::string(name) + ".tvx"), 6, 7, 3, Values(name));
+        for (const char* name : {"bravo", "alpha", "charlie"})
+            WriteSiteHead(f.sites / (std::string(name) + ".tvx"), 6, 7, 3, Values(name));
     }
     std::unique_ptr<CClientsDlg> Open(bool editing = true) {
         auto dialog = std::make_unique<CClientsDlg>();
@@ -185,9 +186,10 @@ TEST_F(SitesDialog, CopyMakesANewFileInTheFolderOnly) {
         const char* typed;
         int message;
     };
-    for (const Case& c : {Case{"../escape", sites_text::kIllegalSiteName}, Case{"sub/name", sites_text::kIllegalSiteName},
-                          Case{"..", sites_text::kIllegalSiteName}, Case{"a\\b", sites_text::kIllegalSiteName},
-                          Case{"MyUntitled", 32847}, Case{"BRAVO.TVX", 33102}, Case{"Charlie", 33102}}) {
+    for (const Case& c :
+         {Case{"../escape", sites_text::kIllegalSiteName}, Case{"sub/name", sites_text::kIllegalSiteName},
+          Case{"..", sites_text::kIllegalSiteName}, Case{"a\\b", sites_text::kIllegalSiteName},
+          Case{"MyUntitled", 32847}, Case{"BRAVO.TVX", 33102}, Case{"Charlie", 33102}}) {
         closed.clear();
         f.presenter().shown.clear();
         prompts.text = c.typed;

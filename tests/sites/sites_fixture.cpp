@@ -70,12 +70,12 @@ odbc::Connection& SitesFixture::Link() {
 }
 
 std::string SitesFixture::Quote(const std::string& name) const {
-    return odbc::quoteIdentifier(db && db->server() == TestServer::PostgreSQL ? odbc::Dialect::PostgreSQL
-                                                                              : odbc::Dialect::SQLite,
-                                 name);
+    return odbc::quoteIdentifier(
+        db && db->server() == TestServer::PostgreSQL ? odbc::Dialect::PostgreSQL : odbc::Dialect::SQLite, name);
 }
 
-std::vector<std::vector<std::string>> SitesFixture::Query(const std::string& sql, const std::vector<odbc::Value>& params) {
+std::vector<std::vector<std::string>> SitesFixture::Query(const std::string& sql,
+                                                          const std::vector<odbc::Value>& params) {
     std::vector<std::vector<std::string>> rows;
     std::unique_ptr<odbc::Statement> statement = Link().prepare(sql);
     if (!statement || !statement->execute(params)) {
@@ -98,7 +98,8 @@ bool SitesFixture::Run(const std::string& sql, const std::vector<odbc::Value>& p
     return done;
 }
 
-long SitesFixture::Count(const std::string& table, const std::string& condition, const std::vector<odbc::Value>& params) {
+long SitesFixture::Count(const std::string& table, const std::string& condition,
+                         const std::vector<odbc::Value>& params) {
     auto rows = Query("SELECT COUNT(*) FROM " + Quote(table) + " WHERE " + condition, params);
     return rows.empty() ? -1 : std::stol(rows.front().front());
 }

@@ -17,8 +17,8 @@ namespace {
 
 // Names of harbour64's and classic30's account values, in file order.
 std::vector<std::string> Harbour(const std::string& name) {
-    return {name, "Client " + name, "Street 1", "Haifa", "North", "31000", "04-8000000", "1", "04-9000000", "1",
-            "More about " + name};
+    return {name, "Client " + name,    "Street 1", "Haifa", "North", "31000", "04-8000000", "1", "04-9000000",
+            "1",  "More about " + name};
 }
 
 class FolderStore : public ::testing::Test {
@@ -70,9 +70,10 @@ TEST_F(FolderStore, ARowShowsTheHeadersValuesModelPathAndDate) {
     SiteList list;
     store.FillSiteList(f.sites.string(), list);
     ASSERT_EQ(list.size(), 1u);
-    const std::vector<std::string> expected = {"Acme",       "Client Acme", "Street 1",      "Haifa",
-                                               "North",      "31000",       "04-8000000",    "04-9000000",
-                                               "More about Acme", "Tarvos Harbour PS64", file.string(), "March 05, 2009"};
+    const std::vector<std::string> expected = {
+        "Acme",        "Client Acme",   "Street 1",   "Haifa",           "North",
+        "31000",       "04-8000000",    "04-9000000", "More about Acme", "Tarvos Harbour PS64",
+        file.string(), "March 05, 2009"};
     EXPECT_EQ(list[0].texts, expected);
     EXPECT_EQ(list[0].image, -1);
 

@@ -107,8 +107,8 @@ TEST_P(SqlStore, AFileListedUnderAnotherAccountMovesOnlyWhenTheOperatorSaysSo) {
 // the file never runs ahead of its row.
 TEST_P(SqlStore, ARefusedRowIsReportedAndTheFileIsNotWritten) {
     if (GetParam() == TestServer::SQLite)
-        f.Run("CREATE TRIGGER refuse BEFORE INSERT ON " + Q("PanelSite") +
-              " WHEN NEW." + Q("City") + " = 'Nowhere' BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        f.Run("CREATE TRIGGER refuse BEFORE INSERT ON " + Q("PanelSite") + " WHEN NEW." + Q("City") +
+              " = 'Nowhere' BEGIN SELECT RAISE(ABORT, 'refused'); END");
     else
         f.Run("ALTER TABLE " + Q("PanelSite") + " ADD CONSTRAINT refuse CHECK (" + Q("City") + " <> 'Nowhere')");
     f.SetAccount("City", "Nowhere");
@@ -215,9 +215,12 @@ TEST_P(SqlStore, DeleteRemovesTheAccountsRowsOrRefusesWhileInProcess) {
     f.Run("UPDATE " + Q("BatchAccount") + " SET " + Q("Status") + " = 1");
     // The path is compared ignoring case.
     EXPECT_EQ(store.DeleteSite((f.sites / "ACME.TVX").string()), 1);
-    for (const auto& [table, column] : std::vector<std::pair<std::string, std::string>>{
-             {"PanelSite", "Account"}, {"ZoneDefinition", "Account"}, {"BatchAccount", "Account#"},
-             {"StatusTable", "Account#"}, {"EventLogsTable", "Account#"}}) {
+    for (const auto& [table, column] :
+         std::vector<std::pair<std::string, std::string>>{{"PanelSite", "Account"},
+                                                          {"ZoneDefinition", "Account"},
+                                                          {"BatchAccount", "Account#"},
+                                                          {"StatusTable", "Account#"},
+                                                          {"EventLogsTable", "Account#"}}) {
         EXPECT_EQ(f.Count(table, Q(column) + " = 'ACME'"), 0) << table;
         EXPECT_EQ(f.Count(table, Q(column) + " = 'OTHER'"), 1) << table;
     }
@@ -255,8 +258,10 @@ public:
         ::setenv(name, value.c_str(), 1);
     }
     ~ScopedEnv() {
-        if (m_old) ::setenv(m_name, m_old->c_str(), 1);
-        else ::unsetenv(m_name);
+        if (m_old)
+            ::setenv(m_name, m_old->c_str(), 1);
+        else
+            ::unsetenv(m_name);
     }
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;

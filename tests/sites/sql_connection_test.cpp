@@ -3,10 +3,10 @@
 #include <filesystem>
 
 #include "model/service.h"
+#include "model/tarv_app.h"
 #include "platform/debug_output.h"
 #include "platform/odbc/connection_string.h"
 #include "platform/settings_store.h"
-#include "model/tarv_app.h"
 #include "sites/ado_resultset.h"
 #include "sites/connection_choice.h"
 #include "sites/connection_prompt.h"
@@ -165,7 +165,8 @@ TEST_P(SQLConnectionOn, AWrongStatementCostsAReconnectAndIsReportedOnce) {
     auto before = connection.GetConnection()->GetConnectionObject();
     EXPECT_EQ(connection.Execute("UPDATE " + connection.Quote("Nowhere") + " SET a = ?", {1}), 0);
     EXPECT_FALSE(test.presenter.shown.empty());
-    for (const auto& shown : test.presenter.shown) EXPECT_NE(shown.text.find("SQL Statement = UPDATE"), std::string::npos);
+    for (const auto& shown : test.presenter.shown)
+        EXPECT_NE(shown.text.find("SQL Statement = UPDATE"), std::string::npos);
     const std::size_t after_execute = test.presenter.shown.size();
     EXPECT_EQ(connection.IsConnected(), 1);
     EXPECT_NE(connection.GetConnection()->GetConnectionObject(), before);
@@ -288,7 +289,8 @@ TEST(SQLConnectionDropped, StatementsRunAgainOnTheRenewedLink) {
     ASSERT_TRUE(CSQLConnection::StoreConnectionString(db.connectionString()));
     CSQLConnection connection;
     ASSERT_EQ(connection.IsConnected(), 1);
-    ASSERT_EQ(connection.Execute("CREATE TABLE " + connection.Quote("T") + " (" + connection.Quote("A") + " INTEGER)"), 1);
+    ASSERT_EQ(connection.Execute("CREATE TABLE " + connection.Quote("T") + " (" + connection.Quote("A") + " INTEGER)"),
+              1);
     auto dropSession = [&] { DropSession(connection, db); };
 
     auto link = connection.GetConnection()->GetConnectionObject();

@@ -42,8 +42,8 @@ protected:
         CADOResultset rs;
         std::string out;
         EXPECT_EQ(connection->OpenResultset("SELECT " + q("Account#") + ", " + q("Status") + ", " + q("Performer") +
-                                                " FROM " + q("BatchAccount") + " WHERE " + q("Task#") + " = ? ORDER BY " +
-                                                q("Account#"),
+                                                " FROM " + q("BatchAccount") + " WHERE " + q("Task#") +
+                                                " = ? ORDER BY " + q("Account#"),
                                             {task}, &rs),
                   1);
         for (; !rs.IsEOF(); rs.MoveNext())
@@ -91,8 +91,8 @@ TEST_P(BatchBookkeeping, RequeuesOnlyFailedAccountsAndOnlyWhenThereAreSome) {
     bookkeeping.RequeueFailedAccounts(done);
     EXPECT_EQ(Accounts(done), "A=1/PC(1) ");
     CADOResultset rs;
-    ASSERT_EQ(connection->OpenResultset("SELECT " + q("Status") + " FROM " + q("BatchTask") + " WHERE " + q("Task#") + " = ?",
-                                        {done}, &rs),
+    ASSERT_EQ(connection->OpenResultset(
+                  "SELECT " + q("Status") + " FROM " + q("BatchTask") + " WHERE " + q("Task#") + " = ?", {done}, &rs),
               1);
     EXPECT_EQ(rs.GetField(0).GetValue().GetInt(), 1);  // the task keeps its status
     rs.Close();
@@ -105,8 +105,8 @@ TEST_P(BatchBookkeeping, RequeuesOnlyFailedAccountsAndOnlyWhenThereAreSome) {
     AddAccount(task, "E", 2, "PC(2)");
     bookkeeping.RequeueFailedAccounts(task);
     EXPECT_EQ(Accounts(task), "A=0/PC(1) B=1/PC(1) C=-1/NO D=100/PC(2) E=-1/NO ");
-    ASSERT_EQ(connection->OpenResultset("SELECT " + q("Status") + " FROM " + q("BatchTask") + " WHERE " + q("Task#") + " = ?",
-                                        {task}, &rs),
+    ASSERT_EQ(connection->OpenResultset(
+                  "SELECT " + q("Status") + " FROM " + q("BatchTask") + " WHERE " + q("Task#") + " = ?", {task}, &rs),
               1);
     EXPECT_EQ(rs.GetField(0).GetValue().GetInt(), -1);
 }
@@ -121,16 +121,17 @@ TEST_P(BatchBookkeeping, FailsWhatIsUnfinishedAndLeavesFinishedRows) {
     EXPECT_EQ(Accounts(task), "A=99/NO B=99/NO C=1/NO D=12/NO ");
     EXPECT_EQ(bookkeeping.CountAccounts(task, CSQLDataBase::Failed), 3);
     CADOResultset rs;
-    ASSERT_EQ(connection->OpenResultset("SELECT " + q("Status") + " FROM " + q("BatchTask") + " WHERE " + q("Task#") + " = ?",
-                                        {task}, &rs),
+    ASSERT_EQ(connection->OpenResultset(
+                  "SELECT " + q("Status") + " FROM " + q("BatchTask") + " WHERE " + q("Task#") + " = ?", {task}, &rs),
               1);
     EXPECT_EQ(rs.GetField(0).GetValue().GetInt(), 2);
     rs.Close();
     long finished = AddTask(1, 0);
     bookkeeping.FailUnfinishedAccounts(finished);
-    ASSERT_EQ(connection->OpenResultset("SELECT " + q("Status") + " FROM " + q("BatchTask") + " WHERE " + q("Task#") + " = ?",
-                                        {finished}, &rs),
-              1);
+    ASSERT_EQ(
+        connection->OpenResultset("SELECT " + q("Status") + " FROM " + q("BatchTask") + " WHERE " + q("Task#") + " = ?",
+                                  {finished}, &rs),
+        1);
     EXPECT_EQ(rs.GetField(0).GetValue().GetInt(), 1);
 }
 

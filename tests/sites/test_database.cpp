@@ -39,7 +39,8 @@ TestDatabase::TestDatabase(TestServer server) : m_server(server) {
     }
     static std::atomic<int> counter{0};
     std::random_device random;
-    m_schema = "t" + std::to_string(::getpid()) + "_" + std::to_string(counter++) + "_" + std::to_string(random() % 100000);
+    m_schema =
+        "t" + std::to_string(::getpid()) + "_" + std::to_string(counter++) + "_" + std::to_string(random() % 100000);
     if (!m_admin.execute("CREATE SCHEMA " + m_schema)) {
         m_error = "cannot create a test schema: " + m_admin.diagnostics().front().message;
         m_schema.clear();

@@ -6,7 +6,9 @@
 namespace {
 
 std::string mutate(std::string input, std::mt19937& random, std::size_t max_size) {
-    auto pick = [&](std::size_t n) { return n == 0 ? 0 : std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+    auto pick = [&](std::size_t n) {
+        return n == 0 ? 0 : std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+    };
     int steps = 1 + static_cast<int>(pick(4));
     for (int s = 0; s < steps; ++s) {
         switch (pick(7)) {

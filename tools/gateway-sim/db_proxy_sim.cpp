@@ -19,8 +19,10 @@ void putTextField(Bytes& out, const std::string& text) {
 
 void DbProxySim::onFrame(SimPeer& peer, const Bytes& body) {
     if (body.empty()) return;
-    if (!peer.loggedIn) onLogin(peer, body);
-    else onQuery(peer, body);
+    if (!peer.loggedIn)
+        onLogin(peer, body);
+    else
+        onQuery(peer, body);
 }
 
 void DbProxySim::onLogin(SimPeer& peer, const Bytes& body) {

@@ -87,15 +87,19 @@ int main(int argc, char** argv) {
             continue;
         }
         ++i;
-        if (option == "--router") router = value;
+        if (option == "--router")
+            router = value;
         else if (option == "--owner") {
             owner = static_cast<std::int32_t>(platform::parseLeadingInt(value));
             owner_given = true;
-        }
-        else if (option == "--gateway") gateway_id = static_cast<std::int32_t>(platform::parseLeadingInt(value));
-        else if (option == "--bus") bus = static_cast<std::uint8_t>(platform::parseLeadingInt(value));
-        else if (option == "--data") data = value;
-        else if (option == "--timeout") timeout = static_cast<std::int16_t>(platform::parseLeadingInt(value));
+        } else if (option == "--gateway")
+            gateway_id = static_cast<std::int32_t>(platform::parseLeadingInt(value));
+        else if (option == "--bus")
+            bus = static_cast<std::uint8_t>(platform::parseLeadingInt(value));
+        else if (option == "--data")
+            data = value;
+        else if (option == "--timeout")
+            timeout = static_cast<std::int16_t>(platform::parseLeadingInt(value));
         else {
             std::fprintf(stderr, "unknown option %s\n", option.c_str());
             return 2;
@@ -144,8 +148,8 @@ int main(int argc, char** argv) {
     auto reporter = std::make_shared<Reporter>();
     auto client = Portway::clsPortway::Create(loop);
     client->SetEventSink(reporter);
-    std::int32_t status = client->EntryPoint()->GetSPAvailability(router.substr(0, colon), port, service_user,
-                                                                  service_password, timeout);
+    std::int32_t status =
+        client->EntryPoint()->GetSPAvailability(router.substr(0, colon), port, service_user, service_password, timeout);
     if (status != 0) return fail("router login", status, *client);
     std::printf("router: logged in; proxies%s, tracing%s\n", client->GetDBSPList().c_str(),
                 client->GetNXGList().c_str());

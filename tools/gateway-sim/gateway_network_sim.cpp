@@ -57,7 +57,8 @@ bool GatewayNetworkSim::startWithRouterPort(int router_port) {
 }
 
 bool GatewayNetworkSim::start(const std::string& router_address, int router_port) {
-    const bool router_listening = router.port() != 0 && router.address() == router_address && router.port() == router_port;
+    const bool router_listening =
+        router.port() != 0 && router.address() == router_address && router.port() == router_port;
     if ((!router_listening && !router.listen(router_address, router_port)) || !proxy.listen("127.0.0.1", 0) ||
         !tracer.listen("127.0.0.1", 0))
         return false;

@@ -32,8 +32,10 @@ void GatewaySim::onFrame(SimPeer& peer, const Bytes& body) {
     const bool faulted = applyFault(peer, {129});
     fault = login_fault;
     if (faulted) return;
-    if (body[0] == 0xA4) onData(peer, body, key);
-    else if (body[0] >= 0xB0 && body[0] <= 0xB3) onDownload(peer, body, key);
+    if (body[0] == 0xA4)
+        onData(peer, body, key);
+    else if (body[0] >= 0xB0 && body[0] <= 0xB3)
+        onDownload(peer, body, key);
     else if (body[0] == 0xA1) {
         const auto texts = textsFrom(body, 3);
         ispUsername = texts.size() > 0 ? texts[0] : "";
@@ -112,8 +114,10 @@ void GatewaySim::onDownload(SimPeer& peer, const Bytes& body, std::uint32_t key)
         Bytes frame{code};
         put16(frame, key);
         put32(frame, static_cast<std::uint32_t>(number));
-        if (field && byte) frame.push_back(static_cast<std::uint8_t>(*field));
-        else if (field) put16(frame, *field);
+        if (field && byte)
+            frame.push_back(static_cast<std::uint8_t>(*field));
+        else if (field)
+            put16(frame, *field);
         peer.sendFrame(frame);
     };
     auto file = files.find(number);
@@ -124,8 +128,8 @@ void GatewaySim::onDownload(SimPeer& peer, const Bytes& body, std::uint32_t key)
             reply(145, bufferSize);
             return;
         }
-        files[number] = File{static_cast<std::int32_t>(get32(body, 14)), static_cast<std::uint16_t>(get16(body, 18)),
-                             body[7], {}, 0, 3};
+        files[number] = File{
+            static_cast<std::int32_t>(get32(body, 14)), static_cast<std::uint16_t>(get16(body, 18)), body[7], {}, 0, 3};
         reply(144, bufferSize);
         return;
     case 0xB1: {
@@ -148,7 +152,8 @@ void GatewaySim::onDownload(SimPeer& peer, const Bytes& body, std::uint32_t key)
     }
     case 0xB2: {
         if (silentCompletion) return;
-        const bool whole = file != files.end() && static_cast<std::int32_t>(file->second.data.size()) == file->second.size &&
+        const bool whole = file != files.end() &&
+                           static_cast<std::int32_t>(file->second.data.size()) == file->second.size &&
                            checksumOf(file->second.data) == file->second.checksum;
         if (file != files.end()) file->second.state = whole ? 1 : 4;
         return reply(whole ? 148 : 149);

@@ -39,15 +39,22 @@ int main(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         const std::string value = argv[i + 1];
-        if (option == "--router-address") router_address = value;
-        else if (option == "--router-port") router_port = static_cast<int>(platform::parseLeadingInt(value));
-        else if (option == "--owner") owner = static_cast<std::int32_t>(platform::parseLeadingInt(value));
-        else if (option == "--service-user") service_user = value;
-        else if (option == "--user") user = value;
+        if (option == "--router-address")
+            router_address = value;
+        else if (option == "--router-port")
+            router_port = static_cast<int>(platform::parseLeadingInt(value));
+        else if (option == "--owner")
+            owner = static_cast<std::int32_t>(platform::parseLeadingInt(value));
+        else if (option == "--service-user")
+            service_user = value;
+        else if (option == "--user")
+            user = value;
         else if (option == "--gateway") {
             const auto colon = value.find(':');
-            gateways.push_back({static_cast<std::int32_t>(platform::parseLeadingInt(value)), owner,
-                                colon == std::string::npos ? value : value.substr(colon + 1), {{1, "Panel"}}});
+            gateways.push_back({static_cast<std::int32_t>(platform::parseLeadingInt(value)),
+                                owner,
+                                colon == std::string::npos ? value : value.substr(colon + 1),
+                                {{1, "Panel"}}});
         } else {
             std::fprintf(stderr, "unknown option %s\n", option.c_str());
             return 2;

@@ -21,7 +21,8 @@ void SimPeer::onData(const std::uint8_t* data, std::size_t size) {
         at += 2 + length;
         onFrame_(*this, body);
     }
-    if (at > 0 && at <= buffer_.size()) buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(at));
+    if (at > 0 && at <= buffer_.size())
+        buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
 void SimPeer::sendFrame(const Bytes& body) {

@@ -25,10 +25,11 @@ bool SimServer::listen(const std::string& address, int port) {
     listener_ = platform::TcpListener::listen(loop_, address, port, [this](platform::UniqueFd accepted) {
         peers_.erase(std::remove_if(peers_.begin(), peers_.end(), [](const auto& p) { return !p->open(); }),
                      peers_.end());
-        peers_.push_back(std::make_shared<SimPeer>(loop_, std::move(accepted), [this](SimPeer& peer, const Bytes& body) {
-            received.push_back(body);
-            onFrame(peer, body);
-        }));
+        peers_.push_back(
+            std::make_shared<SimPeer>(loop_, std::move(accepted), [this](SimPeer& peer, const Bytes& body) {
+                received.push_back(body);
+                onFrame(peer, body);
+            }));
     });
     if (!listener_) return false;
     address_ = listener_->localAddress();
@@ -46,7 +47,8 @@ void SimServer::forEachOpen(const std::function<void(SimPeer&)>& action) {
 }
 
 std::size_t SimServer::openConnections() const {
-    return static_cast<std::size_t>(std::count_if(peers_.begin(), peers_.end(), [](const auto& p) { return p->open(); }));
+    return static_cast<std::size_t>(
+        std::count_if(peers_.begin(), peers_.end(), [](const auto& p) { return p->open(); }));
 }
 
 bool SimServer::applyFault(SimPeer& peer, const Bytes& short_answer) {
@@ -81,8 +83,10 @@ std::uint32_t get32(const Bytes& in, std::size_t at) {
 std::vector<std::string> textsFrom(const Bytes& in, std::size_t at) {
     std::vector<std::string> texts(1);
     for (std::size_t i = at; i < in.size(); ++i) {
-        if (in[i] == 0) texts.emplace_back();
-        else texts.back() += static_cast<char>(in[i]);
+        if (in[i] == 0)
+            texts.emplace_back();
+        else
+            texts.back() += static_cast<char>(in[i]);
     }
     return texts;
 }

@@ -16,10 +16,14 @@ void TracerSim::onFrame(SimPeer& peer, const Bytes& body) {
     GatewayEntry* entry = directory_.findGateway(id);
     GatewaySim* gateway = lookup_(id);
     std::uint8_t refusal = 0;
-    if (refusalCode) refusal = *refusalCode;
-    else if (!user) refusal = 53;
-    else if (!entry || !gateway) refusal = 72;
-    else if (entry->owner != owner || user->owner != owner) refusal = 55;
+    if (refusalCode)
+        refusal = *refusalCode;
+    else if (!user)
+        refusal = 53;
+    else if (!entry || !gateway)
+        refusal = 72;
+    else if (entry->owner != owner || user->owner != owner)
+        refusal = 55;
     if (refusal != 0) {
         peer.sendFrame({refusal});
         return;

@@ -22,8 +22,8 @@ public:
         : SimServer(loop), directory_(directory), lookup_(std::move(lookup)) {}
 
     std::vector<std::uint8_t> progress = {1, 2};  // replies before the location
-    int stepDelay_ms = 0;                          // between two replies
-    std::optional<std::uint8_t> refusalCode;       // answers every request with this code
+    int stepDelay_ms = 0;                         // between two replies
+    std::optional<std::uint8_t> refusalCode;      // answers every request with this code
     bool hangUpAfterLocating = true;
 
 protected:

@@ -22,31 +22,50 @@ std::string NormalName(std::string_view name) {
 
 const std::map<std::string, std::uint32_t>& KindNames() {
     static const std::map<std::string, std::uint32_t> names = {
-        {"sortable", FK_SORTABLE},         {"hex-display", FK_HEX_DISPLAY},   {"bits", 0x04},
-        {"bits-alt", 0x10},                {"shared-byte", FK_SHARED_BYTE},   {"variable-length", FK_VARIABLE_LENGTH},
-        {"pc-only", FK_PC_ONLY},           {"dial-digits", FK_DIAL_DIGITS},   {"yes-no", FK_YES_NO},
-        {"list-default", FK_LIST_DEFAULT}, {"hex-digits", FK_HEX_DIGITS},     {"hex-digits8", FK_HEX_DIGITS8},
-        {"hex-digits6", FK_HEX_DIGITS6},   {"byte-value", FK_BYTE_VALUE},     {"digit", FK_DIGIT},
-        {"space-padded", FK_SPACE_PADDED}, {"code", FK_CODE},                 {"text", FK_TEXT},
-        {"ip-address", FK_IP_ADDRESS},     {"decimal5", FK_DECIMAL5},         {"dial-symbols", FK_DIAL_SYMBOLS},
-        {"hex-word", FK_HEX_WORD},         {"runtime-mark", FK_RUNTIME_MARK}, {"enrolled-mark", FK_ENROLLED_MARK},
-        {"word-option", FK_WORD_OPTION},   {"status-colour", FK_STATUS_COLOUR},
+        {"sortable", FK_SORTABLE},
+        {"hex-display", FK_HEX_DISPLAY},
+        {"bits", 0x04},
+        {"bits-alt", 0x10},
+        {"shared-byte", FK_SHARED_BYTE},
+        {"variable-length", FK_VARIABLE_LENGTH},
+        {"pc-only", FK_PC_ONLY},
+        {"dial-digits", FK_DIAL_DIGITS},
+        {"yes-no", FK_YES_NO},
+        {"list-default", FK_LIST_DEFAULT},
+        {"hex-digits", FK_HEX_DIGITS},
+        {"hex-digits8", FK_HEX_DIGITS8},
+        {"hex-digits6", FK_HEX_DIGITS6},
+        {"byte-value", FK_BYTE_VALUE},
+        {"digit", FK_DIGIT},
+        {"space-padded", FK_SPACE_PADDED},
+        {"code", FK_CODE},
+        {"text", FK_TEXT},
+        {"ip-address", FK_IP_ADDRESS},
+        {"decimal5", FK_DECIMAL5},
+        {"dial-symbols", FK_DIAL_SYMBOLS},
+        {"hex-word", FK_HEX_WORD},
+        {"runtime-mark", FK_RUNTIME_MARK},
+        {"enrolled-mark", FK_ENROLLED_MARK},
+        {"word-option", FK_WORD_OPTION},
+        {"status-colour", FK_STATUS_COLOUR},
     };
     return names;
 }
 
 const std::map<std::string, std::uint32_t>& TypeNames() {
     static const std::map<std::string, std::uint32_t> names = {
-        {"plain", 0},  {"row-number", 1}, {"panel-value", 2}, {"option-list", 3},      {"time", 4},
-        {"date", 5},   {"hidden", 6},     {"pc-flagged", 8},  {"zone-reference", 100}, {"kept-in-image", 101},
+        {"plain", 0}, {"row-number", 1}, {"panel-value", 2}, {"option-list", 3},      {"time", 4},
+        {"date", 5},  {"hidden", 6},     {"pc-flagged", 8},  {"zone-reference", 100}, {"kept-in-image", 101},
     };
     return names;
 }
 
 const std::map<std::string, std::uint32_t>& TableFlagNames() {
-    static const std::map<std::string, std::uint32_t> names = {
-        {"none", 0}, {"single", TF_SINGLE_RECORD}, {"multi", TF_MULTI_RECORD}, {"heading-click", TF_HEADING_CLICK},
-        {"hidden", TF_HIDDEN}};
+    static const std::map<std::string, std::uint32_t> names = {{"none", 0},
+                                                               {"single", TF_SINGLE_RECORD},
+                                                               {"multi", TF_MULTI_RECORD},
+                                                               {"heading-click", TF_HEADING_CLICK},
+                                                               {"hidden", TF_HIDDEN}};
     return names;
 }
 
@@ -115,7 +134,8 @@ public:
         const std::string text = platform::trim(Text(key));
         const std::size_t blank = text.find(' ');
         std::int64_t a = 0, b = 0;
-        if (blank == std::string::npos || !ParseNumber(text.substr(0, blank), a) || !ParseNumber(text.substr(blank + 1), b))
+        if (blank == std::string::npos || !ParseNumber(text.substr(0, blank), a) ||
+            !ParseNumber(text.substr(blank + 1), b))
             return Fail("'" + key + "' needs two numbers");
         first = static_cast<std::uint32_t>(a);
         second = static_cast<std::uint32_t>(b);
@@ -135,7 +155,8 @@ bool SplitFields(const std::string& body, Fields& fields, std::string& error) {
     std::size_t start = 0;
     while (start <= body.size()) {
         std::size_t semicolon = body.find(';', start);
-        const std::string part = body.substr(start, semicolon == std::string::npos ? std::string::npos : semicolon - start);
+        const std::string part =
+            body.substr(start, semicolon == std::string::npos ? std::string::npos : semicolon - start);
         if (!platform::trim(part).empty()) {
             const std::size_t equals = part.find('=');
             if (equals == std::string::npos) {
@@ -205,8 +226,8 @@ bool ParseColumnLine(LineParser& p, TableDescription& t) {
 // ';' (a blank there would start the next option's name).
 void AppendContinued(std::string& record, const std::string& piece) {
     if (piece.empty()) return;
-    const bool glued = record.empty() || record.back() == '|' || record.back() == ';' || piece.front() == '|' ||
-                       piece.front() == ';';
+    const bool glued =
+        record.empty() || record.back() == '|' || record.back() == ';' || piece.front() == '|' || piece.front() == ';';
     if (!glued) record += ' ';
     record += piece;
 }
@@ -263,8 +284,10 @@ bool ParseModelDescription(std::string_view text, ModelDescription& model, std::
             PresetValue preset;
             preset.column = p.Text("column");
             preset.text = p.Text("text");
-            if (p.Text("row") == "all") preset.row = -1;
-            else ok = p.Number("row", preset.row);
+            if (p.Text("row") == "all")
+                preset.row = -1;
+            else
+                ok = p.Number("row", preset.row);
             ok = ok && p.Number("table", preset.tableId);
             model.presets.push_back(preset);
         } else {

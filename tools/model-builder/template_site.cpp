@@ -55,8 +55,10 @@ bool ApplyPreset(CTarvDoc& document, const PresetValue& preset, std::string& err
     std::int64_t index = 0;
     char* end = nullptr;
     index = std::strtoll(preset.column.c_str(), &end, 10);
-    if (!preset.column.empty() && end && *end == '\0') column = static_cast<int>(index);
-    else if (!FindColumnByName(table, column, preset.column)) column = -1;
+    if (!preset.column.empty() && end && *end == '\0')
+        column = static_cast<int>(index);
+    else if (!FindColumnByName(table, column, preset.column))
+        column = -1;
     if (!table->GetHeading(column)) {
         error = "table " + std::to_string(preset.tableId) + " has no column '" + preset.column + "'";
         return false;

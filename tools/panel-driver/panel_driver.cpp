@@ -16,10 +16,10 @@
 #include "panel/panel_lookups.h"
 #include "platform/files.h"
 #include "platform/loop.h"
-#include "platform/text.h"
-#include "registry/link_types.h"
 #include "platform/presenter.h"
 #include "platform/program_file.h"
+#include "platform/text.h"
+#include "registry/link_types.h"
 #include "shell/context_builder.h"
 #include "shell/home_folder.h"
 #include "shell/panel_login.h"
@@ -84,7 +84,8 @@ bool ParseNumber(const std::string& text, long low, long high, long& out) {
 // The download code: a file, else the environment, else the stored one.
 std::string DownloadCode(const Options& options, CService& service) {
     if (!options.codeFile.empty()) {
-        if (auto bytes = platform::readFile(options.codeFile, 64)) return platform::trim(std::string(bytes->begin(), bytes->end()));
+        if (auto bytes = platform::readFile(options.codeFile, 64))
+            return platform::trim(std::string(bytes->begin(), bytes->end()));
         return {};
     }
     if (const char* code = std::getenv("TARV_DOWNLOAD_CODE"); code && *code) return platform::trim(code);
@@ -244,15 +245,16 @@ Result Session::EventLog(Result& result) {
 
 Result Session::SetClock() {
     CPanel& panel = m_context.panel();
-    if (!panel.SetPanelDateTime(GetTimeZoneCorrection()) || !panel.WaitForReply(0)) return Fail("the clock was not set");
+    if (!panel.SetPanelDateTime(GetTimeZoneCorrection()) || !panel.WaitForReply(0))
+        return Fail("the clock was not set");
     return Result{0, "ok: clock set", {}};
 }
 
 Result Session::ReadClock(Result& result) {
     std::vector<std::uint8_t> date, time, flags;
     if (!m_context.panel().ReadPanelClock(date, time, flags)) return Fail("the clock could not be read");
-    result.output.push_back(platform::format("%04d-%02d-%02d %02d:%02d:%02d", 2000 + date[2], date[1], date[0], time[2],
-                                             time[1], time[0]));
+    result.output.push_back(
+        platform::format("%04d-%02d-%02d %02d:%02d:%02d", 2000 + date[2], date[1], date[0], time[2], time[1], time[0]));
     return Result{0, "ok: clock read", {}};
 }
 
@@ -295,11 +297,16 @@ Result Session::Run() {
     std::vector<std::string> done;
     for (const Command& command : m_options.commands) {
         Result step;
-        if (command.verb == "upload") step = Upload(command);
-        else if (command.verb == "download") step = Download(command);
-        else if (command.verb == "eventlog") step = EventLog(result);
-        else if (command.verb == "setclock") step = SetClock();
-        else step = ReadClock(result);
+        if (command.verb == "upload")
+            step = Upload(command);
+        else if (command.verb == "download")
+            step = Download(command);
+        else if (command.verb == "eventlog")
+            step = EventLog(result);
+        else if (command.verb == "setclock")
+            step = SetClock();
+        else
+            step = ReadClock(result);
         if (step.exitCode != 0) {
             EndAfterFailure();
             step.output = result.output;

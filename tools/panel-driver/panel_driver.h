@@ -27,11 +27,11 @@ struct Options {
     std::filesystem::path configRoot;  // empty: the user's
     std::string serialDevice;          // --serial: the device of "COM <comPort>"
     int comPort = 1;
-    std::string tcpAddress;            // --tcp: address and port
+    std::string tcpAddress;  // --tcp: address and port
     int tcpPort = 0;
-    std::filesystem::path codeFile;    // where the download code is read from
-    bool log = false;                  // "Save to Log" (Messages_<n>.log in the home folder)
-    bool verbose = false;              // messages of the session on standard error
+    std::filesystem::path codeFile;  // where the download code is read from
+    bool log = false;                // "Save to Log" (Messages_<n>.log in the home folder)
+    bool verbose = false;            // messages of the session on standard error
     std::vector<Command> commands;
     bool help = false;
 
@@ -40,8 +40,8 @@ struct Options {
 };
 
 struct Result {
-    int exitCode = 0;  // 0 done, 1 failed, 2 bad use
-    std::string line;  // "ok: ..." or "error: ..."
+    int exitCode = 0;                 // 0 done, 1 failed, 2 bad use
+    std::string line;                 // "ok: ..." or "error: ..."
     std::vector<std::string> output;  // the event log's records, the clock
 };
 

@@ -13,8 +13,8 @@
 #include "panelsim/command_interpreter.h"
 #include "panelsim/modem_commands.h"
 #include "panelsim/modem_emulator.h"
-#include "panelsim/simulated_panel.h"
 #include "panelsim/sim_options.h"
+#include "panelsim/simulated_panel.h"
 #include "panelsim/tcp_panel_server.h"
 #include "platform/fd_channel.h"
 #include "platform/files.h"
@@ -80,8 +80,10 @@ private:
         for (std::size_t end; (end = pending_.find('\n')) != std::string::npos;) {
             const std::string line = pending_.substr(0, end);
             std::string answer;
-            if (panelsim::ModemCommands::takes(line)) answer = modem_ ? modem_->execute(line) : "no modem\n";
-            else answer = commands_.execute(line);
+            if (panelsim::ModemCommands::takes(line))
+                answer = modem_ ? modem_->execute(line) : "no modem\n";
+            else
+                answer = commands_.execute(line);
             if (modem_ && line.rfind("help", 0) == 0) answer += panelsim::ModemCommands::helpText();
             std::fputs(answer.c_str(), stdout);
             std::fflush(stdout);

@@ -60,13 +60,15 @@ int main(int argc, char** argv) {
         }
     }
     if (!ok) return 1;
-    std::string out = "// Generated from the strings.txt files; do not edit.\n"
-                      "#include \"model/builtin_strings.h\"\n\n"
-                      "namespace {\nconst BuiltinString kStrings[] = {\n";
+    std::string out =
+        "// Generated from the strings.txt files; do not edit.\n"
+        "#include \"model/builtin_strings.h\"\n\n"
+        "namespace {\nconst BuiltinString kStrings[] = {\n";
     for (const auto& [id, text] : all) out += platform::format("    {%d, %s},\n", id, cppLiteral(text).c_str());
-    out += "    {0, nullptr}};\n}  // namespace\n\n"
-           "const BuiltinString* builtinStringTable(std::size_t* count) {\n"
-           "    *count = sizeof kStrings / sizeof kStrings[0] - 1;\n    return kStrings;\n}\n";
+    out +=
+        "    {0, nullptr}};\n}  // namespace\n\n"
+        "const BuiltinString* builtinStringTable(std::size_t* count) {\n"
+        "    *count = sizeof kStrings / sizeof kStrings[0] - 1;\n    return kStrings;\n}\n";
     // Only touch the output when it changes, so nothing rebuilds needlessly.
     auto old = platform::readFile(argv[1]);
     if (old && *old == out) return 0;

@@ -219,7 +219,8 @@ void clsDB::DataReceivedDone(std::int16_t, std::int32_t StatusCode, const std::s
         StatusCode = en_DBSP_Query_Acknowledged;
         fields = DecodeTypedFields(DataBlock);
     }
-    notify(Callback, [&](IPortway& c) { c.DBDataReceived(StatusCode, StatusDescription, fields, HandleKey, ClientTagKey); });
+    notify(Callback,
+           [&](IPortway& c) { c.DBDataReceived(StatusCode, StatusDescription, fields, HandleKey, ClientTagKey); });
 }
 
 void clsDB::SocketTerminated(std::int16_t HandleKey, bool Callback, std::int32_t ClientTagKey) {

@@ -88,8 +88,10 @@ std::int16_t clsDownload::AnnouncementStep(const DownloadAnnouncement& announcem
     auto gateway = Parent.lock();
     auto client = gateway ? gateway->client() : nullptr;
     if (!client) return -1;
-    if (auto alternative = file_.AltNotificationObject.lock()) NotificationTarget = alternative;
-    else NotificationTarget = client->NotificationObject();
+    if (auto alternative = file_.AltNotificationObject.lock())
+        NotificationTarget = alternative;
+    else
+        NotificationTarget = client->NotificationObject();
     auto connection = takeConnectionOver();
     if (!connection) return -1;
     const std::int16_t key = client->GetNextProcessKey();
@@ -240,10 +242,22 @@ void clsDownload::DownloadProgress(std::int16_t HandleKey, std::int32_t StatusCo
     std::int32_t status = en_DownloadBlockFailed;
     std::string text = "Download Block Failed";
     switch (StatusCode) {
-    case 147: status = en_BlockCheckSumError; text = "Block Check Sum Error"; break;
-    case 151: status = en_IncorrectFileNumber; text = "Incorrect File Number"; break;
-    case 152: status = en_DownloadNotInitialiezed; text = "Download Not Initialized With Gateway"; break;
-    case 153: status = en_IncorrectBlockNumber; text = "Incorrect Block Number"; break;
+    case 147:
+        status = en_BlockCheckSumError;
+        text = "Block Check Sum Error";
+        break;
+    case 151:
+        status = en_IncorrectFileNumber;
+        text = "Incorrect File Number";
+        break;
+    case 152:
+        status = en_DownloadNotInitialiezed;
+        text = "Download Not Initialized With Gateway";
+        break;
+    case 153:
+        status = en_IncorrectBlockNumber;
+        text = "Incorrect Block Number";
+        break;
     default: break;
     }
     if (!file_.WholeFile) {
@@ -273,8 +287,10 @@ void clsDownload::requestFailed(std::int16_t queryType, std::int32_t status, con
     if (file_.WholeFile && queryType == kCompletion) {
         // Sending the last block again cannot bring the completion's answer;
         // a gateway that acknowledges it would only start the round again.
-        if (status == en_QueryDBErrorAckTimeout) Terminate(true, en_BlockAckTimeout, description);
-        else Terminate(true, en_DownloadFailed, "Download Failed");
+        if (status == en_QueryDBErrorAckTimeout)
+            Terminate(true, en_BlockAckTimeout, description);
+        else
+            Terminate(true, en_DownloadFailed, "Download Failed");
         return;
     }
     if (file_.WholeFile) {
@@ -292,8 +308,9 @@ void clsDownload::requestFailed(std::int16_t queryType, std::int32_t status, con
     });
 }
 
-void clsDownload::DataReceivedDone(std::int16_t QueryType, std::int32_t StatusCode, const std::string& StatusDescription,
-                                   std::int16_t, std::int32_t, const ByteArray&, bool) {
+void clsDownload::DataReceivedDone(std::int16_t QueryType, std::int32_t StatusCode,
+                                   const std::string& StatusDescription, std::int16_t, std::int32_t, const ByteArray&,
+                                   bool) {
     if (StatusCode == en_QueryDBErrorFailed || StatusCode == en_QueryDBErrorAckTimeout)
         requestFailed(QueryType, StatusCode, StatusDescription);
 }

@@ -37,8 +37,8 @@ void clsEndpoint::SendComplete(std::int32_t StatusCode, const std::string& Statu
     notify(Callback, [&](IPortway& c) { c.SendComplete(StatusCode, StatusDescription, HandleKey, ClientTagKey); });
 }
 
-void clsEndpoint::ReceiveProgress(std::int32_t StatusCode, const std::string& StatusDescription,
-                                  std::int16_t HandleKey, std::int32_t ClientTagKey, bool Callback) {
+void clsEndpoint::ReceiveProgress(std::int32_t StatusCode, const std::string& StatusDescription, std::int16_t HandleKey,
+                                  std::int32_t ClientTagKey, bool Callback) {
     notify(Callback, [&](IPortway& c) { c.ReceiveProgress(StatusCode, StatusDescription, HandleKey, ClientTagKey); });
 }
 

@@ -37,8 +37,8 @@ std::int32_t clsEP::GetSPAvailability(const std::string& IP, std::int16_t Port, 
     if (auto connection = findConnection(currentHandleKey_)) {
         if (connection->SocketStatus != en_ConnectedToNXR) return 0;
         const std::int16_t key = parent->GetNextProcessKey();
-        auto query = QueueQuery(9, loginRequest(key, *credentials), *connection, key, currentHandleKey_, Callback,
-                                0, ClientTagKey);
+        auto query = QueueQuery(9, loginRequest(key, *credentials), *connection, key, currentHandleKey_, Callback, 0,
+                                ClientTagKey);
         if (Callback) return 0;
         parent->WaitForQuery(*connection, *query, 0);
         return query->QueryStatus;
@@ -96,7 +96,8 @@ void clsEP::HandleDataBlock(const ByteArray& DataBlock, clsSocket& SocketPointer
 void clsEP::Sweep() {
     auto self = shared_from_this();
     sweepConnections(en_Connected, [&](clsSocket& connection) {
-        report(true, en_NXR_Action_Timeout, "NXR Related Action Timed Out", connection.HandleKey, connection.ClientTagKey);
+        report(true, en_NXR_Action_Timeout, "NXR Related Action Timed Out", connection.HandleKey,
+               connection.ClientTagKey);
     });
 }
 

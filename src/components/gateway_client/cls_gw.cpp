@@ -37,18 +37,24 @@ const LoginReply* loginReply(std::uint8_t code) {
         {55, {en_NXG_owner_unavailable, "Tracing Service:Specified Owner Is Not Available", true}},
         {56, {en_NXG_static_ip_incorrent, "Tracing Service:Static IP Points To The Wrong Gateway", true}},
         {71, {en_NXG_GW_failed_to_connect_to_server, "Gateway Failed To Connect Back To Tracing Service", true}},
-        {72, {en_NXG_failed_to_trace_static_GW, "Tracing Service Was Unable To Locate Static Gateway On The Web", true}},
-        {73, {en_NXG_failed_to_trace_dynamic_GW, "Tracing Service Was Unable To Locate Dynamic Gateway On The Web", true}},
-        {42, {en_NXG_Second_Ping_To_Online_Gateway_Failed,
-              "Tracing Service Was Unable To Ping Online Gateway, Second Ping Failed", true}},
-        {91, {en_NXG_GW_line_is_busy, "Modem Server Is Unable To Dial To Gateway Since The Gateway's Line is Busy", true}},
+        {72,
+         {en_NXG_failed_to_trace_static_GW, "Tracing Service Was Unable To Locate Static Gateway On The Web", true}},
+        {73,
+         {en_NXG_failed_to_trace_dynamic_GW, "Tracing Service Was Unable To Locate Dynamic Gateway On The Web", true}},
+        {42,
+         {en_NXG_Second_Ping_To_Online_Gateway_Failed,
+          "Tracing Service Was Unable To Ping Online Gateway, Second Ping Failed", true}},
+        {91,
+         {en_NXG_GW_line_is_busy, "Modem Server Is Unable To Dial To Gateway Since The Gateway's Line is Busy", true}},
         {92, {en_NXG_GW_phone_number_invalid, "Tracing Service:Specified Gateway Phone Number Is Invalid", true}},
         {93, {en_NXG_no_modem_available_on_server, "No Modem Server Is Available To Perform A Wakeup Call", true}},
-        {94, {en_NXG_wakeup_modem_synchronize_failed, "Modem Server:Wakeup Target Attempted To Synchronize Modems", true}},
+        {94,
+         {en_NXG_wakeup_modem_synchronize_failed, "Modem Server:Wakeup Target Attempted To Synchronize Modems", true}},
         {95, {en_NXG_unspecified_error, "Unspecified Error Occurred While Attempting To Call Gateway", true}},
         {111, {en_NXG_wakeup_service_unavailable, "Gateway Tracer: Unable To Connect To Message Router", true}},
-        {112, {en_NXG_wakeup_service_does_not_acknowledge_request,
-               "Modem Server (Wake up Service) Doesn't Acknowledge Request", true}},
+        {112,
+         {en_NXG_wakeup_service_does_not_acknowledge_request,
+          "Modem Server (Wake up Service) Doesn't Acknowledge Request", true}},
         {113, {en_NXG_GW_failed_to_log_into_system, "Gateway Failed To Log Into The System", true}},
     };
     for (const auto& [code_in_table, reply] : table)
@@ -87,7 +93,8 @@ void clsGW::reportStatus(bool callback, std::int32_t code, const std::string& te
 void clsGW::reportISP(bool callback, std::int32_t code, const std::string& text, std::int16_t handleKey,
                       std::int32_t tag, const std::string& username, const std::string& password,
                       const std::string& phone) {
-    notify(callback, [&](IPortway& c) { c.GatewayISPParameters(code, text, handleKey, tag, username, password, phone); });
+    notify(callback,
+           [&](IPortway& c) { c.GatewayISPParameters(code, text, handleKey, tag, username, password, phone); });
 }
 
 std::shared_ptr<clsSocket> clsGW::findUsable(std::int16_t handleKey) const {
@@ -236,7 +243,8 @@ std::int32_t clsGW::GetISPParams(std::int16_t HandleKey, std::string& Username, 
     if (!connection) return en_Invalid_Socket_Handle;
     std::shared_ptr<clsQuery> query;
     const std::int32_t result = queueAndWait(connection, 7, 0xA2, "", Timeout, Callback, ClientTagKey, &query);
-    if (!Callback && result == en_QueryAcknowledged) ReadISPFields(query->GetQueryBlock(), Username, Password, PhoneNumber);
+    if (!Callback && result == en_QueryAcknowledged)
+        ReadISPFields(query->GetQueryBlock(), Username, Password, PhoneNumber);
     return result;
 }
 
@@ -281,7 +289,8 @@ void clsGW::DataReceivedDone(std::int16_t QueryType, std::int32_t StatusCode, co
         reportISP(Callback, StatusCode, StatusDescription, HandleKey, ClientTagKey);
         return;
     }
-    notify(Callback, [&](IPortway& c) { c.GWDataReceived(StatusCode, StatusDescription, data, HandleKey, bus, ClientTagKey); });
+    notify(Callback,
+           [&](IPortway& c) { c.GWDataReceived(StatusCode, StatusDescription, data, HandleKey, bus, ClientTagKey); });
 }
 
 void clsGW::Parameters(std::int16_t QueryType, std::int16_t HandleKey, std::int32_t StatusCode,
@@ -304,13 +313,34 @@ void clsGW::QueryDownloadStatus(std::int16_t HandleKey, std::int32_t StatusCode,
     std::int32_t code = 0;
     std::string text;
     switch (StatusCode) {
-    case 1: code = en_QueryDownloadComplete; text = "Download State: Complete"; break;
-    case 2: code = en_QueryDownloadingToDevice; text = "Download State: Downloading To Device"; break;
-    case 3: code = en_QueryDownloadNotYetBegun; text = "No Download Made To Gateway Yet"; break;
-    case 4: code = en_QueryDownloadFailed; text = "Download State: Download Failed"; break;
-    case 5: code = en_QueryDownloadFileIsReady; text = "Download State: File Is Ready"; break;
-    case 6: code = en_QueryDownloadingInProccess; text = "Download State: Download In Proccess"; break;
-    case 154: code = en_QueryNoDownloadFile; text = "Download State: No File Downloaded"; break;
+    case 1:
+        code = en_QueryDownloadComplete;
+        text = "Download State: Complete";
+        break;
+    case 2:
+        code = en_QueryDownloadingToDevice;
+        text = "Download State: Downloading To Device";
+        break;
+    case 3:
+        code = en_QueryDownloadNotYetBegun;
+        text = "No Download Made To Gateway Yet";
+        break;
+    case 4:
+        code = en_QueryDownloadFailed;
+        text = "Download State: Download Failed";
+        break;
+    case 5:
+        code = en_QueryDownloadFileIsReady;
+        text = "Download State: File Is Ready";
+        break;
+    case 6:
+        code = en_QueryDownloadingInProccess;
+        text = "Download State: Download In Proccess";
+        break;
+    case 154:
+        code = en_QueryNoDownloadFile;
+        text = "Download State: No File Downloaded";
+        break;
     default: break;
     }
     // Always told, whatever the connection's Callback flag.

@@ -78,9 +78,9 @@ std::int16_t clsGW::DownloadFile(std::int16_t HandleKey, std::int32_t ClientKey,
     auto self = shared_from_this();
     auto transfer = transferFor(HandleKey);
     if (!transfer) return -1;
-    DownloadAnnouncement announcement = announce(HandleKey, ClientKey, FileNumber, FileSize, CalculateCheckSum(RowData),
-                                                 BusNumber, DeviceAddress, ManufacturerID, DeviceID,
-                                                 std::move(AltNotificationObject));
+    DownloadAnnouncement announcement =
+        announce(HandleKey, ClientKey, FileNumber, FileSize, CalculateCheckSum(RowData), BusNumber, DeviceAddress,
+                 ManufacturerID, DeviceID, std::move(AltNotificationObject));
     announcement.WholeFile = true;
     announcement.Priority = Flag;
     announcement.MaxRetries = NumberOfRetries;
@@ -95,9 +95,9 @@ std::int16_t clsGW::InitDownload(std::int16_t HandleKey, std::int32_t ClientKey,
     auto self = shared_from_this();
     auto transfer = transferFor(HandleKey);
     if (!transfer) return -1;
-    const DownloadAnnouncement announcement = announce(HandleKey, ClientKey, FileNumber, FileSize, FileCheckSum, BusNumber,
-                                                       DeviceAddress, ManufacturerID, DeviceID,
-                                                       std::move(AltNotificationObject));
+    const DownloadAnnouncement announcement =
+        announce(HandleKey, ClientKey, FileNumber, FileSize, FileCheckSum, BusNumber, DeviceAddress, ManufacturerID,
+                 DeviceID, std::move(AltNotificationObject));
     return transfer->AnnouncementStep(announcement) == 0 ? 0 : -1;
 }
 

@@ -138,8 +138,7 @@ std::int16_t clsPortway::GetNextProcessKey() { return nextKey(callbackProccessKe
 std::int16_t clsPortway::GetNextConnectionKey() { return nextKey(callbackHandleKey_); }
 
 std::shared_ptr<clsSocket> clsPortway::NewConnection(const std::shared_ptr<ISocket>& owner, std::int32_t target,
-                                                     std::int16_t timeout_s, bool callback,
-                                                     std::int32_t clientTagKey) {
+                                                     std::int16_t timeout_s, bool callback, std::int32_t clientTagKey) {
     auto connection = std::make_shared<clsSocket>(loop_);
     connection->PointerToParent = owner;
     connection->ISocketPointer = owner;

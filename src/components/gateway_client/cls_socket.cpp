@@ -43,7 +43,8 @@ const char* hangUpText(std::int32_t target) {
 clsSocket::clsSocket(platform::Loop& loop) : loop_(loop) {}
 
 void clsSocket::reportStatus() {
-    if (auto receiver = reportTo()) receiver->ConnectionStatus(SocketStatus, StatusText, HandleKey, ClientTagKey, Notify);
+    if (auto receiver = reportTo())
+        receiver->ConnectionStatus(SocketStatus, StatusText, HandleKey, ClientTagKey, Notify);
 }
 
 void clsSocket::InitConnect(const std::string& IP, int Port, const ByteArray& FirstBlock) {
@@ -129,9 +130,8 @@ void clsSocket::ConnectionCreated(QorvSocket::Handle, QorvSocket::Handle NewConn
         if (Target == kTargetGateway) {
             // The gateway checks the address the login comes from.
             const std::string local = manager ? manager->GetLocalIP(NewConnectionHandle) : std::string();
-            const ByteArray address = Library().sharedUtilities
-                                          ? Library().sharedUtilities->TurnStringIPInto4Bytes(local)
-                                          : ByteArray(4, 0);
+            const ByteArray address =
+                Library().sharedUtilities ? Library().sharedUtilities->TurnStringIPInto4Bytes(local) : ByteArray(4, 0);
             firstBlock_.insert(firstBlock_.end(), address.begin(), address.end());
             SocketStatus = en_Authorizing_GW;
         } else {
@@ -158,8 +158,10 @@ void clsSocket::DataBlockReceived(QorvSocket::Handle handle, const ByteArray& Da
     if (handle != SocketHandle) return;  // a socket this connection left behind
     if (ConnectStatus == en_Authorizing) {
         if (auto parent = PointerToParent.lock()) parent->HandleDataBlock(DataBlock, *this);
-        if (ConnectStatus == en_failed) Terminate();
-        else if (ConnectStatus == en_HandleResponse || ConnectStatus == en_HandleResponseDBSP) grantStep();
+        if (ConnectStatus == en_failed)
+            Terminate();
+        else if (ConnectStatus == en_HandleResponse || ConnectStatus == en_HandleResponseDBSP)
+            grantStep();
     } else if (ConnectStatus == en_Connected || ConnectStatus == en_ConnectedToDBSP) {
         dispatchReply(DataBlock);
     }
@@ -227,8 +229,8 @@ void clsSocket::dispatchReply(const ByteArray& block) {
     case 132:
         end(en_QueryDBErrorFailed, 4);
         if (receiver)
-            receiver->Parameters(query->QueryType, HandleKey, en_QueryDBErrorFailed, "Query Failed", query->TagKey, block,
-                                 query->Notify);
+            receiver->Parameters(query->QueryType, HandleKey, en_QueryDBErrorFailed, "Query Failed", query->TagKey,
+                                 block, query->Notify);
         break;
     case 135:
         end(en_QueryAcknowledged, 3);
@@ -244,8 +246,9 @@ void clsSocket::dispatchReply(const ByteArray& block) {
     case 48:
         end(en_QueryDBErrorConnectionFail, 4);
         StatusText = "Database Connection Failed (DBSP)";
-        if (receiver) receiver->ReceiveProgress(en_QueryDBErrorConnectionFail, StatusText, HandleKey, query->TagKey,
-                                                query->Notify);
+        if (receiver)
+            receiver->ReceiveProgress(en_QueryDBErrorConnectionFail, StatusText, HandleKey, query->TagKey,
+                                      query->Notify);
         break;
     case 136:
     case 49:
@@ -296,7 +299,8 @@ void clsSocket::dispatchReply(const ByteArray& block) {
         break;
     case 150:
         PrivateQueryQ.Remove(*query);
-        if (receiver) receiver->QueryDownloadStatus(HandleKey, block.size() >= 8 ? block[7] : 0, query->TagKey, fileNumber);
+        if (receiver)
+            receiver->QueryDownloadStatus(HandleKey, block.size() >= 8 ? block[7] : 0, query->TagKey, fileNumber);
         break;
     case 154:
         PrivateQueryQ.Remove(*query);
@@ -337,8 +341,9 @@ void clsSocket::SendNextQueryInQ(std::int16_t Timeout) {
     if (SendBlock(query->GetQueryBlock()) != 0) {
         query->State = 4;
         query->QueryStatus = en_Send_Failed_Over_Closed_Socket;
-        if (receiver) receiver->SendComplete(en_Send_Failed_Over_Closed_Socket, kSendFailed, HandleKey, query->TagKey,
-                                             query->Notify);
+        if (receiver)
+            receiver->SendComplete(en_Send_Failed_Over_Closed_Socket, kSendFailed, HandleKey, query->TagKey,
+                                   query->Notify);
         PrivateQueryQ.Remove(*query);
         Terminate();
         return;
@@ -346,11 +351,15 @@ void clsSocket::SendNextQueryInQ(std::int16_t Timeout) {
     query->State = 2;
     query->QueryStatus = en_QuerySentWaitingAck;
     const std::int64_t now = loop_.now();
-    if (Timeout == 0) query->Sendtimeout_ms = now + static_cast<std::int64_t>(Library().queryTimeout_s) * 1000;
-    else if (Timeout >= 1) query->Sendtimeout_ms = now + static_cast<std::int64_t>(Timeout) * 1000;
-    else query->Sendtimeout_ms = 0;  // counts as passed already
-    if (receiver) receiver->SendComplete(en_QuerySentWaitingAck, "Query Has Been Sent Waiting For Acknowledge",
-                                         HandleKey, query->TagKey, query->Notify);
+    if (Timeout == 0)
+        query->Sendtimeout_ms = now + static_cast<std::int64_t>(Library().queryTimeout_s) * 1000;
+    else if (Timeout >= 1)
+        query->Sendtimeout_ms = now + static_cast<std::int64_t>(Timeout) * 1000;
+    else
+        query->Sendtimeout_ms = 0;  // counts as passed already
+    if (receiver)
+        receiver->SendComplete(en_QuerySentWaitingAck, "Query Has Been Sent Waiting For Acknowledge", HandleKey,
+                               query->TagKey, query->Notify);
 }
 
 void clsSocket::TimeOutEvent() {
@@ -364,8 +373,9 @@ void clsSocket::TimeOutEvent() {
         PrivateQueryQ.Remove(*query);
         any = true;
         if (auto receiver = reportTo())
-            receiver->DataReceivedDone(query->QueryType, en_QueryDBErrorAckTimeout, "DB Proxy Query Acknowledge Timeout",
-                                       HandleKey, query->TagKey, ByteArray(1, 0), query->Notify);
+            receiver->DataReceivedDone(query->QueryType, en_QueryDBErrorAckTimeout,
+                                       "DB Proxy Query Acknowledge Timeout", HandleKey, query->TagKey, ByteArray(1, 0),
+                                       query->Notify);
     }
     if (any) SendNextQueryInQ(0);
 }
@@ -375,7 +385,8 @@ void clsSocket::failRequests() {
     for (const auto& query : PrivateQueryQ.Items()) {
         query->QueryStatus = en_QueryDBSocketError;
         query->State = 4;  // ends a requester that waits for it
-        if (parent) parent->ReceiveProgress(en_QueryDBSocketError, kTerminated, HandleKey, query->TagKey, query->Notify);
+        if (parent)
+            parent->ReceiveProgress(en_QueryDBSocketError, kTerminated, HandleKey, query->TagKey, query->Notify);
     }
     PrivateQueryQ.Clear();
 }

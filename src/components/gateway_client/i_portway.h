@@ -16,17 +16,17 @@ class PORTWAY_API IPortway {
 public:
     virtual ~IPortway();
 
-    virtual void EPConnectionStatus(std::int32_t StatusCode, const std::string& StatusDescription, std::int16_t HandleKey,
-                                    std::int32_t ClientTagKey);
+    virtual void EPConnectionStatus(std::int32_t StatusCode, const std::string& StatusDescription,
+                                    std::int16_t HandleKey, std::int32_t ClientTagKey);
     virtual void EPConnectionTerminated(std::int16_t HandleKey, std::int32_t ClientTagKey);
-    virtual void DBConnectionStatus(std::int32_t StatusCode, const std::string& StatusDescription, std::int16_t HandleKey,
-                                    std::int32_t ClientTagKey);
+    virtual void DBConnectionStatus(std::int32_t StatusCode, const std::string& StatusDescription,
+                                    std::int16_t HandleKey, std::int32_t ClientTagKey);
     // DataBlock: the decoded fields (an array of values) or Empty.
     virtual void DBDataReceived(std::int32_t StatusCode, const std::string& StatusDescription, const Variant& DataBlock,
                                 std::int16_t HandleKey, std::int32_t ClientTagKey);
     virtual void DBConnectionTerminated(std::int16_t HandleKey, std::int32_t ClientTagKey);
-    virtual void GWConnectionStatus(std::int32_t StatusCode, const std::string& StatusDescription, std::int16_t HandleKey,
-                                    std::int32_t ClientTagKey);
+    virtual void GWConnectionStatus(std::int32_t StatusCode, const std::string& StatusDescription,
+                                    std::int16_t HandleKey, std::int32_t ClientTagKey);
     virtual void GatewayISPParameters(std::int32_t StatusCode, const std::string& StatusDescription,
                                       std::int16_t HandleKey, std::int32_t ClientTagKey, const std::string& Username,
                                       const std::string& Password, const std::string& PhoneNumber);
@@ -34,8 +34,9 @@ public:
                               std::int32_t ClientTagKey);
     virtual void ReceiveProgress(std::int32_t StatusCode, const std::string& StatusDescription, std::int16_t HandleKey,
                                  std::int32_t ClientTagKey);
-    virtual void GWDataReceived(std::int32_t StatusCode, const std::string& StatusDescription, const ByteArray& DataBlock,
-                                std::int16_t HandleKey, std::uint8_t BusNumber, std::int32_t ClientTagKey);
+    virtual void GWDataReceived(std::int32_t StatusCode, const std::string& StatusDescription,
+                                const ByteArray& DataBlock, std::int16_t HandleKey, std::uint8_t BusNumber,
+                                std::int32_t ClientTagKey);
     virtual void GWConnectionTerminated(std::int16_t HandleKey, std::int32_t ClientTagKey);
     virtual void InitDownloadDone(std::int32_t StatusCode, const std::string& StatusDescription, std::int16_t HandleKey,
                                   std::int32_t ClientTagKey, std::int32_t FileNumber, std::int16_t BufferSize);

@@ -56,8 +56,10 @@ void ApiTimerProc(std::int32_t TimerID) {
     clsTmrContainer record = std::move(it->second);
     records.erase(it);
     record.Container->Status(tmrReady);
-    if (record.NotificationObj) record.NotificationObj->TimeElapsed(TimerID);
-    else record.Container->RaiseTimeElapsed(TimerID);
+    if (record.NotificationObj)
+        record.NotificationObj->TimeElapsed(TimerID);
+    else
+        record.Container->RaiseTimeElapsed(TimerID);
 }
 
 std::size_t PendingTimerCount() { return pending().records.size(); }

@@ -25,8 +25,8 @@ std::string IntTo2Chars(std::int16_t value) {
 
 std::string LongTo4Chars(std::int32_t value) {
     const auto bits = static_cast<std::uint32_t>(value);
-    return {static_cast<char>(bits >> 24), static_cast<char>((bits >> 16) & 0xFF), static_cast<char>((bits >> 8) & 0xFF),
-            static_cast<char>(bits & 0xFF)};
+    return {static_cast<char>(bits >> 24), static_cast<char>((bits >> 16) & 0xFF),
+            static_cast<char>((bits >> 8) & 0xFF), static_cast<char>(bits & 0xFF)};
 }
 
 std::int32_t TwoCharsToInt(const std::string& text) {

@@ -34,8 +34,10 @@ std::string WithSlash(std::string path) {
 // <cache>/turnpike, made private when missing.
 std::string PrivateCacheFolder() {
     std::string cache;
-    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && xdg[0] == '/') cache = xdg;
-    else if (const char* home = std::getenv("HOME"); home && home[0] == '/') cache = std::string(home) + "/.cache";
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && xdg[0] == '/')
+        cache = xdg;
+    else if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+        cache = std::string(home) + "/.cache";
     if (cache.empty()) return {};
     ::mkdir(cache.c_str(), 0700);
     const std::string folder = WithSlash(cache) + "turnpike";
@@ -101,7 +103,8 @@ std::optional<std::vector<GatewayListEntry>> ReadGatewayList(int code_page) {
 
 std::int32_t GatewayNumber(const std::string& id) {
     const long number = platform::parseLeadingInt(id);
-    if (number > std::numeric_limits<std::int32_t>::max() || number < std::numeric_limits<std::int32_t>::min()) return 0;
+    if (number > std::numeric_limits<std::int32_t>::max() || number < std::numeric_limits<std::int32_t>::min())
+        return 0;
     return static_cast<std::int32_t>(number);
 }
 

@@ -132,7 +132,8 @@ public:
         std::int32_t result = 0;
         if (!Datablock.empty()) {
             m_outputBuffer = Datablock;
-            result = m_portway->Gateway()->SendDataBlock(m_handleKey, m_outputBuffer, m_bus, m_timeout_s, true, ClientKey);
+            result =
+                m_portway->Gateway()->SendDataBlock(m_handleKey, m_outputBuffer, m_bus, m_timeout_s, true, ClientKey);
         }
         m_outputBuffer.resize(1);
         return result;
@@ -253,8 +254,10 @@ public:
             m_inputBuffer = data;
         }
         std::int16_t error = tpkDataReceived;
-        if (code == Portway::en_Timeout) error = tpkTimeout;
-        else if (code < 0) error = tpkGeneralError;
+        if (code == Portway::en_Timeout)
+            error = tpkTimeout;
+        else if (code < 0)
+            error = tpkGeneralError;
         if (auto events = m_events.lock()) events->DataReceived(error, data, tag);
     }
 
@@ -264,8 +267,10 @@ public:
         if (!session && !connecting) return;
         m_connected = false;
         m_handleKey = 0;
-        if (connecting) EndChain();
-        else m_step = Step::Idle;
+        if (connecting)
+            EndChain();
+        else
+            m_step = Step::Idle;
         if (auto events = m_events.lock()) events->ConnectionTerminated();
     }
 
@@ -332,7 +337,8 @@ private:
         EndChain();
         if (step == Step::Router) m_portway->EntryPoint()->Disconnect();
         if (step == Step::Proxy && m_proxyHandle != 0) m_portway->DatabaseSP()->Disconnect(m_proxyHandle, 0);
-        if (step == Step::GatewayConnecting && m_pendingHandle > 0) m_portway->Gateway()->TerminateProcess(m_pendingHandle);
+        if (step == Step::GatewayConnecting && m_pendingHandle > 0)
+            m_portway->Gateway()->TerminateProcess(m_pendingHandle);
         m_proxyHandle = 0;
         m_pendingHandle = 0;
     }
@@ -349,8 +355,8 @@ private:
         const std::uint64_t chain = m_chain;
         m_proxyHandle = 0;
         Enter(Step::Proxy);
-        const std::int32_t started = m_portway->DatabaseSP()->ConnectAuth(m_serviceUser, m_servicePassword, m_ownerId,
-                                                                          m_timeout_s, true, 0);
+        const std::int32_t started =
+            m_portway->DatabaseSP()->ConnectAuth(m_serviceUser, m_servicePassword, m_ownerId, m_timeout_s, true, 0);
         RefusedAtOnce(chain, Step::Proxy, started);
     }
 
@@ -366,8 +372,9 @@ private:
                 Fail(kChainAbandoned, "No gateway list available");
                 return;
             }
-            const int answer = host->ShowMessage(
-                "No gateway list available, would you like to donwload it from the center", msg::YesNo | msg::IconQuestion);
+            const int answer =
+                host->ShowMessage("No gateway list available, would you like to donwload it from the center",
+                                  msg::YesNo | msg::IconQuestion);
             if (chain != m_chain) return;
             if (answer != msg::AnswerYes) {
                 Fail(kChainAbandoned, "Gateway login cancelled: no gateway list");

@@ -44,8 +44,8 @@ int daysInMonth(int year, int month) {
 bool DateFromParts(const DateParts& p, Date& out) {
     if (p.month < 1 || p.month > 12 || p.day < 1 || p.day > daysInMonth(p.year, p.month)) return false;
     if (p.hour < 0 || p.hour > 23 || p.minute < 0 || p.minute > 59 || p.second < 0 || p.second > 59) return false;
-    const long days = daysFromCivil(p.year, static_cast<unsigned>(p.month), static_cast<unsigned>(p.day)) +
-                      kDaysFrom1899To1970;
+    const long days =
+        daysFromCivil(p.year, static_cast<unsigned>(p.month), static_cast<unsigned>(p.day)) + kDaysFrom1899To1970;
     const double fraction = (p.hour * 3600 + p.minute * 60 + p.second) / 86400.0;
     // Before 1899-12-30 the fraction counts away from zero, as automation dates do.
     out = days >= 0 ? days + fraction : days - fraction;
@@ -73,8 +73,8 @@ Date CurrentDate() {
     std::timespec_get(&now, TIME_UTC);
     std::tm local{};
     localtime_r(&now.tv_sec, &local);
-    DateParts parts{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                    local.tm_sec > 59 ? 59 : local.tm_sec};
+    DateParts parts{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                    local.tm_hour,        local.tm_min,     local.tm_sec > 59 ? 59 : local.tm_sec};
     Date date = 0;
     DateFromParts(parts, date);
     return date + now.tv_nsec / 1e9 / 86400.0;

@@ -205,8 +205,7 @@ Handle QSocket::Connect(const std::string& IPAddress, int Port, int Timeout,
 }
 
 Handle QSocket::ConnectUsingAGivenKey(const std::string& IPAddress, int Port, int Timeout, Handle Key,
-                                      std::shared_ptr<iQSocketNotify> AltNotificationObj,
-                                      const std::string& UserKey) {
+                                      std::shared_ptr<iQSocketNotify> AltNotificationObj, const std::string& UserKey) {
     Cleanup();
     auto entry = findEntry(Key);
     if (entry && (entry->CleanMe || entry->WaitingCallback)) return 0;

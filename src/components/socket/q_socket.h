@@ -50,12 +50,12 @@ public:
     void SetDefaultIdleDisconnectionTimeouts(long Hours, std::uint8_t Minuets, std::uint8_t Seconds);
     void SetHandleIdleDisconnectionTimeouts(Handle handle, long Hours, std::uint8_t Minuets, std::uint8_t Seconds);
 
-    int SocketPort(Handle handle) const;              // the peer's port, -1 when no such handle
-    std::string SocketIP(Handle handle) const;        // the peer's address text
+    int SocketPort(Handle handle) const;        // the peer's port, -1 when no such handle
+    std::string SocketIP(Handle handle) const;  // the peer's address text
     std::int16_t ActiveConnections() const;
-    std::string InUseKeysList() const;                // "1,101,102"
-    Date GetLastConnectionTime(Handle Key) const;     // 0 when no such handle
-    std::string GetLocalIP(Handle handle) const;      // empty unless connected
+    std::string InUseKeysList() const;             // "1,101,102"
+    Date GetLastConnectionTime(Handle Key) const;  // 0 when no such handle
+    std::string GetLocalIP(Handle handle) const;   // empty unless connected
 
     void Cleanup();
     void RemoveIdleConnections();

@@ -63,9 +63,12 @@ bool QSubSocket::Listen(const std::string& IPAddress, int Port, QSocket& Parent,
     componentCreated_ = true;
     int error = 0;
     std::weak_ptr<QSubSocket> weak = weak_from_this();
-    listener_ = platform::TcpListener::listen(loop_, IPAddress, Port, [weak](platform::UniqueFd accepted) {
-        if (auto self = weak.lock()) self->onAccept(std::move(accepted));
-    }, &error);
+    listener_ = platform::TcpListener::listen(
+        loop_, IPAddress, Port,
+        [weak](platform::UniqueFd accepted) {
+            if (auto self = weak.lock()) self->onAccept(std::move(accepted));
+        },
+        &error);
     if (!listener_) {
         reportError(error, std::strerror(error), "Listen");
         return false;
@@ -114,8 +117,9 @@ int QSubSocket::Connect(const std::string& IPAddress, int Port, int Timeout, QSo
     }
     // The wait ends when the connect finished either way, not only at the deadline.
     auto self = shared_from_this();
-    loop_.runUntil([this] { return !connection_ || connection_->state() != platform::TcpConnection::State::Connecting; },
-                   timeout_ms);
+    loop_.runUntil(
+        [this] { return !connection_ || connection_->state() != platform::TcpConnection::State::Connecting; },
+        timeout_ms);
     WaitingCallback = false;
     if (connection_ && connection_->state() == platform::TcpConnection::State::Connected) return 1;
     connection_.reset();
@@ -236,8 +240,8 @@ void QSubSocket::deliverFrames() {
     while (!CleanMe) {
         const std::size_t available = ReceiveBuffer.size() - receiveOffset_;
         if (available < 2) break;
-        const std::size_t n = (static_cast<std::size_t>(ReceiveBuffer[receiveOffset_]) << 8) |
-                              ReceiveBuffer[receiveOffset_ + 1];
+        const std::size_t n =
+            (static_cast<std::size_t>(ReceiveBuffer[receiveOffset_]) << 8) | ReceiveBuffer[receiveOffset_ + 1];
         if (n > kMaxBlockSize) {
             // The length does not fit its field: the stream cannot be
             // followed any further, so the connection ends here.

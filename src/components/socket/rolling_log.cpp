@@ -32,18 +32,22 @@ RollingLog::~RollingLog() {
 
 std::filesystem::path RollingLog::currentFile() const {
     const DateParts p = PartsOfDate(fileStart_);
-    return folder_ / (prefix_ + platform::format("%02d,%02d,%02d,%02d,%02d", p.hour, p.minute, p.second, p.day,
-                                                 p.month) +
-                      ".txt");
+    return folder_ /
+           (prefix_ + platform::format("%02d,%02d,%02d,%02d,%02d", p.hour, p.minute, p.second, p.day, p.month) +
+            ".txt");
 }
 
 enLogStatus RollingLog::Write(Date now, const std::string& data, const std::string& prefix, const std::string& path,
                               int hours_per_file, long max_bytes) {
     bool newFileDue = false;
-    if (hours_per_file == -1) hoursPerFile_ = 0;
-    else if (hours_per_file != 0) hoursPerFile_ = hours_per_file;
-    if (max_bytes == -1) maxBytes_ = 0;
-    else if (max_bytes != 0) maxBytes_ = max_bytes;
+    if (hours_per_file == -1)
+        hoursPerFile_ = 0;
+    else if (hours_per_file != 0)
+        hoursPerFile_ = hours_per_file;
+    if (max_bytes == -1)
+        maxBytes_ = 0;
+    else if (max_bytes != 0)
+        maxBytes_ = max_bytes;
 
     if (!path.empty() && std::filesystem::path(path) != folder_) {
         folder_ = path;

@@ -64,7 +64,8 @@ std::int32_t signed32(std::uint32_t b0, std::uint32_t b1, std::uint32_t b2, std:
 }
 
 bool inRange(const ByteArray& bytes, long first, long count) {
-    return first >= 0 && count >= 0 && static_cast<std::size_t>(first) + static_cast<std::size_t>(count) <= bytes.size();
+    return first >= 0 && count >= 0 &&
+           static_cast<std::size_t>(first) + static_cast<std::size_t>(count) <= bytes.size();
 }
 
 }  // namespace
@@ -331,8 +332,8 @@ void Utilities::LimitStringLineNumber(std::string& TheString, long MaxLines) {
     }
 }
 
-enLogStatus Utilities::Log(const std::string& szData, const std::string& szLogNamePrefix,
-                           const std::string& szLogPath, int nNewLogFileEveryXHours, long lMaxBytesInFile) {
+enLogStatus Utilities::Log(const std::string& szData, const std::string& szLogNamePrefix, const std::string& szLogPath,
+                           int nNewLogFileEveryXHours, long lMaxBytesInFile) {
     lastError_ = {};
     if (!log_) log_ = std::make_unique<RollingLog>();
     return log_->Write(clock_(), szData, szLogNamePrefix, szLogPath, nNewLogFileEveryXHours, lMaxBytesInFile);

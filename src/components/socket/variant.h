@@ -15,11 +15,11 @@ public:
     enum class Type { Empty, Long, Double, Text, Bytes, Array };
 
     Variant() = default;
-    Variant(std::int32_t value);  // NOLINT: values convert as they do in automation
-    Variant(double value);        // NOLINT
-    Variant(std::string value);   // NOLINT
-    Variant(const char* value);   // NOLINT
-    Variant(ByteArray value);     // NOLINT
+    Variant(std::int32_t value);           // NOLINT: values convert as they do in automation
+    Variant(double value);                 // NOLINT
+    Variant(std::string value);            // NOLINT
+    Variant(const char* value);            // NOLINT
+    Variant(ByteArray value);              // NOLINT
     Variant(std::vector<Variant> values);  // NOLINT
 
     Type type() const { return type_; }

@@ -9,7 +9,6 @@ void GridCellDelegate::initStyleOption(QStyleOptionViewItem* option, const QMode
     const bool right = alignment == GridModel::kRightCentre;
     const bool mirrored = option->direction == Qt::RightToLeft;
     option->decorationPosition = right != mirrored ? QStyleOptionViewItem::Right : QStyleOptionViewItem::Left;
-    option->decorationAlignment = Qt::AlignVCenter | (option->decorationPosition == QStyleOptionViewItem::Right
-                                                          ? Qt::AlignRight
-                                                          : Qt::AlignLeft);
+    option->decorationAlignment =
+        Qt::AlignVCenter | (option->decorationPosition == QStyleOptionViewItem::Right ? Qt::AlignRight : Qt::AlignLeft);
 }

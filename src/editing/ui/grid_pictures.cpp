@@ -39,7 +39,8 @@ QPixmap ListMarker(int size) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(50, 50, 50));
     const double m = size / 4.0;
-    painter.drawPolygon(QPolygonF({QPointF(m, size * 0.4), QPointF(size - m, size * 0.4), QPointF(size / 2.0, size * 0.7)}));
+    painter.drawPolygon(
+        QPolygonF({QPointF(m, size * 0.4), QPointF(size - m, size * 0.4), QPointF(size / 2.0, size * 0.7)}));
     return pixmap;
 }
 

@@ -21,10 +21,10 @@
 #include "editing/ui/grid_pictures.h"
 #include "model/service.h"
 #include "model/service_grid.h"
+#include "model/tarv_app.h"
 #include "model/ui/grid_table_model.h"
 #include "model/ui/qt_text.h"
 #include "model/ui/translate_qt.h"
-#include "model/tarv_app.h"
 #include "ui_main_table_view.h"
 
 namespace {
@@ -113,7 +113,8 @@ CMainTableView::CMainTableView(CMainTable& controller, QWidget* parent)
         m_controller.SetListSelection(index);
         m_controller.CommitListBox();
     });
-    connect(m_ui->cellList, &CellListBox::popupShown, this, [this](bool open) { m_controller.SetListDroppedDown(open); });
+    connect(m_ui->cellList, &CellListBox::popupShown, this,
+            [this](bool open) { m_controller.SetListDroppedDown(open); });
     auto scrolled = [this] {
         m_controller.Grid().SetTopRow(m_ui->grid->rowAt(0) + m_model->headerRows());
         if (!m_refreshing && m_controller.GetEditor().kind != CMainTable::EditorKind::None) m_controller.OnGridScroll();
@@ -160,8 +161,8 @@ void CMainTableView::ReportSurface() {
     surface.scrollBar_px = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     surface.listHeight_px = m_ui->cellList->sizeHint().height();
     // A cell picture takes an icon's room and the margins around it.
-    surface.pictureWidth_px =
-        style()->pixelMetric(QStyle::PM_SmallIconSize) + 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1) + 4;
+    surface.pictureWidth_px = style()->pixelMetric(QStyle::PM_SmallIconSize) +
+                              2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1) + 4;
     QFont bold = grid->font();
     bold.setBold(true);
     const QFontMetrics metrics(bold);

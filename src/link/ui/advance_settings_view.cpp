@@ -72,6 +72,8 @@ void CAdvanceSettingsView::SelectNewDatabase() {
     CDataLinkPrompt prompt(window());
     std::string chosen;
     // Nothing is stored before Apply.
-    if (CSQLConnection::SelectNewDatabase(prompt, &chosen, false)) m_page.OnSelectNewDb(chosen);
-    else m_page.OnSelectNewDb(std::nullopt);
+    if (CSQLConnection::SelectNewDatabase(prompt, &chosen, false))
+        m_page.OnSelectNewDb(chosen);
+    else
+        m_page.OnSelectNewDb(std::nullopt);
 }

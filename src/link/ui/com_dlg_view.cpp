@@ -5,9 +5,9 @@
 
 #include "link/com_dlg.h"
 #include "link/ui/messages_log_model.h"
-#include "ui_com_dlg_view.h"
 #include "model/ui/qt_text.h"
 #include "model/ui/translate_qt.h"
+#include "ui_com_dlg_view.h"
 
 CComDlgView::CComDlgView(CComDlg& controller, QWidget* parent)
     : QDialog(parent), m_controller(controller), m_ui(std::make_unique<Ui::CComDlgView>()) {

@@ -68,6 +68,8 @@ void DialDlgView::Refresh() {
     m_ui->progressBar->setValue(m_controller.GetProgressPosition());
     m_ui->connectButton->setEnabled(m_controller.IsConnectEnabled());
     m_ui->hangUpButton->setEnabled(m_controller.IsHangUpEnabled());
-    if (m_controller.IsWaitCursor()) setCursor(Qt::WaitCursor);
-    else unsetCursor();
+    if (m_controller.IsWaitCursor())
+        setCursor(Qt::WaitCursor);
+    else
+        unsetCursor();
 }

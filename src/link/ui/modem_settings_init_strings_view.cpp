@@ -18,7 +18,8 @@ namespace {
 // Clicks on the empty part of the list below its rows choose nothing.
 class EmptySpaceClicks : public QObject {
 public:
-    EmptySpaceClicks(QTreeWidget* list, CInitStringsDlg& controller) : QObject(list), m_list(list), m_controller(controller) {}
+    EmptySpaceClicks(QTreeWidget* list, CInitStringsDlg& controller)
+        : QObject(list), m_list(list), m_controller(controller) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -68,8 +69,10 @@ CInitStringsDlgView::~CInitStringsDlgView() = default;
 void CInitStringsDlgView::Refresh() {
     const QSignalBlocker blocker(m_ui->strings);
     QTreeWidgetItem* selected = m_ui->strings->topLevelItem(m_controller.GetSelectedRow());
-    if (selected) m_ui->strings->setCurrentItem(selected);
-    else m_ui->strings->clearSelection();
+    if (selected)
+        m_ui->strings->setCurrentItem(selected);
+    else
+        m_ui->strings->clearSelection();
     m_ui->okButton->setEnabled(m_controller.IsOkEnabled());
 }
 

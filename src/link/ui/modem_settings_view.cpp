@@ -19,7 +19,8 @@ CMdmSetDlgView::CMdmSetDlgView(CMdmSetDlg& controller, QWidget* parent)
     m_controller.OnInitDialog();
     // The rings row of the GSM modes waits for the connection.
     SetTextId(m_ui->ringsLabel, m_controller.RingsLabelTextId());
-    if (m_controller.RingsLabelTextId() != CMdmSetDlg::kRingsLabelText) m_ui->ringsLabel->setText(m_ui->connectionLabel->text());
+    if (m_controller.RingsLabelTextId() != CMdmSetDlg::kRingsLabelText)
+        m_ui->ringsLabel->setText(m_ui->connectionLabel->text());
     TranslateWidgetTree(this);
     const bool attempts = m_controller.IsRowShown(CMdmSetDlg::Row::DialAttempts);
     const bool rings = m_controller.IsRowShown(CMdmSetDlg::Row::ThreeRings);
@@ -30,23 +31,24 @@ CMdmSetDlgView::CMdmSetDlgView(CMdmSetDlg& controller, QWidget* parent)
     for (QWidget* widget : {static_cast<QWidget*>(m_ui->ringsLabel), static_cast<QWidget*>(m_ui->threeRingsTime),
                             static_cast<QWidget*>(m_ui->ringsUnit)})
         widget->setVisible(rings);
-    for (QWidget* widget : {static_cast<QWidget*>(m_ui->connectionLabel), static_cast<QWidget*>(m_ui->waitForConnection),
-                            static_cast<QWidget*>(m_ui->connectionUnit)}) {
+    for (QWidget* widget :
+         {static_cast<QWidget*>(m_ui->connectionLabel), static_cast<QWidget*>(m_ui->waitForConnection),
+          static_cast<QWidget*>(m_ui->connectionUnit)}) {
         widget->setVisible(connection);
         widget->setEnabled(connection);
     }
 
     const std::pair<QLineEdit*, CMdmSetDlg::Text> edits[] = {
-        {m_ui->dialAttempts, CMdmSetDlg::kDialAttempts},   {m_ui->threeRingsTime, CMdmSetDlg::kThreeRingsTime},
+        {m_ui->dialAttempts, CMdmSetDlg::kDialAttempts},           {m_ui->threeRingsTime, CMdmSetDlg::kThreeRingsTime},
         {m_ui->waitForConnection, CMdmSetDlg::kWaitForConnection}, {m_ui->idleTime, CMdmSetDlg::kIdleTime},
-        {m_ui->initCommands, CMdmSetDlg::kInitCommands},   {m_ui->firstMsgDelay, CMdmSetDlg::kFirstMsgDelay}};
+        {m_ui->initCommands, CMdmSetDlg::kInitCommands},           {m_ui->firstMsgDelay, CMdmSetDlg::kFirstMsgDelay}};
     for (const auto& [edit, field] : edits)
         connect(edit, &QLineEdit::textEdited, this,
                 [this, field = field](const QString& text) { m_controller.SetText(field, ToStdString(text)); });
     const std::pair<QCheckBox*, CMdmSetDlg::Check> boxes[] = {{m_ui->ignoreCD, CMdmSetDlg::kIgnoreCD},
-                                                               {m_ui->waitDialTone, CMdmSetDlg::kWaitDialTone},
-                                                               {m_ui->disconnectIdle, CMdmSetDlg::kDisconnectIdle},
-                                                               {m_ui->useOnlyAddInit, CMdmSetDlg::kUseOnlyAddInit}};
+                                                              {m_ui->waitDialTone, CMdmSetDlg::kWaitDialTone},
+                                                              {m_ui->disconnectIdle, CMdmSetDlg::kDisconnectIdle},
+                                                              {m_ui->useOnlyAddInit, CMdmSetDlg::kUseOnlyAddInit}};
     for (const auto& [box, check] : boxes)
         connect(box, &QCheckBox::clicked, this, [this, check = check](bool on) { m_controller.SetCheck(check, on); });
     connect(m_ui->tone, &QRadioButton::clicked, this, [this] { m_controller.SetDialWay(CMdmSetDlg::kTone); });

@@ -5,9 +5,9 @@
 #include <QPushButton>
 
 #include "link/progress_dlg.h"
-#include "ui_progress_dlg_view.h"
 #include "model/ui/qt_text.h"
 #include "model/ui/translate_qt.h"
+#include "ui_progress_dlg_view.h"
 
 namespace {
 
@@ -20,8 +20,8 @@ QPixmap AnimationFrame(int frame) {
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(Qt::darkGray, 2));
-    painter.drawRect(2, 8, 9, 12);    // the computer
-    painter.drawRect(21, 6, 9, 16);   // the panel
+    painter.drawRect(2, 8, 9, 12);   // the computer
+    painter.drawRect(21, 6, 9, 16);  // the panel
     painter.setBrush(QColor(0, 120, 215));
     painter.setPen(Qt::NoPen);
     const int x = 11 + frame * 2;

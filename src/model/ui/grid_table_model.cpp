@@ -59,9 +59,7 @@ GridTableModel::GridCell GridTableModel::toGrid(const QModelIndex& index) const 
     return {index.row() + headerRows(), index.column() + headerCols()};
 }
 
-QModelIndex GridTableModel::fromGrid(int row, int col) const {
-    return index(row - headerRows(), col - headerCols());
-}
+QModelIndex GridTableModel::fromGrid(int row, int col) const { return index(row - headerRows(), col - headerCols()); }
 
 int GridTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : std::max(m_grid.Rows() - headerRows(), 0);

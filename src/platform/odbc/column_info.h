@@ -7,8 +7,8 @@ namespace odbc {
 
 struct ColumnInfo {
     std::string name;
-    int sqlType = 0;     // SQL_INTEGER, SQL_VARCHAR, ... (sqlext.h)
-    long size = -1;      // declared size in characters or digits; -1 when unknown
+    int sqlType = 0;  // SQL_INTEGER, SQL_VARCHAR, ... (sqlext.h)
+    long size = -1;   // declared size in characters or digits; -1 when unknown
     int decimals = 0;
     bool nullable = true;
 };

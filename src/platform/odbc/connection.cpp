@@ -89,8 +89,8 @@ void Connection::readInfo() {
         !SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, core_->dbc, &core_->interruptHandle)))
         core_->interruptHandle = SQL_NULL_HSTMT;
     SQLUSMALLINT capable = SQL_TC_NONE;
-    supportsTransactions_ =
-        SQL_SUCCEEDED(SQLGetInfo(core_->dbc, SQL_TXN_CAPABLE, &capable, sizeof capable, nullptr)) && capable != SQL_TC_NONE;
+    supportsTransactions_ = SQL_SUCCEEDED(SQLGetInfo(core_->dbc, SQL_TXN_CAPABLE, &capable, sizeof capable, nullptr)) &&
+                            capable != SQL_TC_NONE;
     if (std::string setup = sessionSetupStatement(dialect_); !setup.empty()) executeDirect(setup);
     currentSchema_.clear();
     if (std::string query = currentSchemaQuery(dialect_); !query.empty()) {
@@ -226,9 +226,8 @@ bool Connection::endTransaction(bool commit_it) {
         return false;
     }
     bool timed_out = false;
-    SQLRETURN rc = core_->timed(timed_out, [&] {
-        return SQLEndTran(SQL_HANDLE_DBC, core_->dbc, commit_it ? SQL_COMMIT : SQL_ROLLBACK);
-    });
+    SQLRETURN rc = core_->timed(
+        timed_out, [&] { return SQLEndTran(SQL_HANDLE_DBC, core_->dbc, commit_it ? SQL_COMMIT : SQL_ROLLBACK); });
     bool ok = SQL_SUCCEEDED(rc);
     if (!ok) {
         failLink(timed_out);

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/odbc/dialect.h"
 #include "platform/odbc/diagnostic.h"
+#include "platform/odbc/dialect.h"
 #include "platform/odbc/statement.h"
 #include "platform/odbc/value.h"
 

@@ -39,9 +39,9 @@ Diagnostics readDiagnostics(short handle_type, void* handle) {
         SQLINTEGER native = 0;
         SQLSMALLINT length = 0;
         std::string text(1024, '\0');
-        SQLRETURN rc = SQLGetDiagRec(handle_type, handle, record, state, &native,
-                                     reinterpret_cast<SQLCHAR*>(text.data()), static_cast<SQLSMALLINT>(text.size()),
-                                     &length);
+        SQLRETURN rc =
+            SQLGetDiagRec(handle_type, handle, record, state, &native, reinterpret_cast<SQLCHAR*>(text.data()),
+                          static_cast<SQLSMALLINT>(text.size()), &length);
         if (rc == SQL_NO_DATA || !SQL_SUCCEEDED(rc)) break;
         if (length >= static_cast<SQLSMALLINT>(text.size())) {
             text.assign(static_cast<std::size_t>(length) + 1, '\0');

@@ -11,7 +11,7 @@ namespace odbc {
 struct Diagnostic {
     std::string sqlState;  // five characters, "08S01" for a lost link
     int nativeError = 0;
-    std::string message;   // as the driver wrote it, with its bracketed prefix
+    std::string message;  // as the driver wrote it, with its bracketed prefix
 
     // The component that reported it (the last bracketed prefix), "ODBC"
     // when there is none, and the text after the prefixes.

@@ -91,7 +91,8 @@ bool Statement::check(short rc) {
         return false;
     }
     diagnostics_ = usable() ? readDiagnostics(SQL_HANDLE_STMT, core_->handle) : Diagnostics{};
-    if (diagnostics_.empty()) diagnostics_.push_back(layerDiagnostic("HY000", "The driver reported a failure without a reason"));
+    if (diagnostics_.empty())
+        diagnostics_.push_back(layerDiagnostic("HY000", "The driver reported a failure without a reason"));
     return false;
 }
 
@@ -140,8 +141,8 @@ bool Statement::execute(const std::vector<Value>& params) {
         if (kind == Value::Kind::DateTime && !date.isValid()) {
             // Out of range it would wrap or be stored as nonsense.
             failed_ = true;
-            diagnostics_.push_back(layerDiagnostic("22007", "Parameter " + std::to_string(number) +
-                                                                ": no such date and time (" + date.toText() + ")"));
+            diagnostics_.push_back(layerDiagnostic(
+                "22007", "Parameter " + std::to_string(number) + ": no such date and time (" + date.toText() + ")"));
             return false;
         }
         if (kind == Value::Kind::DateTime && connection_->datesAsText) {
@@ -166,10 +167,13 @@ bool Statement::execute(const std::vector<Value>& params) {
                                   &p.indicator);
             break;
         case Value::Kind::DateTime:
-            p.timestamp = SQL_TIMESTAMP_STRUCT{
-                static_cast<SQLSMALLINT>(date.year),  static_cast<SQLUSMALLINT>(date.month),
-                static_cast<SQLUSMALLINT>(date.day),  static_cast<SQLUSMALLINT>(date.hour),
-                static_cast<SQLUSMALLINT>(date.minute), static_cast<SQLUSMALLINT>(date.second), 0};
+            p.timestamp = SQL_TIMESTAMP_STRUCT{static_cast<SQLSMALLINT>(date.year),
+                                               static_cast<SQLUSMALLINT>(date.month),
+                                               static_cast<SQLUSMALLINT>(date.day),
+                                               static_cast<SQLUSMALLINT>(date.hour),
+                                               static_cast<SQLUSMALLINT>(date.minute),
+                                               static_cast<SQLUSMALLINT>(date.second),
+                                               0};
             p.indicator = sizeof p.timestamp;
             rc = SQLBindParameter(core_->handle, number, SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 19,
                                   0, &p.timestamp, sizeof p.timestamp, &p.indicator);
@@ -332,7 +336,8 @@ Value Statement::readText(std::size_t column, bool binary) {
         }
         if (indicator == SQL_NULL_DATA) return Value::null();
         std::size_t room = sizeof chunk - terminator;
-        bool more = rc == SQL_SUCCESS_WITH_INFO && (indicator == SQL_NO_TOTAL || static_cast<std::size_t>(indicator) > room);
+        bool more =
+            rc == SQL_SUCCESS_WITH_INFO && (indicator == SQL_NO_TOTAL || static_cast<std::size_t>(indicator) > room);
         std::size_t got = more ? room : static_cast<std::size_t>(std::max<SQLLEN>(indicator, 0));
         out.append(chunk, std::min(got, room));
         if (!more) break;

@@ -76,8 +76,6 @@ std::string Value::toText() const {
     }
 }
 
-DateTime Value::toDateTime() const {
-    return kind() == Kind::DateTime ? std::get<DateTime>(data_) : DateTime{};
-}
+DateTime Value::toDateTime() const { return kind() == Kind::DateTime ? std::get<DateTime>(data_) : DateTime{}; }
 
 }  // namespace odbc

@@ -58,7 +58,8 @@ void QtLoop::post(std::function<void()> callback) {
 void QtLoop::schedulePostDrain() {
     if (drainScheduled_ || sleeping_ || posted_.empty()) return;
     drainScheduled_ = true;
-    QMetaObject::invokeMethod(&context_, [this] { drainOnePost(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &context_, [this] { drainOnePost(); }, Qt::QueuedConnection);
 }
 
 // One posted call per queued event, so a wait inside a posted call still

@@ -77,7 +77,10 @@ std::unique_ptr<TcpConnection> TcpConnection::adopt(Loop& loop, UniqueFd fd, Cal
 }
 
 TcpConnection::TcpConnection(Loop& loop, UniqueFd fd, State state, Callbacks callbacks)
-    : loop_(loop), fd_(std::move(fd)), state_(state), callbacks_(std::make_shared<const Callbacks>(std::move(callbacks))) {}
+    : loop_(loop),
+      fd_(std::move(fd)),
+      state_(state),
+      callbacks_(std::make_shared<const Callbacks>(std::move(callbacks))) {}
 
 TcpConnection::~TcpConnection() {
     *alive_ = false;

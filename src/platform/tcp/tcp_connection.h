@@ -36,8 +36,8 @@ public:
     // Starts a connect to a dotted IPv4 address. Null (with an errno value in
     // error) when the address is not one or no socket could be made; a
     // refused connect is reported through onConnected.
-    static std::unique_ptr<TcpConnection> connect(Loop& loop, const std::string& address, int port,
-                                                  Callbacks callbacks, int* error = nullptr);
+    static std::unique_ptr<TcpConnection> connect(Loop& loop, const std::string& address, int port, Callbacks callbacks,
+                                                  int* error = nullptr);
     // Takes over a connected descriptor (an accepted socket).
     static std::unique_ptr<TcpConnection> adopt(Loop& loop, UniqueFd fd, Callbacks callbacks);
 

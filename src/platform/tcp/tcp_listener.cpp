@@ -17,7 +17,7 @@ constexpr int kAcceptPause_ms = 100;
 }  // namespace
 
 std::unique_ptr<TcpListener> TcpListener::listen(Loop& loop, const std::string& address, int port,
-                                                  AcceptCallback on_accept, int* error) {
+                                                 AcceptCallback on_accept, int* error) {
     auto setError = [error](int value) {
         if (error) *error = value;
     };

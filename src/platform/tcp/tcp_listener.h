@@ -18,7 +18,7 @@ public:
     // Binds to a dotted IPv4 address (empty: every address) and a port (0:
     // one the system picks). Null, with an errno value in error, on failure.
     static std::unique_ptr<TcpListener> listen(Loop& loop, const std::string& address, int port,
-                                                AcceptCallback on_accept, int* error = nullptr);
+                                               AcceptCallback on_accept, int* error = nullptr);
     ~TcpListener();
     TcpListener(const TcpListener&) = delete;
     TcpListener& operator=(const TcpListener&) = delete;

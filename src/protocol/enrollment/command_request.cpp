@@ -56,22 +56,16 @@ PayloadLayout payload_layout(command_type_e type) {
     case cmd_get_debug_logfile:
     case cmd_get_keypilot:
     case cmd_get_protocol_version_only:
-    case cmd_none:
-        return PayloadLayout::base;
-    case cmd_start_rssi_now:
-        return PayloadLayout::password;
-    case cmd_start_device_config:
-        return PayloadLayout::device_configuration;
-    case cmd_start_walk_test:
-        return PayloadLayout::walk_test;
+    case cmd_none: return PayloadLayout::base;
+    case cmd_start_rssi_now: return PayloadLayout::password;
+    case cmd_start_device_config: return PayloadLayout::device_configuration;
+    case cmd_start_walk_test: return PayloadLayout::walk_test;
     case cmd_start_led_blinking:
     case cmd_stop_led_blinking:
-    case cmd_turn_siren_on:
-        return PayloadLayout::device_indicator;
+    case cmd_turn_siren_on: return PayloadLayout::device_indicator;
     case cmd_set_unset_bypass_zones:
     case cmd_add_delete_device:
-    case cmd_get_ee_parameter:
-        return PayloadLayout::item_list;
+    case cmd_get_ee_parameter: return PayloadLayout::item_list;
     }
     return PayloadLayout::unknown;
 }
@@ -84,8 +78,7 @@ std::optional<CommandRequest> parse_command_payload(command_type_e type, std::sp
     request.timeout_s = get_u64(payload, 0);
     std::size_t end = 8;
     switch (layout) {
-    case PayloadLayout::base:
-        break;
+    case PayloadLayout::base: break;
     case PayloadLayout::password:
         if (payload.size() < 14) return std::nullopt;
         request.bitmap = get_u32(payload, 8);
@@ -127,8 +120,7 @@ std::optional<CommandRequest> parse_command_payload(command_type_e type, std::sp
         request.selector = get_u32(payload, 11);
         if (!read_byte_array(payload, 15, request.items, end)) return std::nullopt;
         break;
-    case PayloadLayout::unknown:
-        return std::nullopt;
+    case PayloadLayout::unknown: return std::nullopt;
     }
     if (end != payload.size()) return std::nullopt;
     return request;
@@ -141,9 +133,7 @@ std::vector<TlvItem> request_items(const CommandRequest& request) {
     if (layout == PayloadLayout::base || layout == PayloadLayout::unknown) return items;
     add_scalar(items, tlv::code, {request.code1, request.code2});
     switch (layout) {
-    case PayloadLayout::password:
-        add_scalar(items, tlv::bitmap, u32_bytes(request.bitmap));
-        break;
+    case PayloadLayout::password: add_scalar(items, tlv::bitmap, u32_bytes(request.bitmap)); break;
     case PayloadLayout::device_configuration:
     case PayloadLayout::walk_test:
         add_scalar(items, tlv::device_type, u32_bytes(request.device_type));
@@ -169,8 +159,7 @@ std::vector<TlvItem> request_items(const CommandRequest& request) {
         add_array(items, tlv::items, request.items);
         break;
     case PayloadLayout::base:
-    case PayloadLayout::unknown:
-        break;
+    case PayloadLayout::unknown: break;
     }
     return items;
 }
@@ -223,21 +212,17 @@ std::optional<CommandRequest> request_from_items(const std::vector<TlvItem>& ite
             if (!fixed(1)) return std::nullopt;
             request.operation = item.value[0];
             break;
-        case tlv::devices:
-            request.devices.insert(request.devices.end(), item.value.begin(), item.value.end());
-            break;
+        case tlv::devices: request.devices.insert(request.devices.end(), item.value.begin(), item.value.end()); break;
         case tlv::zone_numbers:
             if (size % 2 != 0) return std::nullopt;
             zone_bytes.insert(zone_bytes.end(), item.value.begin(), item.value.end());
             break;
-        case tlv::items:
-            request.items.insert(request.items.end(), item.value.begin(), item.value.end());
-            break;
-        default:
-            break;  // room for later fields
+        case tlv::items: request.items.insert(request.items.end(), item.value.begin(), item.value.end()); break;
+        default: break;  // room for later fields
         }
     }
-    for (std::size_t at = 0; at + 1 < zone_bytes.size(); at += 2) request.zone_numbers.push_back(get_u16(zone_bytes, at));
+    for (std::size_t at = 0; at + 1 < zone_bytes.size(); at += 2)
+        request.zone_numbers.push_back(get_u16(zone_bytes, at));
 
     auto has = [&](std::initializer_list<std::uint8_t> types) {
         return std::all_of(types.begin(), types.end(), [&](std::uint8_t t) { return seen.count(t) != 0; });
@@ -245,24 +230,15 @@ std::optional<CommandRequest> request_from_items(const std::vector<TlvItem>& ite
     if (!has({tlv::command})) return std::nullopt;
     bool complete = true;
     switch (payload_layout(request.type)) {
-    case PayloadLayout::base:
-        break;
-    case PayloadLayout::password:
-        complete = has({tlv::code, tlv::bitmap});
-        break;
+    case PayloadLayout::base: break;
+    case PayloadLayout::password: complete = has({tlv::code, tlv::bitmap}); break;
     case PayloadLayout::device_configuration:
-    case PayloadLayout::walk_test:
-        complete = has({tlv::code, tlv::device_type, tlv::flag});
-        break;
+    case PayloadLayout::walk_test: complete = has({tlv::code, tlv::device_type, tlv::flag}); break;
     case PayloadLayout::device_indicator:
         complete = has({tlv::code, tlv::device_type, tlv::sub_type, tlv::device_index});
         break;
-    case PayloadLayout::item_list:
-        complete = has({tlv::code, tlv::selector, tlv::operation});
-        break;
-    case PayloadLayout::unknown:
-        complete = false;
-        break;
+    case PayloadLayout::item_list: complete = has({tlv::code, tlv::selector, tlv::operation}); break;
+    case PayloadLayout::unknown: complete = false; break;
     }
     if (!complete) return std::nullopt;
     return request;

@@ -10,8 +10,7 @@ bool is_known_kind(std::uint8_t kind) {
     case MessageKind::ack:
     case MessageKind::status:
     case MessageKind::done:
-    case MessageKind::failed:
-        return true;
+    case MessageKind::failed: return true;
     }
     return false;
 }

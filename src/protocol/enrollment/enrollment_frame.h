@@ -35,10 +35,10 @@ enum class MessageKind : std::uint8_t {
     poll = 0x02,     // what has the running command got?
     stop = 0x03,     // stop the running command
     // panel to program, each the answer to the frame with the same sequence
-    ack = 0x41,      // part taken, or stopped
-    status = 0x42,   // runs: progress, records
-    done = 0x43,     // finished: the last records
-    failed = 0x44,   // refused or failed: the error
+    ack = 0x41,     // part taken, or stopped
+    status = 0x42,  // runs: progress, records
+    done = 0x43,    // finished: the last records
+    failed = 0x44,  // refused or failed: the error
 };
 
 bool is_known_kind(std::uint8_t kind);
@@ -60,9 +60,9 @@ inline constexpr std::uint8_t devices = 0x0A;       // n bytes; repeated items a
 inline constexpr std::uint8_t zone_numbers = 0x0B;  // 2 per number; repeated items append
 inline constexpr std::uint8_t items = 0x0C;         // n bytes; repeated items append
 // reply contents
-inline constexpr std::uint8_t progress = 0x20;      // 1: 0 to 100
-inline constexpr std::uint8_t more = 0x21;          // 1: 1 when more records wait
-inline constexpr std::uint8_t error = 0x22;         // 2: error code, data code of the failed message
+inline constexpr std::uint8_t progress = 0x20;  // 1: 0 to 100
+inline constexpr std::uint8_t more = 0x21;      // 1: 1 when more records wait
+inline constexpr std::uint8_t error = 0x22;     // 2: error code, data code of the failed message
 // records, each starting with its data code
 inline constexpr std::uint8_t device_record = 0x30;
 inline constexpr std::uint8_t version_record = 0x31;

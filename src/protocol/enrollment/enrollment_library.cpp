@@ -57,12 +57,8 @@ int EnrollmentLibrary::refuse(command_type_e type) {
 
 int EnrollmentLibrary::request_stop() {
     switch (phase_) {
-    case Phase::idle:
-        report(cmd_none, cmd_status_ended, 0);
-        return 0;
-    case Phase::stopping:
-        stop_report_pending_ = true;
-        return 0;
+    case Phase::idle: report(cmd_none, cmd_status_ended, 0); return 0;
+    case Phase::stopping: stop_report_pending_ = true; return 0;
     case Phase::starting:
     case Phase::running:
         kill_timers();
@@ -124,8 +120,8 @@ EnrollmentLibrary::SendOutcome EnrollmentLibrary::send_once(const Message& messa
     const enrollment::Bytes frame = enrollment::encode_frame(message, options_.frame_tag);
     if (frame.empty()) return SendOutcome::not_sent;
     SerialPacket packet(frame.data(), static_cast<unsigned char>(frame.size()));
-    in_flight_ = InFlight{message.kind, message.sequence, message.command_id,
-                          message.part + 1 == message.part_count, std::nullopt};
+    in_flight_ = InFlight{message.kind, message.sequence, message.command_id, message.part + 1 == message.part_count,
+                          std::nullopt};
     sending_ = true;
     const e_message_sent_status_t sent = send_(packet);
     sending_ = false;
@@ -146,12 +142,9 @@ bool EnrollmentLibrary::wanted(const Outgoing& outgoing) const {
 int EnrollmentLibrary::packet_received(const SerialPacket& packet) {
     Message reply;
     switch (enrollment::decode_frame(packet.bytes(), reply)) {
-    case enrollment::DecodeStatus::not_ours:
-        return packet_not_ours;
-    case enrollment::DecodeStatus::malformed:
-        return packet_malformed;
-    case enrollment::DecodeStatus::ok:
-        break;
+    case enrollment::DecodeStatus::not_ours: return packet_not_ours;
+    case enrollment::DecodeStatus::malformed: return packet_malformed;
+    case enrollment::DecodeStatus::ok: break;
     }
     // Only the answer to the frame on its way counts, and only once; a late
     // or repeated answer is not taken.
@@ -174,10 +167,8 @@ bool EnrollmentLibrary::reply_fits(const InFlight& in_flight, MessageKind reply)
         return reply == MessageKind::status || reply == MessageKind::done || reply == MessageKind::failed;
     case MessageKind::poll:
         return reply == MessageKind::status || reply == MessageKind::done || reply == MessageKind::failed;
-    case MessageKind::stop:
-        return reply == MessageKind::ack || reply == MessageKind::failed;
-    default:
-        return false;
+    case MessageKind::stop: return reply == MessageKind::ack || reply == MessageKind::failed;
+    default: return false;
     }
 }
 
@@ -216,8 +207,7 @@ void EnrollmentLibrary::handle_reply(const Outgoing& outgoing, const ReplyConten
     }
     if (!current(serial)) return;  // ended or replaced while the frame was out
     switch (reply.kind) {
-    case MessageKind::ack:
-        return;  // a part taken; the next one is queued
+    case MessageKind::ack: return;  // a part taken; the next one is queued
     case MessageKind::failed: {
         const e_command_status_t status = phase_ == Phase::starting ? cmd_status_rejected : cmd_status_failed;
         const enrollment::DeviceRecord error{enrollment::kNoDeviceType, reply.failed_code, reply.error_code};
@@ -236,8 +226,7 @@ void EnrollmentLibrary::handle_reply(const Outgoing& outgoing, const ReplyConten
         if (!deliver(reply.records, serial)) return;
         end_command(cmd_status_finished);
         return;
-    default:
-        return;
+    default: return;
     }
 }
 

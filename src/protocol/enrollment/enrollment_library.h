@@ -26,8 +26,8 @@
 #include "protocol/enrollment/update_gui_base.h"
 
 struct EnrollmentOptions {
-    int poll_interval_ms = 250;  // between polls while the panel has nothing new
-    int max_resends = 3;         // of a frame whose answer was not ours
+    int poll_interval_ms = 250;                             // between polls while the panel has nothing new
+    int max_resends = 3;                                    // of a frame whose answer was not ours
     std::uint8_t frame_tag = enrollment::kDefaultFrameTag;  // the message layer puts its own
 };
 
@@ -120,8 +120,8 @@ private:
 
     Phase phase_ = Phase::idle;
     command_type_e type_ = cmd_none;
-    std::uint64_t serial_ = 0;      // grows with every command started
-    std::uint8_t command_id_ = 0;   // the command's id on the wire, 1 to 255
+    std::uint64_t serial_ = 0;     // grows with every command started
+    std::uint8_t command_id_ = 0;  // the command's id on the wire, 1 to 255
     std::uint8_t next_sequence_ = 0;
     std::uint8_t progress_ = 0;
     bool progress_reported_ = false;

@@ -17,44 +17,30 @@ Bytes record_item_value(tqx_dcode_t code) { return Bytes{static_cast<std::uint8_
 
 RecordLayout record_layout(tqx_dcode_t code) {
     switch (code) {
-    case dcode_protocol_ver:
-        return RecordLayout::version;
-    case dcode_cp_status:
-        return RecordLayout::panel_status;
+    case dcode_protocol_ver: return RecordLayout::version;
+    case dcode_cp_status: return RecordLayout::panel_status;
     case dcode_en_event_log:
-    case dcode_rprt_event_log:
-        return RecordLayout::event;
+    case dcode_rprt_event_log: return RecordLayout::event;
     case dcode_ee_parameter:
-    case dcode_eeprom_by_address:
-        return RecordLayout::parameter;
-    case dcode_debug_log:
-        return RecordLayout::log;
-    default:
-        return RecordLayout::device;
+    case dcode_eeprom_by_address: return RecordLayout::parameter;
+    case dcode_debug_log: return RecordLayout::log;
+    default: return RecordLayout::device;
     }
 }
 
 std::uint8_t record_item_type(RecordLayout layout) {
     switch (layout) {
-    case RecordLayout::device:
-        return tlv::device_record;
-    case RecordLayout::version:
-        return tlv::version_record;
-    case RecordLayout::event:
-        return tlv::event_record;
-    case RecordLayout::panel_status:
-        return tlv::panel_status_record;
-    case RecordLayout::parameter:
-        return tlv::parameter_record;
-    case RecordLayout::log:
-        return tlv::log_record;
+    case RecordLayout::device: return tlv::device_record;
+    case RecordLayout::version: return tlv::version_record;
+    case RecordLayout::event: return tlv::event_record;
+    case RecordLayout::panel_status: return tlv::panel_status_record;
+    case RecordLayout::parameter: return tlv::parameter_record;
+    case RecordLayout::log: return tlv::log_record;
     }
     return tlv::device_record;
 }
 
-bool is_record_item(std::uint8_t item_type) {
-    return item_type >= tlv::device_record && item_type <= tlv::log_record;
-}
+bool is_record_item(std::uint8_t item_type) { return item_type >= tlv::device_record && item_type <= tlv::log_record; }
 
 Bytes device_record_bytes(const DeviceRecord& record) {
     Bytes bytes;
@@ -198,9 +184,7 @@ std::optional<DecodedItem> decode_record_item(const TlvItem& item) {
         if (v.size() < kParameterItemMinimum || v.size() - kParameterItemMinimum < v[5]) return std::nullopt;
         decoded.record.assign(v.begin() + 1, v.end());
         break;
-    case RecordLayout::log:
-        decoded.record.assign(v.begin() + 1, v.end());
-        break;
+    case RecordLayout::log: decoded.record.assign(v.begin() + 1, v.end()); break;
     }
     return decoded;
 }

@@ -25,10 +25,10 @@ bool is_record_item(std::uint8_t item_type);
 // Device type of a record about no device.
 inline constexpr std::uint32_t kNoDeviceType = 14;
 
-inline constexpr std::size_t kDeviceRecordSize = 8;       // 0 type (4), 4 index (2), 6 value (2)
-inline constexpr std::size_t kVersionRecordSize = 4;      // 0 version (4)
-inline constexpr std::size_t kEventRecordSize = 14;       // 0 entry (2), 4 time (4), 8 type, 10 number (2), 12, 13
-inline constexpr std::size_t kPanelStatusRecordSize = 32; // the panel's status block, as it gives it
+inline constexpr std::size_t kDeviceRecordSize = 8;        // 0 type (4), 4 index (2), 6 value (2)
+inline constexpr std::size_t kVersionRecordSize = 4;       // 0 version (4)
+inline constexpr std::size_t kEventRecordSize = 14;        // 0 entry (2), 4 time (4), 8 type, 10 number (2), 12, 13
+inline constexpr std::size_t kPanelStatusRecordSize = 32;  // the panel's status block, as it gives it
 
 struct DeviceRecord {
     std::uint32_t device_type = kNoDeviceType;

@@ -49,9 +49,9 @@ enum e_message_sent_status_t : int {
 // The answer of uart_packet_received_dll: 0 when the library took the frame.
 enum e_packet_result_t : int {
     packet_taken = 0,
-    packet_not_ours = 1,   // not a frame of our format: the caller may handle it
-    packet_malformed = 2,  // our marker, but broken
-    packet_unexpected = 3, // well formed, but no frame of ours waits for it
+    packet_not_ours = 1,    // not a frame of our format: the caller may handle it
+    packet_malformed = 2,   // our marker, but broken
+    packet_unexpected = 3,  // well formed, but no frame of ours waits for it
 };
 
 // The data code of a decoded item.

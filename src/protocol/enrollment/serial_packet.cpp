@@ -6,9 +6,7 @@ SerialPacket::SerialPacket(const unsigned char* frame, unsigned char length) {
 
 SerialPacket::~SerialPacket() = default;
 
-unsigned char SerialPacket::getMsgElement(unsigned int i) const {
-    return i < bytes_.size() ? bytes_[i] : 0;
-}
+unsigned char SerialPacket::getMsgElement(unsigned int i) const { return i < bytes_.size() ? bytes_[i] : 0; }
 
 void SerialPacket::get_B0_info(unsigned char& marker, unsigned char& kind, unsigned char& data_length) const {
     marker = 0;

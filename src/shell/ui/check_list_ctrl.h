@@ -21,6 +21,6 @@ private:
     void Follow(QTreeWidgetItem* item, int change);
     void RememberSelection();
 
-    bool m_inHandler = false;  // our own changes cause notifications too
+    bool m_inHandler = false;                 // our own changes cause notifications too
     QList<QPersistentModelIndex> m_selected;  // rows may go away meanwhile
 };

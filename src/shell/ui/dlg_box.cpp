@@ -5,9 +5,9 @@
 #include <QStyle>
 
 #include "model/service.h"
+#include "model/tarv_app.h"
 #include "model/ui/qt_text.h"
 #include "model/ui/translate_qt.h"
-#include "model/tarv_app.h"
 #include "ui_dlg_box.h"
 
 namespace {

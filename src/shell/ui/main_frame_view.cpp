@@ -48,7 +48,7 @@ constexpr int kStatePane = 7;
 // The status bar's session icons: idle, received, sent, logged in, a spare
 // and resending.
 QPixmap StatusIcon(int icon) {
-    static const QColor kColours[] = {QColor(150, 150, 150), QColor(0, 170, 0),  QColor(230, 150, 0),
+    static const QColor kColours[] = {QColor(150, 150, 150), QColor(0, 170, 0),   QColor(230, 150, 0),
                                       QColor(0, 100, 220),   QColor(120, 0, 160), QColor(220, 0, 0)};
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
@@ -234,7 +234,7 @@ void CMainFrameView::BuildMenus() {
 
 void CMainFrameView::BuildStatusBar() {
     QStatusBar* bar = m_ui->statusBar;
-    static const char* const kNames[kPaneCount] = {"messagePane", "pane1",         "capsPane",       "numPane",
+    static const char* const kNames[kPaneCount] = {"messagePane", "pane1",          "capsPane",       "numPane",
                                                    "scrollPane",  "statusIconPane", "statusTextPane", "panelStatePane"};
     static const char* const kTexts[kPaneCount] = {"", "", "CAP", "NUM", "SCRL", "", "", ""};
     for (int i = 0; i < kPaneCount; ++i) {
@@ -317,10 +317,9 @@ void CMainFrameView::UpdateCommands() {
         if (action->isCheckable()) action->setChecked(command.checked);
         if (id == cmd::kLoginLogout && command.ruled && state.instance <= 1) {
             const bool is_button = action == m_toolBar->Button(id);
-            const std::string& text = is_button ? (command.showsLogout ? m_controller.ButtonLogoutText()
-                                                                       : m_controller.ButtonLoginText())
-                                                : (command.showsLogout ? m_controller.MenuLogoutText()
-                                                                       : m_controller.MenuLoginText());
+            const std::string& text =
+                is_button ? (command.showsLogout ? m_controller.ButtonLogoutText() : m_controller.ButtonLoginText())
+                          : (command.showsLogout ? m_controller.MenuLogoutText() : m_controller.MenuLoginText());
             action->setText(ToQString(text));
         }
     };
@@ -331,9 +330,9 @@ void CMainFrameView::UpdateCommands() {
 
 void CMainFrameView::RunCommand(int command_id) {
     switch (command_id) {
-        case cmd::kToolbar: m_toolBar->setVisible(!m_toolBar->isVisible()); return;
-        case cmd::kStatusBar: statusBar()->setVisible(!statusBar()->isVisible()); return;
-        default: break;
+    case cmd::kToolbar: m_toolBar->setVisible(!m_toolBar->isVisible()); return;
+    case cmd::kStatusBar: statusBar()->setVisible(!statusBar()->isVisible()); return;
+    default: break;
     }
     // The toolbar's states are refreshed on idle: ask once more.
     UpdateCommands();
@@ -409,7 +408,8 @@ void CMainFrameView::resizeEvent(QResizeEvent* event) {
 // ---------------------------------------------------------------- FrameWindows
 
 std::optional<std::string> CMainFrameView::ChooseSiteToOpen(const std::string& folder) {
-    QFileDialog dialog(this, MenuText(cmd::kOpenSite, "Open"), ToQString(folder), tr("Sites (*.tvx *.TVX);;All files (*)"));
+    QFileDialog dialog(this, MenuText(cmd::kOpenSite, "Open"), ToQString(folder),
+                       tr("Sites (*.tvx *.TVX);;All files (*)"));
     dialog.setObjectName("openSiteDialog");
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -489,11 +489,11 @@ void CMainFrameView::EditCommand(int command_id) {
     QLineEdit* edit = CellEdit();
     if (!edit || !edit->isVisible()) return;
     switch (command_id) {
-        case cmd::kCut: edit->cut(); break;
-        case cmd::kCopy: edit->copy(); break;
-        case cmd::kPaste: edit->paste(); break;
-        case cmd::kUndo: edit->undo(); break;
-        default: break;
+    case cmd::kCut: edit->cut(); break;
+    case cmd::kCopy: edit->copy(); break;
+    case cmd::kPaste: edit->paste(); break;
+    case cmd::kUndo: edit->undo(); break;
+    default: break;
     }
 }
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "shell/modify_user_form.h"
 #include "platform/secret_text.h"
+#include "shell/modify_user_form.h"
 
 class QPushButton;
 

@@ -73,7 +73,8 @@ void COptionsDlgView::ShowTab(int index) {
 
 void COptionsDlgView::Refresh() {
     m_ui->applyButton->setEnabled(m_controller.IsModified());
-    if (m_ui->pages->currentIndex() != m_controller.GetActivePage()) m_ui->pages->setCurrentIndex(m_controller.GetActivePage());
+    if (m_ui->pages->currentIndex() != m_controller.GetActivePage())
+        m_ui->pages->setCurrentIndex(m_controller.GetActivePage());
 }
 
 void COptionsDlgView::accept() {

@@ -39,7 +39,7 @@ private:
 
     COptionsDlg& m_controller;
     std::unique_ptr<Ui::COptionsDlgView> m_ui;
-    std::vector<QWidget*> m_tabs;       // one container per page
+    std::vector<QWidget*> m_tabs;  // one container per page
     std::vector<bool> m_viewBuilt;
     platform::Connection m_changed;
 };

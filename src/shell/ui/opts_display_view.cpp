@@ -37,10 +37,10 @@ COptsDisplayView::~COptsDisplayView() = default;
 
 CColStatic* COptsDisplayView::Swatch(int slot) const {
     switch (slot) {
-        case COptsDisplay::kZebra: return m_ui->zebraSwatch;
-        case COptsDisplay::kDisabled: return m_ui->disabledSwatch;
-        case COptsDisplay::kBackground: return m_ui->backgroundSwatch;
-        default: return m_ui->normalTextSwatch;
+    case COptsDisplay::kZebra: return m_ui->zebraSwatch;
+    case COptsDisplay::kDisabled: return m_ui->disabledSwatch;
+    case COptsDisplay::kBackground: return m_ui->backgroundSwatch;
+    default: return m_ui->normalTextSwatch;
     }
 }
 

@@ -14,8 +14,7 @@
 #include "shell/ui/report_painter.h"
 #include "ui_preview_dlg.h"
 
-CPreviewDlg::CPreviewDlg(QWidget* parent)
-    : QDialog(parent), m_ui(std::make_unique<Ui::CPreviewDlg>()) {
+CPreviewDlg::CPreviewDlg(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui::CPreviewDlg>()) {
     m_ui->setupUi(this);
     NewPreviewWidget();
     TranslateWidgetTree(this);
@@ -23,10 +22,14 @@ CPreviewDlg::CPreviewDlg(QWidget* parent)
     if (parent && parent->window() && parent->window() != this) setGeometry(parent->window()->geometry());
 
     connect(m_ui->printButton, &QPushButton::clicked, this, [this] { emit printRequested(); });
-    connect(m_ui->previousPageButton, &QPushButton::clicked, this,
-            [this] { m_preview->setCurrentPage(m_preview->currentPage() - 1); UpdatePageLabel(); });
-    connect(m_ui->nextPageButton, &QPushButton::clicked, this,
-            [this] { m_preview->setCurrentPage(m_preview->currentPage() + 1); UpdatePageLabel(); });
+    connect(m_ui->previousPageButton, &QPushButton::clicked, this, [this] {
+        m_preview->setCurrentPage(m_preview->currentPage() - 1);
+        UpdatePageLabel();
+    });
+    connect(m_ui->nextPageButton, &QPushButton::clicked, this, [this] {
+        m_preview->setCurrentPage(m_preview->currentPage() + 1);
+        UpdatePageLabel();
+    });
     connect(m_ui->zoomInButton, &QPushButton::clicked, this, [this] { m_preview->zoomIn(); });
     connect(m_ui->zoomOutButton, &QPushButton::clicked, this, [this] { m_preview->zoomOut(); });
     connect(m_ui->fitWidthButton, &QPushButton::clicked, this, [this] { m_preview->fitToWidth(); });

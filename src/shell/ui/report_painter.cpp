@@ -29,8 +29,8 @@ constexpr double kLogoHeight = 24.0 * report::kTwipsPerInch / 96.0;
 constexpr double kLogoGap = 150.0;
 
 bool IsTitleRow(const TableRow& row) {
-    return !row.columns.empty() &&
-           std::all_of(row.columns.begin(), row.columns.end(), [](const auto& c) { return c.align == report::kCentred; });
+    return !row.columns.empty() && std::all_of(row.columns.begin(), row.columns.end(),
+                                               [](const auto& c) { return c.align == report::kCentred; });
 }
 
 bool StartsRightToLeft(const QString& text) { return text.startsWith(QChar(0x200F)); }
@@ -114,7 +114,8 @@ private:
         m_painter.setFont(font);
         m_painter.setPen(Qt::black);
         const std::string* parts[] = {&section.header.left, &section.header.centre, &section.header.right};
-        const int alignments[] = {Qt::AlignLeft | Qt::AlignAbsolute, Qt::AlignHCenter, Qt::AlignRight | Qt::AlignAbsolute};
+        const int alignments[] = {Qt::AlignLeft | Qt::AlignAbsolute, Qt::AlignHCenter,
+                                  Qt::AlignRight | Qt::AlignAbsolute};
         qsizetype most_lines = 1;
         for (int i = 0; i < 3; ++i) {
             const QStringList lines = ToQString(report::ExpandPageField(*parts[i], m_page)).split(QLatin1Char('\n'));
@@ -153,8 +154,8 @@ private:
             const QString shown = metrics.elidedText(text, Qt::ElideRight, std::max(0.0, inner.width()));
             const int direction = StartsRightToLeft(text) ? Qt::TextForceRightToLeft : 0;
             m_painter.setPen(Qt::black);
-            m_painter.drawText(inner, AlignmentOf(row.columns[i].align) | Qt::AlignVCenter | Qt::TextSingleLine | direction,
-                               shown);
+            m_painter.drawText(
+                inner, AlignmentOf(row.columns[i].align) | Qt::AlignVCenter | Qt::TextSingleLine | direction, shown);
             x += width;
         }
         m_y += height;

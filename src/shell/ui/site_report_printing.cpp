@@ -17,7 +17,8 @@ constexpr const char* kPrintFailedText = "Preview Print failed";
 }
 
 SitePrinting::SitePrinting(QWidget* owner)
-    : m_owner(owner), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)),
+    : m_owner(owner),
+      m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)),
       m_measure(std::make_shared<QtTextMeasure>()) {}
 
 // The preview window lives as long as the commands that fill it.
@@ -46,7 +47,8 @@ bool SitePrinting::Print(QWidget* parent) {
 }
 
 bool SitePrinting::PrintDirect() {
-    if (m_printer->outputFormat() == QPrinter::NativeFormat && QPrinterInfo::printerInfo(m_printer->printerName()).isNull())
+    if (m_printer->outputFormat() == QPrinter::NativeFormat &&
+        QPrinterInfo::printerInfo(m_printer->printerName()).isNull())
         return Print(m_owner);
     return PrintReport(*m_printer);
 }

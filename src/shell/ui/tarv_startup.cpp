@@ -9,10 +9,10 @@
 #include <cstdlib>
 
 #include "link/com_dlg.h"
-#include "link/gateway_link.h"
-#include "link/ui/gateway_windows.h"
 #include "link/dbg_comm_monitor.h"
+#include "link/gateway_link.h"
 #include "link/progress_dlg.h"
+#include "link/ui/gateway_windows.h"
 #include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "model/ui/qt_text.h"
@@ -46,7 +46,8 @@ public:
         QMainWindow* frame = m_program.mainFrame.get();
         if (!frame || !frame->menuWidget()) return;
         if (trim.removeDebugMenu)
-            if (QMenu* debug = frame->findChild<QMenu*>("menuDebug")) frame->menuBar()->removeAction(debug->menuAction());
+            if (QMenu* debug = frame->findChild<QMenu*>("menuDebug"))
+                frame->menuBar()->removeAction(debug->menuAction());
         if (trim.removeAdvancedEntries)
             for (int id : StartupSequence::kAdvancedEntries) {
                 QAction* action = FindCommand(*frame, id);
@@ -61,7 +62,8 @@ public:
     bool CreateModelessWindows() override {
         AppContext& context = *m_program.context;
         m_program.comDlgView = std::make_unique<CComDlgView>(context.comDlg(), m_program.mainFrame.get());
-        m_program.progressDlgView = std::make_unique<CProgressDlgView>(context.progressDlg(), m_program.mainFrame.get());
+        m_program.progressDlgView =
+            std::make_unique<CProgressDlgView>(context.progressDlg(), m_program.mainFrame.get());
         if (CDbgCommMonitor* monitor = context.app().theCommMonitor)
             m_program.commMonitorView = std::make_unique<CDbgCommMonitorView>(*monitor, m_program.mainFrame.get());
         m_program.linkDialogWindows = std::make_unique<QtLinkDialogWindows>(m_program.mainFrame.get());

@@ -8,16 +8,16 @@
 #include <optional>
 #include <string>
 
-#include "platform/qt/qt_loop.h"
-#include "platform/qt/qt_presenter.h"
 #include "link/ui/com_dlg_view.h"
-#include "link/ui/gateway_connection_status_view.h"
 #include "link/ui/dbg_comm_monitor_view.h"
+#include "link/ui/gateway_connection_status_view.h"
 #include "link/ui/link_dialog_windows_qt.h"
 #include "link/ui/progress_dlg_view.h"
-#include "shell/startup_steps.h"
+#include "platform/qt/qt_loop.h"
+#include "platform/qt/qt_presenter.h"
 #include "shell/context_builder.h"
 #include "shell/main_frame.h"
+#include "shell/startup_steps.h"
 #include "shell/ui/main_frame_view.h"
 
 class QtStartupWindows;

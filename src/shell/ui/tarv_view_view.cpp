@@ -62,6 +62,8 @@ void CTarvViewView::RefreshSelection() {
     const QSignalBlocker quiet(tree);
     QTreeWidgetItem* selected = ItemAt(m_controller.GetSelectedItem());
     tree->setCurrentItem(selected);
-    if (!selected) tree->clearSelection();
-    else tree->scrollToItem(selected);
+    if (!selected)
+        tree->clearSelection();
+    else
+        tree->scrollToItem(selected);
 }

@@ -43,7 +43,8 @@ CClientsDlgView::CClientsDlgView(CClientsDlg& controller, QWidget* parent)
             [this](const QString& text) { m_controller.OnSearchTextChanged(ToStdString(text)); });
     connect(m_ui->folderEdit, &QLineEdit::textEdited, this,
             [this](const QString& text) { m_controller.SetFolderText(ToStdString(text)); });
-    connect(m_ui->lookInSubfolders, &QCheckBox::clicked, this, [this](bool on) { m_controller.OnLookInSubfolders(on); });
+    connect(m_ui->lookInSubfolders, &QCheckBox::clicked, this,
+            [this](bool on) { m_controller.OnLookInSubfolders(on); });
     connect(m_ui->siteList, &QTreeWidget::itemSelectionChanged, this, [this] { SelectionFromList(); });
     connect(m_ui->siteList, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem*, int) { m_controller.OnListDoubleClick(); });
@@ -154,11 +155,8 @@ void CClientsDlgView::keyPressEvent(QKeyEvent* event) {
         m_controller.SetFolderText(ToStdString(m_ui->folderEdit->text()));
         m_controller.OnEnter();
         return;
-    case Qt::Key_F1:
-        m_controller.OnHelp();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
+    case Qt::Key_F1: m_controller.OnHelp(); return;
+    default: QDialog::keyPressEvent(event);
     }
 }
 
@@ -168,8 +166,10 @@ void CClientsDlgView::accept() {
 
 void CClientsDlgView::reject() {
     // Esc and the close box are Exit.
-    if (m_closing) QDialog::reject();
-    else m_controller.OnExit();
+    if (m_closing)
+        QDialog::reject();
+    else
+        m_controller.OnExit();
 }
 
 std::optional<ClientsDlgPrompts::NewSiteChoice> CClientsDlgView::RunNewSite() {

@@ -41,7 +41,7 @@ void CDatabaseConsistencyCheckView::Refresh() {
 }
 
 std::optional<std::string> CDatabaseConsistencyCheckView::BrowseFolder(const std::string& title,
-                                                                        const std::string& initial) {
+                                                                       const std::string& initial) {
     CBrowseForFolderDlg browser;
     browser.SetOwner(this);
     browser.SetTitle(title);
@@ -51,8 +51,10 @@ std::optional<std::string> CDatabaseConsistencyCheckView::BrowseFolder(const std
 }
 
 void CDatabaseConsistencyCheckView::reject() {
-    if (m_closing) QDialog::reject();
-    else m_controller.OnCancel();
+    if (m_closing)
+        QDialog::reject();
+    else
+        m_controller.OnCancel();
 }
 
 void RunDatabaseConsistencyCheck(QWidget* parent) {

@@ -44,7 +44,8 @@ CNewSiteDlgView::CNewSiteDlgView(CNewSiteDlg& controller, QWidget* parent)
     CWorkOnlineTab& online = m_controller.Online();
     CWorkOfflineTab& offline = m_controller.Offline();
     online.SetOptionsRunner([this] {
-        COptionsDlg sheet(theMultiLang().GetText(COptionsDlg::kCaptionText, "Options"), OptionsPageKind::Communications);
+        COptionsDlg sheet(theMultiLang().GetText(COptionsDlg::kCaptionText, "Options"),
+                          OptionsPageKind::Communications);
         COptionsDlgView(sheet, this).exec();
     });
     connect(m_ui->tabs, &QTabWidget::currentChanged, this, [this](int tab) {
@@ -67,7 +68,8 @@ CNewSiteDlgView::CNewSiteDlgView(CNewSiteDlg& controller, QWidget* parent)
     connect(m_ui->modelList, &QTreeWidget::itemSelectionChanged, this, [this] {
         if (m_refreshing) return;
         const auto selected = m_ui->modelList->selectedItems();
-        m_controller.Offline().SelectRow(selected.isEmpty() ? -1 : m_ui->modelList->indexOfTopLevelItem(selected.front()));
+        m_controller.Offline().SelectRow(selected.isEmpty() ? -1
+                                                            : m_ui->modelList->indexOfTopLevelItem(selected.front()));
     });
     connect(m_ui->modelList, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item, int) {
         m_controller.Offline().OnDoubleClick(m_ui->modelList->indexOfTopLevelItem(item));
@@ -150,8 +152,10 @@ void CNewSiteDlgView::accept() {
 }
 
 void CNewSiteDlgView::reject() {
-    if (m_closing) QDialog::reject();
-    else m_controller.OnCancel();
+    if (m_closing)
+        QDialog::reject();
+    else
+        m_controller.OnCancel();
 }
 
 std::optional<NewSiteOutcome> RunNewSiteCommand(QWidget* parent, int first_tab, bool tab_switch) {

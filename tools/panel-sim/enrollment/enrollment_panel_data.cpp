@@ -46,18 +46,19 @@ EnrollmentPanelData sample_panel_data() {
     keypad.sub_type = 5;
     data.devices[{kKeypad, 0}] = keypad;
 
-    data.panel_status[0] = 0x01;   // partitions in use
-    data.panel_status[4] = 0x02;   // low battery
-    data.panel_status[8] = 30;     // 10:20:30, 24.12.25
+    data.panel_status[0] = 0x01;  // partitions in use
+    data.panel_status[4] = 0x02;  // low battery
+    data.panel_status[8] = 30;    // 10:20:30, 24.12.25
     data.panel_status[9] = 20;
     data.panel_status[10] = 10;
     data.panel_status[11] = 24;
     data.panel_status[12] = 12;
     data.panel_status[13] = 25;
-    data.panel_status[16] = 0;     // partition 1 disarmed, ready and active
+    data.panel_status[16] = 0;  // partition 1 disarmed, ready and active
     data.panel_status[17] = 0x81;
 
-    data.event_log = {{0, 1'700'000'000, kZone, 1, 12, 0}, {1, 1'700'000'100, kKeyfob, 3, 40, 1},
+    data.event_log = {{0, 1'700'000'000, kZone, 1, 12, 0},
+                      {1, 1'700'000'100, kKeyfob, 3, 40, 1},
                       {2, 1'700'000'200, kZone, 2, 13, 0}};
     data.report_log = {{0, 1'700'000'050, kZone, 1, 12, 2}};
     data.debug_log = enrollment::Bytes(100, 0xA5);

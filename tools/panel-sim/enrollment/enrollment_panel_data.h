@@ -27,7 +27,7 @@ struct DeviceId {
 };
 
 struct SimDevice {
-    bool pre_enrolled = false;       // known by its ID, not synced yet
+    bool pre_enrolled = false;  // known by its ID, not synced yet
     std::uint8_t sub_type = 0;
     std::uint8_t partitions = 0x01;  // bit n: partition n + 1
     std::uint16_t location = 0;      // zones: index of the location name

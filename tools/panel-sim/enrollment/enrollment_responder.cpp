@@ -190,14 +190,13 @@ std::uint8_t EnrollmentResponder::progress_of(const Job& job) const {
 }
 
 std::optional<EnrollmentResponder::Failure> EnrollmentResponder::start_job(std::uint8_t command_id,
-                                                                          const CommandRequest& request) {
+                                                                           const CommandRequest& request) {
     Job job;
     job.command_id = command_id;
     job.request = request;
     job.fail_after_steps = faults_.fail_after_steps;
     const enrollment::PayloadLayout layout = enrollment::payload_layout(request.type);
-    if (layout != enrollment::PayloadLayout::base &&
-        (request.code1 != data_.code1 || request.code2 != data_.code2))
+    if (layout != enrollment::PayloadLayout::base && (request.code1 != data_.code1 || request.code2 != data_.code2))
         return Failure{tqx_err_wrong_code, static_cast<std::uint8_t>(primary_code(request.type))};
     if (std::optional<Failure> failed = plan(job)) return failed;
     faults_.fail_after_steps = -1;
@@ -265,18 +264,18 @@ std::optional<EnrollmentResponder::Failure> EnrollmentResponder::plan(Job& job) 
             if (device.pre_enrolled) records.push_back(record(dcode_pre_enrolled_dev, id, 1));
             if (!enrolled(device)) return;
             for (const auto& [status_code, value] : device.status)
-                if (status_code < dcode_count) records.push_back(record(static_cast<tqx_dcode_t>(status_code), id, value));
+                if (status_code < dcode_count)
+                    records.push_back(record(static_cast<tqx_dcode_t>(status_code), id, value));
         });
         break;
-    case cmd_get_cp_state:
-        job.steps.push_back({enrollment::panel_status_item(data_.panel_status)});
-        break;
+    case cmd_get_cp_state: job.steps.push_back({enrollment::panel_status_item(data_.panel_status)}); break;
     case cmd_get_protocol_version:
     case cmd_get_protocol_version_only:
         job.steps.push_back({enrollment::version_item(data_.protocol_version)});
         if (request.type == cmd_get_protocol_version_only) break;
         each_device([&](DeviceId id, const SimDevice& device, std::vector<TlvItem>& records) {
-            records.push_back(device.pre_enrolled ? record(dcode_pre_enrolled_dev, id, 1) : record(dcode_enrolled, id, 0));
+            records.push_back(device.pre_enrolled ? record(dcode_pre_enrolled_dev, id, 1)
+                                                  : record(dcode_enrolled, id, 0));
             if (device.sub_type != 0) records.push_back(record(dcode_devices_subtype, id, device.sub_type));
             records.push_back(record(dcode_devices_assigned_partition, id, device.partitions));
             if (id.type != kZone) return;
@@ -323,7 +322,8 @@ std::optional<EnrollmentResponder::Failure> EnrollmentResponder::plan(Job& job) 
             records.push_back(record(dcode_devices_assigned_partition, id, device.partitions));
             for (std::uint8_t status_code : {dcode_open_zones, dcode_bypass_zones}) {
                 auto value = device.status.find(status_code);
-                if (value != device.status.end()) records.push_back(record(static_cast<tqx_dcode_t>(status_code), id, value->second));
+                if (value != device.status.end())
+                    records.push_back(record(static_cast<tqx_dcode_t>(status_code), id, value->second));
             }
         });
         break;
@@ -380,8 +380,7 @@ std::optional<EnrollmentResponder::Failure> EnrollmentResponder::plan(Job& job) 
         job.steps.push_back({enrollment::parameter_item(dcode_ee_parameter, parameter)});
         break;
     }
-    case cmd_none:
-        return fail(tqx_err_tlv_type_not_supported);
+    case cmd_none: return fail(tqx_err_tlv_type_not_supported);
     }
     return std::nullopt;
 }

@@ -23,10 +23,10 @@ struct EnrollmentFaults {
     std::optional<std::uint8_t> refuse_next_request;  // the error code of the refusal
     int fail_after_steps = -1;                        // fail the next command after that many steps
     std::uint8_t fail_error = tqx_err_device_not_activated;
-    bool stall = false;                               // commands run but never progress
-    int drop_replies = 0;                             // leave the next frames unanswered
-    int deny_frames = 0;                              // refuse the next frames with the layer's 0x08
-    std::optional<std::uint16_t> enrollment_result;   // the next add's result code
+    bool stall = false;                              // commands run but never progress
+    int drop_replies = 0;                            // leave the next frames unanswered
+    int deny_frames = 0;                             // refuse the next frames with the layer's 0x08
+    std::optional<std::uint16_t> enrollment_result;  // the next add's result code
 };
 
 class EnrollmentResponder {

@@ -49,27 +49,24 @@ std::string hex(const Bytes& bytes) {
 
 std::string statusText(SimulatedPanel& panel) {
     const PanelCounters c = panel.counters();
-    return platform::format(
-               "logged in: %s, state %d, clock %s%s\n", panel.loggedIn() ? "yes" : "no",
-               static_cast<int>(panel.state()), panel.memory().clock().now().text().c_str(),
-               panel.memory().clock().running() ? "" : " (stopped)") +
-           platform::format("frames seen %llu, lost %llu, ignored %llu; sent %llu, dropped %llu, silenced %llu, "
-                            "damaged %llu; resends %llu, given up %llu\n",
-                            static_cast<unsigned long long>(c.framesSeen), static_cast<unsigned long long>(c.framesLost),
-                            static_cast<unsigned long long>(c.framesIgnored),
-                            static_cast<unsigned long long>(c.framesSent),
-                            static_cast<unsigned long long>(c.framesDropped),
-                            static_cast<unsigned long long>(c.framesSilenced),
-                            static_cast<unsigned long long>(c.framesDamaged),
-                            static_cast<unsigned long long>(c.resends), static_cast<unsigned long long>(c.givenUp)) +
-           platform::format("bytes in %llu (discarded %llu), out %llu; logins accepted %llu, refused %llu; "
-                            "writes %zu; events %d\n",
-                            static_cast<unsigned long long>(c.bytesReceived),
-                            static_cast<unsigned long long>(c.bytesDiscarded),
-                            static_cast<unsigned long long>(c.bytesSent),
-                            static_cast<unsigned long long>(c.loginsAccepted),
-                            static_cast<unsigned long long>(c.loginsRefused), panel.memory().writes().size(),
-                            panel.eventLog().count(panel.memory().all()));
+    return platform::format("logged in: %s, state %d, clock %s%s\n", panel.loggedIn() ? "yes" : "no",
+                            static_cast<int>(panel.state()), panel.memory().clock().now().text().c_str(),
+                            panel.memory().clock().running() ? "" : " (stopped)") +
+           platform::format(
+               "frames seen %llu, lost %llu, ignored %llu; sent %llu, dropped %llu, silenced %llu, "
+               "damaged %llu; resends %llu, given up %llu\n",
+               static_cast<unsigned long long>(c.framesSeen), static_cast<unsigned long long>(c.framesLost),
+               static_cast<unsigned long long>(c.framesIgnored), static_cast<unsigned long long>(c.framesSent),
+               static_cast<unsigned long long>(c.framesDropped), static_cast<unsigned long long>(c.framesSilenced),
+               static_cast<unsigned long long>(c.framesDamaged), static_cast<unsigned long long>(c.resends),
+               static_cast<unsigned long long>(c.givenUp)) +
+           platform::format(
+               "bytes in %llu (discarded %llu), out %llu; logins accepted %llu, refused %llu; "
+               "writes %zu; events %d\n",
+               static_cast<unsigned long long>(c.bytesReceived), static_cast<unsigned long long>(c.bytesDiscarded),
+               static_cast<unsigned long long>(c.bytesSent), static_cast<unsigned long long>(c.loginsAccepted),
+               static_cast<unsigned long long>(c.loginsRefused), panel.memory().writes().size(),
+               panel.eventLog().count(panel.memory().all()));
 }
 
 }  // namespace
@@ -136,8 +133,10 @@ std::string CommandInterpreter::execute(std::string_view line) {
         auto d = w.size() == 3 ? direction(w[1]) : std::nullopt;
         auto n = arg(2);
         if (!d || !n || *n < 0) return bad;
-        if (cmd == "drop") faults.dropNext(*d, static_cast<int>(*n));
-        else faults.dropEvery(*d, static_cast<int>(*n));
+        if (cmd == "drop")
+            faults.dropNext(*d, static_cast<int>(*n));
+        else
+            faults.dropEvery(*d, static_cast<int>(*n));
         return "ok\n";
     }
     if (cmd == "corrupt") {
@@ -158,8 +157,10 @@ std::string CommandInterpreter::execute(std::string_view line) {
     if (cmd == "delay" || cmd == "silent-after") {
         auto n = arg(1);
         if (!n || *n < 0) return bad;
-        if (cmd == "delay") faults.setDelay(static_cast<int>(*n));
-        else faults.goSilentAfter(static_cast<int>(*n));
+        if (cmd == "delay")
+            faults.setDelay(static_cast<int>(*n));
+        else
+            faults.goSilentAfter(static_cast<int>(*n));
         return "ok\n";
     }
     if (cmd == "silent") {

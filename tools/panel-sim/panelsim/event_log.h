@@ -19,11 +19,11 @@
 namespace panelsim {
 
 struct EventLogLayout {
-    int capacity = 100;            // 100, 250 or 1000
-    std::uint32_t base = 0x4E0;    // address of the first record
+    int capacity = 100;          // 100, 250 or 1000
+    std::uint32_t base = 0x4E0;  // address of the first record
     int qualifierOffset = 0;
-    int timeOffset = 1;            // minute, then hour
-    int dateOffset = 3;            // day, month, year - 2000
+    int timeOffset = 1;  // minute, then hour
+    int dateOffset = 3;  // day, month, year - 2000
 
     // The ring a model's flag word selects; records_at is where a 250-record
     // ring starts (its address is the model's, not fixed).

@@ -12,7 +12,7 @@ namespace panelsim {
 enum class Direction { ToPc, FromPc };
 
 struct Corruption {
-    bool checksum = true;       // damage the checksum byte, else byte `index`
+    bool checksum = true;  // damage the checksum byte, else byte `index`
     std::size_t index = 0;
     std::uint8_t xorMask = 0xFF;
 };

@@ -4,7 +4,7 @@ namespace panelsim {
 
 namespace {
 
-constexpr int kMaxCounted = 176;        // data bytes of a counted frame
+constexpr int kMaxCounted = 176;          // data bytes of a counted frame
 constexpr int kMaxExtendedCounted = 180;  // data bytes plus the 32-bit address
 constexpr int kMaxMessageLayer = 180;
 

@@ -31,7 +31,7 @@ struct LayerZone {
     bool preEnrolled = false;
     bool notUpdated = false;
     // Answers to the device queries.
-    std::uint8_t rssi24h = 1;   // 0 Poor, 1 Good, 2 Strong, ...
+    std::uint8_t rssi24h = 1;  // 0 Poor, 1 Good, 2 Strong, ...
     std::uint8_t rssiNow = 2;
     std::uint8_t channel = 12;  // last channel, 0 to 50
     std::uint8_t mode = 2;      // 0 N/A ... 9 Loc.Diag

@@ -97,7 +97,8 @@ void MessageLayerPanel::handleArming(std::span<const std::uint8_t> frame) {
     const std::uint8_t state = code & 0x0F;
     std::uint8_t first = 0, second = 0;
     const bool checks_code = config_.protocolGeneration >= 3;
-    const bool code_ok = !checks_code || (data_.userCodeBytes(first, second) && frame[5] == first && frame[6] == second);
+    const bool code_ok =
+        !checks_code || (data_.userCodeBytes(first, second) && frame[5] == first && frame[6] == second);
     const bool known = state == 0 || state == 4 || state == 5;
     if (!code_ok || !known || (state != 0 && !data_.ready())) {
         ++armingsRefused_;
@@ -135,8 +136,7 @@ void MessageLayerPanel::syncEnrollment() {
             static_cast<std::uint8_t>((in_use ? 0x80 : 0) | (data_.ready() ? 0x01 : 0));
     }
     for (auto& [id, device] : enrollment_->devices)
-        if (id.type == kZone && id.index < kLayerZones)
-            device.status[25] = data_.zones[id.index].bypassed ? 1 : 0;
+        if (id.type == kZone && id.index < kLayerZones) device.status[25] = data_.zones[id.index].bypassed ? 1 : 0;
 }
 
 // ---------------------------------------------------------------- replies
@@ -161,8 +161,8 @@ Bytes MessageLayerPanel::statusPage(int page) const {
         append(data, d.zoneBits(&LayerZone::tamperOpen, 4));
         break;
     case 4:
-        append(data, {static_cast<std::uint8_t>(static_cast<std::uint8_t>(config_.state) | armFlags_), systemStatus(), 0,
-                      0, d.panelTroubles});
+        append(data, {static_cast<std::uint8_t>(static_cast<std::uint8_t>(config_.state) | armFlags_), systemStatus(),
+                      0, 0, d.panelTroubles});
         break;
     case 5: append(data, {d.keyfobLowBattery, d.commanderLowBattery}); break;
     case 6:
@@ -225,8 +225,13 @@ void MessageLayerPanel::sendEvents(const std::vector<std::pair<std::uint8_t, std
 
 void MessageLayerPanel::sendZoneAlarm(std::uint8_t zone, std::uint8_t event) {
     // A page sent on its own (last page 0) with the alarm-line flag.
-    Bytes data = {0, 4, static_cast<std::uint8_t>(static_cast<std::uint8_t>(config_.state) | armFlags_),
-                  static_cast<std::uint8_t>(systemStatus() | kAlarmLineFlag), zone, event, data_.panelTroubles};
+    Bytes data = {0,
+                  4,
+                  static_cast<std::uint8_t>(static_cast<std::uint8_t>(config_.state) | armFlags_),
+                  static_cast<std::uint8_t>(systemStatus() | kAlarmLineFlag),
+                  zone,
+                  event,
+                  data_.panelTroubles};
     emitPage(kStatusPage, std::move(data));
 }
 

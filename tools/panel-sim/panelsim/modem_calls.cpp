@@ -15,7 +15,9 @@ namespace {
 
 constexpr int kCallbackTries = 3;
 
-bool isDialDigit(char c) { return (c >= '0' && c <= '9') || c == '*' || c == '#' || c == '+' || (c >= 'A' && c <= 'D'); }
+bool isDialDigit(char c) {
+    return (c >= '0' && c <= '9') || c == '*' || c == '#' || c == '+' || (c >= 'A' && c <= 'D');
+}
 
 }  // namespace
 
@@ -45,8 +47,10 @@ bool ModemEmulator::dial(const std::string& dial_string) {
     bool voice = false;
     for (char c : dial_string) {
         const char up = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (up == ';') voice = true;
-        else if (isDialDigit(up)) number += up;
+        if (up == ';')
+            voice = true;
+        else if (isDialDigit(up))
+            number += up;
     }
     if (number.empty()) return false;
     dialled_.push_back(number);
@@ -62,9 +66,7 @@ bool ModemEmulator::dial(const std::string& dial_string) {
         if (faultCount_ > 0 && --faultCount_ == 0) fault_ = CallFault::None;
     }
     const auto known = reach_.find(number);
-    call.reach = known != reach_.end() ? known->second
-                 : number == config_.panelNumber ? Reach::Panel
-                                                 : Reach::NoAnswer;
+    call.reach = known != reach_.end() ? known->second : number == config_.panelNumber ? Reach::Panel : Reach::NoAnswer;
     call.toPanel = call.reach == Reach::Panel && panel_;
     call_ = call;
     // A voice call leaves the command line free at once.
@@ -82,8 +84,10 @@ bool ModemEmulator::dial(const std::string& dial_string) {
         reportCallState(0);
         endCall(false);
         if (!voice_call || !callMonitor_) {
-            if (rang) sendResult(8, "NO ANSWER");
-            else sendResult(3, "NO CARRIER");
+            if (rang)
+                sendResult(8, "NO ANSWER");
+            else
+                sendResult(3, "NO CARRIER");
         }
     }));
     return true;
@@ -106,8 +110,10 @@ void ModemEmulator::numberGoesOut() {
             if (call_.phase != Phase::Dialling) return;
             reportCallState(0);
             endCall(false);
-            if (resultLevel_ >= 3) sendResult(7, "BUSY");
-            else sendResult(3, "NO CARRIER");
+            if (resultLevel_ >= 3)
+                sendResult(7, "BUSY");
+            else
+                sendResult(3, "NO CARRIER");
         }));
         return;
     }
@@ -188,8 +194,8 @@ void ModemEmulator::endCall(bool tell_panel) {
         lastPanelCallEnd_ms_ = loop_.now();
         lastPanelCallRings_ = ended.rings;
     }
-    const bool panel_was_on_line = ended.toPanel && !ended.voice &&
-                                   (ended.phase == Phase::Connected || ended.phase == Phase::Handshake);
+    const bool panel_was_on_line =
+        ended.toPanel && !ended.voice && (ended.phase == Phase::Connected || ended.phase == Phase::Handshake);
     if (tell_panel && panel_was_on_line && panel_) panel_->lineClosed();
 }
 
@@ -246,8 +252,10 @@ void ModemEmulator::incomingRing() {
     }
     ++call_.rings;
     registers_[1] = call_.rings;
-    if (verbose_) sendUnsolicited("RING");
-    else sendResult(2, "RING");
+    if (verbose_)
+        sendUnsolicited("RING");
+    else
+        sendResult(2, "RING");
     if (call_.rings == 1 && callerId_) {
         const std::time_t now = std::time(nullptr);
         std::tm local{};
@@ -283,8 +291,10 @@ void ModemEmulator::onTones(const std::string& tones) {
         }
         const std::string group = std::exchange(toneGroup_, std::string());
         if (!group.empty() && group[0] == '*') {
-            if (group == "*0") callbackMarked_ = true;
-            else if (panel_ && panel_->acceptsDownloadCode(group.substr(1))) codeAccepted_ = true;
+            if (group == "*0")
+                callbackMarked_ = true;
+            else if (panel_ && panel_->acceptsDownloadCode(group.substr(1)))
+                codeAccepted_ = true;
         } else if (callbackMarked_) {
             // The number: the panel hangs up and calls it when the code was its own.
             if (codeAccepted_) pendingCallback_ = group;
@@ -302,8 +312,10 @@ void ModemEmulator::panelEndsVoiceCall() {
     if (call_.phase != Phase::Voice) return;
     // With call monitoring on the state report says it; a modem without it
     // says NO CARRIER.
-    if (callMonitor_) reportCallState(0);
-    else sendResult(3, "NO CARRIER");
+    if (callMonitor_)
+        reportCallState(0);
+    else
+        sendResult(3, "NO CARRIER");
     endCall(false);
     if (!pendingCallback_.empty()) scheduleCallback(std::exchange(pendingCallback_, std::string()));
 }

@@ -67,11 +67,11 @@ std::string ModemCommands::execute(std::string_view line) {
     const std::string& cmd = w[1];
     if (cmd == "status") {
         const ModemCounters& c = modem_.counters();
-        return platform::format("call %s, carrier %s, data mode %s; placed %d, answered %d, connects %d, escapes %d, "
-                                "hang-ups %d, carrier losses %d, call-backs %d\n",
-                                modem_.callUp() ? "up" : "none", modem_.carrierUp() ? "up" : "none",
-                                modem_.inDataMode() ? "on" : "off", c.callsPlaced, c.callsAnswered, c.connects,
-                                c.escapes, c.hangUps, c.carrierLosses, c.callbacks);
+        return platform::format(
+            "call %s, carrier %s, data mode %s; placed %d, answered %d, connects %d, escapes %d, "
+            "hang-ups %d, carrier losses %d, call-backs %d\n",
+            modem_.callUp() ? "up" : "none", modem_.carrierUp() ? "up" : "none", modem_.inDataMode() ? "on" : "off",
+            c.callsPlaced, c.callsAnswered, c.connects, c.escapes, c.hangUps, c.carrierLosses, c.callbacks);
     }
     if (cmd == "fail") {
         const auto fault = w.size() > 2 ? faultOf(w[2]) : std::nullopt;

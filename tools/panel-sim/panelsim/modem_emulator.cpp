@@ -129,14 +129,18 @@ void ModemEmulator::sendResult(int code, const std::string& word) {
     if (quiet_) return;
     const char cr = static_cast<char>(registers_[3]);
     const char lf = static_cast<char>(registers_[4]);
-    if (verbose_) writeDte(std::string{cr, lf} + word + std::string{cr, lf});
-    else writeDte(std::to_string(code) + cr);
+    if (verbose_)
+        writeDte(std::string{cr, lf} + word + std::string{cr, lf});
+    else
+        writeDte(std::to_string(code) + cr);
 }
 
 void ModemEmulator::sendConnect() {
     ++counters_.connects;
-    if (resultLevel_ == 0) sendResult(1, "CONNECT");
-    else sendResult(connectCode(config_.connectRate), "CONNECT " + std::to_string(config_.connectRate));
+    if (resultLevel_ == 0)
+        sendResult(1, "CONNECT");
+    else
+        sendResult(connectCode(config_.connectRate), "CONNECT " + std::to_string(config_.connectRate));
 }
 
 void ModemEmulator::sendUnsolicited(const std::string& line) {
@@ -222,9 +226,12 @@ bool ModemEmulator::execute(const HayesCommand& c, bool& answered) {
         answered = true;
         return true;
     }
-    if (name == "E") echo_ = n != 0;
-    else if (name == "Q") quiet_ = n == 1;
-    else if (name == "V") verbose_ = n != 0;
+    if (name == "E")
+        echo_ = n != 0;
+    else if (name == "Q")
+        quiet_ = n == 1;
+    else if (name == "V")
+        verbose_ = n != 0;
     else if (name == "X") {
         if (n > 4) return false;
         resultLevel_ = n;
@@ -251,8 +258,10 @@ bool ModemEmulator::execute(const HayesCommand& c, bool& answered) {
         sendConnect();
         answered = true;
     } else if (name == "A") {
-        if (call_.phase == Phase::Incoming) answerIncoming();
-        else sendResult(3, "NO CARRIER");
+        if (call_.phase == Phase::Incoming)
+            answerIncoming();
+        else
+            sendResult(3, "NO CARRIER");
         answered = true;
     } else if (name == "I") {
         sendUnsolicited("TARV MODEM EMULATOR 1.0");
@@ -261,8 +270,10 @@ bool ModemEmulator::execute(const HayesCommand& c, bool& answered) {
         std::string tones;
         for (char ch : c.argument) {
             const char up = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-            if ((up >= '0' && up <= '9') || up == '*' || up == '#' || (up >= 'A' && up <= 'D')) tones += up;
-            else if (up != '"' && up != ',' && up != ' ' && up != '{' && up != '}') return false;
+            if ((up >= '0' && up <= '9') || up == '*' || up == '#' || (up >= 'A' && up <= 'D'))
+                tones += up;
+            else if (up != '"' && up != ',' && up != ' ' && up != '{' && up != '}')
+                return false;
         }
         if (tones.empty()) return false;
         // "OK" once the tones have sounded.
@@ -298,7 +309,8 @@ void ModemEmulator::onDataBytes(const Bytes& chunk) {
     for (std::uint8_t byte : chunk) {
         if (byte == static_cast<std::uint8_t>(escape) && registers_[2] < 128) {
             if (plusCount_ == 0) {
-                const bool quiet_before = lastDteByte_ms_ < 0 || now - lastDteByte_ms_ >= guard_ms() - kGuardTolerance_ms;
+                const bool quiet_before =
+                    lastDteByte_ms_ < 0 || now - lastDteByte_ms_ >= guard_ms() - kGuardTolerance_ms;
                 plusCount_ = quiet_before ? 1 : 0;
             } else {
                 plusCount_ = plusCount_ < 3 ? plusCount_ + 1 : 0;

@@ -37,9 +37,9 @@ enum class Reach {
 enum class CallFault { None, NoDialTone, Busy, NoAnswer, NoCarrier };
 
 struct ModemTiming {
-    int dialTone_ms = 1000;       // off hook to the number going out
-    int firstRing_ms = 1500;      // number out to the first ring
-    int ringPeriod_ms = 6000;     // one ring every six seconds
+    int dialTone_ms = 1000;    // off hook to the number going out
+    int firstRing_ms = 1500;   // number out to the first ring
+    int ringPeriod_ms = 6000;  // one ring every six seconds
     int answerAfterRing_ms = 1000;
     int busy_ms = 2500;           // number out to the busy tone
     int handshake_ms = 3000;      // answered to "CONNECT"
@@ -72,12 +72,12 @@ struct ModemConfig {
 
 struct ModemCounters {
     int callsPlaced = 0;
-    int callsAnswered = 0;     // calls the modem took
-    int connects = 0;          // "CONNECT"s given
-    int escapes = 0;           // "+++" escapes taken
-    int hangUps = 0;           // calls ended by ATH
+    int callsAnswered = 0;  // calls the modem took
+    int connects = 0;       // "CONNECT"s given
+    int escapes = 0;        // "+++" escapes taken
+    int hangUps = 0;        // calls ended by ATH
     int carrierLosses = 0;
-    int callbacks = 0;         // calls the panel placed back
+    int callbacks = 0;  // calls the panel placed back
 };
 
 class ModemEmulator {

@@ -44,7 +44,7 @@ struct PanelConfig {
     // The panel keeps its codes in its memory (high digits first), where the
     // program can change them; "0000" there lets nobody in.
     std::string downloadCode = "5555";
-    std::string installerDownloadCode;  // empty: left as the memory holds it
+    std::string installerDownloadCode;         // empty: left as the memory holds it
     std::uint32_t downloadCodeAddress = 526;   // 0: the code lives outside the memory
     std::uint32_t installerCodeAddress = 528;  // 0: no installer download code
     // Generation 3 and above address memory beyond 64 KiB (the FF FF

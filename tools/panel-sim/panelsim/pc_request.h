@@ -12,18 +12,18 @@ enum class RequestKind {
     Ack,
     Nak,
     Login,
-    Sync,              // the session start of a call (0x09)
-    GatewayStart,      // the session start of a gateway link (0xA8)
+    Sync,          // the session start of a call (0x09)
+    GatewayStart,  // the session start of a gateway link (0xA8)
     ExitProgramming,
     CancelUpload,
     SessionStatus,
-    WholeUpload,       // 0x0A, or 0x3E with address and count 0
-    BlockRead,         // 0x5A: count 8-byte blocks
-    VariableRead,      // 0x3E: count bytes in frames of blockSize
+    WholeUpload,   // 0x0A, or 0x3E with address and count 0
+    BlockRead,     // 0x5A: count 8-byte blocks
+    VariableRead,  // 0x3E: count bytes in frames of blockSize
     Write,
     MaskedWrite,
-    CallbackNumber,    // 0x32 at address 0: the number to call back, two digits a byte, F ends it
-    MessageLayer,      // frames of the message layer, not this panel's business yet
+    CallbackNumber,  // 0x32 at address 0: the number to call back, two digits a byte, F ends it
+    MessageLayer,    // frames of the message layer, not this panel's business yet
     Unknown,
 };
 

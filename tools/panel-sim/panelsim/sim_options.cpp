@@ -130,8 +130,10 @@ std::optional<SimOptions> SimOptions::parse(const std::vector<std::string>& args
                 (at != std::string::npos && !toNumber(value.substr(at + 1), 3, 0x3FFFE, base)))
                 return fail("--event-ring needs 100, 250 or 1000, optionally @ADDRESS");
             o.config.eventLog.capacity = static_cast<int>(capacity);
-            if (at != std::string::npos) o.config.eventLog.base = static_cast<std::uint32_t>(base);
-            else if (capacity == 1000) o.config.eventLog.base = 0x8008;
+            if (at != std::string::npos)
+                o.config.eventLog.base = static_cast<std::uint32_t>(base);
+            else if (capacity == 1000)
+                o.config.eventLog.base = 0x8008;
             ++i;
         } else if (a == "--clock") {
             auto t = has_value ? CivilTime::parse(value) : std::nullopt;

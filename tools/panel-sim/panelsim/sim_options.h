@@ -15,9 +15,9 @@ struct SimOptions {
     int tcpPort = 0;
     bool modem = false;  // a modem in front of the panel on the pseudo-terminal
     std::string modemNumber = "5550100";
-    std::string imageFile;        // memory contents to start from
-    int events = 0;               // sample event log records to start with
-    bool clockGiven = false;      // else the host's local time
+    std::string imageFile;    // memory contents to start from
+    int events = 0;           // sample event log records to start with
+    bool clockGiven = false;  // else the host's local time
     bool trace = false;
     // Commands are read from standard input only when asked: a simulator
     // started in the background of an interactive shell would otherwise

@@ -39,7 +39,8 @@ SimulatedPanel::SimulatedPanel(platform::Loop& loop, PanelConfig config)
     if (isNewerPanel()) {
         EnrollmentPanelData data = sample_panel_data();
         data.protocol_version = static_cast<std::uint32_t>(config_.protocolGeneration);
-        enrollment_ = std::make_unique<EnrollmentResponder>(std::move(data), [this](const Bytes& frame) { emit(frame); });
+        enrollment_ =
+            std::make_unique<EnrollmentResponder>(std::move(data), [this](const Bytes& frame) { emit(frame); });
         enrollment_->set_frame_tag(messageLayer_.data().frameTag);
         messageLayer_.setEnrollmentData(&enrollment_->data());
     }
@@ -210,7 +211,8 @@ void SimulatedPanel::handle(const PcRequest& request) {
         // Two digits a byte; the first F digit ends the number.
         std::string number;
         for (std::uint8_t byte : request.data) {
-            const std::uint8_t digits[2] = {static_cast<std::uint8_t>(byte >> 4), static_cast<std::uint8_t>(byte & 0x0F)};
+            const std::uint8_t digits[2] = {static_cast<std::uint8_t>(byte >> 4),
+                                            static_cast<std::uint8_t>(byte & 0x0F)};
             for (std::uint8_t digit : digits) {
                 if (digit == 0x0F) {
                     callbackNumber_ = number;
@@ -327,10 +329,9 @@ void SimulatedPanel::handleWholeUpload(const PcRequest& request) {
 void SimulatedPanel::handleRead(const PcRequest& request) {
     std::deque<Bytes> frames;
     if (request.count > 0 && request.address < memory_.size()) {
-        frames = request.kind == RequestKind::BlockRead
-                     ? blockReadFrames(memory_, request.address, request.count)
-                     : variableReadFrames(memory_, request.address, request.count, request.blockSize,
-                                          extendedAddressing());
+        frames = request.kind == RequestKind::BlockRead ? blockReadFrames(memory_, request.address, request.count)
+                                                        : variableReadFrames(memory_, request.address, request.count,
+                                                                             request.blockSize, extendedAddressing());
     }
     if (frames.empty()) {
         // Nothing there to read.

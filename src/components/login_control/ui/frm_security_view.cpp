@@ -21,7 +21,8 @@ frmSecurityView::frmSecurityView(frmSecurity& form, QWidget* parent)
             [this](const QString& text) { m_form.txtUsername = text.toStdString(); });
     connect(m_ui->txtPassword, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_form.txtPassword = text.toStdString(); });
-    connect(m_ui->chkGatewayList, &QCheckBox::clicked, this, [this](bool checked) { m_form.OnGatewayListClicked(checked); });
+    connect(m_ui->chkGatewayList, &QCheckBox::clicked, this,
+            [this](bool checked) { m_form.OnGatewayListClicked(checked); });
     // Connect is the default button: Enter in either box submits too.
     connect(m_ui->btnConnect, &QPushButton::clicked, this, [this] { accept(); });
     connect(m_ui->btnExit, &QPushButton::clicked, this, [this] { reject(); });
