@@ -8,7 +8,6 @@
 #include "model/service.h"
 #include "model/tarv_app.h"
 #include "model/tarv_doc.h"
-#include "model/tarv_model.h"
 #include "model/tarv_models.h"
 #include "panel/panel.h"
 #include "registry/app_context.h"
