@@ -28,6 +28,7 @@
 #include "shell/rights_block.h"
 #include "shell/user.h"
 #include "support/qt_application.h"
+#include "support/screenshot.h"
 #include "support/shown_messages.h"
 
 namespace {
@@ -68,15 +69,6 @@ void TypeInto(CMainTableView& view, int row, int col, const QString& text, Qt::K
     ASSERT_TRUE(edit->hasFocus());
     QTest::keyClicks(edit, text);
     QTest::keyClick(edit, key);
-}
-
-void Screenshot(QWidget& window, const std::string& name) {
-    const QPixmap shot = window.grab();
-    EXPECT_FALSE(shot.isNull());
-    if (const char* folder = std::getenv("TARV_SCREENSHOT_DIR")) {
-        std::filesystem::create_directories(folder);
-        EXPECT_TRUE(shot.save(QString::fromStdString(std::string(folder) + "/" + name + ".png")));
-    }
 }
 
 class GridOnPanel : public SessionFixture {
@@ -241,7 +233,7 @@ TEST_F(GridWindow, TabsSwitchTablesAndKeysDriveTheEditors) {
     table_view->horizontalHeader()->sectionClicked(0);
     table_view->horizontalHeader()->sectionClicked(0);
     EXPECT_EQ(view->Model().fromGrid(1, 0).data().toString(), "32");
-    Screenshot(*view, "harbour64-user-codes-sorted");
+    SaveScreenshot(*view, "harbour64-user-codes-sorted");
 }
 
 TEST_F(GridWindow, TheLargestTablesOfTheSampleModels) {
@@ -264,17 +256,17 @@ TEST_F(GridWindow, TheLargestTablesOfTheSampleModels) {
     Show(7);
     EXPECT_EQ(grid->Grid().Rows(), 13);
     EXPECT_FALSE(view->Model().fromGrid(1, 3).data().toString().isEmpty());
-    Screenshot(*view, "classic30-event-log");
+    SaveScreenshot(*view, "classic30-event-log");
     Show(4);
     ClickCell(*view, grid->GridRowOfColumn(f.Table(4), f.Column(4, "Report format")), 1);
-    Screenshot(*view, "classic30-communication-list-open");
+    SaveScreenshot(*view, "classic30-communication-list-open");
 }
 
 TEST_F(GridWindow, TheLargestTableOfTheNewerModelAndADeviceTable) {
     Open("harbour64");
     Show(60);
     EXPECT_EQ(view->Model().rowCount(), 1000);
-    Screenshot(*view, "harbour64-event-history");
+    SaveScreenshot(*view, "harbour64-event-history");
     f.site.test.context().app().panelProtocolVersion = 3;
     CDeviceData& devices = f.site.test.context().panel().GetDeviceData();
     devices.AddEnrolled(DeviceType::Keyfob, 0);
@@ -288,10 +280,10 @@ TEST_F(GridWindow, TheLargestTableOfTheNewerModelAndADeviceTable) {
     Show(39);
     const QModelIndex done = view->Model().fromGrid(1, grid->GridColOf(options, arming));
     EXPECT_EQ(done.data(Qt::BackgroundRole).value<QColor>(), QColor(0, 0xE0, 0));
-    Screenshot(*view, "harbour64-keyfob-options");
+    SaveScreenshot(*view, "harbour64-keyfob-options");
     Show(1);
     ClickCell(*view, grid->GridRowOfColumn(f.Table(1), f.Column(1, "Auto arm time")), 1);
-    Screenshot(*view, "harbour64-system-time-editor");
+    SaveScreenshot(*view, "harbour64-system-time-editor");
 }
 
 }  // namespace

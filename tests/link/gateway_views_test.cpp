@@ -23,6 +23,7 @@
 #include "link/gateway_connection_status.h"
 #include "link/ui/gateway_connection_status_view.h"
 #include "support/qt_application.h"
+#include "support/screenshot.h"
 #include "support/test_context.h"
 #include "turnpike_fixture.h"
 
@@ -33,11 +34,6 @@ Widget* Find(QWidget& window, const char* name) {
     auto* widget = window.findChild<Widget*>(name);
     EXPECT_NE(widget, nullptr) << name;
     return widget;
-}
-
-void Keep(QWidget& window, const char* name) {
-    const char* folder = std::getenv("TARV_SCREENSHOT_DIR");
-    if (folder && *folder) window.grab().save(QString::fromUtf8(folder) + "/" + name + ".png");
 }
 
 TEST(GatewayConnectionStatusView, ShowsTheStatusAndCountdownAndCancelsAfterAFailure) {
@@ -68,7 +64,7 @@ TEST(GatewayConnectionStatusView, ShowsTheStatusAndCountdownAndCancelsAfterAFail
     test.loop.singleShot(2500, [&] {
         EXPECT_EQ(line.text(), "(36) Dialing Gateway");
         view.adjustSize();
-        Keep(view, "gateway_status_connecting");
+        SaveScreenshot(view, "gateway_status_connecting");
         com.gatewayStatusCode = -42;
         com.gatewayStatusText = "Gateway Line Is Busy";
     });
@@ -76,7 +72,7 @@ TEST(GatewayConnectionStatusView, ShowsTheStatusAndCountdownAndCancelsAfterAFail
         EXPECT_EQ(line.text(), "(-42) Gateway Line Is Busy");
         EXPECT_EQ(countdown.text(), "");
         EXPECT_TRUE(status.IsFailed());
-        Keep(view, "gateway_status_failed");
+        SaveScreenshot(view, "gateway_status_failed");
     });
     // The failure look stays until Cancel.
     test.loop.singleShot(20'000, [&] {
@@ -114,7 +110,7 @@ TEST(TurnpikeForms, TheLoginFormTakesBothTextsOrSaysWhatIsMissing) {
     Find<QCheckBox>(view, "chkGatewayList")->click();
     EXPECT_TRUE(form.chkGatewayList);
     QTest::keyClicks(&password, "wonder");
-    Keep(view, "turnpike_login");
+    SaveScreenshot(view, "turnpike_login");
     // Enter in a box submits.
     QTest::keyClick(&password, Qt::Key_Return);
     EXPECT_TRUE(form.Submitted());
@@ -147,7 +143,7 @@ TEST(TurnpikeForms, TheGatewayListShowsTheFileAndTakesTheChoice) {
     EXPECT_EQ(list.headerItem()->text(1), "Gateway ID");
     EXPECT_EQ(list.topLevelItem(2)->text(2), "Harbour gate, east");
     EXPECT_EQ(list.currentItem(), list.topLevelItem(2));
-    Keep(view, "turnpike_gateway_list");
+    SaveScreenshot(view, "turnpike_gateway_list");
     list.setCurrentItem(list.topLevelItem(0));
     Find<QPushButton>(view, "btnSelect")->click();
     EXPECT_TRUE(form.IsClosed());

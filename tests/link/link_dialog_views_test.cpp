@@ -26,6 +26,7 @@
 #include "registry/link_types.h"
 #include "support/qt_application.h"
 #include "support/routed_serial_port.h"
+#include "support/screenshot.h"
 #include "support/temp_folder.h"
 #include "support/test_context.h"
 
@@ -36,13 +37,6 @@ Widget* Find(QWidget& window, const char* name) {
     auto* widget = window.findChild<Widget*>(name);
     EXPECT_NE(widget, nullptr) << name;
     return widget;
-}
-
-// Where a test leaves a picture of a window (TARV_SCREENSHOTS names a
-// folder; without it nothing is saved).
-void SavePicture(QWidget& window, const char* name) {
-    const char* folder = std::getenv("TARV_SCREENSHOTS");
-    if (folder && *folder) window.grab().save(QString::fromUtf8(folder) + "/" + name);
 }
 
 // The Qt views of the dialogs, kept for the test to look at.
@@ -94,7 +88,7 @@ TEST(DialDlgView, ShowsTheDiallingAndForwardsConnect) {
         EXPECT_FALSE(Find<QPushButton>(view, "hangUpButton")->isEnabled());
         EXPECT_FALSE(Find<QProgressBar>(view, "progressBar")->isVisible());
         EXPECT_TRUE(f.modem->dialled().empty());
-        SavePicture(view, "dial_ready.png");
+        SaveScreenshot(view, "dial_ready.png");
         ready_seen = true;
         Find<QPushButton>(view, "connectButton")->click();
     });
@@ -109,7 +103,7 @@ TEST(DialDlgView, ShowsTheDiallingAndForwardsConnect) {
         EXPECT_EQ(bar->maximum(), 15);
         EXPECT_GT(bar->value(), 0);
         EXPECT_EQ(f.modem->dialled().size(), 1u);
-        SavePicture(view, "dial_calling.png");
+        SaveScreenshot(view, "dial_calling.png");
         calling_seen = true;
     });
     EXPECT_EQ(dialog.DoModal(), DialDlg::IdOk);
@@ -185,7 +179,7 @@ TEST_F(AutoDetView, ShowsThePortBeingTriedAndStoresThePanelsPort) {
         EXPECT_EQ(bar->value(), controller->GetProgressPosition());
         EXPECT_GT(bar->value(), 0);
         EXPECT_TRUE(Find<QPushButton>(view, "cancelButton")->isEnabled());
-        SavePicture(view, "autodet_scanning.png");
+        SaveScreenshot(view, "autodet_scanning.png");
         seen = true;
     });
     EXPECT_EQ(test->context().comDlg().RunAutoDetection(), CAutoDetDlg::IdOk);

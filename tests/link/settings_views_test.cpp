@@ -35,6 +35,7 @@
 #include "site_fixture.h"
 #include "support/dialog_driver.h"
 #include "support/qt_application.h"
+#include "support/screenshot.h"
 
 namespace {
 
@@ -45,13 +46,6 @@ Widget* Find(QWidget& window, const char* name) {
     auto* widget = window.findChild<Widget*>(name);
     EXPECT_NE(widget, nullptr) << name;
     return widget;
-}
-
-// Saves a picture of a window when TARV_SCREENSHOTS names a folder.
-void Screenshot(QWidget& window, const char* name) {
-    const char* folder = std::getenv("TARV_SCREENSHOTS");
-    if (!folder) return;
-    window.grab().save(QString("%1/%2.png").arg(folder, name));
 }
 
 // The operator picks an entry of a list.
@@ -93,7 +87,7 @@ TEST_F(SettingsViews, TheCommunicationsPageFollowsTheModeAndRunsTheModemSettings
     EXPECT_FALSE(Find<QComboBox>(view, "modem")->isEnabled());
     EXPECT_FALSE(Find<QGroupBox>(view, "gatewayGroup")->isVisible());  // never offered
     EXPECT_EQ(Find<QLineEdit>(view, "gwPassword")->echoMode(), QLineEdit::Password);
-    Screenshot(view, "options-communications");
+    SaveScreenshot(view, "options-communications");
 
     Pick(mode, PSTN_Callback);
     EXPECT_EQ(Find<QComboBox>(view, "baudRate")->currentText(), "300");
@@ -105,7 +99,7 @@ TEST_F(SettingsViews, TheCommunicationsPageFollowsTheModeAndRunsTheModemSettings
     EXPECT_EQ(Find<QComboBox>(view, "comPort")->currentText(), "COM 3");
     Find<QLineEdit>(view, "callbackPhone")->setText("+12ab");
     emit Find<QLineEdit>(view, "callbackPhone")->textEdited("+12ab");
-    Screenshot(view, "options-communications-callback");
+    SaveScreenshot(view, "options-communications-callback");
 
     // The modem settings of the chosen mode.
     DialogDriver driver({[](QDialog* dialog) {
@@ -113,7 +107,7 @@ TEST_F(SettingsViews, TheCommunicationsPageFollowsTheModeAndRunsTheModemSettings
         auto* attempts = Edit(dialog, "dialAttempts");
         attempts->setText("7");
         emit attempts->textEdited("7");
-        Screenshot(*dialog, "modem-settings");
+        SaveScreenshot(*dialog, "modem-settings");
         dialog->findChild<QPushButton*>("okButton")->click();
     }});
     Find<QPushButton>(view, "modemSettings")->click();
@@ -141,7 +135,7 @@ TEST_F(SettingsViews, TheSheetHoldsBothLinkPages) {
     EXPECT_TRUE(Find<QGroupBox>(view, "admGroup")->isVisible());
     EXPECT_FALSE(Find<QGroupBox>(view, "programmerGroup")->isVisible());
     EXPECT_EQ(Find<QLineEdit>(view, "waitBetweenJobs")->text(), "15");
-    Screenshot(view, "options-advanced");
+    SaveScreenshot(view, "options-advanced");
 
     auto* wait = Find<QLineEdit>(view, "waitBetweenJobs");
     wait->setText("70");
@@ -157,7 +151,7 @@ TEST_F(SettingsViews, TheSheetHoldsBothLinkPages) {
     tabs->setCurrentIndex(3);
     auto* mode = Find<QComboBox>(view, "mode");
     EXPECT_EQ(mode->currentIndex(), -1);  // TCP/IP is not on the list
-    Screenshot(view, "options-communications-tcpip");
+    SaveScreenshot(view, "options-communications-tcpip");
     Find<QPushButton>(view, "okButton")->click();
     EXPECT_FALSE(view.isVisible());
     EXPECT_EQ(Get("Advance", "WaitBetween2Jobs"), "20");
@@ -174,7 +168,7 @@ TEST_F(SettingsViews, TheAdvancedPageShowsOnlyTheKeypadGroupWithoutTheSwitch) {
     EXPECT_FALSE(Find<QGroupBox>(view, "databaseGroup")->isVisible());
     EXPECT_FALSE(Find<QGroupBox>(view, "serverGroup")->isVisible());
     ASSERT_TRUE(Find<QGroupBox>(view, "programmerGroup")->isVisible());
-    Screenshot(view, "options-advanced-keypad");
+    SaveScreenshot(view, "options-advanced-keypad");
     Find<QCheckBox>(view, "createDefault")->click();
     EXPECT_EQ(Get("Create Default", "DefaultFlag"), "1");
     Find<QCheckBox>(view, "createDefault")->click();
@@ -196,7 +190,7 @@ TEST_F(SettingsViews, TheGsmModemSettingsWaitInTheRingsRowAndPickFromTheList) {
     EXPECT_FALSE(Find<QLineEdit>(view, "idleTime")->isEnabled());
     EXPECT_FALSE(Find<QCheckBox>(view, "ignoreCD")->isEnabled());
     EXPECT_FALSE(Find<QPushButton>(view, "okButton")->isEnabled());
-    Screenshot(view, "modem-settings-gsm");
+    SaveScreenshot(view, "modem-settings-gsm");
 
     DialogDriver driver({[](QDialog* dialog) {
         auto* list = dialog->findChild<QTreeWidget*>("strings");
@@ -209,7 +203,7 @@ TEST_F(SettingsViews, TheGsmModemSettingsWaitInTheRingsRowAndPickFromTheList) {
         EXPECT_FALSE(ok->isEnabled());
         emit list->itemClicked(list->topLevelItem(2), 0);
         EXPECT_TRUE(ok->isEnabled());
-        Screenshot(*dialog, "modem-recommended-list");
+        SaveScreenshot(*dialog, "modem-recommended-list");
         ok->click();
     }});
     Find<QPushButton>(view, "recommendedButton")->click();
@@ -251,7 +245,7 @@ TEST_F(SettingsViews, TheTrafficMonitorShowsBothDumps) {
     EXPECT_EQ(received->model()->index(0, 8).data().toString(), "");
     EXPECT_EQ(sent->model()->index(0, 1).data().toString(), "** ");
     EXPECT_NEAR(received->height(), sent->height(), 1);
-    Screenshot(view, "traffic-monitor");
+    SaveScreenshot(view, "traffic-monitor");
 
     view.close();  // the close box hides it, and the dumps start again
     EXPECT_FALSE(monitor.IsVisible());

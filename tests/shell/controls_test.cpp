@@ -32,6 +32,7 @@
 #include "shell/ui/static_link.h"
 #include "support/dialog_driver.h"
 #include "support/qt_application.h"
+#include "support/screenshot.h"
 #include "support/test_context.h"
 
 namespace {
@@ -59,11 +60,6 @@ std::vector<int> Delivered(KeyOwner& owner) {
     std::vector<int> keys = owner.keys;
     owner.keys.clear();
     return keys;
-}
-
-void Screenshot(QWidget& window, const char* name) {
-    const char* folder = std::getenv("TARV_SCREENSHOTS");
-    if (folder) window.grab().save(QString("%1/%2.png").arg(folder, name));
 }
 
 }  // namespace
@@ -199,7 +195,7 @@ TEST(SmallDialogs, InputBoxReturnsWhatWasTyped) {
             auto* value = Edit(dialog, "value");
             EXPECT_EQ(value->text(), "Site");
             value->setText("Site 12");
-            Screenshot(*dialog, c.picture ? "dlg-box-picture" : "dlg-box");
+            SaveScreenshot(*dialog, c.picture ? "dlg-box-picture" : "dlg-box");
             dialog->findChild<QPushButton*>(c.ok ? "okButton" : "cancelButton")->click();
         }});
         EXPECT_EQ(box.Show("Enter file name for a new site:", "Site", c.picture), c.expected);
@@ -222,7 +218,7 @@ TEST(SmallDialogs, ListPickerOffersItsItemsAndReturnsOne) {
         items->setCurrentRow(0);
         items->setCurrentRow(2);
         EXPECT_TRUE(ok->isEnabled());
-        Screenshot(*dialog, "dlg-list");
+        SaveScreenshot(*dialog, "dlg-list");
         ok->click();
     }});
     EXPECT_EQ(picker.DoModal(), 1);
@@ -254,7 +250,7 @@ TEST(SmallDialogs, FolderBrowserStartsAtTheGivenFolder) {
         ASSERT_NE(files, nullptr);
         EXPECT_EQ(files->windowTitle(), "Look for Folder containing Sites data files");
         EXPECT_EQ(files->directory().absolutePath().toStdString(), (folder / "sites").string());
-        Screenshot(*dialog, "browse-for-folder");
+        SaveScreenshot(*dialog, "browse-for-folder");
         static_cast<QDialog*>(files)->accept();
     }});
     EXPECT_TRUE(browser.DoModal());
@@ -277,7 +273,7 @@ TEST(MessageListDialog, ListsTheMessagesAndShowsOneOnADoubleClick) {
     QTreeWidgetItem* upload = list->findItems("32841", Qt::MatchExactly, 0).value(0);
     ASSERT_NE(upload, nullptr);
     EXPECT_EQ(upload->text(1), "Note:  Upload finished successfully.");
-    Screenshot(dialog, "message-list");
+    SaveScreenshot(dialog, "message-list");
     emit list->itemDoubleClicked(upload, 1);
     ASSERT_EQ(test.presenter.shown.size(), 1u);
     EXPECT_EQ(test.presenter.shown[0].text, "Note:\n\nUpload finished successfully.");

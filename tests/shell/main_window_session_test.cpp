@@ -1,19 +1,26 @@
 // The main window as an operator uses it, offscreen: open a template site
-// through the Sites menu, log in to the simulated panel over TCP/IP through
-// the Communications menu, upload, download, read the event log, set the
-// panel's clock and log out. Keeps a PNG of the window when
-// TARV_SCREENSHOT_DIR is set.
+// through the Sites menu, walk the tree of tables, log in to the simulated
+// panel over TCP/IP through the Communications menu, upload, download, read
+// the event log, set the panel's clock, log out, choose options and print
+// the site report to PDF. Keeps PNGs of the windows when TARV_SCREENSHOT_DIR
+// is set.
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTreeWidget>
 
 #include <cstdlib>
@@ -28,24 +35,31 @@
 #include "panel/panel.h"
 #include "panelsim/simulated_panel.h"
 #include "panelsim/tcp_panel_server.h"
+#include "platform/files.h"
+#include "platform/settings_store.h"
 #include "registry/link_types.h"
 #include "shell/command_ids.h"
 #include "shell/main_frame.h"
+#include "shell/tarv_view.h"
 #include "shell/ui/about_dlg.h"
 #include "shell/ui/main_frame_view.h"
 #include "shell/ui/main_tool_bar.h"
+#include "shell/ui/site_report_printing.h"
 #include "shell/ui/tarv_startup.h"
 #include "shell/ui/tarv_view_view.h"
 #include "support/dialog_driver.h"
 #include "support/qt_application.h"
+#include "support/screenshot.h"
 #include "support/temp_folder.h"
 #include "template_site.h"
 
 namespace {
 
-void SaveScreenshot(QWidget& window, const char* name) {
-    const char* folder = std::getenv("TARV_SCREENSHOT_DIR");
-    if (folder && *folder) window.grab().save(QString("%1/%2.png").arg(folder, name));
+QString PdfText(const QString& path) {
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    EXPECT_TRUE(reader.waitForFinished(30000));
+    return QString::fromUtf8(reader.readAllStandardOutput());
 }
 
 class MainWindowSession : public ::testing::Test {
@@ -88,6 +102,8 @@ protected:
             if (auto* files = qobject_cast<QFileDialog*>(dialog)) {
                 files->selectFile(QString::fromStdString(siteToOpen));
                 dialog->accept();
+            } else if (QString(dialog->metaObject()->className()) == "COptionsDlgView") {
+                ChooseOptions(*dialog);
             } else if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
                 shown.push_back(box->text().toStdString());
                 box->accept();
@@ -95,6 +111,28 @@ protected:
                 dialog->accept();
             }
         };
+    }
+    // On the options sheet: the first table of the Reports page is chosen
+    // for the report, and the Data page's "Auto Send" is turned on.
+    void ChooseOptions(QDialog& sheet) {
+        SaveScreenshot(sheet, "options-sheet");
+        auto* pages = sheet.findChild<QTabWidget*>("pages");
+        ASSERT_NE(pages, nullptr);
+        for (int i = 0; i < pages->count(); ++i)
+            if (pages->tabText(i) == "Reports") pages->setCurrentIndex(i);
+        auto* first_report = sheet.findChild<QCheckBox*>("report0");
+        ASSERT_NE(first_report, nullptr);
+        ASSERT_FALSE(first_report->isChecked());
+        first_report->click();
+        reportedTable = first_report->text().toStdString();
+        QApplication::processEvents();  // the page's layout settles
+        SaveScreenshot(sheet, "options-sheet-reports");
+        for (int i = 0; i < pages->count(); ++i)
+            if (pages->tabText(i) == "Data") pages->setCurrentIndex(i);
+        auto* auto_send = sheet.findChild<QCheckBox*>("autoSend");
+        ASSERT_NE(auto_send, nullptr);
+        auto_send->click();
+        sheet.findChild<QPushButton*>("okButton")->click();
     }
     void SelectTableInTree(int table_index) {
         ASSERT_GE(table_index, 0);
@@ -112,6 +150,7 @@ protected:
     TempFolder folder;
     std::unique_ptr<TarvProgram> program;
     std::string siteToOpen;
+    std::string reportedTable;
     std::vector<std::string> shown;
 };
 
@@ -140,6 +179,24 @@ TEST_F(MainWindowSession, OpensASiteLogsInTransfersAndLogsOut) {
     Choose(cmd::kOpenSite);
     EXPECT_EQ(document.GetPathName(), siteToOpen);
     EXPECT_EQ(view().ToolBar()->Button(cmd::kLoginLogout)->text().trimmed(), "Login");
+
+    // Every item of the tree, one after the other: a table becomes current
+    // with its name in the status bar; a group without memory leaves the
+    // current table as it was.
+    const std::vector<CTarvView::Item>& items = program->frame->TreeView().GetItems();
+    ASSERT_GT(items.size(), 5u);
+    int groups = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const int before = document.GetCurrentTableIndex();
+        view().TreeView()->Tree()->setCurrentItem(view().TreeView()->ItemAt(static_cast<int>(i)));
+        const bool group = document.GetTable(items[i].tableIndex)->GetFlags() == 0;
+        groups += group ? 1 : 0;
+        EXPECT_EQ(document.GetCurrentTableIndex(), group ? before : items[i].tableIndex) << items[i].text;
+        EXPECT_EQ(view().StatusPane(6)->text().toStdString(),
+                  document.GetTable(document.GetCurrentTableIndex())->GetName());
+    }
+    EXPECT_GT(groups, 0);
+    EXPECT_FALSE(document.IsModified());
 
     // Communications > Login.
     Choose(cmd::kLoginLogout);
@@ -203,6 +260,27 @@ TEST_F(MainWindowSession, OpensASiteLogsInTransfersAndLogsOut) {
     EXPECT_FALSE(server.connected());
     view().UpdateCommands();
     EXPECT_EQ(view().MenuAction(cmd::kLoginLogout)->text(), "Login");
+
+    // View > Options: what was chosen is in the operator's profile.
+    Choose(cmd::kOptions);
+    ASSERT_FALSE(reportedTable.empty());
+    const auto profile = platform::readFile(app.GetProfile()->path());
+    ASSERT_TRUE(profile.has_value());
+    EXPECT_NE(profile->find("Auto Send=1"), std::string::npos) << *profile;
+    EXPECT_EQ(service.GetSetting("Settings", "Auto Send", ""), "1");
+    EXPECT_NE(profile->find("[Report]"), std::string::npos) << *profile;
+
+    // Sites > Print, to a PDF file: the chosen table and the uploaded site.
+    const std::string pdf = (folder / "site-report.pdf").string();
+    QPrinter& printer = view().Printing().GetPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    const bool modified = document.IsModified();
+    Choose(cmd::kPrint);
+    EXPECT_EQ(document.IsModified(), modified);
+    const QString text = PdfText(QString::fromStdString(pdf));
+    EXPECT_TRUE(text.contains(QString::fromStdString("Table: " + reportedTable))) << text.toStdString();
+    EXPECT_TRUE(text.contains("Page 1")) << text.toStdString();
 }
 
 TEST_F(MainWindowSession, ShowsTheSiteInItsPanesAndBars) {

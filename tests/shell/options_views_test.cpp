@@ -27,6 +27,7 @@
 #include "site_fixture.h"
 #include "support/dialog_driver.h"
 #include "support/qt_application.h"
+#include "support/screenshot.h"
 
 namespace {
 
@@ -42,13 +43,6 @@ void Type(QWidget* widget, const QString& text) {
         QKeyEvent press(QEvent::KeyPress, character.toUpper().unicode(), Qt::NoModifier, QString(character));
         QApplication::sendEvent(widget, &press);
     }
-}
-
-// Saves a picture of a window when TARV_SCREENSHOTS names a folder.
-void Screenshot(QWidget& window, const char* name) {
-    const char* folder = std::getenv("TARV_SCREENSHOTS");
-    if (!folder) return;
-    window.grab().save(QString("%1/%2.png").arg(folder, name));
 }
 
 class OptionsSheetView : public ::testing::Test {
@@ -93,17 +87,17 @@ TEST_F(OptionsSheetView, OpensOnTheChosenPageAndOkKeepsWhatWasTyped) {
     EXPECT_EQ(code->text(), "ab12");
     Find<QCheckBox>(view, "autoSend")->click();
     EXPECT_TRUE(Find<QPushButton>(view, "applyButton")->isEnabled());
-    Screenshot(view, "options-data");
+    SaveScreenshot(view, "options-data");
 
     tabs->setCurrentIndex(0);
     auto* alignment = Find<CColCombo>(view, "alignment");
     alignment->setCurrentIndex(1);
     emit alignment->activated(1);
-    Screenshot(view, "options-display");
+    SaveScreenshot(view, "options-display");
     tabs->setCurrentIndex(2);
-    Screenshot(view, "options-reports");
+    SaveScreenshot(view, "options-reports");
     tabs->setCurrentIndex(5);
-    Screenshot(view, "options-kestrel");
+    SaveScreenshot(view, "options-kestrel");
     tabs->setCurrentIndex(3);
     EXPECT_NE(view.findChild<QWidget*>("COptsCommView"), nullptr);
 
@@ -217,7 +211,7 @@ TEST(OptionsSheetSample, ReportsOfASampleSiteFillTwoColumns) {
     EXPECT_EQ(first->text(), "Account data");
     EXPECT_TRUE(second_column->isVisible());
     EXPECT_GT(second_column->x(), first->x());
-    Screenshot(view, "options-reports-harbour64");
+    SaveScreenshot(view, "options-reports-harbour64");
     Find<QTabWidget>(view, "pages")->setCurrentIndex(1);
-    Screenshot(view, "options-data-harbour64");
+    SaveScreenshot(view, "options-data-harbour64");
 }

@@ -23,6 +23,7 @@
 #include "shell/ui/tarv_view_view.h"
 #include "site_fixture.h"
 #include "support/qt_application.h"
+#include "support/screenshot.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ TEST(TarvViewView, ShowsTheTreeAndTheCurrentTableFollows) {
     view.resize(240, 520);
     view.show();
     QApplication::processEvents();
-    view.grab().save(QStringLiteral("/tmp/shell-tree-tree.png"));
+    SaveScreenshot(view, "tree-of-tables");
 }
 
 TEST(SitePrinting, PdfOfTheReportReadsBack) {
@@ -149,7 +150,7 @@ TEST(SitePrinting, PreviewShowsThePagesAndStepsThroughThem) {
     EXPECT_EQ(Find<QLabel>(*preview, "pageLabel")->text(), "Page 2 out of 4");
     Find<QPushButton>(*preview, "previousPageButton")->click();
     QApplication::processEvents();
-    preview->grab().save(QStringLiteral("/tmp/shell-tree-preview.png"));
+    SaveScreenshot(*preview, "report-preview");
 
     // The next preview replaces the pages in the same window.
     theService().WriteSetting("Report", "13", "0");

@@ -24,6 +24,7 @@
 #include "sites/ui/new_site_dlg_view.h"
 #include "sites_fixture.h"
 #include "support/qt_application.h"
+#include "support/screenshot.h"
 
 namespace {
 
@@ -34,12 +35,6 @@ Widget* Find(QWidget& window, const char* name) {
     auto* widget = window.findChild<Widget*>(name);
     EXPECT_NE(widget, nullptr) << name;
     return widget;
-}
-
-void Shot(QWidget& window, const char* name) {
-    const fs::path folder = "/tmp/tarv-sites-shots";
-    fs::create_directories(folder);
-    window.grab().save(QString::fromStdString((folder / name).string()));
 }
 
 QStringList ColumnTexts(QTreeWidget* list, int column) {
@@ -76,7 +71,7 @@ TEST(SitesDialogView, ListsSearchesSortsAndOpens) {
     EXPECT_FALSE(Find<QPushButton>(view, "copyButton")->isEnabled());
     // Columns are wide enough for their texts.
     EXPECT_GE(list->columnWidth(3), list->fontMetrics().horizontalAdvance("Haifa"));
-    Shot(view, "sites_dialog.png");
+    SaveScreenshot(view, "sites_dialog.png");
 
     // The list starts sorted by its first column: a click there reverses it.
     list->header()->sectionClicked(0);
@@ -122,7 +117,7 @@ TEST(SitesDialogView, TheDatabaseStoreShowsNoFolderAndEscIsExit) {
     EXPECT_FALSE(Find<QLineEdit>(view, "folderEdit")->isEnabled());
     EXPECT_FALSE(Find<QPushButton>(view, "browseButton")->isEnabled());
     EXPECT_FALSE(Find<QCheckBox>(view, "lookInSubfolders")->isVisible());
-    Shot(view, "sites_dialog_database.png");
+    SaveScreenshot(view, "sites_dialog_database.png");
     QTest::keyClick(&view, Qt::Key_Escape);
     EXPECT_EQ(view.result(), QDialog::Rejected);
     EXPECT_EQ(dialog.m_result, CClientsDlg::kExit);
@@ -147,14 +142,14 @@ TEST(NewSiteDlgView, TheOnlinePageFollowsTheCodeAndTheOfflineListClosesWithAMode
     EXPECT_EQ(dialog.Online().GetCode(), "1234");
     EXPECT_TRUE(login->isEnabled());  // serial: no phone number needed
     EXPECT_FALSE(Find<QLineEdit>(view, "phoneEdit")->isEnabled());
-    Shot(view, "new_site_online.png");
+    SaveScreenshot(view, "new_site_online.png");
 
     tabs->setCurrentIndex(1);
     EXPECT_EQ(dialog.GetActiveTab(), CNewSiteDlg::kOffline);
     auto* models = Find<QTreeWidget>(view, "modelList");
     ASSERT_EQ(ColumnTexts(models, 0), (QStringList{"Tarvos Classic 30", "Tarvos Harbour PS64"}));
     EXPECT_TRUE(Find<QPushButton>(view, "removeButton")->isEnabled());
-    Shot(view, "new_site_offline.png");
+    SaveScreenshot(view, "new_site_offline.png");
     models->itemDoubleClicked(models->topLevelItem(1), 0);
     EXPECT_EQ(view.result(), QDialog::Accepted);
     ASSERT_NE(dialog.GetSelectedModel(), nullptr);
@@ -201,7 +196,7 @@ TEST(ConsistencyCheckView, ShowsTheNewestEventsFirstAndCancelStaysWhileRunning) 
     EXPECT_EQ(events->item(1)->text(), QString::fromStdString((root / "North/Harbour.tvx").string()));
     EXPECT_EQ(events->item(2)->text(), CDatabaseConsistencyCheck::kSeparator);
     EXPECT_TRUE(Find<QPushButton>(view, "startButton")->isEnabled());
-    Shot(view, "consistency_check.png");
+    SaveScreenshot(view, "consistency_check.png");
     Find<QPushButton>(view, "cancelButton")->click();
     EXPECT_FALSE(view.isVisible());
 }

@@ -18,6 +18,6 @@ public:
         emit popupShown(false);
     }
 
-signals:
+Q_SIGNALS:
     void popupShown(bool open);
 };

@@ -27,7 +27,7 @@ public:
 
     QSize sizeHint() const override;
 
-signals:
+Q_SIGNALS:
     void clicked();
 
 protected:

@@ -33,7 +33,7 @@ public:
     int GetCurrentPage() const;
     QPrintPreviewWidget* GetPreviewWidget() const { return m_preview; }
 
-signals:
+Q_SIGNALS:
     void printRequested();
 
 private:

@@ -11,7 +11,8 @@
 #include <memory>
 #include <string>
 
-class CPreviewDlg;
+#include "shell/ui/preview_dlg.h"
+
 class QPrinter;
 class QWidget;
 class QtTextMeasure;

@@ -12,7 +12,7 @@ public:
 
     void SetBitmap(const QPixmap& picture);
 
-signals:
+Q_SIGNALS:
     void clicked();
 
 protected:
