@@ -42,7 +42,11 @@ std::string CService::GetAccountNumber() const {
     std::string account = platform::trim(table->GetValue(0, account_column));
     const int prefix_column = document->GetModel()->GetPanelAccountPrefixField(table);
     if (prefix_column < 0) return account;
-    return platform::asciiUpper(platform::trim(table->GetValue(0, prefix_column)) + "-" + account);
+    // An empty part leaves no lone "-": a site without an account has none,
+    // and an empty prefix is the account alone.
+    const std::string prefix = platform::trim(table->GetValue(0, prefix_column));
+    if (account.empty()) return {};
+    return platform::asciiUpper(prefix.empty() ? account : prefix + "-" + account);
 }
 
 std::time_t CService::Now() const {

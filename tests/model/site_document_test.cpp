@@ -216,6 +216,12 @@ TEST(SiteDocument, ServiceAnswersAboutTheOpenSite) {
     site.Table(4).SetValue(0, 0, " ab ");
     site.Table(4).SetValue(0, 1, " 12cd ");
     EXPECT_EQ(theService().GetAccountNumber(), "AB-12CD");
+    // An empty part leaves no lone "-".
+    site.Table(4).SetValue(0, 0, " ");
+    EXPECT_EQ(theService().GetAccountNumber(), "12CD");
+    site.Table(4).SetValue(0, 0, "ab");
+    site.Table(4).SetValue(0, 1, "");
+    EXPECT_EQ(theService().GetAccountNumber(), "");
     EXPECT_EQ(theService().ListSiteTables(names, ids), 7);
     EXPECT_EQ(names, (std::vector<std::string>{"Account data", "Users", "Keyfobs", "Communication"}));
     EXPECT_EQ(ids, (std::vector<std::uint8_t>{0, 2, 6, 4}));
