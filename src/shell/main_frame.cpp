@@ -258,6 +258,10 @@ void CMainFrame::OnCommand(int id) {
         com.SetVisible(!com.IsVisible());
         break;
     }
+    case cmd::kPortAutoDetection:
+        CommitTableEdit();
+        AppContext::current().comDlg().RunAutoDetection();
+        break;
     case cmd::kCommunicationsMonitor:
         if (app.theCommMonitor) app.theCommMonitor->ToggleVisible();
         break;
@@ -290,11 +294,10 @@ void CMainFrame::OnCommand(int id) {
     case cmd::kDeviceConfiguration: OnDeviceConfiguration(); break;
     case cmd::kStopDeviceCommand: OnStopDeviceCommand(); break;
     case cmd::kWalkTest: OnWalkTest(); break;
-    // The windows of these commands (port
-    // detection, server mode, batch manager, automatic download, account
-    // data, database reports and check, memory map, factory parameters)
-    // belong to other parts of the program; until they exist the
-    // commands do nothing.
+    // The windows of these commands (server mode, batch manager,
+    // automatic download, account data, database reports, memory map,
+    // factory parameters) belong to other parts of the program; until they
+    // exist the commands do nothing.
     default: break;
     }
 }

@@ -56,7 +56,7 @@ public:
 
     // The windows around the page: the options sheet on its Communications
     // page, and the serial port auto-detection (true when it found a port;
-    // without one the login goes on with the port set).
+    // by default the communications window's own detection runs).
     void SetOptionsRunner(std::function<void()> run) { m_runOptions = std::move(run); }
     void SetAutoDetection(std::function<bool()> detect) { m_detectPort = std::move(detect); }
 

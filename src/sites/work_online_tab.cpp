@@ -2,6 +2,7 @@
 // download code, and the login that lets the panel give the new site its
 // model and memory.
 
+#include "link/auto_det_dlg.h"
 #include "link/com_dlg.h"
 #include "model/service.h"
 #include "model/site_panel.h"
@@ -111,8 +112,9 @@ void CWorkOnlineTab::OnLogin() {
     AppContext& context = AppContext::current();
     platform::Loop& loop = context.loop();
     const int mode = WorkingMode();
-    if (mode == Serial && m_autoDetect && m_detectPort) {
-        if (!m_detectPort()) return;
+    if (mode == Serial && m_autoDetect) {
+        const bool found = m_detectPort ? m_detectPort() : context.comDlg().RunAutoDetection() == CAutoDetDlg::IdOk;
+        if (!found) return;
         loop.runFor(kAfterDetection_ms);
     }
     if (context.comDlg().Connect(1) == 0) return;

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "editing/main_table.h"
+#include "link/com_dlg.h"
 #include "model/service.h"
 #include "model/tarv_app.h"
 #include "model/tarv_doc.h"
@@ -15,6 +16,9 @@
 #include "shell/command_ids.h"
 #include "shell/main_frame.h"
 #include "site_fixture.h"
+#include "support/routed_serial_port.h"
+#include "support/shown_messages.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -169,6 +173,22 @@ TEST_F(MainFrameCore, MenuTextsAndTheClockCommand) {
     EXPECT_EQ(bytes[5], 24);
     // Asked for the dialog without a window to show it: nothing is sent.
     EXPECT_FALSE(frame->GetPcDateTimeTexts(date, time, true, 0));
+}
+
+// Communications > Port Auto Detection runs the search over the serial
+// ports; where none answers, the operator is told.
+TEST_F(MainFrameCore, PortAutoDetectionSearchesTheSerialPorts) {
+    CComDlg& com = site.test.context().comDlg();
+    RoutedSerialPort ports;  // no line behind any device: none opens
+    TempFolder devices;
+    com.SetSerialPort(&ports);
+    com.SetDeviceRoot(devices.path());
+    com.Create();
+    frame->OnCommand(cmd::kPortAutoDetection);
+    EXPECT_EQ(ports.opened, (std::vector<std::string>{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"}));
+    EXPECT_EQ(CountShown(site.test.presenter, 33044), 1);
+    com.Destroy();
+    com.SetSerialPort(nullptr);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "link/com_dlg.h"
+#include "model/communication_settings.h"
 #include "model/service.h"
 #include "model/table_def.h"
 #include "model/tarv_model.h"
@@ -13,6 +14,7 @@
 #include "registry/link_types.h"
 #include "session_fixture.h"
 #include "sites/new_site_dlg.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -170,6 +172,27 @@ TEST_F(NewSite, OnlineTheLoggedInPanelGivesTheModel) {
     EXPECT_EQ(session.m_nSiteBinding, 0);
     EXPECT_EQ(site.Document().GetModel()->name, "Tarvos Harbour PS64");
     EXPECT_EQ(site.test.context().app().panelProtocolVersion, 3);
+}
+
+// With "auto-detect" checked on the serial link, the port is searched for
+// first; the login goes on over the port found.
+TEST_F(NewSite, OnlineAutoDetectionFindsThePortBeforeTheLogin) {
+    AttachPanel(*panelsim::PanelConfig::preset("classic30"));
+    TempFolder devices;
+    devices.write("dev/ttyS0", "");
+    devices.write("sys/class/tty/ttyS0/type", "4\n");
+    com.SetDeviceRoot(devices.path());
+    const std::string serial = comm_settings::ModeSection(Serial, 0);
+    theService().WriteSetting(serial, "CommPort", "COM 7");
+    dialog.OnInitDialog();
+    ASSERT_TRUE(dialog.Online().IsAutoDetectEnabled());
+    dialog.Online().SetAutoDetect(true);
+    dialog.Online().SetCode("5555");
+    site.test.context().app().m_loginOptions.quickLogin = true;
+    dialog.Online().OnLogin();
+    EXPECT_EQ(theService().GetSetting(serial, "CommPort", ""), "COM 1");
+    EXPECT_EQ(closed, std::vector<int>{CNewSiteDlg::kCloseOk});
+    EXPECT_EQ(session.GetSessionFlags(), CPanel::kLoggedIn);
 }
 
 // A code the conversion refuses ends the login before anything is opened.
