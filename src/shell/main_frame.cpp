@@ -3,6 +3,8 @@
 
 #include "shell/main_frame.h"
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 
 #include "editing/main_table.h"
@@ -211,6 +213,17 @@ CommandContext CMainFrame::ReadState() const {
     return state;
 }
 
+bool CMainFrame::IsAvailable(int command_id) {
+    // Server mode, batch manager, automatic download, account data,
+    // database reports, memory map, factory parameters, the remote keypad
+    // and the zone-name dialog.
+    static constexpr int kWithoutWindow[] = {
+        cmd::kKeypilot,          cmd::kCustomizeZoneNames,     cmd::kServerMode,           cmd::kBatchManager,
+        cmd::kAutomaticDownload, cmd::kAccountDataForDownload, cmd::kSqlEnterpriseManager, cmd::kMemoryMap,
+        cmd::kFactoryParameters};
+    return std::find(std::begin(kWithoutWindow), std::end(kWithoutWindow), command_id) == std::end(kWithoutWindow);
+}
+
 void CMainFrame::OnCommand(int id) {
     if (id >= cmd::kRecentFirst && id <= cmd::kRecentLast) {
         OnOpenRecentFile(id - cmd::kRecentFirst);
@@ -294,10 +307,7 @@ void CMainFrame::OnCommand(int id) {
     case cmd::kDeviceConfiguration: OnDeviceConfiguration(); break;
     case cmd::kStopDeviceCommand: OnStopDeviceCommand(); break;
     case cmd::kWalkTest: OnWalkTest(); break;
-    // The windows of these commands (server mode, batch manager,
-    // automatic download, account data, database reports, memory map,
-    // factory parameters) belong to other parts of the program; until they
-    // exist the commands do nothing.
+    // The commands of IsAvailable's list have no window yet.
     default: break;
     }
 }

@@ -313,7 +313,7 @@ void CMainFrameView::UpdateCommands() {
             return;
         }
         const CommandState command = EvaluateCommand(id, state);
-        action->setEnabled(command.enabled);
+        action->setEnabled(command.enabled && CMainFrame::IsAvailable(id));
         if (action->isCheckable()) action->setChecked(command.checked);
         if (id == cmd::kLoginLogout && command.ruled && state.instance <= 1) {
             const bool is_button = action == m_toolBar->Button(id);
