@@ -1,6 +1,7 @@
 // The program: finds its home folder, runs the start-up and the main
 // window's loop, and ends with the start-up's exit status when a step ended
-// it (with the reason on standard error as well as in the box).
+// it (with the reason on standard error as well as in the box, where
+// there is a screen to show it on).
 
 #include <QApplication>
 
@@ -34,15 +35,24 @@ bool SetInEnvironment(const char* name) {
 }
 
 // Where Qt would look for a screen and find none, say so rather than let
-// the toolkit abort.
-bool DisplayAvailable(const std::vector<std::string>& arguments) {
+// the toolkit abort: why there is no display, or nothing when there is one.
+std::string MissingDisplay(const std::vector<std::string>& arguments) {
     std::string platform = SetInEnvironment("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "";
     for (std::size_t i = 0; i + 1 < arguments.size(); ++i)
         if (arguments[i] == "-platform") platform = arguments[i + 1];
-    if (platform.rfind("xcb", 0) == 0) return SetInEnvironment("DISPLAY");
-    if (platform.rfind("wayland", 0) == 0) return SetInEnvironment("WAYLAND_DISPLAY");
-    if (!platform.empty()) return true;  // offscreen, vnc, ...: no display needed
-    return SetInEnvironment("DISPLAY") || SetInEnvironment("WAYLAND_DISPLAY");
+    if (platform.rfind("xcb", 0) == 0) return SetInEnvironment("DISPLAY") ? "" : "the xcb platform needs DISPLAY";
+    if (platform.rfind("wayland", 0) == 0)
+        return SetInEnvironment("WAYLAND_DISPLAY") ? "" : "the wayland platform needs WAYLAND_DISPLAY";
+    if (!platform.empty()) return "";  // offscreen, vnc, ...: no display needed
+    if (SetInEnvironment("DISPLAY") || SetInEnvironment("WAYLAND_DISPLAY")) return "";
+    return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+}
+
+// On a platform that shows nothing nobody can answer a window: the start
+// must end by itself rather than wait on a box for ever.
+bool NobodySeesTheWindows() {
+    const QString platform = QGuiApplication::platformName();
+    return platform == "offscreen" || platform == "minimal";
 }
 
 QtMessageHandler previousHandler = nullptr;
@@ -69,13 +79,14 @@ int main(int argc, char** argv) {
         std::printf("tarv %s\n", CService::GetProductVersion().c_str());
         return 0;
     }
-    if (!DisplayAvailable(given)) {
-        std::fprintf(stderr, "tarv: no display to show the windows on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
+    if (const std::string missing = MissingDisplay(given); !missing.empty()) {
+        std::fprintf(stderr, "tarv: no display to show the windows on (%s)\n", missing.c_str());
         return 1;
     }
     previousHandler = qInstallMessageHandler(StartupMessageHandler);
     QApplication application(argc, argv);
     qInstallMessageHandler(previousHandler);
+    const bool headless = NobodySeesTheWindows();
 
     // The toolkit took its own options out of argv.
     const ProgramArguments arguments = ProgramArguments::Parse(std::vector<std::string>(argv + 1, argv + argc));
@@ -86,15 +97,18 @@ int main(int argc, char** argv) {
     const HomeFolder home = FindHomeFolder(arguments.home, platform::programFile());
     if (home.folder.empty()) {
         std::fprintf(stderr, "tarv: %s\n", home.error.c_str());
-        platform::QtPresenter presenter;
-        presenter.showMessage({"Error:\n\nNo home folder: " + home.error, "Keyvane Setwright",
-                               platform::mb::Ok | platform::mb::IconError});
+        if (!headless) {
+            platform::QtPresenter presenter;
+            presenter.showMessage({"Error:\n\nNo home folder: " + home.error, "Keyvane Setwright",
+                                   platform::mb::Ok | platform::mb::IconError});
+        }
         return 1;
     }
     ContextOptions options;
     options.workingDirectory = home.folder;
     StartupOptions steps;
     steps.commandLine = arguments.commandLine;
+    steps.headless = headless;
     // Where copies of the program meet; without one the start ends when it
     // registers its instance.
     auto runtime = platform::runtimeFolder("tarv", &steps.runtimeFolderError);

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "link/com_dlg.h"
@@ -28,6 +29,19 @@ namespace {
 QAction* FindCommand(QWidget& window, int command_id) {
     return window.findChild<QAction*>(QString("command_%1").arg(command_id));
 }
+
+// Boxes nobody can see: each goes to standard error as one line and gets
+// the answer closing it would give (Cancel where there is one).
+class StandardErrorPresenter : public platform::Presenter {
+public:
+    int showMessage(const platform::MessageRequest& request) override {
+        std::fprintf(stderr, "tarv: %s: %s\n", request.caption.c_str(), OneLineMessage(request.text).c_str());
+        const int count = platform::mb::buttonCount(request.style);
+        for (int i = 0; i < count; ++i)
+            if (platform::mb::buttonAt(request.style, i) == platform::mb::IdCancel) return platform::mb::IdCancel;
+        return count == 1 ? platform::mb::buttonAt(request.style, 0) : platform::mb::IdCancel;
+    }
+};
 
 }  // namespace
 
@@ -124,13 +138,15 @@ TarvProgram::~TarvProgram() {
 std::unique_ptr<TarvProgram> RunTarvStartup(ContextOptions options, StartupOptions steps) {
     auto program = std::make_unique<TarvProgram>();
     options.loop = &program->loop;
-    options.presenter = &program->presenter;
+    if (steps.headless) program->headlessPresenter = std::make_unique<StandardErrorPresenter>();
+    options.presenter = program->headlessPresenter ? program->headlessPresenter.get() : &program->presenter;
     program->context = BuildAppContext(std::move(options));
     CTarvApp& app = theApp();
     // Every login (this one and "Login as a Different User") reloads the
     // site's tables from the panel memory image.
     app.m_user->SetAfterLogin([] { thePanel().LoadTablesFromImage(); });
-    InstallOperatorDialogs();
+    // Without the dialogs the login ends as cancelled.
+    if (!steps.headless) InstallOperatorDialogs();
     StartupEnvironment environment;
     environment.commandLine = steps.commandLine;
     environment.admWait_ms = steps.admWait_ms;

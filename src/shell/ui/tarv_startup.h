@@ -31,6 +31,8 @@ struct TarvProgram {
 
     platform::QtLoop loop;
     platform::QtPresenter presenter;
+    // The boxes of a start nobody sees, in place of the presenter above.
+    std::unique_ptr<platform::Presenter> headlessPresenter;
     std::unique_ptr<AppContext> context;
     std::unique_ptr<CMainFrame> frame;  // the main window's controller
     std::unique_ptr<CMainFrameView> mainFrame;
@@ -63,6 +65,10 @@ struct StartupOptions {
     std::optional<std::filesystem::path> runtimeFolder = {};
     std::string runtimeFolderError = {};
     int admWait_ms = AdmSemaphore::kWait_ms;
+    // Nobody sees the windows (a platform that shows none): boxes go to
+    // standard error with the answer closing them gives, and nobody is asked
+    // to log in, so a start that would wait for an answer ends instead.
+    bool headless = false;
 };
 
 // Runs the start-up and returns the program; its result tells whether it
