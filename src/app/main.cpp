@@ -109,6 +109,7 @@ int main(int argc, char** argv) {
     StartupOptions steps;
     steps.commandLine = arguments.commandLine;
     steps.headless = headless;
+    steps.searchPorts = !headless;
     // Where copies of the program meet; without one the start ends when it
     // registers its instance.
     auto runtime = platform::runtimeFolder("tarv", &steps.runtimeFolderError);
@@ -121,6 +122,10 @@ int main(int argc, char** argv) {
         return status;
     }
     const int result = application.exec();
+    // A command-line run that could not work ends badly once it has closed.
+    const int status = result != 0 ? result : program->result.exitStatus;
+    if (status != 0 && !program->result.message.empty())
+        std::fprintf(stderr, "tarv: %s\n", program->result.message.c_str());
     program.reset();  // the windows, the shutdown, then the context, all before the toolkit
-    return result;
+    return status;
 }

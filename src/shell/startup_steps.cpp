@@ -182,23 +182,27 @@ StartupResult StartupSequence::InitInstance() {
     if (m_context.comDlg().GetWorkingMode("-1") == -1) service.ShowMessageById(kNoWorkingModeTextId);
     // 29.
     app.m_bStarted = 1;
-    // 30. A command-line run does its work and then closes the program.
+    StartupResult result;
+    result.outcome = StartupResult::Outcome::Running;
+    result.exitStatus = 0;
+    // 30. A command-line run does its work and then closes the program; a
+    // run that could not work says so in its exit status, so that the
+    // script that started it can tell.
     if (command_line_run) {
         const int mode = m_context.comDlg().GetWorkingMode("0");
         bool ran = false;
         if (CComDlg::IsModemMode(static_cast<unsigned char>(mode)) && mode != Server) {
             m_windows.ShowCommunicationsWindow();
             ran = m_windows.RunCommandLineDownload(m_environment.commandLine);
-            if (!ran) platform::debugOutput("The automatic download could not run\n");
+            if (!ran) result.message = "the automatic download could not run";
         } else {
             service.ShowPlainMessage(kModemModeNeeded);
+            result.message = "the automatic download needs a telephone modem mode";
         }
+        if (!ran) result.exitStatus = 1;
         app.commandBusyMask = 0;
         m_context.panel().m_bCloseWhenIdle = true;
     }
-    StartupResult result;
-    result.outcome = StartupResult::Outcome::Running;
-    result.exitStatus = 0;
     return result;
 }
 

@@ -72,8 +72,11 @@ struct StartupResult {
         Ended,       // a step ended the start
     };
     Outcome outcome = Outcome::Ended;
-    int exitStatus = 1;   // of the process when the start ended
-    std::string message;  // why it ended, for standard error (one line)
+    // Of the process when the start ended; while running, the status the
+    // program ends with when its loop gives none (a command-line run whose
+    // download could not run ends with 1).
+    int exitStatus = 1;
+    std::string message;  // why it ended or will end badly, for standard error (one line)
 };
 
 class StartupSequence {

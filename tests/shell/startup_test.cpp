@@ -163,9 +163,12 @@ TEST(Startup, CommandLineRunKeepsTheDownloadLockUntilTheProgramEnds) {
     environment.commandLine = "/tmp/task.txt 5551234";
     RecordingWindows windows;
     StartupSequence startup(test.context(), windows, environment);
-    ASSERT_EQ(startup.InitInstance().outcome, StartupResult::Outcome::Running);
-    // No modem mode is set: the run says so and closes when idle.
+    const StartupResult result = startup.InitInstance();
+    ASSERT_EQ(result.outcome, StartupResult::Outcome::Running);
+    // No modem mode is set: the run says so, closes when idle and ends badly.
     EXPECT_TRUE(Shown(test, "Telephone modem"));
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_NE(result.message.find("telephone modem mode"), std::string::npos);
     EXPECT_TRUE(test.context().panel().m_bCloseWhenIdle);
     EXPECT_TRUE(startup.Semaphore().IsHeld());
     EXPECT_EQ(InstanceLock::tryHold(runtime.path(), AdmSemaphore::kName).outcome(), InstanceLock::Outcome::Busy);

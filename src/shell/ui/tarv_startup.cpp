@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "link/auto_det_dlg.h"
 #include "link/com_dlg.h"
 #include "link/dbg_comm_monitor.h"
 #include "link/gateway_link.h"
@@ -48,7 +49,7 @@ public:
 // The start-up's windows: the main frame and the modeless windows.
 class QtStartupWindows : public StartupWindows {
 public:
-    explicit QtStartupWindows(TarvProgram& program) : m_program(program) {}
+    QtStartupWindows(TarvProgram& program, bool search_ports) : m_program(program), m_searchPorts(search_ports) {}
 
     bool CreateMainWindow() override;
     void ShowMainWindow() override {
@@ -87,6 +88,9 @@ public:
     }
     std::unique_ptr<FileDialogPrompt> MakeFileDialog() override { return std::make_unique<QtFileDialogPrompt>(); }
     void ShowCommunicationsWindow() override { m_program.context->comDlg().SetVisible(true); }
+    bool RunPortAutoDetection() override {
+        return m_searchPorts && m_program.context->comDlg().RunAutoDetection() == CAutoDetDlg::IdOk;
+    }
     void RaiseMainWindow() override {
         QWidget* frame = m_program.mainFrame.get();
         if (frame && frame->isMinimized()) frame->showNormal();
@@ -99,6 +103,7 @@ public:
 
 private:
     TarvProgram& m_program;
+    bool m_searchPorts;
 };
 
 // The document template's new file: the site document, then the main frame
@@ -159,7 +164,7 @@ std::unique_ptr<TarvProgram> RunTarvStartup(ContextOptions options, StartupOptio
         if (::mkdtemp(pattern.data())) program->privateRuntimeFolder = pattern;
         environment.runtimeFolder = program->privateRuntimeFolder;
     }
-    program->windows = std::make_unique<QtStartupWindows>(*program);
+    program->windows = std::make_unique<QtStartupWindows>(*program, steps.searchPorts);
     program->startup = std::make_unique<StartupSequence>(*program->context, *program->windows, std::move(environment));
     program->result = program->startup->InitInstance();
     return program;

@@ -69,6 +69,10 @@ struct StartupOptions {
     // standard error with the answer closing them gives, and nobody is asked
     // to log in, so a start that would wait for an answer ends instead.
     bool headless = false;
+    // The start may search the serial ports for a panel (the first start of
+    // a version, or "AutoSearchPort"); main() allows it where somebody sees
+    // the windows. Tests leave the machine's ports alone.
+    bool searchPorts = false;
 };
 
 // Runs the start-up and returns the program; its result tells whether it
