@@ -11,6 +11,7 @@
 #include "platform/debug_output.h"
 #include "platform/files.h"
 #include "platform/settings_store.h"
+#include "platform/shell_open.h"
 #include "platform/text.h"
 
 namespace {
@@ -65,8 +66,23 @@ std::string CTarvApp::GetInstanceTag() const {
 
 bool CTarvApp::WinHelp(unsigned long /*data*/, unsigned command) {
     if (command != 3 && command != 11) return false;
-    platform::debugOutput("Help was asked for; this build has no help file\n");
-    return true;
+    const std::filesystem::path guide = std::filesystem::path(m_strHomeDir) / kHelpFile;
+    const auto tell = [&](int text_id, const std::string& detail) {
+        CService& service = theService();
+        std::string text = service.GetMessageText(text_id);
+        if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, detail);
+        service.ShowClassifiedMessage(text, text_id);
+    };
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(guide, ignored)) {
+        tell(kHelpMissingTextId, guide.string());
+        return false;
+    }
+    std::string error;
+    const bool shown =
+        m_openDocument ? m_openDocument(guide.string(), &error) : platform::shellOpen(guide.string(), &error);
+    if (!shown) tell(kHelpNotShownTextId, error);
+    return shown;
 }
 
 void CTarvApp::SetStatusIcon(int icon) {

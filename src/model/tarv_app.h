@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -84,8 +85,16 @@ public:
     const std::string& GetPanelStatePaneText() const { return m_panelStateText; }
     static std::string GetPanelStateName(int state);
 
-    // Help requests: only contents (3) and finder (11) are served.
+    // Help requests: only contents (3) and finder (11) are served, both by
+    // the user guide "help/index.html" of the home folder, shown by the
+    // desktop's opener; a guide that is missing or cannot be shown is told.
     bool WinHelp(unsigned long data, unsigned command);
+    static constexpr const char* kHelpFile = "help/index.html";
+    static constexpr int kHelpMissingTextId = 49101;
+    static constexpr int kHelpNotShownTextId = 49102;
+    // Shows a file to the operator (the desktop's open; tests replace it).
+    // False, with the reason, when it could not be started.
+    std::function<bool(const std::string& path, std::string* error)> m_openDocument;
 
     // The site document (one for the whole run, made at start-up); null
     // before it exists.

@@ -61,7 +61,7 @@ bool Delivered(const fs::path& file) {
     const std::string name = file.filename();
     const std::string extension = file.extension();
     return extension == ".tdf" || extension == ".tvx" || extension == ".sql" || name == "Modems.txt" ||
-           (name.rfind("UI_", 0) == 0 && extension == ".txt");
+           name == "index.html" || (name.rfind("UI_", 0) == 0 && extension == ".txt");
 }
 
 // The value of "key=" in a desktop entry, without the quotes around it.
@@ -96,6 +96,7 @@ TEST(Install, LaysOutTheProgramItsLibrariesHomeAndDesktopEntry) {
     EXPECT_EQ(FileNames(home, ".tdf"), FileNames(TARV_BUILD_HOME, ".tdf"));
     EXPECT_EQ(FileNames(home, ".tvx"), FileNames(TARV_BUILD_HOME, ".tvx"));
     EXPECT_FALSE(FileNames(home, ".tvx").empty());
+    EXPECT_TRUE(fs::is_regular_file(home / "help/index.html"));  // the user guide Help shows
     for (const auto& entry : fs::recursive_directory_iterator(home))
         if (!entry.is_directory()) {
             EXPECT_TRUE(Delivered(entry.path())) << entry.path();

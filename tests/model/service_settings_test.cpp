@@ -93,10 +93,39 @@ TEST(ServiceSettings, SmallSystemServices) {
     EXPECT_FALSE(CService::FileExists((test.home() / "none").string()));
     EXPECT_TRUE(CService::FileExists(test.folder.write("home/x.txt", "x").string()));
     EXPECT_EQ(theApp().GetInstanceTag(), name + "(0)");
-    EXPECT_TRUE(theService().ShowHelpContents());
     EXPECT_EQ(theService().GetPaletteColor(0), 0xFFFFDCu);
     EXPECT_EQ(theService().GetPaletteColor(28), 0x28C828u);
     EXPECT_EQ(theService().GetPaletteColor(29), 0u);
+}
+
+// Help shows the home folder's user guide through the desktop's opener; a
+// guide that is missing or cannot be shown is told, not passed over.
+TEST(ServiceSettings, HelpShowsTheUserGuideOrSaysWhyNot) {
+    TestContext test;
+    CTarvApp& app = theApp();
+    std::vector<std::string> opened;
+    bool opens = true;
+    app.m_openDocument = [&](const std::string& path, std::string* error) {
+        opened.push_back(path);
+        if (!opens && error) *error = "no opener";
+        return opens;
+    };
+    EXPECT_FALSE(app.WinHelp(0, 3));
+    EXPECT_TRUE(opened.empty());
+    ASSERT_EQ(test.presenter.shown.size(), 1u);
+    EXPECT_NE(test.presenter.shown[0].text.find("help/index.html was not found"), std::string::npos);
+
+    const std::string guide = test.folder.write("home/help/index.html", "<html></html>").string();
+    EXPECT_TRUE(app.WinHelp(0, 3));
+    EXPECT_TRUE(app.WinHelp(0, 11));
+    EXPECT_FALSE(app.WinHelp(0, 1));  // only contents and finder
+    EXPECT_EQ(opened, (std::vector<std::string>{guide, guide}));
+    EXPECT_EQ(test.presenter.shown.size(), 1u);
+
+    opens = false;
+    EXPECT_FALSE(app.WinHelp(0, 3));
+    ASSERT_EQ(test.presenter.shown.size(), 2u);
+    EXPECT_NE(test.presenter.shown[1].text.find("could not be shown (no opener)"), std::string::npos);
 }
 
 TEST(ServiceSettings, OperatorStoreKeyIsTheSameInEveryRun) {
