@@ -97,7 +97,15 @@ bool CService::WriteProtectedSetting(std::string_view section, std::string_view 
     if (!context || !context->app().GetProfile()) return false;
     auto sealed = context->secrets().protect(value);
     if (sealed && context->app().GetProfile()->write(section, entry, *sealed)) return true;
-    if (sealed) CheckProfileWritable(true);
+    if (sealed) {
+        CheckProfileWritable(true);
+    } else {
+        // Never stored in the clear instead, and never passed over in
+        // silence: the old value stays, and the operator is told.
+        std::string text = GetMessageText(kSecretNotStoredTextId);
+        if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, std::string(entry));
+        ShowClassifiedMessage(text, kSecretNotStoredTextId);
+    }
     return false;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <ctime>
 #include <initializer_list>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -63,6 +64,8 @@ public:
     // unwritable one is told (unless told already).
     bool CheckProfileWritable(bool report);
     static constexpr int kProfileNotWritableTextId = 49100;
+    // A value that must be stored protected, when this user's key cannot be had.
+    static constexpr int kSecretNotStoredTextId = 49103;
     static void GetTableListKey(int kind, std::string& section, std::string* entry = nullptr);
 
     void ReadWorkingHours(std::string_view section, WorkingHours& hours) const;
@@ -159,6 +162,11 @@ public:
     // "Settings" / "LegacyCodePage" when it names a supported page, else the
     // page of the language setting.
     int GetLegacyCodePage() const;
+    // Start-up fixes the language of the run: a language chosen later in
+    // the options takes effect at the next start, so the open site's texts
+    // keep the code page they were read in (and the panel's letters their
+    // charset). Until fixed, the setting is read each time.
+    void FixRunLanguage();
 
     // The code-cell scrambler of the site file.
     char ScrambleCodeChar(char c);
@@ -184,6 +192,7 @@ private:
     std::minstd_rand m_scrambleRandom;
     std::time_t m_wallClockBase = 0;
     std::int64_t m_loopClockBase = 0;
+    std::optional<std::string> m_runLanguage;  // see FixRunLanguage
 
     int m_operatorKeyLength = kOperatorKeyLength;
     OperatorKey m_operatorKey{};

@@ -51,8 +51,10 @@ std::string LanguageSetting(const CService& service) {
 
 }  // namespace
 
+void CService::FixRunLanguage() { m_runLanguage = LanguageSetting(*this); }
+
 PanelCharset CService::GetPanelCharset() const {
-    const std::string language = LanguageSetting(*this);
+    const std::string language = m_runLanguage ? *m_runLanguage : LanguageSetting(*this);
     if (platform::equalsIgnoringCase(language, "Spanish")) return PanelCharset::Spanish;
     if (platform::equalsIgnoringCase(language, "Turkish")) return PanelCharset::Turkish;
     return PanelCharset::Plain;
@@ -61,7 +63,7 @@ PanelCharset CService::GetPanelCharset() const {
 int CService::GetLegacyCodePage() const {
     const long chosen = platform::parseLeadingInt(GetSetting("Settings", "LegacyCodePage", ""));
     if (platform::isSupportedCodePage(static_cast<int>(chosen))) return static_cast<int>(chosen);
-    return platform::codePageForLanguage(LanguageSetting(*this));
+    return platform::codePageForLanguage(m_runLanguage ? *m_runLanguage : LanguageSetting(*this));
 }
 
 std::string CService::ToPanelText(const std::string& text) const {

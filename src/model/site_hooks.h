@@ -7,6 +7,7 @@
 // None of this may depend on a toolkit.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // The main window's views of the open site (tree view, table grid view,
@@ -33,6 +34,10 @@ public:
     virtual void SetMessagePaneText(const std::string& /*text*/) {}
     // The main window closes once the session ended after an automatic run.
     virtual void RequestMainWindowClose() {}
+    // Saves the site under a name the operator chooses (Save As): true when
+    // it was saved, false when cancelled or refused; nothing when there is
+    // nobody to ask (the site is then saved where it is).
+    virtual std::optional<bool> SaveUnderChosenName() { return std::nullopt; }
     virtual void Beep(int /*frequency_hz*/, int /*duration_ms*/) {}
 };
 

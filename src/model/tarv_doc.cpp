@@ -21,11 +21,6 @@ SiteViews* Views() {
     return context ? context->app().m_siteHooks.views : nullptr;
 }
 
-bool HasSiteExtension(const std::string& path) {
-    const std::string extension = std::filesystem::path(path).extension().string();
-    return platform::equalsIgnoringCase(extension, CTarvDoc::kSiteExtension);
-}
-
 // Keeps the values the operator typed (not from the image) across a model change.
 void CopyColumnByTitle(const CTableDef& from, CTableDef& to, const std::string& title, bool into_column_one) {
     int source = -1;
@@ -242,14 +237,29 @@ void CTarvDoc::SetTitle(const std::string& title) {
     m_title = title;
 }
 
+bool CTarvDoc::HasSiteExtension(const std::string& path) {
+    const std::string extension = std::filesystem::path(path).extension().string();
+    return platform::equalsIgnoringCase(extension, kSiteExtension);
+}
+
 bool CTarvDoc::SaveModified() {
-    if (!m_modified && !theSitePanel().siteChanged) return true;
+    SitePanel& panel = theSitePanel();
+    if (!m_modified && !panel.siteChanged) return true;
     const std::string name = m_title.empty() ? std::string(kUntitled) : m_title;
     const std::string question = CService::FillPlaceholders(CService::MessageText(36100), {name});
     const int answer =
         theService().ShowMessage(question, static_cast<int>(platform::mb::YesNoCancel | platform::mb::IconWarning));
     if (answer == platform::mb::IdCancel) return false;
-    if (answer == platform::mb::IdNo) return true;
+    if (answer == platform::mb::IdNo) {
+        // The changes are given up: nothing asks about them again.
+        panel.siteChanged = false;
+        return true;
+    }
+    // An untitled site is saved under a name the operator chooses, never
+    // over the shared default "Untitled.tvx".
+    if (m_title == kUntitled)
+        if (SiteViews* views = Views())
+            if (const std::optional<bool> saved = views->SaveUnderChosenName()) return *saved;
     return OnSaveDocument(m_pathName);
 }
 

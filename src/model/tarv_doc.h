@@ -110,6 +110,8 @@ public:
     void RefreshLockFile();
     // Sites in a folder named "template" (any letter case) are never locked.
     static bool IsInTemplateFolder(const std::string& path);
+    // Whether a path ends in the site extension, in any letter case.
+    static bool HasSiteExtension(const std::string& path);
 
     // The tree view's order of tables (table indexes).
     std::array<int, kDisplayOrderSize> m_tableOrder{};

@@ -214,13 +214,13 @@ CommandContext CMainFrame::ReadState() const {
 }
 
 bool CMainFrame::IsAvailable(int command_id) {
-    // Server mode, batch manager, automatic download, account data,
-    // database reports, memory map, factory parameters, the remote keypad
-    // and the zone-name dialog.
+    // The remote keypad, the zone-name dialog, the login-data update, server
+    // mode, batch manager, automatic download, account data, database
+    // reports, memory map and factory parameters.
     static constexpr int kWithoutWindow[] = {
-        cmd::kKeypilot,          cmd::kCustomizeZoneNames,     cmd::kServerMode,           cmd::kBatchManager,
-        cmd::kAutomaticDownload, cmd::kAccountDataForDownload, cmd::kSqlEnterpriseManager, cmd::kMemoryMap,
-        cmd::kFactoryParameters};
+        cmd::kKeypilot,     cmd::kCustomizeZoneNames, cmd::kUpdateLoginData,        cmd::kServerMode,
+        cmd::kBatchManager, cmd::kAutomaticDownload,  cmd::kAccountDataForDownload, cmd::kSqlEnterpriseManager,
+        cmd::kMemoryMap,    cmd::kFactoryParameters};
     return std::find(std::begin(kWithoutWindow), std::end(kWithoutWindow), command_id) == std::end(kWithoutWindow);
 }
 

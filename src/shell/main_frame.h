@@ -151,6 +151,10 @@ public:
     void OnSaveAs();
     // Saves the site under a path (Save As after its file chooser).
     bool SaveSiteAs(const std::string& path);
+    // Save As: the name asked through the document manager's prompt (the
+    // frame's own chooser without one); nothing when there is nobody to ask.
+    std::optional<bool> SaveUnderChosenName() override;
+    std::optional<std::string> ChooseNameToSave();
     void OnCloseSite();
     void OnOptions();
     void OnCommunicationSettings();

@@ -11,6 +11,7 @@
 #include "model/tarv_models.h"
 #include "panel/panel.h"
 #include "registry/app_context.h"
+#include "shell/doc_manager.h"
 #include "shell/main_frame.h"
 #include "shell/options_dlg.h"
 #include "shell/user.h"
@@ -57,7 +58,6 @@ void CMainFrame::OnSites(bool search) {
         // online road did its work inside the dialog.
         if (choice.newOffline) document->NewFromTemplate();
     } else if (choice.result == CClientsDlg::kOpen) {
-        if (thePanel().changedNotDownloaded && theService().ShowMessageById(32829) != platform::mb::IdOk) return;
         if (!choice.path.empty()) OpenSite(choice.path);
     }
 }
@@ -66,6 +66,9 @@ bool CMainFrame::OpenSite(const std::string& path) {
     CTarvDoc* document = theApp().GetDocument();
     if (!document) return false;
     CommitTableEdit();
+    // Whichever way another site is opened, changes not yet in the panel
+    // are warned of first.
+    if (thePanel().changedNotDownloaded && theService().ShowMessageById(32829) != platform::mb::IdOk) return false;
     if (!document->OnOpenDocument(path)) return false;
     m_recentFiles.Add(document->GetPathName());
     return true;
@@ -105,18 +108,38 @@ void CMainFrame::OnSave() {
     if (document->OnSaveDocument(document->GetPathName())) m_recentFiles.Add(document->GetPathName());
 }
 
-void CMainFrame::OnSaveAs() {
-    CTarvDoc* document = theApp().GetDocument();
-    if (!document || !m_windows) return;
+void CMainFrame::OnSaveAs() { SaveUnderChosenName(); }
+
+std::optional<std::string> CMainFrame::ChooseNameToSave() {
+    CTarvApp& app = theApp();
+    CTarvDoc* document = app.GetDocument();
+    if (!document) return std::nullopt;
+    // The document manager's prompt proposes the account number for an
+    // untitled site and refuses "Untitled.tvx".
+    if (FileNamePrompt* prompt = app.m_siteHooks.docManager) {
+        std::string name =
+            document->GetTitle() == CTarvDoc::kUntitled ? std::string(CTarvDoc::kUntitled) : document->GetPathName();
+        if (!prompt->DoPromptFileName(name, CDocManagerEx::kSaveAsTitleId, 0, false)) return std::nullopt;
+        return name;
+    }
+    if (!m_windows) return std::nullopt;
+    return m_windows->ChooseSiteToSave(document->GetPathName());
+}
+
+std::optional<bool> CMainFrame::SaveUnderChosenName() {
+    if (!theApp().GetDocument() || (!m_windows && !theApp().m_siteHooks.docManager)) return std::nullopt;
     CommitTableEdit();
-    if (const auto path = m_windows->ChooseSiteToSave(document->GetPathName())) SaveSiteAs(*path);
+    const std::optional<std::string> path = ChooseNameToSave();
+    return path && SaveSiteAs(*path);
 }
 
 bool CMainFrame::SaveSiteAs(const std::string& requested_path) {
     CTarvDoc* document = theApp().GetDocument();
     if (!document || requested_path.empty()) return false;
     std::string path = requested_path;
-    if (std::filesystem::path(path).extension().empty()) path += CTarvDoc::kSiteExtension;
+    // "J.Smith" is a name, not a file of kind ".Smith": it is opened again
+    // as "J.Smith.tvx".
+    if (!CTarvDoc::HasSiteExtension(path)) path += CTarvDoc::kSiteExtension;
     // Another running copy's site is never written over.
     if (path != document->GetPathName() && !CTarvDoc::IsInTemplateFolder(path) && !CTarvDoc::CheckLockFile(path))
         return false;

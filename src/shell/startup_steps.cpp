@@ -124,8 +124,9 @@ StartupResult StartupSequence::InitInstance() {
     // 5. The automatic-download lock; start-up goes on when the wait ends.
     m_semaphore.Acquire(m_environment.runtimeFolder, m_environment.admWait_ms);
     // 6. The home folder was chosen with the context.
-    // 7. The language.
+    // 7. The language, for the whole run.
     ChooseStartupLanguage(m_context.multiLang());
+    m_context.service().FixRunLanguage();
     // 8. Instances.
     switch (m_instances.Register(app, m_environment.runtimeFolder)) {
     case Instances::Result::Registered: break;
@@ -133,6 +134,12 @@ StartupResult StartupSequence::InitInstance() {
         StartupResult result;
         result.outcome = StartupResult::Outcome::HandedOver;
         result.exitStatus = 0;
+        // The running copy came to the front, but a command-line run's
+        // download was not done: the script that started it must know.
+        if (command_line_run) {
+            result.exitStatus = 1;
+            result.message = "another copy of the program runs; the automatic download did not run";
+        }
         return result;
     }
     case Instances::Result::Declined: return End("a further numbered copy was declined");

@@ -113,3 +113,14 @@ TEST(PanelCharset, LegacyCodePageFollowsTheLanguageUnlessSet) {
     theService().WriteSetting("Settings", "LegacyCodePage", "437");
     EXPECT_EQ(theService().GetLegacyCodePage(), 1255);
 }
+
+// A language chosen during a run takes effect at the next start: the texts
+// of the open site keep the code page and the charset they were read in.
+TEST(PanelCharset, TheRunKeepsTheLanguageItStartedWith) {
+    TestContext test;
+    theService().WriteSetting("Settings", "Language", "Hebrew");
+    theService().FixRunLanguage();
+    theService().WriteSetting("Settings", "Language", "Spanish");
+    EXPECT_EQ(theService().GetLegacyCodePage(), 1255);
+    EXPECT_EQ(theService().GetPanelCharset(), PanelCharset::Plain);
+}

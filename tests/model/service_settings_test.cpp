@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 
 #include "model/service.h"
 #include "model/tarv_app.h"
 #include "platform/files.h"
+#include "platform/secret_store.h"
 #include "shell/context_builder.h"
 #include "support/test_context.h"
 
@@ -30,6 +33,20 @@ TEST(ServiceSettings, ProtectedValuesAreNotStoredInTheClear) {
     EXPECT_EQ(stored.find("5678"), std::string::npos);
     ASSERT_TRUE(theService().WriteSetting("Settings", "DownloadCode", "1111"));  // an older plain value
     EXPECT_EQ(theService().GetProtectedSetting("Settings", "DownloadCode", ""), "1111");
+}
+
+// Without a usable key a protected value is neither stored in the clear
+// nor dropped in silence: the old value stays and the operator is told.
+TEST(ServiceSettings, AProtectedValueThatCannotBeSealedIsToldAndNotStored) {
+    TestContext test;
+    ASSERT_TRUE(theService().WriteSetting("Settings", "DownloadCode", "5678"));  // an older plain value
+    const std::filesystem::path folder = test.context().secrets().folder();
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "user.key", std::ios::trunc) << "short";  // damaged
+    EXPECT_FALSE(theService().WriteProtectedSetting("Settings", "DownloadCode", "9999"));
+    ASSERT_EQ(test.presenter.shown.size(), 1u);
+    EXPECT_NE(test.presenter.shown[0].text.find("\"DownloadCode\" cannot be stored protected"), std::string::npos);
+    EXPECT_EQ(theService().GetSetting("Settings", "DownloadCode", ""), "5678");
 }
 
 TEST(ServiceSettings, TableListKeys) {

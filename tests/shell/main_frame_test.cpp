@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 
 #include "editing/main_table.h"
 #include "link/com_dlg.h"
@@ -14,6 +16,7 @@
 #include "panel/panel.h"
 #include "platform/settings_store.h"
 #include "shell/command_ids.h"
+#include "shell/doc_manager.h"
 #include "shell/main_frame.h"
 #include "site_fixture.h"
 #include "support/routed_serial_port.h"
@@ -173,6 +176,103 @@ TEST_F(MainFrameCore, MenuTextsAndTheClockCommand) {
     EXPECT_EQ(bytes[5], 24);
     // Asked for the dialog without a window to show it: nothing is sent.
     EXPECT_FALSE(frame->GetPcDateTimeTexts(date, time, true, 0));
+}
+
+// The file dialog of the document manager's prompt, scripted: each answer
+// in turn (nothing: cancelled), the proposals kept.
+class ScriptedFileDialog : public FileDialogPrompt {
+public:
+    std::optional<std::string> Ask(const Request& request) override {
+        proposals.push_back(request.proposedName);
+        if (answers.empty()) return std::nullopt;
+        std::optional<std::string> answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
+    }
+    std::vector<std::optional<std::string>> answers;
+    std::vector<std::string> proposals;
+};
+
+class MainFrameSiteFiles : public MainFrameCore {
+protected:
+    MainFrameSiteFiles() {
+        auto dialog = std::make_unique<ScriptedFileDialog>();
+        files = dialog.get();
+        manager = std::make_unique<CDocManagerEx>(std::move(dialog));
+        site.test.context().app().m_siteHooks.docManager = manager.get();
+        site.test.context().service().WriteSetting("Settings", "Sites Location", sites.path().string());
+        Document().NewFromTemplate();
+    }
+    ~MainFrameSiteFiles() override { site.test.context().app().m_siteHooks.docManager = nullptr; }
+    CTarvDoc& Document() { return *site.test.context().app().GetDocument(); }
+    void Edit(const char* client) {
+        Document().GetTableById(0)->SetValue(0, 1, client);
+        Document().SetModifiedFlag(true);
+        site.test.context().panel().siteChanged = true;
+    }
+    std::filesystem::path Untitled() const { return sites / "Untitled.tvx"; }
+
+    TempFolder sites;
+    ScriptedFileDialog* files = nullptr;
+    std::unique_ptr<CDocManagerEx> manager;
+};
+
+// "Save changes?" answered Yes for an untitled site asks for its name: two
+// untitled sites never share (and overwrite) "Untitled.tvx".
+TEST_F(MainFrameSiteFiles, AnUntitledSiteSavedOnCloseIsGivenAName) {
+    Edit("Alpha");
+    files->answers = {(sites / "alpha").string()};
+    site.test.presenter.answers = {platform::mb::IdYes};
+    frame->OnCommand(cmd::kCloseSite);
+    EXPECT_TRUE(std::filesystem::exists(sites / "alpha.tvx"));
+    // The template's account number is proposed as the name.
+    EXPECT_EQ(files->proposals, std::vector<std::string>{theService().GetAccountNumber()});
+    EXPECT_FALSE(std::filesystem::exists(Untitled()));
+    EXPECT_EQ(Document().GetTitle(), CTarvDoc::kUntitled);  // closed: a new site
+
+    // Cancelled in the file dialog: nothing written, the site stays open.
+    Edit("Beta");
+    site.test.presenter.answers = {platform::mb::IdYes};
+    EXPECT_FALSE(frame->OnClose());
+    EXPECT_FALSE(std::filesystem::exists(Untitled()));
+    EXPECT_EQ(Document().GetTableById(0)->GetValue(0, 1), "Beta");
+    EXPECT_TRUE(Document().IsModified());
+}
+
+// "No" is asked once: closing a changed site does not ask again.
+TEST_F(MainFrameSiteFiles, ChangesGivenUpAreNotAskedAboutTwice) {
+    ASSERT_TRUE(frame->SaveSiteAs((sites / "a.tvx").string()));
+    Edit("Alpha");
+    site.test.presenter.answers = {platform::mb::IdNo, platform::mb::IdCancel};
+    frame->OnCommand(cmd::kCloseSite);
+    EXPECT_EQ(site.test.presenter.shown.size(), 1u);
+    EXPECT_EQ(Document().GetTitle(), CTarvDoc::kUntitled);
+    EXPECT_FALSE(std::filesystem::exists(CTarvDoc::GetLockFileName((sites / "a.tvx").string())));
+}
+
+// A name with a dot is a name: the site is written as "J.Smith.tvx" and
+// opens again from the recent files.
+TEST_F(MainFrameSiteFiles, SaveAsAddsTheExtensionToADottedName) {
+    ASSERT_TRUE(frame->SaveSiteAs((sites / "J.Smith").string()));
+    EXPECT_TRUE(std::filesystem::exists(sites / "J.Smith.tvx"));
+    ASSERT_TRUE(frame->SaveSiteAs((sites / "k.TVX").string()));  // the extension in another case is kept
+    EXPECT_TRUE(std::filesystem::exists(sites / "k.TVX"));
+    Document().NewFromTemplate();
+    frame->OnOpenRecentFile(1);
+    EXPECT_EQ(Document().GetPathName(), (sites / "J.Smith.tvx").string());
+    EXPECT_TRUE(site.test.presenter.shown.empty());
+}
+
+// Every way of opening another site warns first of changes not yet in the
+// panel; Cancel keeps the site.
+TEST_F(MainFrameSiteFiles, OpeningAnotherSiteWarnsOfChangesNotDownloaded) {
+    ASSERT_TRUE(frame->SaveSiteAs((sites / "a.tvx").string()));
+    Document().NewFromTemplate();
+    site.test.context().panel().changedNotDownloaded = true;
+    site.test.presenter.answers = {platform::mb::IdCancel};
+    EXPECT_FALSE(frame->OpenSite((sites / "a.tvx").string()));
+    EXPECT_EQ(CountShown(site.test.presenter, 32829), 1);
+    EXPECT_EQ(Document().GetTitle(), CTarvDoc::kUntitled);
 }
 
 // Communications > Port Auto Detection runs the search over the serial

@@ -324,7 +324,18 @@ TEST_F(MainWindowSession, ShowsTheSiteInItsPanesAndBars) {
 
 // The About box over an open site: the running model and the custom text of
 // the settings; its logo opens the settings' link and the box stays open.
+// Help > About shows it.
 TEST_F(MainWindowSession, TheAboutBoxNamesTheRunningModelAndItsLogoOpensTheLink) {
+    std::string shown_by_menu;
+    {
+        DialogDriver driver({[&](QDialog* dialog) {
+            shown_by_menu = dialog->metaObject()->className();
+            dialog->reject();
+        }});
+        Choose(cmd::kAbout);
+    }
+    EXPECT_EQ(shown_by_menu, "CAboutDlg");
+
     CService& service = program->context->service();
     service.WriteSetting("Settings", "AboutCustomText", "Installed by North Alarms");
     service.WriteSetting("Settings", "Link", "https://north-alarms.example/support");

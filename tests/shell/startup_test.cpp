@@ -176,6 +176,28 @@ TEST(Startup, CommandLineRunKeepsTheDownloadLockUntilTheProgramEnds) {
     EXPECT_TRUE(InstanceLock::tryHold(runtime.path(), AdmSemaphore::kName).held());
 }
 
+// A command-line run that finds another copy running brings it to the
+// front but did not download: it ends badly and says why.
+TEST(Startup, ACommandLineRunHandedToARunningCopyEndsBadly) {
+    TestContext test;
+    AddSampleModel(test);
+    theService().WriteSetting("Advance", StartupSequence::kCommandLineSwitch, "1");
+    TempFolder runtime;
+    int raised = 0;
+    Instances running(test.loop, [&] { ++raised; });
+    ASSERT_EQ(running.Register(theApp(), runtime.path()), Instances::Result::Registered);
+    StartupEnvironment environment = Interactive(runtime);
+    environment.commandLine = "/tmp/task.txt";
+    RecordingWindows windows;
+    StartupSequence startup(test.context(), windows, environment);
+    const StartupResult result = startup.InitInstance();
+    EXPECT_EQ(result.outcome, StartupResult::Outcome::HandedOver);
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_NE(result.message.find("did not run"), std::string::npos);
+    EXPECT_TRUE(test.loop.runUntil([&] { return raised == 1; }, 5000));
+    running.Unregister(theApp());
+}
+
 TEST(Startup, AStartThatWaitedInVainGoesOnAndLetsGoOfNothing) {
     TempFolder runtime;
     AdmSemaphore other;  // a command-line run of another copy

@@ -27,6 +27,7 @@
 #include "shell/command_ids.h"
 #include "shell/main_frame.h"
 #include "shell/options_dlg.h"
+#include "shell/ui/about_dlg.h"
 #include "shell/ui/main_tool_bar.h"
 #include "shell/ui/message_list_dlg.h"
 #include "shell/ui/options_dlg_view.h"
@@ -475,9 +476,7 @@ void CMainFrameView::ShowCatalog(const CatalogTexts& texts) {
 
 void CMainFrameView::RunMessageList() { CMsgListDlg(this).exec(); }
 
-void CMainFrameView::ShowAbout() {
-    theService().ShowPlainMessage(theApp().GetAppTitle() + "\n" + CService::GetProductVersion());
-}
+void CMainFrameView::ShowAbout() { CAboutDlg(this).exec(); }
 
 void CMainFrameView::Print() { m_printing->Print(this); }
 
