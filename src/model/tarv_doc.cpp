@@ -255,8 +255,9 @@ bool CTarvDoc::SaveModified() {
         panel.siteChanged = false;
         return true;
     }
-    // An untitled site is saved under a name the operator chooses, never
-    // over the shared default "Untitled.tvx".
+    // An untitled site is saved under a name the operator chooses rather
+    // than over the shared default "Untitled.tvx"; only without a window to
+    // ask (no views) does it go to its default path.
     if (m_title == kUntitled)
         if (SiteViews* views = Views())
             if (const std::optional<bool> saved = views->SaveUnderChosenName()) return *saved;
