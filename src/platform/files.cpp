@@ -112,13 +112,16 @@ std::optional<std::string> readFile(const std::filesystem::path& file, std::size
     return content;
 }
 
-std::optional<std::filesystem::path> findEntryIgnoringCase(const std::filesystem::path& folder, std::string_view name) {
+std::optional<std::filesystem::path> findEntryIgnoringCase(const std::filesystem::path& folder, std::string_view name,
+                                                           std::error_code* error) {
     std::error_code ec;
     std::filesystem::path exact = folder / std::string(name);
     if (std::filesystem::symlink_status(exact, ec).type() != std::filesystem::file_type::not_found && !ec) return exact;
     std::vector<std::filesystem::path> matches;
+    ec.clear();
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
         if (equalsIgnoringCase(it->path().filename().string(), name)) matches.push_back(it->path());
+    if (error) *error = ec;
     if (matches.empty()) return std::nullopt;
     std::sort(matches.begin(), matches.end());
     return matches.front();

@@ -26,8 +26,10 @@ std::optional<std::string> readFile(const std::filesystem::path& file, std::size
                                     std::string* error = nullptr);
 
 // The entry of a folder with exactly that name, else the first (in sorted
-// order) whose name equals it ignoring ASCII case.
-std::optional<std::filesystem::path> findEntryIgnoringCase(const std::filesystem::path& folder, std::string_view name);
+// order) whose name equals it ignoring ASCII case. Nothing when there is
+// none; `error` then holds why the folder could not be read, if it could not.
+std::optional<std::filesystem::path> findEntryIgnoringCase(const std::filesystem::path& folder, std::string_view name,
+                                                           std::error_code* error = nullptr);
 
 // Entries of a folder whose names match a simple pattern ('*' and '?'),
 // ignoring ASCII case, sorted by name.

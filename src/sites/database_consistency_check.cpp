@@ -31,6 +31,12 @@ std::string JoinLines(const std::vector<std::string>& lines) {
     return text;
 }
 
+// A file that is there, or that the disk could not tell about.
+bool MayExist(const std::string& path) {
+    bool unsure = false;
+    return !sites_walk::ExistingFileIgnoringCase(path, &unsure).empty() || unsure;
+}
+
 }  // namespace
 
 CDatabaseConsistencyCheck::CDatabaseConsistencyCheck(CSQLConnection* connection)
@@ -132,7 +138,12 @@ int CDatabaseConsistencyCheck::WalkFolder(const std::string& folder) {
     Pump(kPumpPerFolder_ms);
     if (!m_running) return 0;
     if (!CheckFolderFiles(folder)) return 0;
-    for (const auto& below : sites_walk::SubfoldersWithoutDot(folder)) {
+    // A folder that cannot be read ends the check: nothing below it may
+    // pass for gone.
+    std::error_code unreadable;
+    const auto folders = sites_walk::SubfoldersWithoutDot(folder, &unreadable);
+    if (unreadable) return 0;
+    for (const auto& below : folders) {
         if (!m_running) return 0;
         const std::string path = below.string();
         if (Upper(path).find("TEMPLATE") != std::string::npos) continue;
@@ -155,7 +166,10 @@ bool CDatabaseConsistencyCheck::RegisterFile(const std::string& path) {
 int CDatabaseConsistencyCheck::CheckFolderFiles(const std::string& folder) {
     CTarvDoc* document = theService().GetDocument();
     if (!document) return 0;
-    for (const auto& file : sites_walk::MatchingFiles(folder, "*.tvx")) {
+    std::error_code unreadable;
+    const auto files = sites_walk::MatchingFiles(folder, "*.tvx", &unreadable);
+    if (unreadable) return 0;
+    for (const auto& file : files) {
         if (!m_running) return 0;
         const std::string path = file.string();
         const std::string key = Upper(path);
@@ -171,7 +185,9 @@ int CDatabaseConsistencyCheck::CheckFolderFiles(const std::string& folder) {
         const bool ours = platform::equalsIgnoringCase(lock.owner, theApp().GetInstanceTag());
         if (lock.present && !(ours && Same(path, document->GetPathName()))) CTarvDoc::DeleteLockFile(path);
 
-        const std::string account = Upper(file.stem().string());
+        // The account as saving the site records it, so that a name like
+        // "a.tvx.tvx" finds its own row.
+        const std::string account = CClientsSqlDB::AccountOfPath(path);
         const std::string sql = "SELECT " + Q("Account") + ", " + Q("FilePath") + " FROM " + Q("PanelSite") +
                                 " WHERE UPPER(" + Q("Account") + ") = UPPER(?) OR UPPER(" + Q("FilePath") +
                                 ") = UPPER(?)";
@@ -193,7 +209,7 @@ int CDatabaseConsistencyCheck::CheckFolderFiles(const std::string& folder) {
         const std::string row_path = platform::trim(rows.front().path);
         if (rows.size() == 1 && Same(platform::trim(rows.front().account), account)) {
             if (Same(row_path, path)) continue;
-            if (!sites_walk::ExistingFileIgnoringCase(row_path).empty()) {
+            if (MayExist(row_path)) {
                 std::vector<std::string> block = {
                     SitesText(33048, "Error"),
                     SitesText(43509, "An other file was found with the same account number"),
@@ -224,7 +240,7 @@ int CDatabaseConsistencyCheck::CheckFolderFiles(const std::string& folder) {
         for (const Row& row : rows) {
             const std::string named = platform::trim(row.path);
             bool remove = true;
-            if (!Same(named, path) && !sites_walk::ExistingFileIgnoringCase(named).empty())
+            if (!Same(named, path) && MayExist(named))
                 remove = ShowSitesMessage(sites_text::kCheckAskDeleteRow,
                                           OwnText(sites_text::kCheckAskDeleteRow, {platform::trim(row.account), named}),
                                           platform::mb::YesNo | platform::mb::IconQuestion) == platform::mb::IdYes;
@@ -261,7 +277,8 @@ int CDatabaseConsistencyCheck::PurgeMissingFiles() {
     for (const std::string& stored : paths) {
         if (!m_running) return 0;
         const std::string path = platform::trim(stored);
-        if (!sites_walk::ExistingFileIgnoringCase(path).empty()) continue;
+        // Only a file that is surely gone loses its row.
+        if (MayExist(path)) continue;
         InsertBlock({SitesText(43286, "File %s Was Not Found", {path}), SitesText(43512, "Record is been ereased"),
                      kSeparator});
         m_connection->Execute("DELETE FROM " + Q("PanelSite") + " WHERE UPPER(" + Q("FilePath") + ") = UPPER(?)",

@@ -12,33 +12,44 @@ namespace sites_walk {
 namespace {
 
 template <class Keep>
-std::vector<std::filesystem::path> Entries(const std::filesystem::path& folder, Keep keep) {
+std::vector<std::filesystem::path> Entries(const std::filesystem::path& folder, Keep keep, std::error_code* error) {
     std::vector<std::filesystem::path> found;
     std::error_code ec;
     std::filesystem::directory_iterator it(folder, ec);
-    if (ec) return found;
-    for (const std::filesystem::directory_iterator end; it != end; it.increment(ec)) {
-        if (ec) break;
+    for (const std::filesystem::directory_iterator end; !ec && it != end; it.increment(ec))
         if (keep(*it)) found.push_back(it->path());
-    }
+    if (error) *error = ec;
     std::sort(found.begin(), found.end());
     return found;
 }
 
-}  // namespace
-
-std::vector<std::filesystem::path> MatchingFiles(const std::filesystem::path& folder, std::string_view pattern) {
-    return Entries(folder, [&](const std::filesystem::directory_entry& entry) {
-        std::error_code ec;
-        return platform::matchesPattern(entry.path().filename().string(), pattern) && entry.is_regular_file(ec);
-    });
+// An error that says the thing is not there, rather than that the disk
+// could not tell.
+bool MeansAbsent(const std::error_code& ec) {
+    return ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory;
 }
 
-std::vector<std::filesystem::path> SubfoldersWithoutDot(const std::filesystem::path& folder) {
-    return Entries(folder, [](const std::filesystem::directory_entry& entry) {
-        std::error_code ec;
-        return entry.path().filename().string().find('.') == std::string::npos && entry.is_directory(ec);
-    });
+}  // namespace
+
+std::vector<std::filesystem::path> MatchingFiles(const std::filesystem::path& folder, std::string_view pattern,
+                                                 std::error_code* error) {
+    return Entries(
+        folder,
+        [&](const std::filesystem::directory_entry& entry) {
+            std::error_code ec;
+            return platform::matchesPattern(entry.path().filename().string(), pattern) && entry.is_regular_file(ec);
+        },
+        error);
+}
+
+std::vector<std::filesystem::path> SubfoldersWithoutDot(const std::filesystem::path& folder, std::error_code* error) {
+    return Entries(
+        folder,
+        [](const std::filesystem::directory_entry& entry) {
+            std::error_code ec;
+            return entry.path().filename().string().find('.') == std::string::npos && entry.is_directory(ec);
+        },
+        error);
 }
 
 bool VisitedFolders::Enter(const std::filesystem::path& folder) {
@@ -48,19 +59,27 @@ bool VisitedFolders::Enter(const std::filesystem::path& folder) {
         .second;
 }
 
-std::filesystem::path ExistingFileIgnoringCase(const std::string& path) {
+std::filesystem::path ExistingFileIgnoringCase(const std::string& path, bool* unsure) {
+    if (unsure) *unsure = false;
+    const auto cannot_tell = [&](const std::error_code& ec) {
+        if (unsure && ec && !MeansAbsent(ec)) *unsure = true;
+        return std::filesystem::path();
+    };
     std::error_code ec;
     const std::filesystem::path given(path);
     if (std::filesystem::is_regular_file(given, ec)) return given;
+    if (ec && !MeansAbsent(ec)) return cannot_tell(ec);
     if (!given.is_absolute()) return {};
     std::filesystem::path found = given.root_path();
     for (const auto& part : given.lexically_normal().relative_path()) {
         if (part.empty()) continue;
-        auto entry = platform::findEntryIgnoringCase(found, part.string());
-        if (!entry) return {};
+        std::error_code listing;
+        auto entry = platform::findEntryIgnoringCase(found, part.string(), &listing);
+        if (!entry) return cannot_tell(listing);
         found = *entry;
     }
-    return std::filesystem::is_regular_file(found, ec) ? found : std::filesystem::path();
+    if (std::filesystem::is_regular_file(found, ec)) return found;
+    return cannot_tell(ec);
 }
 
 std::string WithTrailingSeparator(std::string folder) {

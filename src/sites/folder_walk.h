@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -15,12 +16,14 @@ namespace sites_walk {
 
 // Entries of a folder whose names match the pattern ('*' and '?', ignoring
 // case) and are regular files (also through a link), sorted by name.
-// Unreadable folders give none.
-std::vector<std::filesystem::path> MatchingFiles(const std::filesystem::path& folder, std::string_view pattern);
+// Unreadable folders give none, and set `error` when one is given.
+std::vector<std::filesystem::path> MatchingFiles(const std::filesystem::path& folder, std::string_view pattern,
+                                                 std::error_code* error = nullptr);
 
 // The folders of a folder (also through a link) whose names hold no ".",
-// sorted by name.
-std::vector<std::filesystem::path> SubfoldersWithoutDot(const std::filesystem::path& folder);
+// sorted by name; `error` as above.
+std::vector<std::filesystem::path> SubfoldersWithoutDot(const std::filesystem::path& folder,
+                                                        std::error_code* error = nullptr);
 
 // The folders a walk has entered, by device and inode.
 class VisitedFolders {
@@ -33,8 +36,10 @@ private:
 };
 
 // The file a stored path names, found ignoring the case of each part;
-// empty when there is none.
-std::filesystem::path ExistingFileIgnoringCase(const std::string& path);
+// empty when there is none. When the disk cannot tell (a folder that
+// cannot be read, an I/O error, a share gone) it is empty too and `unsure`
+// is set: such a file may well exist.
+std::filesystem::path ExistingFileIgnoringCase(const std::string& path, bool* unsure = nullptr);
 
 // The folder text with one trailing separator.
 std::string WithTrailingSeparator(std::string folder);

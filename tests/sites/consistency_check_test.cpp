@@ -130,6 +130,28 @@ TEST_P(ConsistencyCheck, ASecondFileOfAnAccountEndsTheCheckBeforeThePurge) {
                       }));
 }
 
+// Only a file that is surely gone loses its row: one the disk cannot tell
+// about (here a link that loops) keeps it.
+TEST_P(ConsistencyCheck, ARowWhoseFileTheDiskCannotTellAboutIsKept) {
+    fs::create_symlink(root / "Loop", root / "Loop");
+    AddRow("LOOPED", (root / "Loop/Site.tvx").string());
+    AddRow("GONE", (root / "Gone.tvx").string());
+    check.Run(root.string());
+    EXPECT_EQ(Rows(), (std::vector<std::vector<std::string>>{{"LOOPED", (root / "Loop/Site.tvx").string()}}));
+    EXPECT_EQ(f.Shown(43513), 1);
+}
+
+// The check finds a site's row by the account its save recorded, also for
+// a name with the extension twice: run after run, nothing changes.
+TEST_P(ConsistencyCheck, ASiteNamedWithTheExtensionTwiceKeepsItsRow) {
+    const fs::path site = Site("Quay.tvx.tvx");
+    check.Run(root.string());
+    check.Run(root.string());
+    EXPECT_EQ(Rows(), (std::vector<std::vector<std::string>>{{"QUAY", site.string()}}));
+    EXPECT_EQ(f.Shown(43513), 2);
+    EXPECT_EQ(f.Shown(43511), 0);
+}
+
 // Rows that contradict a file go; a row that names another existing site
 // file belongs to that site and goes only when the operator says so.
 TEST_P(ConsistencyCheck, ContradictingRowsGoButAnotherSitesRowOnlyWhenTheOperatorSays) {
