@@ -290,7 +290,10 @@ bool CClientsDlg::DeleteRow(int row) {
         return false;
     }
     if (!m_store->DeleteSite(path)) {
-        removal.Restore();
+        std::string kept_as;
+        if (!removal.Restore(&kept_as))
+            ShowSitesMessage(sites_text::kSiteFileKeptAside, OwnText(sites_text::kSiteFileKeptAside, {path, kept_as}),
+                             platform::mb::Ok | platform::mb::IconError);
         ShowSitesMessage(sites_text::kSiteRowsNotDeleted, OwnText(sites_text::kSiteRowsNotDeleted, {path}),
                          platform::mb::Ok | platform::mb::IconError);
         return false;

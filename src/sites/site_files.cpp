@@ -74,10 +74,11 @@ bool SiteFileRemoval::SetAside(std::string* error) {
     return true;
 }
 
-bool SiteFileRemoval::Restore() {
+bool SiteFileRemoval::Restore(std::string* kept_as) {
     if (m_aside.empty()) return true;
     // Never over a file that took the name meanwhile.
     const bool back = ::renameat2(AT_FDCWD, m_aside.c_str(), AT_FDCWD, m_path.c_str(), RENAME_NOREPLACE) == 0;
+    if (!back && kept_as) *kept_as = m_aside;
     m_aside.clear();
     return back;
 }

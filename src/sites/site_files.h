@@ -24,7 +24,9 @@ public:
     // False, with the reason, when the file is there and cannot be moved
     // (so it could not be deleted either). A missing file is no error.
     bool SetAside(std::string* error);
-    bool Restore();
+    // Puts the file back under its name; false, with the name it is kept
+    // under, when that name was taken meanwhile (it is never written over).
+    bool Restore(std::string* kept_as = nullptr);
     // False, with the reason, when the set-aside file could not be removed.
     bool Finish(std::string* error);
 

@@ -42,4 +42,5 @@ constexpr int kCheckAskDeleteRow = 48733;
 constexpr int kCheckRowKept = 48734;
 constexpr int kCheckFileUnreadable = 48735;
 constexpr int kCheckSaveSiteFirst = 48736;
+constexpr int kSiteFileKeptAside = 48737;
 }  // namespace sites_text
