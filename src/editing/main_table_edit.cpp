@@ -294,9 +294,7 @@ void CMainTable::StoreZoneChoice(CTableDef& table, int record, int column, const
 void CMainTable::ShowRefusedValue(const CTblHeading& column, const std::string& text) {
     if (SiteViews* views = theApp().m_siteHooks.views) views->Beep(256, 100);
     const int digits = (column.kindFlags & FK_TEXT) ? static_cast<int>(column.bitWidth / 8) - 1 : 0;
-    const std::string pattern = CService::MessageText(47600);
-    theService().ShowClassifiedMessage(
-        CService::FillPlaceholders(pattern, {text, platform::trim(column.name), ExpectedForm(column, digits)}), 47600);
+    theService().ShowMessageById(47600, {text, platform::trim(column.name), ExpectedForm(column, digits)});
 }
 
 void CMainTable::StoreCell(CTableDef& table, int record, int column) {

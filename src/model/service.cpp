@@ -72,10 +72,7 @@ bool CService::CheckProfileWritable(bool report) {
     platform::debugOutput("The settings cannot be written: " + reason + "\n");
     if (report && !m_profileFailureReported) {
         m_profileFailureReported = true;
-        std::string text = GetMessageText(kProfileNotWritableTextId);
-        const std::size_t at = text.find("%s");
-        if (at != std::string::npos) text.replace(at, 2, reason);
-        ShowClassifiedMessage(text, kProfileNotWritableTextId);
+        ShowMessageById(kProfileNotWritableTextId, {reason});
     }
     return false;
 }
@@ -102,9 +99,7 @@ bool CService::WriteProtectedSetting(std::string_view section, std::string_view 
     } else {
         // Never stored in the clear instead, and never passed over in
         // silence: the old value stays, and the operator is told.
-        std::string text = GetMessageText(kSecretNotStoredTextId);
-        if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, std::string(entry));
-        ShowClassifiedMessage(text, kSecretNotStoredTextId);
+        ShowMessageById(kSecretNotStoredTextId, {std::string(entry)});
     }
     return false;
 }
@@ -192,16 +187,11 @@ CService::ClassifiedMessage CService::ClassifyMessage(const std::string& text) {
     return result;
 }
 
-std::string CService::GetMessageText(int text_id) {
-    std::string text;
-    if (!theMultiLang().LoadText(text_id, text)) {
-        const char* builtin = FindBuiltinString(text_id);
-        text = builtin ? builtin : "";
-    }
-    return text;
-}
+int CService::ShowMessageById(int text_id) { return ShowClassifiedMessage(MessageText(text_id), text_id); }
 
-int CService::ShowMessageById(int text_id) { return ShowClassifiedMessage(GetMessageText(text_id), text_id); }
+int CService::ShowMessageById(int text_id, std::initializer_list<std::string> values) {
+    return ShowClassifiedMessage(FillPlaceholders(MessageText(text_id), values), text_id);
+}
 
 int CService::ShowClassifiedMessage(const std::string& text, int text_id) {
     if (m_silentMode) return platform::mb::IdOk;

@@ -78,8 +78,8 @@ public:
 
     // Message boxes (buttons answered: 1 OK, 2 Cancel, 6 Yes, 7 No).
     int ShowMessageById(int text_id);
-    // The text a message by id shows: the language's, else the program's own.
-    static std::string GetMessageText(int text_id);
+    // The same with the text's placeholders filled in (FillPlaceholders).
+    int ShowMessageById(int text_id, std::initializer_list<std::string> values);
     int ShowClassifiedMessage(const std::string& text, int text_id);
     int ShowMessage(const std::string& text, int style);
     int ShowPlainMessage(const std::string& text) { return ShowMessage(text, 0); }
@@ -185,6 +185,8 @@ public:
 
 private:
     void LoadSeverityTexts();
+    // The language fixed for the run, else the setting as it stands.
+    std::string RunLanguage() const;
     void BuildCodeAlphabets();
 
     static constexpr int kAlphabetSize = 16;

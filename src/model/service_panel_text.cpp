@@ -53,8 +53,10 @@ std::string LanguageSetting(const CService& service) {
 
 void CService::FixRunLanguage() { m_runLanguage = LanguageSetting(*this); }
 
+std::string CService::RunLanguage() const { return m_runLanguage ? *m_runLanguage : LanguageSetting(*this); }
+
 PanelCharset CService::GetPanelCharset() const {
-    const std::string language = m_runLanguage ? *m_runLanguage : LanguageSetting(*this);
+    const std::string language = RunLanguage();
     if (platform::equalsIgnoringCase(language, "Spanish")) return PanelCharset::Spanish;
     if (platform::equalsIgnoringCase(language, "Turkish")) return PanelCharset::Turkish;
     return PanelCharset::Plain;
@@ -63,7 +65,7 @@ PanelCharset CService::GetPanelCharset() const {
 int CService::GetLegacyCodePage() const {
     const long chosen = platform::parseLeadingInt(GetSetting("Settings", "LegacyCodePage", ""));
     if (platform::isSupportedCodePage(static_cast<int>(chosen))) return static_cast<int>(chosen);
-    return platform::codePageForLanguage(m_runLanguage ? *m_runLanguage : LanguageSetting(*this));
+    return platform::codePageForLanguage(RunLanguage());
 }
 
 std::string CService::ToPanelText(const std::string& text) const {

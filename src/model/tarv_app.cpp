@@ -67,21 +67,15 @@ std::string CTarvApp::GetInstanceTag() const {
 bool CTarvApp::WinHelp(unsigned long /*data*/, unsigned command) {
     if (command != 3 && command != 11) return false;
     const std::filesystem::path guide = std::filesystem::path(m_strHomeDir) / kHelpFile;
-    const auto tell = [&](int text_id, const std::string& detail) {
-        CService& service = theService();
-        std::string text = service.GetMessageText(text_id);
-        if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, detail);
-        service.ShowClassifiedMessage(text, text_id);
-    };
     std::error_code ignored;
     if (!std::filesystem::is_regular_file(guide, ignored)) {
-        tell(kHelpMissingTextId, guide.string());
+        theService().ShowMessageById(kHelpMissingTextId, {guide.string()});
         return false;
     }
     std::string error;
     const bool shown =
         m_openDocument ? m_openDocument(guide.string(), &error) : platform::shellOpen(guide.string(), &error);
-    if (!shown) tell(kHelpNotShownTextId, error);
+    if (!shown) theService().ShowMessageById(kHelpNotShownTextId, {error});
     return shown;
 }
 

@@ -313,8 +313,7 @@ bool CTarvDoc::OnOpenDocument(const std::string& requested_path) {
     auto bytes = platform::readFile(path, 64u << 20, &error);
     if (!bytes) {
         // Nothing was touched: the open site stays as it was.
-        theService().ShowClassifiedMessage(CService::FillPlaceholders(CService::MessageText(36106), {path, error}),
-                                           36106);
+        theService().ShowMessageById(36106, {path, error});
         return false;
     }
     DeleteContents();
@@ -364,8 +363,7 @@ bool CTarvDoc::OnSaveDocument(const std::string& path) {
     // The store's record and the file agree: it is kept only with the file.
     const bool recorded = !store || store->SiteFileWritten(path, written);
     if (!written) {
-        theService().ShowClassifiedMessage(CService::FillPlaceholders(CService::MessageText(36104), {path, error}),
-                                           36104);
+        theService().ShowMessageById(36104, {path, error});
         return false;
     }
     // Saved under another name: this instance no longer holds the old site.

@@ -59,7 +59,7 @@ bool CTarvDoc::CheckLockFile(const std::string& site_path) {
     }
     if (platform::equalsIgnoringCase(owner, theApp().GetInstanceTag())) return true;
     if (age_minutes > kStaleLockMinutes) return true;
-    theService().ShowClassifiedMessage(CService::FillPlaceholders(CService::MessageText(33098), {owner}), 33098);
+    theService().ShowMessageById(33098, {owner});
     return false;
 }
 

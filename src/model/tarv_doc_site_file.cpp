@@ -117,7 +117,7 @@ std::string CTarvDoc::StoreSiteFile() const {
 }
 
 bool CTarvDoc::ReportDamagedSite(const std::string& path) {
-    theService().ShowClassifiedMessage(CService::FillPlaceholders(CService::MessageText(36101), {path}), 36101);
+    theService().ShowMessageById(36101, {path});
     theSitePanel().siteChanged = false;
     return false;
 }
@@ -131,8 +131,7 @@ bool CTarvDoc::LoadSiteFile(std::string_view bytes, const std::string& path) {
     if (in.Failed()) return ReportDamagedSite(path);
     m_siteFileVersion = static_cast<std::int32_t>(version);
     if (version < 1 || version > kSiteFileVersion) {
-        theService().ShowClassifiedMessage(
-            CService::FillPlaceholders(CService::MessageText(36105), {path, std::to_string(m_siteFileVersion)}), 36105);
+        theService().ShowMessageById(36105, {path, std::to_string(m_siteFileVersion)});
         panel.siteChanged = false;
         return false;
     }
@@ -156,9 +155,7 @@ bool CTarvDoc::LoadSiteFile(std::string_view bytes, const std::string& path) {
         if (!found) found = models.FindModel(CTarvModel::MakeKey(family, type, subtype));
     if (!found) {
         // Refused, so that nothing of another model is ever saved over it.
-        theService().ShowClassifiedMessage(
-            CService::FillPlaceholders(CService::MessageText(33073), {std::to_string(type), std::to_string(subtype)}),
-            33073);
+        theService().ShowMessageById(33073, {std::to_string(type), std::to_string(subtype)});
         panel.siteChanged = false;
         return false;
     }
@@ -174,7 +171,7 @@ bool CTarvDoc::LoadSiteFile(std::string_view bytes, const std::string& path) {
     if (m_tables.empty()) {
         // The model's definition file could not be read: without its tables
         // the site would be saved back as almost nothing.
-        theService().ShowClassifiedMessage(CService::FillPlaceholders(CService::MessageText(36107), {path}), 36107);
+        theService().ShowMessageById(36107, {path});
         panel.siteChanged = false;
         return false;
     }
@@ -187,10 +184,7 @@ bool CTarvDoc::LoadSiteFile(std::string_view bytes, const std::string& path) {
     const std::uint32_t length = version >= 5 ? in.ReadU32() : kLegacyImageLength;
     if (in.Failed()) return ReportDamagedSite(path);
     if (length > panel.panelImage.size()) {
-        theService().ShowClassifiedMessage(
-            CService::FillPlaceholders(CService::MessageText(36102),
-                                       {path, std::to_string(length), std::to_string(panel.panelImage.size())}),
-            36102);
+        theService().ShowMessageById(36102, {path, std::to_string(length), std::to_string(panel.panelImage.size())});
         panel.siteChanged = false;
         return false;
     }

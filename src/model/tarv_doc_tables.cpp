@@ -68,8 +68,7 @@ bool CTarvDoc::LoadTables(const std::string& model_file_name) {
 
 bool CTarvDoc::ReadTables(ByteReader& in, const std::string& model_file_name) {
     auto damaged = [&]() {
-        theService().ShowClassifiedMessage(CService::FillPlaceholders(CService::MessageText(36103), {model_file_name}),
-                                           36103);
+        theService().ShowMessageById(36103, {model_file_name});
         return false;
     };
     const int code_page = theService().GetLegacyCodePage();

@@ -178,9 +178,7 @@ bool CPanel::SendCellBytes(std::uint32_t address, const std::vector<std::uint8_t
 void CPanel::RefuseBitFieldValue(CTableDef* table, int record, int column, const std::string& text, int largest) {
     const CTblHeading* heading = table->GetHeading(column);
     const std::string name = heading ? heading->name : std::string();
-    theService().ShowClassifiedMessage(
-        CService::FillPlaceholders(CService::MessageText(kValueDoesNotFitText), {text, name, std::to_string(largest)}),
-        kValueDoesNotFitText);
+    theService().ShowMessageById(kValueDoesNotFitText, {text, name, std::to_string(largest)});
     // The cell shows again what the image (and so the panel) holds.
     const std::uint32_t address = table->GetFieldAddress(record, column);
     const std::vector<std::uint8_t> bytes = {ImageByte(address), table->GetFieldState(record, column)};

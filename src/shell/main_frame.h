@@ -154,7 +154,6 @@ public:
     // Save As: the name asked through the document manager's prompt (the
     // frame's own chooser without one); nothing when there is nobody to ask.
     std::optional<bool> SaveUnderChosenName() override;
-    std::optional<std::string> ChooseNameToSave();
     void OnCloseSite();
     void OnOptions();
     void OnCommunicationSettings();
@@ -202,6 +201,7 @@ public:
     bool CanUseFactoryTools() const;
 
 private:
+    std::optional<std::string> ChooseNameToSave();
     bool LogIn();
     void LogOut();
     bool LoadPendingTasks();

@@ -89,8 +89,7 @@ void CMainFrame::OnOpenRecentFile(int index) {
     std::error_code error;
     if (!std::filesystem::exists(path, error) && !std::filesystem::exists(path + CTarvDoc::kSiteExtension, error)) {
         m_recentFiles.Remove(index);
-        theService().ShowClassifiedMessage(
-            CService::FillPlaceholders(CService::MessageText(36106), {path, "not found"}), 36106);
+        theService().ShowMessageById(36106, {path, "not found"});
         return;
     }
     OpenSite(path);

@@ -67,7 +67,7 @@ StartupResult StartupSequence::End(std::string message, int exit_status) {
 
 StartupResult StartupSequence::EndWithMessage(int text_id) {
     theService().ShowMessageById(text_id);
-    return End(CService::GetMessageText(text_id));
+    return End(CService::MessageText(text_id));
 }
 
 void LoadLoginOptions(CTarvApp& app) {

@@ -37,10 +37,9 @@ class StandardErrorPresenter : public platform::Presenter {
 public:
     int showMessage(const platform::MessageRequest& request) override {
         std::fprintf(stderr, "tarv: %s: %s\n", request.caption.c_str(), OneLineMessage(request.text).c_str());
-        const int count = platform::mb::buttonCount(request.style);
-        for (int i = 0; i < count; ++i)
-            if (platform::mb::buttonAt(request.style, i) == platform::mb::IdCancel) return platform::mb::IdCancel;
-        return count == 1 ? platform::mb::buttonAt(request.style, 0) : platform::mb::IdCancel;
+        // A single button is its own answer; any choice is answered Cancel.
+        return platform::mb::buttonCount(request.style) == 1 ? platform::mb::buttonAt(request.style, 0)
+                                                             : platform::mb::IdCancel;
     }
 };
 
