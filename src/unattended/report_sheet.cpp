@@ -24,6 +24,8 @@ bool IsUnwanted(std::uint32_t c) {
 }  // namespace
 
 std::string CleanCellText(std::string_view text) {
+    // Most texts are printable ASCII and stay as they are.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) return std::string(text);
     std::string clean;
     clean.reserve(text.size());
     std::size_t pos = 0;

@@ -34,21 +34,33 @@ std::vector<int> ColumnEdges(const ReportSheet& sheet) {
     return edges;
 }
 
+// The character controls of a font: after \rtlch for right-to-left and
+// other complex-script text (Hebrew, Arabic), whose size and style RTF
+// keeps apart (the "a" forms), and after \ltrch for the rest. The body font
+// is set once for the whole document; a cell in another font gets a group.
+std::string FontControls(const SheetFont& font) {
+    const std::string half_points = std::to_string(font.size_pt * 2);
+    std::string controls = "\\rtlch\\af0\\afs" + half_points;
+    if (font.bold) controls += "\\ab";
+    if (font.italic) controls += "\\ai";
+    controls += "\\ltrch\\f0\\fs" + half_points;
+    if (font.bold) controls += "\\b";
+    if (font.italic) controls += "\\i";
+    return controls;
+}
+
 void AppendCellText(std::string& rtf, const SheetCell& cell) {
+    if (cell.text.empty()) {
+        rtf += "\\pard\\intbl\\cell\n";
+        return;
+    }
     rtf += cell.number ? "\\pard\\intbl\\qr" : "\\pard\\intbl\\ql";
-    // Right-to-left and other complex-script text (Hebrew, Arabic) takes the
-    // associated ("a") font, size and style, set after \rtlch; the rest
-    // takes the plain ones after \ltrch.
-    const int half_points = cell.font.size_pt * 2;
-    rtf += platform::format("{\\rtlch\\af0\\afs%d", half_points);
-    if (cell.font.bold) rtf += "\\ab";
-    if (cell.font.italic) rtf += "\\ai";
-    rtf += platform::format("\\ltrch\\f0\\fs%d", half_points);
-    if (cell.font.bold) rtf += "\\b";
-    if (cell.font.italic) rtf += "\\i";
+    const bool body_font = cell.font == SheetFont{};
+    if (!body_font) rtf += "{" + FontControls(cell.font);
     rtf += ' ';
     rtf += EscapeRtf(cell.text);
-    rtf += "}\\cell\n";
+    if (!body_font) rtf += '}';
+    rtf += "\\cell\n";
 }
 
 void AppendRow(std::string& rtf, const ReportSheet& sheet, int row, const std::vector<int>& edges) {
@@ -80,12 +92,12 @@ void AppendRow(std::string& rtf, const ReportSheet& sheet, int row, const std::v
     for (const Shown& cell : shown) {
         if (cell.merged_down) rtf += "\\clvmgf";
         if (cell.continued) rtf += "\\clvmrg";
-        rtf += platform::format("\\clvertalb\\cellx%d", edges[static_cast<std::size_t>(cell.last - 1)]);
+        rtf += "\\clvertalb\\cellx" + std::to_string(edges[static_cast<std::size_t>(cell.last - 1)]);
     }
     rtf += '\n';
     for (const Shown& cell : shown) {
         if (cell.continued)
-            rtf += "\\pard\\intbl{\\rtlch\\af0\\afs20\\ltrch\\f0\\fs20 }\\cell\n";
+            rtf += "\\pard\\intbl\\cell\n";
         else
             AppendCellText(rtf, sheet.Cell(row, cell.column));
     }
@@ -126,9 +138,10 @@ std::string SheetToRtf(const ReportSheet& sheet) {
     rtf += platform::format("{\\fonttbl{\\f0\\fswiss\\fcharset0 %s;}}\n", kExportFontName);
     rtf += platform::format("\\margl%d\\margr%d\\margt%d\\margb%d\n", kMarginTwips, kMarginTwips, kMarginTwips,
                             kMarginTwips);
+    rtf += FontControls(SheetFont{}) + "\n";
     const std::vector<int> edges = ColumnEdges(sheet);
     for (int row = 1; row <= sheet.RowCount(); ++row) AppendRow(rtf, sheet, row, edges);
-    rtf += "\\pard\\plain\\rtlch\\af0\\afs20\\ltrch\\f0\\fs20\\par\n}\n";
+    rtf += "\\pard\\par\n}\n";
     return rtf;
 }
 

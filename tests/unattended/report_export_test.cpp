@@ -154,14 +154,13 @@ TEST(RtfExport, TheDocumentIsOneTableOfTheSheetsRows) {
     const std::size_t row_start = rtf.rfind("\\trowd", title);
     const std::string row = rtf.substr(row_start, title - row_start);
     EXPECT_EQ(Count(row, "\\cellx"), 1u) << row;
-    EXPECT_NE(row.find("{\\rtlch\\af0\\afs26\\ab\\ai\\ltrch\\f0\\fs26\\b\\i "), std::string::npos) << row;
+    EXPECT_NE(row.find("\\ql{\\rtlch\\af0\\afs26\\ab\\ai\\ltrch\\f0\\fs26\\b\\i "), std::string::npos) << row;
     const std::vector<int> edges = CellEdges(rtf);
     EXPECT_EQ(CellEdges(row), std::vector<int>{*std::max_element(edges.begin(), edges.end())})
         << "the title ends where the last column ends";
-    EXPECT_NE(rtf.find(" line1\\line line2}\\cell"), std::string::npos);
-    EXPECT_NE(rtf.find(" a|b}\\cell"), std::string::npos);
-    EXPECT_NE(rtf.find("\\qr{\\rtlch\\af0\\afs20\\ltrch\\f0\\fs20 -3.5}\\cell"), std::string::npos)
-        << "numbers align right";
+    EXPECT_NE(rtf.find("\\ql line1\\line line2\\cell"), std::string::npos);
+    EXPECT_NE(rtf.find("\\ql a|b\\cell"), std::string::npos);
+    EXPECT_NE(rtf.find("\\pard\\intbl\\qr -3.5\\cell"), std::string::npos) << "numbers align right";
     EXPECT_NE(rtf.find("\\{\\\\rtf1 x\\}"), std::string::npos);
 }
 
