@@ -267,7 +267,8 @@ bool CClientsDlg::DeleteRow(int row) {
                                  : m_rows[static_cast<std::size_t>(row)].texts.front();
     const std::string path = PathOfRow(row);
     const CTarvDoc* document = theService().GetDocument();
-    if (document && !path.empty() && platform::equalsIgnoringCase(path, document->GetPathName())) {
+    // Names that differ in case are different files.
+    if (document && !path.empty() && path == document->GetPathName()) {
         ShowSitesMessage(32812,
                          SitesText(32812, "Error:\n\nCannot delete an opened file.\nClose the file and try again."),
                          platform::mb::Ok | platform::mb::IconError);

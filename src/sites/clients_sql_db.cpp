@@ -1,5 +1,6 @@
 #include "sites/clients_sql_db.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "model/service.h"
@@ -15,6 +16,8 @@
 #include "platform/text.h"
 #include "registry/app_context.h"
 #include "sites/ado_resultset.h"
+#include "sites/site_key.h"
+#include "sites/site_row_path.h"
 #include "sites/sites_messages.h"
 #include "sites/sites_texts.h"
 #include "sites/sql_connection.h"
@@ -22,8 +25,6 @@
 namespace {
 
 constexpr const char* kOkStatusDefault = "Control Panel OK";
-
-bool SameIgnoringCase(const std::string& a, const std::string& b) { return platform::equalsIgnoringCase(a, b); }
 
 // Codes and the password are kept protected; nothing reads them back.
 std::string Protected(const std::string& value) {
@@ -57,7 +58,7 @@ std::string CClientsSqlDB::Column(const std::string& table, const std::string& n
 std::string CClientsSqlDB::GetKeyColumnTitle() const { return SitesText(43266, "Account            "); }
 
 std::string CClientsSqlDB::AccountOfPath(const std::string& path) {
-    std::string name = platform::asciiUpper(CService::GetFileNameFromPath(path));
+    std::string name = SiteKey(CService::GetFileNameFromPath(path));
     // A name may also end in a separator of ours.
     if (std::size_t slash = name.find_last_of('/'); slash != std::string::npos) name = name.substr(slash + 1);
     for (std::size_t at; (at = name.find(".TVX")) != std::string::npos;) name.erase(at, 4);
@@ -127,20 +128,10 @@ void CClientsSqlDB::FillSiteList(const std::string& /*folder*/, SiteList& list) 
         }
         conditions.push_back(Column(site, "Model") + " IN (" + markers + ")");
     }
-    m_searchText = platform::trim(m_searchText);
-    if (!m_searchText.empty()) {
-        // The store keeps the text as it searched for it; LIKE's wildcards
-        // in it keep their meaning.
-        m_searchText = platform::asciiUpper(m_searchText);
-        const std::string pattern = "%" + m_searchText + "%";
-        std::string condition = "UPPER(" + Column(site, "Account") + ") LIKE UPPER(?)";
-        params.emplace_back(pattern);
-        if (contract) {
-            condition = "(" + condition + " OR UPPER(" + Column(site, "ContractNum") + ") LIKE UPPER(?))";
-            params.emplace_back(pattern);
-        }
-        conditions.push_back(condition);
-    }
+    // The store keeps the text as it searched for it. Accounts are matched
+    // in our code (LIKE's wildcards in the text keep their meaning), so no
+    // engine's UPPER decides which sites are listed.
+    m_searchText = SiteKey(platform::trim(m_searchText));
     for (std::size_t i = 0; i < conditions.size(); ++i) sql += (i == 0 ? " WHERE " : " AND ") + conditions[i];
     // Several problem rows of one account fold into one site.
     sql += " GROUP BY " + joined(grouped) + " ORDER BY " + Column(site, "Account");
@@ -160,6 +151,11 @@ void CClientsSqlDB::FillSiteList(const std::string& /*folder*/, SiteList& list) 
             if (i == 0 && contract) row.texts.push_back(rs.GetField("ContractNum").GetValue().GetText());
         }
         row.account = rs.GetField("Account").GetValue().GetText();
+        if (!MatchesSearch(row.account, contract ? rs.GetField("ContractNum").GetValue().GetText() : std::string()))
+            continue;
+        // A row whose path differs from its file only in case shows the file.
+        std::string& path = row.texts[static_cast<std::size_t>(site_list::FilePathColumn(contract))];
+        path = site_row_path::Resolve(path);
         // A null reads as 0: whether the account has a status is the field's own.
         const CADOField& status_field = rs.GetField("BatchStatus");
         const CADOValue status = status_field.GetValue();
@@ -216,42 +212,87 @@ std::vector<std::pair<std::string, std::string>> CClientsSqlDB::CollectSiteValue
     return values;
 }
 
-int CClientsSqlDB::CheckAccountUnique(const std::string& account, const std::string& path) {
-    if (!m_connection) return kRefuse;
-    const std::string sql = "SELECT " + Q("Account") + ", " + Q("FilePath") + " FROM " + Q(m_tableName) +
-                            " WHERE UPPER(" + Q("Account") + ") = UPPER(?) OR UPPER(" + Q("FilePath") + ") = UPPER(?)";
-    CADOResultset rs;
-    if (!m_connection->OpenResultset(sql, {account, path}, &rs)) {
-        // Nothing can be told about the rows: nothing is written.
-        rs.Close();
-        return kRefuse;
-    }
-    std::vector<std::pair<std::string, std::string>> rows;
-    for (; !rs.IsEOF(); rs.MoveNext())
-        rows.emplace_back(platform::trim(rs.GetField("Account").GetValue().GetText()),
-                          rs.GetField("FilePath").GetValue().GetText());
-    rs.Close();
+bool CClientsSqlDB::MatchesSearch(const std::string& account, const std::string& contract) const {
+    if (m_searchText.empty()) return true;
+    const std::string pattern = "%" + m_searchText + "%";
+    return SiteKeyLike(account, pattern) || (!contract.empty() && SiteKeyLike(contract, pattern));
+}
 
-    for (const auto& [row_account, row_path] : rows)
-        if (SameIgnoringCase(row_account, account) && SameIgnoringCase(row_path, path)) return kUpdate;
+std::optional<std::vector<CClientsSqlDB::SiteRow>> CClientsSqlDB::SelectKeyRows(const std::string* account,
+                                                                                const std::string* path) {
+    if (!m_connection || (!account && !path)) return std::nullopt;
+    // The patterns only narrow the rows: what is kept is decided below.
+    const std::string like = " LIKE ? ESCAPE '" + std::string(1, kLikeEscape) + "'";
+    std::vector<std::string> conditions;
+    std::vector<odbc::Value> params;
+    if (account) {
+        conditions.push_back("UPPER(" + Q("Account") + ")" + like);
+        params.emplace_back(SiteKeyLikePattern(*account));
+    }
+    if (path) {
+        conditions.push_back("UPPER(" + Q("FilePath") + ")" + like);
+        params.emplace_back(SiteKeyLikePattern(*path));
+    }
+    std::string sql = "SELECT " + Q("Account") + ", " + Q("FilePath") + " FROM " + Q(m_tableName) + " WHERE " +
+                      conditions.front() + (conditions.size() > 1 ? " OR " + conditions.back() : std::string());
+    CADOResultset rs;
+    if (!m_connection->OpenResultset(sql, params, &rs)) {
+        rs.Close();
+        return std::nullopt;
+    }
+    std::vector<SiteRow> rows;
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        SiteRow row{rs.GetField("Account").GetValue().GetText(), rs.GetField("FilePath").GetValue().GetText()};
+        if ((account && SameSiteKey(platform::trim(row.account), *account)) ||
+            (path && SameSiteKey(platform::trim(row.path), *path)))
+            rows.push_back(std::move(row));
+    }
+    rs.Close();
+    return rows;
+}
+
+std::optional<std::vector<CClientsSqlDB::SiteRow>> CClientsSqlDB::FindSiteRows(const std::string& account,
+                                                                               const std::string& path) {
+    return SelectKeyRows(&account, path.empty() ? nullptr : &path);
+}
+
+int CClientsSqlDB::CheckAccountUnique(const std::string& account, const std::string& path) {
+    m_rowToUpdate = {};
+    auto found = FindSiteRows(account, path);
+    // Nothing can be told about the rows: nothing is written.
+    if (!found) return kRefuse;
+    // The rows of this account, and those that stand for this file (its
+    // path, or one that differs only in case and leads to no other file).
+    std::vector<SiteRow> rows;
+    for (const SiteRow& row : *found) {
+        const bool same_account = SameSiteKey(platform::trim(row.account), account);
+        const bool same_file = site_row_path::StandsFor(platform::trim(row.path), path);
+        if (same_account && same_file) {
+            m_rowToUpdate = row;
+            return kUpdate;
+        }
+        if (same_account || same_file) rows.push_back(row);
+    }
     if (rows.empty()) return kInsert;
-    for (const auto& [row_account, row_path] : rows) {
-        if (SameIgnoringCase(row_account, account)) {
+    for (const SiteRow& row : rows) {
+        if (SameSiteKey(platform::trim(row.account), account)) {
             ShowSitesMessage(43449,
                              SitesText(43449, "Operation Canceled !!!\nThe account number %s is already exist at %s.",
-                                       {account, row_path}),
+                                       {account, platform::trim(row.path)}),
                              platform::mb::Ok | platform::mb::IconError);
             return kRefuse;
         }
     }
     // The file is listed under another account.
-    const std::string& old_account = rows.front().first;
+    const SiteRow& listed = rows.front();
     const int answer = ShowSitesMessage(
         43450,
         SitesText(43450, "The account number is going to be change form %s to %s.\nAre you sure you want to continue?",
-                  {old_account, account}),
+                  {platform::trim(listed.account), account}),
         platform::mb::YesNo | platform::mb::IconQuestion);
-    return answer == platform::mb::IdYes ? kUpdate : kRefuse;
+    if (answer != platform::mb::IdYes) return kRefuse;
+    m_rowToUpdate = listed;
+    return kUpdate;
 }
 
 int CClientsSqlDB::SaveSite(const std::string& site_path) {
@@ -276,7 +317,11 @@ bool CClientsSqlDB::WriteRow(int uniqueness, const std::string& site_path) {
         model_name = found->name;
     values.emplace_back("FilePath", site_path);
     values.emplace_back("Model", model_name);
-    values.emplace_back("Account", AccountOfPath(site_path));
+    // A row of the account keeps the account as it was stored: the other
+    // tables refer to the site by it.
+    const std::string account = AccountOfPath(site_path);
+    if (uniqueness == kInsert || !SameSiteKey(platform::trim(m_rowToUpdate.account), account))
+        values.emplace_back("Account", account);
     const std::string now = odbc::serverNowExpression(m_connection->GetDialect());
 
     std::vector<odbc::Value> params;
@@ -295,9 +340,12 @@ bool CClientsSqlDB::WriteRow(int uniqueness, const std::string& site_path) {
             assignments += Q(column) + " = ?, ";
             params.emplace_back(value);
         }
-        sql = "UPDATE " + Q(m_tableName) + " SET " + assignments + Q("Modified") + " = " + now + " WHERE UPPER(" +
-              Q("FilePath") + ") = UPPER(?)";
-        params.emplace_back(site_path);
+        // The row the check found, by its stored key (its path may differ
+        // from the file's in case: it is corrected here).
+        sql = "UPDATE " + Q(m_tableName) + " SET " + assignments + Q("Modified") + " = " + now + " WHERE " +
+              Q("Account") + " = ? AND " + Q("FilePath") + " = ?";
+        params.emplace_back(m_rowToUpdate.account);
+        params.emplace_back(m_rowToUpdate.path);
     }
 
     CADOConnect& link = *m_connection->GetConnection();
@@ -333,15 +381,15 @@ bool CClientsSqlDB::SiteFileWritten(const std::string& site_path, bool written) 
 int CClientsSqlDB::DeleteSite(const std::string& site_path) {
     if (site_path.empty()) return 1;
     if (!m_connection || !m_connection->IsConnected()) return 0;
-    CADOResultset rs;
-    const std::string accounts_sql =
-        "SELECT " + Q("Account") + " FROM " + Q(m_tableName) + " WHERE UPPER(" + Q("FilePath") + ") = UPPER(?)";
     // A site whose rows cannot be looked at is not deleted: its file would
     // go and its row would stay.
-    if (!m_connection->OpenResultset(accounts_sql, {site_path}, &rs)) return 0;
+    auto rows = SelectKeyRows(nullptr, &site_path);
+    if (!rows) return 0;
+    // The rows that stand for the file (set aside by now, so a row whose
+    // path differs only in case leads nowhere else).
     std::vector<std::string> accounts;
-    for (; !rs.IsEOF(); rs.MoveNext()) accounts.push_back(rs.GetField("Account").GetValue().GetText());
-    rs.Close();
+    for (const SiteRow& row : *rows)
+        if (site_row_path::StandsFor(platform::trim(row.path), site_path)) accounts.push_back(row.account);
 
     for (const std::string& account : accounts) {
         CADOResultset busy;
@@ -384,16 +432,12 @@ int CClientsSqlDB::DeleteSite(const std::string& site_path) {
 }
 
 std::string CClientsSqlDB::GetFilePath(const std::string& account, const std::string* /*folder*/) {
-    if (!m_connection) return {};
-    CADOResultset rs;
-    std::string path;
-    if (m_connection->OpenResultset(
-            "SELECT " + Q("FilePath") + " FROM " + Q(m_tableName) + " WHERE UPPER(" + Q("Account") + ") = UPPER(?)",
-            {account}, &rs) &&
-        !rs.IsEOF())
-        path = rs.GetField("FilePath").GetValue().GetText();
-    rs.Close();
-    return path;
+    auto rows = FindSiteRows(account, {});
+    if (!rows || rows->empty()) return {};
+    // Of rows written by an older rule beside a new one, the new one's.
+    auto chosen = std::find_if(rows->begin(), rows->end(),
+                               [&](const SiteRow& row) { return platform::trim(row.account) == SiteKey(account); });
+    return site_row_path::Resolve(chosen != rows->end() ? chosen->path : rows->front().path);
 }
 
 void CClientsSqlDB::GetAccountsByModel(std::vector<std::string>& accounts, const std::vector<std::string>& models) {
@@ -417,12 +461,6 @@ void CClientsSqlDB::GetAccountsByModel(std::vector<std::string>& accounts, const
 }
 
 bool CClientsSqlDB::AccountExists(const std::string& account) {
-    if (!m_connection) return false;
-    CADOResultset rs;
-    const bool exists = m_connection->OpenResultset("SELECT " + Q("Account") + " FROM " + Q(m_tableName) +
-                                                        " WHERE UPPER(" + Q("Account") + ") = UPPER(?)",
-                                                    {account}, &rs) &&
-                        !rs.IsEOF();
-    rs.Close();
-    return exists;
+    auto rows = FindSiteRows(account, {});
+    return rows && !rows->empty();
 }

@@ -1,6 +1,7 @@
 #include "sites/database_consistency_check.h"
 
 #include <filesystem>
+#include <set>
 
 #include "model/multi_lang.h"
 #include "model/service.h"
@@ -14,14 +15,14 @@
 #include "registry/app_context.h"
 #include "sites/ado_resultset.h"
 #include "sites/clients_sql_db.h"
+#include "sites/site_key.h"
 #include "sites/site_lock.h"
+#include "sites/site_row_path.h"
 #include "sites/sites_messages.h"
 #include "sites/sites_texts.h"
 #include "sites/sql_connection.h"
 
 namespace {
-
-bool Same(const std::string& a, const std::string& b) { return platform::equalsIgnoringCase(a, b); }
 
 std::string Upper(const std::string& text) { return platform::asciiUpper(text); }
 
@@ -29,12 +30,6 @@ std::string JoinLines(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
     return text;
-}
-
-// A file that is there, or that the disk could not tell about.
-bool MayExist(const std::string& path) {
-    bool unsure = false;
-    return !sites_walk::ExistingFileIgnoringCase(path, &unsure).empty() || unsure;
 }
 
 }  // namespace
@@ -169,6 +164,7 @@ int CDatabaseConsistencyCheck::CheckFolderFiles(const std::string& folder) {
     std::error_code unreadable;
     const auto files = sites_walk::MatchingFiles(folder, "*.tvx", &unreadable);
     if (unreadable) return 0;
+    CClientsSqlDB store(m_connection);
     for (const auto& file : files) {
         if (!m_running) return 0;
         const std::string path = file.string();
@@ -183,23 +179,20 @@ int CDatabaseConsistencyCheck::CheckFolderFiles(const std::string& folder) {
         }
         // A stale lock goes, and one of ours unless it is the open site's.
         const bool ours = platform::equalsIgnoringCase(lock.owner, theApp().GetInstanceTag());
-        if (lock.present && !(ours && Same(path, document->GetPathName()))) CTarvDoc::DeleteLockFile(path);
+        if (lock.present && !(ours && path == document->GetPathName())) CTarvDoc::DeleteLockFile(path);
 
         // The account as saving the site records it, so that a name like
         // "a.tvx.tvx" finds its own row.
         const std::string account = CClientsSqlDB::AccountOfPath(path);
-        const std::string sql = "SELECT " + Q("Account") + ", " + Q("FilePath") + " FROM " + Q("PanelSite") +
-                                " WHERE UPPER(" + Q("Account") + ") = UPPER(?) OR UPPER(" + Q("FilePath") +
-                                ") = UPPER(?)";
-        CADOResultset rs;
-        if (!m_connection || !m_connection->OpenResultset(sql, {account, path}, &rs)) {
-            rs.Close();
-            continue;
-        }
+        const auto found = store.FindSiteRows(account, path);
+        if (!found) continue;
+        // The account's rows, and those that stand for this file (a path
+        // that differs from it only in case and leads to no other file).
         std::vector<Row> rows;
-        for (; !rs.IsEOF(); rs.MoveNext())
-            rows.push_back({rs.GetField("Account").GetValue().GetText(), rs.GetField("FilePath").GetValue().GetText()});
-        rs.Close();
+        for (const auto& row : *found)
+            if (SameSiteKey(platform::trim(row.account), account) ||
+                site_row_path::StandsFor(platform::trim(row.path), path))
+                rows.push_back({row.account, row.path});
 
         if (rows.empty()) {
             InsertBlock({SitesText(43508, "New File"), path, kSeparator});
@@ -207,9 +200,9 @@ int CDatabaseConsistencyCheck::CheckFolderFiles(const std::string& folder) {
             continue;
         }
         const std::string row_path = platform::trim(rows.front().path);
-        if (rows.size() == 1 && Same(platform::trim(rows.front().account), account)) {
-            if (Same(row_path, path)) continue;
-            if (MayExist(row_path)) {
+        if (rows.size() == 1 && SameSiteKey(platform::trim(rows.front().account), account)) {
+            if (row_path == path) continue;
+            if (site_row_path::LeadsElsewhere(row_path, path)) {
                 std::vector<std::string> block = {
                     SitesText(33048, "Error"),
                     SitesText(43509, "An other file was found with the same account number"),
@@ -222,10 +215,11 @@ int CDatabaseConsistencyCheck::CheckFolderFiles(const std::string& folder) {
                 ShowBlock(43509, block);
                 return 0;
             }
-            // The file has moved: its row follows it.
-            m_connection->Execute("UPDATE " + Q("PanelSite") + " SET " + Q("FilePath") + " = ? WHERE UPPER(" +
-                                      Q("Account") + ") = UPPER(?)",
-                                  {path, account});
+            // The file has moved (or its name differs only in case): its
+            // row follows it.
+            m_connection->Execute("UPDATE " + Q("PanelSite") + " SET " + Q("FilePath") + " = ? WHERE " + Q("Account") +
+                                      " = ? AND " + Q("FilePath") + " = ?",
+                                  {path, rows.front().account, rows.front().path});
             InsertBlock({SitesText(43506, "Change File Path !"), SitesText(43507, "Old File"), row_path,
                          SitesText(43508, "New File"), path, kSeparator});
             Pump(kPumpPerChange_ms);
@@ -240,7 +234,7 @@ int CDatabaseConsistencyCheck::CheckFolderFiles(const std::string& folder) {
         for (const Row& row : rows) {
             const std::string named = platform::trim(row.path);
             bool remove = true;
-            if (!Same(named, path) && MayExist(named))
+            if (site_row_path::LeadsElsewhere(named, path))
                 remove = ShowSitesMessage(sites_text::kCheckAskDeleteRow,
                                           OwnText(sites_text::kCheckAskDeleteRow, {platform::trim(row.account), named}),
                                           platform::mb::YesNo | platform::mb::IconQuestion) == platform::mb::IdYes;
@@ -267,22 +261,42 @@ int CDatabaseConsistencyCheck::CheckFolderFiles(const std::string& folder) {
 int CDatabaseConsistencyCheck::PurgeMissingFiles() {
     if (!theService().GetDocument()) return 0;
     CADOResultset rs;
-    if (!m_connection || !m_connection->OpenResultset("SELECT " + Q("FilePath") + " FROM " + Q("PanelSite"), &rs)) {
+    if (!m_connection || !m_connection->OpenResultset(
+                             "SELECT " + Q("Account") + ", " + Q("FilePath") + " FROM " + Q("PanelSite"), &rs)) {
         rs.Close();
         return 1;
     }
-    std::vector<std::string> paths;
-    for (; !rs.IsEOF(); rs.MoveNext()) paths.push_back(rs.GetField("FilePath").GetValue().GetText());
+    std::vector<Row> rows;
+    for (; !rs.IsEOF(); rs.MoveNext())
+        rows.push_back({rs.GetField("Account").GetValue().GetText(), rs.GetField("FilePath").GetValue().GetText()});
     rs.Close();
-    for (const std::string& stored : paths) {
+    std::set<std::string> named_paths;
+    for (const Row& row : rows) named_paths.insert(platform::trim(row.path));
+    for (const Row& row : rows) {
         if (!m_running) return 0;
-        const std::string path = platform::trim(stored);
+        const std::string path = platform::trim(row.path);
+        bool unsure = false;
+        const std::string file = sites_walk::ExistingFileIgnoringCase(path, &unsure).string();
         // Only a file that is surely gone loses its row.
-        if (MayExist(path)) continue;
+        if (unsure || file == path) continue;
+        if (!file.empty()) {
+            // Its name differs from the file's only in case: the row follows
+            // the file, unless another row names that file already.
+            if (named_paths.count(file)) continue;
+            m_connection->Execute("UPDATE " + Q("PanelSite") + " SET " + Q("FilePath") + " = ? WHERE " + Q("Account") +
+                                      " = ? AND " + Q("FilePath") + " = ?",
+                                  {file, row.account, row.path});
+            named_paths.insert(file);
+            InsertBlock({SitesText(43506, "Change File Path !"), SitesText(43507, "Old File"), path,
+                         SitesText(43508, "New File"), file, kSeparator});
+            Pump(kPumpPerChange_ms);
+            continue;
+        }
         InsertBlock({SitesText(43286, "File %s Was Not Found", {path}), SitesText(43512, "Record is been ereased"),
                      kSeparator});
-        m_connection->Execute("DELETE FROM " + Q("PanelSite") + " WHERE UPPER(" + Q("FilePath") + ") = UPPER(?)",
-                              {stored});
+        m_connection->Execute(
+            "DELETE FROM " + Q("PanelSite") + " WHERE " + Q("Account") + " = ? AND " + Q("FilePath") + " = ?",
+            {row.account, row.path});
         Pump(kPumpPerChange_ms);
     }
     return 1;

@@ -6,6 +6,7 @@
 
 #include "platform/files.h"
 #include "platform/text.h"
+#include "sites/site_key.h"
 
 namespace sites_walk {
 
@@ -74,9 +75,24 @@ std::filesystem::path ExistingFileIgnoringCase(const std::string& path, bool* un
     for (const auto& part : given.lexically_normal().relative_path()) {
         if (part.empty()) continue;
         std::error_code listing;
-        auto entry = platform::findEntryIgnoringCase(found, part.string(), &listing);
-        if (!entry) return cannot_tell(listing);
-        found = *entry;
+        if (std::filesystem::symlink_status(found / part, listing).type() != std::filesystem::file_type::not_found &&
+            !listing) {
+            found /= part;
+            continue;
+        }
+        std::vector<std::filesystem::path> matches;
+        listing.clear();
+        std::filesystem::directory_iterator it(found, listing);
+        for (const std::filesystem::directory_iterator end; !listing && it != end; it.increment(listing))
+            if (SameSiteKey(it->path().filename().string(), part.string())) matches.push_back(it->path());
+        if (listing) return cannot_tell(listing);
+        if (matches.empty()) return {};
+        if (matches.size() > 1) {
+            // Which of them the path meant cannot be told.
+            if (unsure) *unsure = true;
+            return {};
+        }
+        found = matches.front();
     }
     if (std::filesystem::is_regular_file(found, ec)) return found;
     return cannot_tell(ec);

@@ -1,6 +1,6 @@
 #pragma once
 // Walking the sites folder tree: the site files of a folder, and the
-// folders below it that a walk enters. Names match ignoring case, as the
+// folders below it that a walk enters. Patterns match ignoring case, as the
 // site folders were kept where names do not tell case apart. A walk never
 // enters a folder twice, so a symbolic link back up the tree ends there.
 
@@ -35,10 +35,12 @@ private:
     std::set<std::pair<unsigned long long, unsigned long long>> m_seen;
 };
 
-// The file a stored path names, found ignoring the case of each part;
-// empty when there is none. When the disk cannot tell (a folder that
-// cannot be read, an I/O error, a share gone) it is empty too and `unsure`
-// is set: such a file may well exist.
+// The file a stored path names: the file of exactly that name, else the
+// one file whose name differs from it only in letter case (each part of
+// the path compared by the sites' key rule); empty when there is none.
+// When the disk cannot tell (a folder that cannot be read, an I/O error, a
+// share gone), or several names differ from a part only in case, it is
+// empty too and `unsure` is set: such a file may well exist.
 std::filesystem::path ExistingFileIgnoringCase(const std::string& path, bool* unsure = nullptr);
 
 // The folder text with one trailing separator.

@@ -6,7 +6,8 @@
 #include "panel/panel.h"
 #include "registry/app_context.h"
 
-CNewSiteDlg::CNewSiteDlg() {
+CNewSiteDlg::CNewSiteDlg(OperatorRightCheck has_right) {
+    m_online.SetRightCheck(std::move(has_right));
     m_online.SetOwner(this);
     m_offline.SetOwner(this);
 }

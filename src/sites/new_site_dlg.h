@@ -14,6 +14,9 @@
 class CNewSiteDlg;
 class CTarvModel;
 
+// Whether the logged-in operator has a right (a UserRightId).
+using OperatorRightCheck = std::function<bool(int right_id)>;
+
 class CNewSitePage {
 public:
     virtual ~CNewSitePage() = default;
@@ -44,6 +47,10 @@ public:
     void OnLogin();
     void OnOptions();
 
+    // Options opens the communication settings, which need the right the
+    // main window's communication settings need.
+    void SetRightCheck(OperatorRightCheck has_right) { m_hasRight = std::move(has_right); }
+
     void SetPhone(const std::string& text);
     void SetCode(const std::string& text);
     void SetAutoDetect(bool checked);
@@ -53,6 +60,7 @@ public:
     bool IsPhoneEnabled() const { return m_phoneEnabled; }
     bool IsAutoDetectEnabled() const { return m_autoDetectEnabled; }
     bool IsLoginEnabled() const { return m_loginEnabled; }
+    bool IsOptionsEnabled() const { return m_optionsEnabled; }
 
     // The windows around the page: the options sheet on its Communications
     // page, and the serial port auto-detection (true when it found a port;
@@ -69,6 +77,8 @@ private:
     bool m_phoneEnabled = true;
     bool m_autoDetectEnabled = true;
     bool m_loginEnabled = false;
+    bool m_optionsEnabled = false;
+    OperatorRightCheck m_hasRight;
     std::function<void()> m_runOptions;
     std::function<bool()> m_detectPort;
 };
@@ -106,7 +116,7 @@ public:
     enum Tab { kOnline = 0, kOffline = 1 };
     enum CloseCode { kCloseOk = 1, kCloseCancel = 2 };
 
-    CNewSiteDlg();
+    explicit CNewSiteDlg(OperatorRightCheck has_right);
     CNewSiteDlg(const CNewSiteDlg&) = delete;
     CNewSiteDlg& operator=(const CNewSiteDlg&) = delete;
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "platform/files.h"
+#include "sites/site_key.h"
 
 namespace {
 
@@ -32,7 +33,9 @@ bool CopySiteFileExclusive(const std::string& from, const std::string& to, bool*
     const std::filesystem::path target(to);
     const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
     // Names that differ only in case would stand for the same account.
-    if (platform::findEntryIgnoringCase(folder, target.filename().string())) {
+    std::error_code listing;
+    for (std::filesystem::directory_iterator it(folder, listing), end; !listing && it != end; it.increment(listing)) {
+        if (!SameSiteKey(it->path().filename().string(), target.filename().string())) continue;
         if (target_exists) *target_exists = true;
         if (error) *error = ErrnoText(EEXIST);
         return false;

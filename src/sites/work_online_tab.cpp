@@ -4,6 +4,7 @@
 
 #include "link/auto_det_dlg.h"
 #include "link/com_dlg.h"
+#include "model/current_operator.h"
 #include "model/service.h"
 #include "model/site_panel.h"
 #include "model/table_def.h"
@@ -40,6 +41,7 @@ void CWorkOnlineTab::OnInitDialog() {
 }
 
 void CWorkOnlineTab::UpdateControls() {
+    m_optionsEnabled = m_hasRight && m_hasRight(kRightOptions);
     const int mode = WorkingMode();
     const bool code_complete = m_code.size() == kCodeLength;
     if (mode == Serial) {
@@ -74,6 +76,8 @@ void CWorkOnlineTab::SetAutoDetect(bool checked) {
 }
 
 void CWorkOnlineTab::OnOptions() {
+    // Without the right nothing happens, whatever the window offered.
+    if (!m_hasRight || !m_hasRight(kRightOptions)) return;
     if (m_runOptions) m_runOptions();
     UpdateControls();
 }

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "platform/text.h"
+#include "platform/unicode_case.h"
 
 TEST(Text, LeadingNumbersAsSettingsAreRead) {
     struct Case {
@@ -34,4 +35,29 @@ TEST(Text, Utf8CountsAndCuts) {
                                    "a"),
               3u);                                               // invalid bytes count one each
     EXPECT_EQ(platform::utf8Prefix("\xE2\x82", 5), "\xE2\x82");  // cut sequence stays inside
+}
+
+// One upper-case rule for texts of every alphabet, whatever the locale.
+TEST(Text, UnicodeUpperCaseMapsOneCodePointForOne) {
+    struct Case {
+        const char* text;
+        const char* upper;
+    } cases[] = {
+        {"acme-12.tvx", "ACME-12.TVX"},
+        {"çay", "ÇAY"},
+        {"köşe", "KÖŞE"},
+        {"ıiİ", "IIİ"},        // no Turkish rule of any locale
+        {"straße", "STRAßE"},  // ß stays one letter
+        {"αβς", "ΑΒΣ"},
+        {"жук", "ЖУК"},
+        {"Āā", "ĀĀ"},  // every other code point of a block
+        {"ǆǅ", "ǄǄ"},
+        {"աբ", "ԱԲ"},
+        {"של", "של"},                  // no letter case
+        {"𐐨", "𐐀"},                    // beyond 16 bits
+        {"\xFFxy\xC3", "\xFFXY\xC3"},  // bytes that are not UTF-8 stay
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::unicodeUpper(c.text), c.upper) << c.text;
+    EXPECT_EQ(platform::upperCodePoint(0x10FFFF), 0x10FFFFu);
+    EXPECT_EQ(platform::upperCodePoint(0), 0u);
 }

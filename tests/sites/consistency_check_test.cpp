@@ -85,8 +85,14 @@ TEST_P(ConsistencyCheck, RegistersFollowsAndPurgesAndLeavesAloneWhatIsNotItsOwn)
     const fs::path moved = Site("Sub/Moved.tvx");
     AddRow("MOVED", (root / "Old/Moved.tvx").string());
     AddRow("GONE", (root / "Gone.tvx").string());
+    // An older writer's upper-case path: the row follows its file.
     const fs::path kept = Site("Kept.tvx");
-    AddRow("KEPT", platform::asciiUpper(kept.string()));  // an older writer's upper-case path
+    AddRow("KEPT", platform::asciiUpper(kept.string()));
+    // So does one outside the tree, whose file only the final pass finds.
+    const fs::path outside = f.site.test.folder / "Outside/Far.tvx";
+    fs::create_directories(outside.parent_path());
+    fs::copy_file(master, outside);
+    AddRow("FAR", (f.site.test.folder / "OUTSIDE/FAR.TVX").string());
     Site("Template/T1.tvx");
     Site("Old.Sites/Dotted.tvx");
     Site("Defaults.tvx");
@@ -97,8 +103,9 @@ TEST_P(ConsistencyCheck, RegistersFollowsAndPurgesAndLeavesAloneWhatIsNotItsOwn)
     check.Run(root.string());
 
     EXPECT_EQ(Rows(), (std::vector<std::vector<std::string>>{
+                          {"FAR", outside.string()},
                           {"FRESH", fresh.string()},
-                          {"KEPT", platform::asciiUpper(kept.string())},
+                          {"KEPT", kept.string()},
                           {"MOVED", moved.string()},
                       }));
     EXPECT_EQ(f.Shown(43513), 1);  // finished: the loop was walked once
@@ -108,6 +115,7 @@ TEST_P(ConsistencyCheck, RegistersFollowsAndPurgesAndLeavesAloneWhatIsNotItsOwn)
     EXPECT_TRUE(fs::exists(CTarvDoc::GetLockFileName(held.string())));    // another's fresh lock stays
     const auto& lines = check.Lines();
     EXPECT_TRUE(Has(lines, "Change File Path !"));
+    EXPECT_TRUE(Has(lines, platform::asciiUpper(kept.string())));
     EXPECT_TRUE(Has(lines, "File " + (root / "Gone.tvx").string() + " Was Not Found"));
     EXPECT_TRUE(Has(lines, "In use by OTHERPC(2)"));
     EXPECT_FALSE(Has(lines, "Template"));
@@ -128,6 +136,18 @@ TEST_P(ConsistencyCheck, ASecondFileOfAnAccountEndsTheCheckBeforeThePurge) {
                           {"GONE", (root / "Gone.tvx").string()},
                           {"TWIN", (root / "One/Twin.tvx").string()},
                       }));
+}
+
+// File names count their letter case: "ab12.tvx" and "AB12.tvx" are two
+// files of one account, not one site.
+TEST_P(ConsistencyCheck, NamesThatDifferOnlyInCaseAreTwoFilesOfOneAccount) {
+    Site("ab12.tvx");
+    Site("AB12.tvx");
+    check.Run(root.string());
+    EXPECT_EQ(f.Shown(43509), 1);
+    EXPECT_EQ(f.Shown(43513), 0);
+    EXPECT_EQ(Rows(), (std::vector<std::vector<std::string>>{{"AB12", (root / "AB12.tvx").string()}}));
+    EXPECT_TRUE(Has(check.Lines(), (root / "ab12.tvx").string()));
 }
 
 // Only a file that is surely gone loses its row: one the disk cannot tell

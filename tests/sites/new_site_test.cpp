@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "link/com_dlg.h"
 #include "model/communication_settings.h"
+#include "model/current_operator.h"
 #include "model/service.h"
 #include "model/table_def.h"
 #include "model/tarv_model.h"
@@ -39,7 +42,10 @@ protected:
     CTableDef& Account() { return site.Table(0); }
     std::string AccountValue(const std::string& title) { return Account().GetValue(0, Column(0, title)); }
 
-    CNewSiteDlg dialog;
+    // The operator's rights: every one but those denied.
+    std::set<int> denied;
+    OperatorRightCheck rights = [this](int right) { return denied.count(right) == 0; };
+    CNewSiteDlg dialog{rights};
     platform::Connection closes;
     std::vector<int> closed;
 };
@@ -60,7 +66,7 @@ TEST_F(NewSite, TheOfflineListHidesRemovedModelsUntilLoad) {
     EXPECT_EQ(offline.Rows().size(), 1u);
     EXPECT_EQ(theService().GetSetting("Settings", "ModelHide", ""), "|2|");
 
-    CNewSiteDlg later;
+    CNewSiteDlg later(rights);
     later.OnInitDialog();
     EXPECT_EQ(Names(later.Offline()), std::vector<std::string>{"Tarvos Classic 30"});
     later.Offline().OnLoad();
@@ -69,7 +75,7 @@ TEST_F(NewSite, TheOfflineListHidesRemovedModelsUntilLoad) {
     EXPECT_EQ(theService().GetSetting("Settings", "ModelHide", "x"), "");
 
     theService().WriteSetting("Settings", "LastWorkingModel", "73");
-    CNewSiteDlg third;
+    CNewSiteDlg third(rights);
     third.OnInitDialog();
     EXPECT_EQ(third.Offline().GetSelectedRow(), 0);
 }
@@ -120,6 +126,24 @@ TEST_F(NewSite, TheOnlineControlsFollowTheCommunicationMode) {
     EXPECT_EQ(online.GetCode(), "1234");
 }
 
+// Options opens the communication settings: only for an operator with the
+// right the main window's communication settings need.
+TEST_F(NewSite, OptionsNeedTheRightOfTheCommunicationSettings) {
+    int runs = 0;
+    dialog.Online().SetOptionsRunner([&] { ++runs; });
+    denied = {kRightOptions};
+    dialog.OnInitDialog();
+    EXPECT_FALSE(dialog.Online().IsOptionsEnabled());
+    dialog.Online().OnOptions();
+    EXPECT_EQ(runs, 0);
+
+    denied.clear();
+    dialog.Online().UpdateControls();
+    EXPECT_TRUE(dialog.Online().IsOptionsEnabled());
+    dialog.Online().OnOptions();
+    EXPECT_EQ(runs, 1);
+}
+
 TEST_F(NewSite, TheDownloadCodeComesFromTheSettingElseTheOpenSite) {
     // A model whose account table holds the master download code.
     site.WriteModel("zz_coded",
@@ -139,7 +163,7 @@ TEST_F(NewSite, TheDownloadCodeComesFromTheSettingElseTheOpenSite) {
     dialog.OnInitDialog();
     EXPECT_EQ(dialog.Online().GetCode(), "4321");
     theService().WriteProtectedSetting("Settings", "DownloadCode", "9876");
-    CNewSiteDlg other;
+    CNewSiteDlg other(rights);
     other.OnInitDialog();
     EXPECT_EQ(other.Online().GetCode(), "9876");
 }

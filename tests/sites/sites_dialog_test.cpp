@@ -182,6 +182,8 @@ TEST_F(SitesDialog, CopyMakesANewFileInTheFolderOnly) {
     EXPECT_EQ(dialog->m_chosenPath, (f.sites / "copy of alpha.tvx").string());
     EXPECT_EQ(platform::readFile(f.sites / "copy of alpha.tvx"), platform::readFile(f.sites / "alpha.tvx"));
 
+    // Beside "çay.tvx", "ÇAY" would be a second file of its account.
+    WriteSiteHead(f.sites / "çay.tvx", 6, 7, 3, Values("cay"));
     struct Case {
         const char* typed;
         int message;
@@ -189,7 +191,7 @@ TEST_F(SitesDialog, CopyMakesANewFileInTheFolderOnly) {
     for (const Case& c :
          {Case{"../escape", sites_text::kIllegalSiteName}, Case{"sub/name", sites_text::kIllegalSiteName},
           Case{"..", sites_text::kIllegalSiteName}, Case{"a\\b", sites_text::kIllegalSiteName},
-          Case{"MyUntitled", 32847}, Case{"BRAVO.TVX", 33102}, Case{"Charlie", 33102}}) {
+          Case{"MyUntitled", 32847}, Case{"BRAVO.TVX", 33102}, Case{"Charlie", 33102}, Case{"ÇAY", 33102}}) {
         closed.clear();
         f.presenter().shown.clear();
         prompts.text = c.typed;
@@ -222,8 +224,8 @@ TEST_F(SitesDialog, DeleteRemovesTheFileAndItsLockAndKeepsWhatIsInUse) {
     const auto bravo = f.sites / "bravo.tvx";
     const auto charlie = f.sites / "charlie.tvx";
 
-    // The open site cannot go (its path compared ignoring case).
-    f.site.Document().SetPathName((f.sites / "ALPHA.TVX").string());
+    // The open site cannot go.
+    f.site.Document().SetPathName(alpha.string());
     dialog->SetSelection({RowOf(*dialog, "alpha")});
     dialog->OnDelete();
     EXPECT_EQ(f.Shown(32812), 1);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "model/byte_stream.h"
 #include "model/service.h"
 #include "model/tarv_doc.h"
 #include "platform/files.h"
@@ -213,7 +214,8 @@ TEST_P(SqlStore, DeleteRemovesTheAccountsRowsOrRefusesWhileInProcess) {
     EXPECT_EQ(f.Count("PanelSite"), 2);
 
     f.Run("UPDATE " + Q("BatchAccount") + " SET " + Q("Status") + " = 1");
-    // The path is compared ignoring case.
+    // A row whose path differs only in case, and leads to no other file,
+    // is the site's.
     EXPECT_EQ(store.DeleteSite((f.sites / "ACME.TVX").string()), 1);
     for (const auto& [table, column] :
          std::vector<std::pair<std::string, std::string>>{{"PanelSite", "Account"},
@@ -245,6 +247,101 @@ TEST_P(SqlStore, PathsAccountsAndModelsAreFoundIgnoringCase) {
     EXPECT_EQ(accounts, (std::vector<std::string>{"ACME", "BETA"}));
     EXPECT_EQ(CClientsSqlDB::AccountOfPath("/x/y/my.site.tvx"), "MY.SITE");
     EXPECT_EQ(CClientsSqlDB::AccountOfPath("/x/y/lower.tvx"), "LOWER");
+}
+
+// File names count their letter case: "AB12.tvx" beside "ab12.tvx" is a
+// second file of the account AB12, refused as one in another folder is,
+// also while another instance holds "ab12.tvx" open.
+TEST_P(SqlStore, ANameThatDiffersOnlyInCaseIsASecondFileOfItsAccount) {
+    f.SetAccount("City", "Haifa");
+    const auto lower = f.sites / "ab12.tvx";
+    ASSERT_TRUE(f.SaveAs(lower));
+    // Another instance has it open now.
+    ByteWriter lock;
+    lock.WriteArchiveText("OTHERPC(2)");
+    ASSERT_TRUE(platform::writeFileAtomic(CTarvDoc::GetLockFileName(lower.string()), lock.Bytes()));
+
+    f.SetAccount("City", "Eilat");
+    EXPECT_FALSE(f.SaveAs(f.sites / "AB12.tvx"));
+    EXPECT_EQ(f.Shown(43449), 1);
+    EXPECT_EQ(f.Shown(43450), 0);
+    EXPECT_FALSE(std::filesystem::exists(f.sites / "AB12.tvx"));
+    EXPECT_EQ(Rows("City"), (std::vector<std::vector<std::string>>{{"AB12", lower.string(), "Haifa"}}));
+    SiteList list = List();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].texts[site_list::FilePathColumn(false)], lower.string());
+}
+
+// Accounts are upper-cased by one rule for every alphabet, in our code:
+// the engine's UPPER (ASCII only in SQLite) decides nothing. A row written
+// by the older ASCII-only rule keeps its account and is found by the same
+// key.
+TEST_P(SqlStore, AccountsAreUpperCasedByOneRuleForEveryAlphabet) {
+    const std::string cay = "çay", CAY = "ÇAY";
+    const std::string koshe = "köşe", KOSHE = "KÖŞE", older = "KöşE";  // köşe by the older rule
+    std::filesystem::create_directories(f.sites / "a");
+    std::filesystem::create_directories(f.sites / "b");
+    const auto first = f.sites / "a" / (cay + ".tvx");
+    ASSERT_TRUE(f.SaveAs(first));
+    EXPECT_EQ(Rows()[0][0], CAY);
+    CClientsSqlDB store;
+    for (const std::string& typed : {cay, CAY, std::string("Çay")}) {
+        EXPECT_EQ(store.GetFilePath(typed, nullptr), first.string()) << typed;
+        EXPECT_TRUE(store.AccountExists(typed)) << typed;
+    }
+    // The same account from another folder is a second file of it.
+    EXPECT_FALSE(f.SaveAs(f.sites / "b" / (CAY + ".tvx")));
+    EXPECT_EQ(f.Shown(43449), 1);
+    EXPECT_EQ(f.Shown(43450), 0);
+    EXPECT_EQ(f.Shown(sites_text::kSiteRowNotWritten), 0);
+    EXPECT_EQ(f.Count("PanelSite"), 1);
+
+    const auto old_site = f.sites / "a" / (koshe + ".tvx");
+    AddRow(older, old_site.string());
+    EXPECT_EQ(store.GetFilePath(KOSHE, nullptr), old_site.string());
+    EXPECT_EQ(List("öş").size(), 1u);
+    EXPECT_EQ(List("Ça").size(), 1u);
+    f.SetAccount("City", "Izmir");
+    ASSERT_TRUE(f.SaveAs(old_site));
+    // Its own row, updated: the account stays as stored, which the other
+    // tables refer to.
+    EXPECT_EQ(f.Count("PanelSite"), 2);
+    EXPECT_EQ(f.Count("PanelSite", Q("Account") + " = ? AND " + Q("City") + " = 'Izmir'", {older}), 1);
+    EXPECT_FALSE(f.SaveAs(f.sites / "b" / (KOSHE + ".tvx")));
+    EXPECT_EQ(f.Shown(43449), 2);
+}
+
+// A row whose path differs from its file only in case (the file was
+// renamed, or the row written where case did not count) stands for that
+// file: the list offers the file, which opens, saves under its own row and
+// is deleted with its records.
+TEST_P(SqlStore, ARowWhosePathDiffersOnlyInCaseFollowsItsFile) {
+    f.SetAccount("City", "Haifa");
+    const auto file = f.sites / "Ab12.tvx";
+    ASSERT_TRUE(f.SaveAs(file));
+    const std::string upper = (f.sites / "AB12.TVX").string();
+    f.Run("UPDATE " + Q("PanelSite") + " SET " + Q("FilePath") + " = ?", {upper});
+
+    SiteList list = List();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].texts[site_list::FilePathColumn(false)], file.string());
+    CClientsSqlDB store;
+    EXPECT_EQ(store.GetFilePath("ab12", nullptr), file.string());
+    EXPECT_TRUE(f.site.Document().OnOpenDocument(list[0].texts[site_list::FilePathColumn(false)]));
+    EXPECT_EQ(f.Shown(36106), 0);
+    f.SetAccount("City", "Akko");
+    ASSERT_TRUE(f.SaveAs(file));
+    EXPECT_EQ(Rows("City"), (std::vector<std::vector<std::string>>{{"AB12", file.string(), "Akko"}}));
+
+    f.Run("UPDATE " + Q("PanelSite") + " SET " + Q("FilePath") + " = ?", {upper});
+    f.site.Document().OnCloseSite();
+    CClientsDlg dialog(std::make_unique<CClientsSqlDB>());
+    dialog.OnInitDialog();
+    dialog.SetSelection({0});
+    dialog.OnDelete();
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(f.Count("PanelSite"), 0);
+    EXPECT_TRUE(dialog.Rows().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, SqlStore, ::testing::Values(TestServer::SQLite, TestServer::PostgreSQL),

@@ -127,7 +127,7 @@ TEST(NewSiteDlgView, TheOnlinePageFollowsTheCodeAndTheOfflineListClosesWithAMode
     testApplication();
     SitesFixture f;
     ASSERT_TRUE(f.ready()) << f.error();
-    CNewSiteDlg dialog;
+    CNewSiteDlg dialog(OperatorRights());
     CNewSiteDlgView view(dialog);
     view.show();
     auto* tabs = Find<QTabWidget>(view, "tabs");
@@ -136,6 +136,9 @@ TEST(NewSiteDlgView, TheOnlinePageFollowsTheCodeAndTheOfflineListClosesWithAMode
     auto* login = Find<QPushButton>(view, "loginButton");
     auto* code = Find<QLineEdit>(view, "codeEdit");
     EXPECT_EQ(code->maxLength(), 4);
+    // The code is a secret: masked as in the options.
+    EXPECT_EQ(code->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(Find<QPushButton>(view, "optionsButton")->isEnabled());
     code->setText("12");
     EXPECT_FALSE(login->isEnabled());
     code->setText("1234");
@@ -156,11 +159,25 @@ TEST(NewSiteDlgView, TheOnlinePageFollowsTheCodeAndTheOfflineListClosesWithAMode
     EXPECT_EQ(dialog.GetSelectedModel()->name, "Tarvos Harbour PS64");
 }
 
+// Without the right of the communication settings, Options is offered to
+// nobody.
+TEST(NewSiteDlgView, OptionsIsOffOnlyWithoutTheRightOfTheCommunicationSettings) {
+    testApplication();
+    SitesFixture f;
+    ASSERT_TRUE(f.ready()) << f.error();
+    f.op.rights = {kRightSitesAndLogin};
+    CNewSiteDlg dialog(OperatorRights());
+    CNewSiteDlgView view(dialog);
+    view.show();
+    EXPECT_FALSE(Find<QPushButton>(view, "optionsButton")->isEnabled());
+    SaveScreenshot(view, "new_site_online_without_options.png");
+}
+
 TEST(NewSiteDlgView, ALockedTabCannotBeLeft) {
     testApplication();
     SitesFixture f;
     ASSERT_TRUE(f.ready()) << f.error();
-    CNewSiteDlg dialog;
+    CNewSiteDlg dialog(OperatorRights());
     dialog.SetActiveTab(1);
     dialog.EnableTabSwitch(false);
     CNewSiteDlgView view(dialog);

@@ -173,7 +173,7 @@ void CClientsDlgView::reject() {
 }
 
 std::optional<ClientsDlgPrompts::NewSiteChoice> CClientsDlgView::RunNewSite() {
-    CNewSiteDlg dialog;
+    CNewSiteDlg dialog(OperatorRights());
     CNewSiteDlgView view(dialog, this);
     if (view.exec() != QDialog::Accepted) return std::nullopt;
     return NewSiteChoice{dialog.GetActiveTab(), dialog.GetSelectedModel()};

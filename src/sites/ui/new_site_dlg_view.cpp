@@ -8,6 +8,7 @@
 
 #include "model/multi_lang.h"
 #include "model/service.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "model/ui/qt_text.h"
 #include "model/ui/translate_qt.h"
@@ -112,6 +113,7 @@ void CNewSiteDlgView::RefreshOnline() {
     m_ui->autoDetectCheck->setEnabled(online.IsAutoDetectEnabled());
     m_ui->autoDetectCheck->setChecked(online.IsAutoDetect());
     m_ui->loginButton->setEnabled(online.IsLoginEnabled());
+    m_ui->optionsButton->setEnabled(online.IsOptionsEnabled());
     m_refreshing = false;
 }
 
@@ -158,11 +160,15 @@ void CNewSiteDlgView::reject() {
         m_controller.OnCancel();
 }
 
+OperatorRightCheck OperatorRights() {
+    return [](int right_id) { return theApp().OperatorHasRight(right_id); };
+}
+
 std::optional<NewSiteOutcome> RunNewSiteCommand(QWidget* parent, int first_tab, bool tab_switch) {
     CTarvDoc* document = theService().GetDocument();
     if (document && !document->SaveModified()) return std::nullopt;
     if (document) document->SetModifiedFlag(false);
-    CNewSiteDlg dialog;
+    CNewSiteDlg dialog(OperatorRights());
     dialog.SetActiveTab(first_tab);
     dialog.EnableTabSwitch(tab_switch);
     CNewSiteDlgView view(dialog, parent);

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/signal.h"
+#include "sites/new_site_dlg.h"
 
-class CNewSiteDlg;
 class CTarvModel;
 
 namespace Ui {
@@ -46,6 +46,10 @@ private:
 // offline a new untitled site of the chosen model that carries the typed
 // download code. The controller's choice is returned; nothing when the
 // operator cancelled.
+// The logged-in operator's rights, as the dialogs that run from the main
+// window check them.
+OperatorRightCheck OperatorRights();
+
 struct NewSiteOutcome {
     int activeTab = 0;
     CTarvModel* model = nullptr;
