@@ -275,7 +275,9 @@ TEST_F(MainFrameSiteFiles, LookingAtEveryTableLeavesTheSiteUnchanged) {
         }
     };
     frame->TableView().SetWindowCreated(true);
-    // The untitled site of the start.
+    // The untitled site of the start: the model's new site, whose blank
+    // cells the image holds as zeros.
+    ASSERT_TRUE(document.OnNewDocument());
     show_every_table();
     EXPECT_FALSE(document.IsModified());
     EXPECT_FALSE(site.test.context().panel().siteChanged);
