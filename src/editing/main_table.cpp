@@ -35,6 +35,7 @@ CMainTable::~CMainTable() {
     if (m_pollTimer) m_loop.killTimer(m_pollTimer);
     if (m_refreshTimer) m_loop.killTimer(m_refreshTimer);
     if (m_troublePause) m_loop.killTimer(m_troublePause);
+    if (m_eventLogRefill) m_loop.killTimer(m_eventLogRefill);
     if (AppContext* context = AppContext::currentOrNull()) {
         CTarvApp& app = context->app();
         if (app.m_pMainTable == this) {

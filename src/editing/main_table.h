@@ -32,6 +32,8 @@ class DeviceActionDialog;
 
 class CMainTable {
 public:
+    // Tables of this kind are event logs, shown in their own layout.
+    static constexpr int kEventLogKind = 27;
     static constexpr int kPollTimerId = 5555;
     static constexpr int kRefreshTimerId = 6666;
     static constexpr int kPollPeriod_ms = 1000;
@@ -278,6 +280,10 @@ private:
     bool m_rightToLeft = false;
     int m_columnMode = kGridFitLastFills;
     int m_lastShownPosition = -1;
+    // An event log's rows are laid out newest first from the whole ring, not
+    // one record per row: a changed value of it refills the grid once, after
+    // the changes that arrive together.
+    platform::TimerId m_eventLogRefill = 0;
     int m_sortToggle = 2;
     int m_minRowHeight_twips = 0;
     bool m_largePictures = false;

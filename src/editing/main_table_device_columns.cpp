@@ -212,6 +212,14 @@ int CMainTable::OnTableValueChanged(int table_id, std::uint32_t packed) {
     ApplyPartitionReset();
     CTableDef* table = CurrentTable();
     if (!table || table->GetId() != table_id) return 0;
+    if (table->GetKind() == kEventLogKind) {
+        if (!m_eventLogRefill)
+            m_eventLogRefill = m_loop.singleShot(0, [this] {
+                m_eventLogRefill = 0;
+                OnUpdate(1);
+            });
+        return 0;
+    }
     const int record = static_cast<int>(packed & 0xFFFF);
     const int column = static_cast<int>(packed >> 16);
     int row = 0;
@@ -256,6 +264,7 @@ int CMainTable::OnTableValueChanged(int table_id, std::uint32_t packed) {
         if (write) m_grid.SetTextMatrix(row, col, table->GetValue(record, column));
         RefreshCellColor(table->IsSingleRecord() ? column : record, table->IsSingleRecord() ? record : column);
     }
-    thePanel().siteChanged = true;
+    // Showing a value changes nothing in the site: whoever changed the value
+    // marked the site.
     return 0;
 }

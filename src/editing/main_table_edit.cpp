@@ -412,8 +412,10 @@ void CMainTable::CommitListBox() {
         }
         const CTarvModel* model = document->GetModel();
         if (table.GetId() == TableId::TimeDateFormat && model &&
-            (column == model->GetTimeFormatField() || column == model->GetDateFormatField()))
+            (column == model->GetTimeFormatField() || column == model->GetDateFormatField())) {
+            panel.FollowFormatsInStamps();
             FillGrid();
+        }
         if (&table == CurrentTable()) {
             ApplyListChoiceToDevices(table, chosen_text);
             const CTblHeading* heading = table.GetHeading(column);

@@ -291,7 +291,7 @@ bool CMainTable::FillSeveralRecords(CTableDef& table) {
         }
     }
     // The event logs show their records decoded, latest last.
-    if (table.GetKind() == 27) return FillEventLog(table);
+    if (table.GetKind() == kEventLogKind) return FillEventLog(table);
 
     ApplyPartitionColumns();
     const bool check_pictures = (ModelFlags() & 0x800) != 0;

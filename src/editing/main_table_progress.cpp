@@ -272,6 +272,8 @@ void CMainTable::OnTroubleRefreshTick() {
     if (table->GetKind() != CPanel::kStatusTableKind || (app.commandBusyMask & CPanel::kStatusBusy) ||
         !app.m_loginOptions.troubleRefresh || !(panel.GetSessionFlags() & (CPanel::kLoggedIn | CPanel::kLoginPending)))
         return;
+    // A whole transfer runs: no status request goes between its frames.
+    if (panel.GetSessionFlags() & (CPanel::kBlockDownload | CPanel::kWholeUpload | CPanel::kListDownload)) return;
     SetCurrentKeypilotInterface(&GetSessionKeypilotInterface());
     panel.RefreshEnrolledColumn(table->GetId());
     if (app.panelProtocolVersion < 2) {

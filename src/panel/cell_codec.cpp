@@ -43,6 +43,17 @@ const FieldCodec& CodecOf(const CTblHeading& heading, const CTarvModel* model) {
     }
 }
 
+bool HoldsValue(const FieldCodec& codec, const Cell& cell, const std::string& text,
+                const std::vector<std::uint8_t>& bytes) {
+    const Encoded encoded = codec.encode(cell, text);
+    if (encoded.result != Encoded::Result::Bytes) return false;
+    std::vector<std::uint8_t> value = encoded.bytes;
+    // Whole-byte cells are written cut or filled with zeros to their width;
+    // a bit field's value is its first byte.
+    value.resize(bytes.size(), 0);
+    return value == bytes;
+}
+
 int LowestBit(std::uint8_t mask) {
     int bit = 0;
     while (bit < 8 && !(mask & (1u << bit))) ++bit;

@@ -67,6 +67,12 @@ struct FieldCodec {
 // models only).
 const FieldCodec& CodecOf(const CTblHeading& heading, const CTarvModel* model);
 
+// Whether a text stands for the value the bytes hold (whole-byte cells: the
+// bytes of the cell's width; bit fields: the value out of its bits), so
+// that showing the bytes' own text instead changes no value.
+bool HoldsValue(const FieldCodec& codec, const Cell& cell, const std::string& text,
+                const std::vector<std::uint8_t>& bytes);
+
 // The number a bit field's mask holds at most, and the shift to its lowest
 // bit (8 for a mask of 0).
 int LowestBit(std::uint8_t mask);

@@ -21,6 +21,8 @@
 #include "panel/device_data.h"
 #include "registry/app_context.h"
 
+struct DateTimeFields;
+
 class CTableDef;
 class CTarvDoc;
 class CTarvModel;
@@ -234,7 +236,19 @@ public:
     void StoreUploadTime();
     // 0 time format (0: 12-hour), 1 date format (0: month first, 1: day first).
     int GetTimeDateFormat(int which) const override;
+    // A date and a time in the panel's formats, as its date and time cells
+    // show them: every date and time of the panel the program shows follows
+    // the site's two format cells.
+    std::string FormatPanelDate(const DateTimeFields& when) const;
+    std::string FormatPanelTime(const DateTimeFields& when, bool with_seconds) const;
     void UpdateTimeFormatCells();
+    // The account table's installation and last-diagnostic stamps in the
+    // present formats: a stamp keeps its moment when an upload or an edit
+    // changes the formats it was written in.
+    void FollowFormatsInStamps();
+    // A stamp ("date,time" in either date order and either clock) in the
+    // given formats; empty when the text is no stamp.
+    static std::string RestateStamp(const std::string& stamp, bool day_first, bool is24);
     bool PrepareClockUpdate();
 
     // Custom zone names.

@@ -205,14 +205,20 @@ bool CPanel::SetCellFromImage(CTableDef* table, std::uint32_t address, int recor
         bytes = {static_cast<std::uint8_t>((bytes[0] & mask) >> cell_codec::LowestBit(mask))};
     }
     const cell_codec::Cell cell{*this, *table, record, column, *heading, model, address, mask};
-    const cell_codec::Decoded decoded = cell_codec::CodecOf(*heading, model).decode(cell, bytes);
+    const cell_codec::FieldCodec& codec = cell_codec::CodecOf(*heading, model);
+    const cell_codec::Decoded decoded = codec.decode(cell, bytes);
     if (decoded.result == cell_codec::Decoded::Result::NoValue) return false;
     if (enrolled_marks && heading->valueType == FieldType::OptionList && !bytes.empty())
         NoteEnrolledMark(table, record, column, bytes[0]);
-    if (decoded.result == cell_codec::Decoded::Result::Text) table->SetValue(record, column, decoded.text);
+    if (decoded.result == cell_codec::Decoded::Result::Text && table->GetValue(record, column) != decoded.text) {
+        // Only another value marks the site changed, not the same value
+        // shown anew (a blank a new site wrote as zeros, a time shown with
+        // the other clock).
+        if (!cell_codec::HoldsValue(codec, cell, table->GetValue(record, column), bytes)) siteChanged = true;
+        table->SetValue(record, column, decoded.text);
+    }
     PostCellChanged(table->GetId(), static_cast<std::uint32_t>(column) * 65536u + static_cast<std::uint32_t>(record),
                     false);
-    siteChanged = true;
     return true;
 }
 

@@ -1,6 +1,7 @@
 // The panel's clock, its time and date formats, the upload time kept in
 // the image, and the site's time zone.
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
@@ -77,6 +78,16 @@ int CPanel::GetTimeDateFormat(int which) const {
     return static_cast<int>((ImageByte(column->address) & mask) >> column->bitOffset);
 }
 
+std::string CPanel::FormatPanelDate(const DateTimeFields& when) const {
+    return theService().ConvertFieldValue(platform::format("%02d-%02d-%04d", when.month, when.day, when.year),
+                                          FieldType::Date, 0, 0);
+}
+
+std::string CPanel::FormatPanelTime(const DateTimeFields& when, bool with_seconds) const {
+    const bool is24 = GetTimeDateFormat(0) != 0;
+    return with_seconds ? CService::FormatTimeWithSeconds(when, is24) : CService::FormatTime(when, is24);
+}
+
 void CPanel::UpdateTimeFormatCells() {
     const CTarvModel* model = GetOpenModel();
     CTableDef* account = model ? FindTableById(TableId::Account) : nullptr;
@@ -86,10 +97,67 @@ void CPanel::UpdateTimeFormatCells() {
         service.GetTodayText(GetTimeDateFormat(1) != 0) + "," + service.GetNowText(GetTimeDateFormat(0) != 0);
     const int installed = model->GetInstallationDateField();
     const int diagnosed = model->GetLastDiagnosticField();
-    if (installed >= 0 && platform::trim(account->GetValue(0, installed)).empty())
-        account->SetValue(0, installed, stamp);
-    if (diagnosed >= 0) account->SetValue(0, diagnosed, stamp);
+    const auto write = [&](int column) {
+        if (account->GetValue(0, column) == stamp) return;
+        account->SetValue(0, column, stamp);
+        siteChanged = true;
+    };
+    if (installed >= 0 && platform::trim(account->GetValue(0, installed)).empty()) write(installed);
+    if (diagnosed >= 0) write(diagnosed);
     if (installed >= 0 || diagnosed >= 0) LoadTablesFromImage();
+}
+
+std::string CPanel::RestateStamp(const std::string& stamp, bool day_first, bool is24) {
+    const std::size_t comma = stamp.find(',');
+    if (comma == std::string::npos) return {};
+    const std::string date = platform::trim(stamp.substr(0, comma));
+    const std::string time = platform::trim(stamp.substr(comma + 1));
+    DateTimeFields when;
+    char separator = 0;
+    char end = 0;
+    int first = 0;
+    int second = 0;
+    if (std::sscanf(date.c_str(), "%d%c%d", &first, &separator, &second) != 3 || (separator != '/' && separator != '-'))
+        return {};
+    const int read = separator == '/' ? std::sscanf(date.c_str(), "%d/%d/%d%c", &first, &second, &when.year, &end)
+                                      : std::sscanf(date.c_str(), "%d-%d-%d%c", &first, &second, &when.year, &end);
+    if (read != 3) return {};
+    when.day = separator == '/' ? first : second;
+    when.month = separator == '/' ? second : first;
+    if (std::sscanf(time.c_str(), "%d:%d", &when.hour, &when.minute) != 2) return {};
+    const std::string upper = platform::asciiUpper(time);
+    const bool pm = upper.find("PM") != std::string::npos;
+    const bool am = upper.find("AM") != std::string::npos;
+    if (am || pm) {
+        if (when.hour < 1 || when.hour > 12) return {};
+        if (am && when.hour == 12) when.hour = 0;
+        if (pm && when.hour != 12) when.hour += 12;
+    }
+    if (when.year < 1 || when.month < 1 || when.month > 12 || when.day < 1 ||
+        when.day > platform::DaysInMonth(when.year, when.month) || when.hour < 0 || when.hour > 23 || when.minute < 0 ||
+        when.minute > 59)
+        return {};
+    return CService::FormatDate(when, day_first) + "," + CService::FormatTime(when, is24);
+}
+
+void CPanel::FollowFormatsInStamps() {
+    const CTarvModel* model = GetOpenModel();
+    CTableDef* account = model ? FindTableById(TableId::Account) : nullptr;
+    if (!account) return;
+    const bool day_first = GetTimeDateFormat(1) != 0;
+    const bool is24 = GetTimeDateFormat(0) != 0;
+    bool changed = false;
+    for (const int column : {model->GetInstallationDateField(), model->GetLastDiagnosticField()}) {
+        if (column < 0) continue;
+        const std::string shown = account->GetValue(0, column);
+        const std::string restated = RestateStamp(shown, day_first, is24);
+        // A text the operator wrote otherwise stays as it is.
+        if (restated.empty() || restated == shown) continue;
+        account->SetValue(0, column, restated);
+        siteChanged = changed = true;
+    }
+    if (changed)
+        if (CTarvDoc* document = GetOpenDocument()) document->RefreshViews();
 }
 
 int GetTimeZoneCorrection() {

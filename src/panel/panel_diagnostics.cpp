@@ -181,6 +181,7 @@ void CPanel::ShowDiagnosticResult(int table_id, int row, const std::string& valu
             text = Translated(result.id, result.english);
         }
     }
+    if (table->GetValue(row, column) != text) siteChanged = true;
     table->SetValue(row, column, text);
     const CService& service = theService();
     if (field_name == "Device Cfg")
@@ -189,7 +190,6 @@ void CPanel::ShowDiagnosticResult(int table_id, int row, const std::string& valu
         table->SetCellColor(row, column, service.GetPaletteColor(value == "Not Tested" ? 11 : 8));
     SetCellValue(table, row, column, false);
     PostCellChanged(table_id, CellWord(row, column), false);
-    siteChanged = true;
     if (field_name == "Device Cfg" && value == "Updated") table->SetRowMark(row, 1);
 }
 
@@ -274,9 +274,8 @@ void CPanel::UpdateDeviceStatus(int table_id, int row, const std::string& value,
 
     int time_column = -1;
     if (field_name == "Bypass" && FindColumnByName(table, time_column, theMultiLang().GetText(35308, "Time"))) {
-        const CService& service = theService();
-        table->SetValue(row, time_column,
-                        CService::FormatTimeWithSeconds(CService::LocalFields(service.Now()), service.Is24HourClock()));
+        // The time column shows the panel's clock form, as its other rows do.
+        table->SetValue(row, time_column, FormatPanelTime(CService::LocalFields(theService().Now()), true));
         table->SetCellColor(row, time_column, theService().GetPaletteColor(8));
         PostCellChanged(table_id, CellWord(row, time_column), false);
     }

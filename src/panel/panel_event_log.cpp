@@ -208,18 +208,18 @@ void CPanel::AddEventLogEntry(int entry, std::uint32_t time_stamp, int device_ty
     const auto type = static_cast<std::uint8_t>(device_type);
     // A type without a name shows its number.
     const std::string type_name = type < 15 ? kTypeNames[type] : platform::format("Type %d", type);
-    // Time stamps count seconds since 1970 UTC, as the image's do.
-    const std::time_t moment = static_cast<std::time_t>(time_stamp);
-    std::tm utc{};
-    gmtime_r(&moment, &utc);
-    const DateTimeFields when{utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec};
-    const CService& service = theService();
+    // Time stamps count seconds since 1970 UTC, as the image's do; they show
+    // in the panel's formats, as the log's date and time cells do.
+    std::string time_text;
+    std::string date_text;
+    FormatLogTime(time_stamp, time_text);
+    FormatLogDate(time_stamp, date_text);
     const std::string texts[5] = {
         platform::format("%s-%d ", type_name.c_str(), static_cast<std::uint16_t>(device_number)),
         "",
         platform::format("Descr %d", static_cast<std::uint8_t>(description)),
-        CService::FormatTimeWithSeconds(when, service.Is24HourClock()),
-        CService::FormatDate(when, GetTimeDateFormat(1) != 0),
+        time_text,
+        date_text,
     };
     if (row >= history->GetRowCount()) return;
     for (int c = 0; c < 5; ++c) history->SetValue(row, c + 1, texts[c]);

@@ -61,6 +61,8 @@ void CPanel::LoadTablesFromImage() {
         if (table->GetKind() == kStatusTableKind) continue;
         LoadTableFromImage(true, table, table->IsSingleRecord());
     }
+    // The formats may have come with the image.
+    FollowFormatsInStamps();
 }
 
 void CPanel::LoadZoneTablesFromImage() {

@@ -203,6 +203,9 @@ bool CPanel::DownloadCollectedTables(bool use_map) {
     const bool ok = DownloadAddressLists(bytes, bit_addresses, bit_masks, "Customize");
     SetStatusIcon(3);
     if (!ok) return false;
+    // The panel holds the whole site now; the chosen tables alone may leave
+    // a change behind in a table not chosen.
+    if (!use_map) changedNotDownloaded = false;
     Beep(256, 100);
     theService().ShowMessageById(32842);
     return true;
@@ -390,6 +393,7 @@ void CPanel::SendNextDownloadBlock() {
         CloseProgress();
         m_nLastReplyAddress = -1;
         m_bBlockDownloadDone = true;
+        changedNotDownloaded = false;
         SetStatusIcon(3);
         Beep(1, 1);
         theService().ShowMessageById(32842);

@@ -119,9 +119,12 @@ int CSetCpStatusFields::Update() {
         when.year = status[kClock + 5];
         // Panels count the year from 2000.
         if (when.year < 100) when.year += 2000;
+        // The panel's clock reading, in the panel's formats as the site's
+        // date and time cells show them.
         const CService& service = theService();
-        const std::string time = CService::FormatTimeWithSeconds(when, service.Is24HourClock());
-        const std::string date = service.FormatDateLocal(when);
+        const CPanel& panel = thePanel();
+        const std::string time = panel.FormatPanelTime(when, true);
+        const std::string date = panel.FormatPanelDate(when);
         table->SetValue(0, time_column, time);
         table->SetCellColor(0, time_column, service.GetPaletteColor(6));
         keypad->SetDisplayText(partitions + 1, "CPU: " + date + " " + time);

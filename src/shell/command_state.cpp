@@ -118,9 +118,12 @@ CommandState EvaluateCommand(int id, const CommandContext& s) {
     case cmd::kDownload:
         return Enabled(t.inSession && !t.busy && right && !(t.newerPanel && IsDeviceOrStatusKind(kind)));
     case cmd::kUpload: {
-        // A customised upload needs at least one table in the map.
+        // A customised upload needs at least one table in the map. Reading
+        // the whole panel does not depend on the table shown: it is offered
+        // whenever the session is up and idle (the login leaves the zones
+        // table shown).
         const bool map_ok = s.customizeFullTransfer == 0 || s.transferMap.find('1') != std::string::npos;
-        return Enabled(t.inSession && !t.busy && right && !IsDeviceOrStatusKind(kind) && map_ok);
+        return Enabled(t.inSession && !t.busy && right && map_ok);
     }
     case cmd::kDownloadTable: return DownloadTableState(s, t);
     case cmd::kUploadTable: return UploadTableState(s, t);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "model/options_page.h"
+#include "shell/command_state.h"
 
 struct CatalogTexts {
     std::string eprom;
@@ -58,4 +59,7 @@ public:
     virtual void SetWaitCursor(bool on) = 0;
     // Toolbar button Login/Logout while a logout runs.
     virtual void EnableLoginButton(bool enabled) = 0;
+    // What only the window knows of the command rules' picture: the
+    // in-cell edit box's selection and undo, and the clipboard.
+    virtual void AddWindowState(CommandContext& /*state*/) const {}
 };

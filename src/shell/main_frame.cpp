@@ -80,6 +80,14 @@ void CMainFrame::OnInitialUpdate() {
             SetStatusText(table->GetName());
 }
 
+std::string CMainFrame::GetTitleText() const {
+    CTarvApp& app = theApp();
+    std::string title = theMultiLang().GetText(CTarvApp::kTitleTextId, app.GetAppTitle());
+    if (const CTarvDoc* document = app.GetDocument(); document && !document->GetTitle().empty())
+        title += " - " + document->GetTitle();
+    return title;
+}
+
 // ---------------------------------------------------------------- views
 
 bool CMainFrame::HasTableGrid() const { return m_table->HasWindow(); }
@@ -210,7 +218,12 @@ CommandContext CMainFrame::ReadState() const {
     CommandContext state = ReadCommandContext();
     state.pendingDownloadData = m_bPendingDownloadData;
     state.hasRecentFiles = !m_recentFiles.Entries().empty();
+    if (m_windows) m_windows->AddWindowState(state);
     return state;
+}
+
+bool CMainFrame::IsCommandAllowed(int command_id) const {
+    return IsAvailable(command_id) && GetCommandState(command_id).enabled;
 }
 
 bool CMainFrame::IsAvailable(int command_id) {
@@ -225,6 +238,7 @@ bool CMainFrame::IsAvailable(int command_id) {
 }
 
 void CMainFrame::OnCommand(int id) {
+    if (!IsCommandAllowed(id)) return;
     if (id >= cmd::kRecentFirst && id <= cmd::kRecentLast) {
         OnOpenRecentFile(id - cmd::kRecentFirst);
         return;

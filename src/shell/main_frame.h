@@ -80,11 +80,16 @@ public:
     void OnInitialUpdate();
 
     // ---- Commands ----
-    // The state picture the rules read, with what the frame knows itself.
+    // The state picture the rules read, with what the frame and its window
+    // know themselves.
     CommandContext ReadState() const;
     CommandState GetCommandState(int command_id) const { return EvaluateCommand(command_id, ReadState()); }
-    // Runs a command of the menus, toolbar or accelerators. The window asks
-    // the rules first; a command that is not enabled is not run.
+    // Whether a command may run now: its rule enables it (the operator's
+    // rights, the session, the mode word, the site) and its window exists.
+    bool IsCommandAllowed(int command_id) const;
+    // Runs a command of the menus, toolbar or accelerators, the one way in:
+    // a command its rule does not enable now is refused here, whatever the
+    // menu showed when it was chosen, so no handler runs without its rights.
     void OnCommand(int command_id);
     // The menu text id of a command; -1 when it has none.
     static int GetMenuTextId(int command_id);
@@ -99,6 +104,11 @@ public:
     const std::string& ButtonLoginText() const { return m_buttonLogin; }
     const std::string& ButtonLogoutText() const { return m_buttonLogout; }
     RecentFileList& RecentFiles() { return m_recentFiles; }
+
+    // The window's title: the application's name, then the open site's
+    // name ("Keyvane Setwright - shop1.tvx"), so the site a transfer is
+    // about to touch is always in sight; the name alone without a site.
+    std::string GetTitleText() const;
 
     // ---- Closing and the window's place ----
     // A close request: true when the window may close now. Ignored while

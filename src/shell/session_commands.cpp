@@ -140,7 +140,9 @@ bool CMainFrame::LogIn() {
         if (zones >= 0) {
             document.SelectTable(zones);
             UpdateAllViews(CTarvView::kHintTableChanged);
-            OnUploadTable();
+            // The login's own read: nobody asked, so a site that knows no
+            // enrolled zone yet reads nothing and says nothing.
+            UploadTableQuiet(true);
         }
     }
     return true;
@@ -254,7 +256,8 @@ void CMainFrame::OnUploadTable() {
         int device_type = 3;
         const bool device_table = GetTableDeviceType(device_type, table);
         if (device_table && device_type == 3 && (!HasTableGrid() || !panel.CurrentTableHasEnrolledDevice())) {
-            service.ShowPlainMessage("No enrolled/PreEnrolled devices for this zone suptype table !\n ");
+            if (!m_bQuietTableUpload)
+                service.ShowPlainMessage("No enrolled/PreEnrolled devices for this zone suptype table !\n ");
             read = false;
         }
     }

@@ -63,9 +63,11 @@ bool CMainFrame::GetPcDateTimeTexts(std::string& date_text, std::string& time_te
                                     int minutes_shift) {
     CService& service = theService();
     const DateTimeFields now = CService::LocalFields(service.Now() + static_cast<std::time_t>(minutes_shift) * 60);
-    const bool is24 = service.Is24HourClock();
-    date_text = CService::FormatDate(now, is24);
-    time_text = CService::FormatTime(now, is24);
+    // The panel's clock is set in the panel's own formats, as the site's
+    // tables show its dates and times.
+    const CPanel& panel = thePanel();
+    date_text = panel.FormatPanelDate(now);
+    time_text = panel.FormatPanelTime(now, false);
     if (!show_dialog) return true;
     return m_windows && m_windows->RunTimeDialog(date_text, time_text);
 }

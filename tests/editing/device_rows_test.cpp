@@ -250,26 +250,27 @@ TEST(DeviceRows, ThePanelsRefreshOfOneCellReachesTheGrid) {
     CPanel& panel = f.site.test.context().panel();
     const int column = f.Column(4, "Frame tag");
     comm.SetValue(0, column, "070");
+    panel.siteChanged = false;
     EXPECT_EQ(f.main->OnTableValueChanged(4, static_cast<std::uint32_t>(column) << 16), 0);
     EXPECT_EQ(f.Cell(column + 1, 1), "070");
-    EXPECT_TRUE(panel.siteChanged);
+    // Showing a value is no change of the site: whoever changed it said so.
+    EXPECT_FALSE(panel.siteChanged);
 
     // Another table's refresh waits for its next fill; the account table's changes nothing.
-    panel.siteChanged = false;
     f.main->OnTableValueChanged(2, 0);
     EXPECT_FALSE(panel.siteChanged);
     f.Show(0);
     f.main->OnTableValueChanged(0, 1u << 16);
     EXPECT_FALSE(panel.siteChanged);
 
-    // On a newer panel an unenrolled zone's cell keeps its text but the site counts as changed.
+    // On a newer panel an unenrolled zone's cell keeps its text.
     f.site.test.context().app().panelProtocolVersion = 3;
     CTableDef& settings = f.Show(35);
     const int location = f.Column(35, "Location");
     settings.SetValue(0, location, "Garage");
     f.main->OnTableValueChanged(35, static_cast<std::uint32_t>(location) << 16);
     EXPECT_EQ(f.Cell(1, f.GridCol(35, "Location")), "");
-    EXPECT_TRUE(panel.siteChanged);
+    EXPECT_FALSE(panel.siteChanged);
     // An enrolled contact zone's cell is written.
     panel.GetDeviceData().AddEnrolled(3, 0);
     panel.GetDeviceData().SetSubType(3, 0, 41);

@@ -409,6 +409,12 @@ TEST_F(CellTest, GridHearsOnlyOfTheTableItShows) {
     bool saw_delay = false;
     for (const auto& refreshed : site.views.refreshed) saw_delay = saw_delay || refreshed.second == (9u << 16);
     EXPECT_TRUE(saw_delay);
+    // Reading back what the cells already show changes nothing in the site;
+    // another value in the image does.
+    EXPECT_FALSE(thePanel().siteChanged);
+    const std::uint32_t delay = Settings().GetFieldAddress(0, 9);
+    thePanel().panelImage[delay] = static_cast<std::uint8_t>(thePanel().panelImage[delay] + 1);
+    thePanel().LoadTableFromImage(true, &Settings(), false);
     EXPECT_TRUE(thePanel().siteChanged);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "model/service.h"
 #include "model/site_fixture.h"
 #include "panel/panel.h"
 #include "panel/panel_memory_access.h"
@@ -100,6 +101,66 @@ TEST_F(ClockTest, StampsTheInstallationOnceAndTheDiagnosticAlways) {
     thePanel().UpdateTimeFormatCells();
     EXPECT_EQ(account.GetValue(0, 16), "3/3/2026,16:05");
     EXPECT_EQ(account.GetValue(0, 17), "3/3/2026,17:05");
+}
+
+// A stamp written in the formats of its day follows the panel's formats
+// when an upload (or an edit) changes them, so that one table never mixes
+// two forms; a text that is no stamp stays.
+TEST_F(ClockTest, StampsFollowThePanelsFormats) {
+    theService().SetWallClock(1772546700);  // 2026-03-03 16:05 local
+    CPanel& panel = thePanel();
+    panel.panelImage[0x310] = 0x18;  // 24-hour, day first, as the site was saved
+    CTableDef& account = site.Table(0);
+    account.SetValue(0, 16, "");
+    panel.UpdateTimeFormatCells();
+    ASSERT_EQ(account.GetValue(0, 17), "3/3/2026,16:05");
+    panel.siteChanged = false;
+    // The upload brings the panel's own formats: 12-hour, month first.
+    panel.panelImage[0x310] = 0x00;
+    panel.LoadTablesFromImage();
+    EXPECT_EQ(account.GetValue(0, 16), "3-3-2026,04:05 PM");
+    EXPECT_EQ(account.GetValue(0, 17), "3-3-2026,04:05 PM");
+    EXPECT_TRUE(panel.siteChanged);
+    // Nothing changes a second time; an operator's own text is left alone.
+    panel.siteChanged = false;
+    account.SetValue(0, 16, "set up by Bob");
+    panel.LoadTablesFromImage();
+    EXPECT_EQ(account.GetValue(0, 16), "set up by Bob");
+    EXPECT_EQ(account.GetValue(0, 17), "3-3-2026,04:05 PM");
+    EXPECT_FALSE(panel.siteChanged);
+    // The panel's own forms of a date and a time.
+    const DateTimeFields moment{2026, 12, 17, 18, 42, 7};
+    EXPECT_EQ(panel.FormatPanelDate(moment), "12-17-2026");
+    EXPECT_EQ(panel.FormatPanelTime(moment, false), "06:42 PM");
+    panel.panelImage[0x310] = 0x18;
+    EXPECT_EQ(panel.FormatPanelDate(moment), "17/12/2026");
+    EXPECT_EQ(panel.FormatPanelTime(moment, true), "18:42:07");
+}
+
+TEST(ClockStamps, RestatedInOtherFormats) {
+    struct Case {
+        const char* stamp;
+        bool dayFirst;
+        bool is24;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"17/12/2026,18:42", false, false, "12-17-2026,06:42 PM"},
+        {"12-17-2026,06:42 PM", true, true, "17/12/2026,18:42"},
+        {"1-2-2026,12:05 AM", true, true, "2/1/2026,00:05"},
+        {"2/1/2026,12:05", false, false, "1-2-2026,12:05 PM"},
+        {" 3/3/2026 , 16:05 ", true, true, "3/3/2026,16:05"},
+        // Not stamps: left as they are.
+        {"", true, true, ""},
+        {"set up by Bob", true, true, ""},
+        {"3/3/2026", true, true, ""},
+        {"31/2/2026,10:00", true, true, ""},
+        {"3/3/2026,25:00", true, true, ""},
+        {"3/3/2026,13:00 PM", true, true, ""},
+        {"3.3.2026,10:00", true, true, ""},
+        {"3/3/2026x,10:00", true, true, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CPanel::RestateStamp(c.stamp, c.dayFirst, c.is24), c.expected) << c.stamp;
 }
 
 TEST_F(ClockTest, TimeZoneCorrection) {

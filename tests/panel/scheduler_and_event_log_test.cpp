@@ -162,10 +162,14 @@ TEST_F(EventLogDecoding, EnrollmentRecordsGoIntoTheHistoryTable) {
                     "column: name = Time; type = panel-value\n"
                     "column: name = Date; type = panel-value\n");
     site.Open("hist");
-    thePanel().AddEventLogEntry(2, 1767323045, 5, 3, 17, 0);
+    thePanel().AddEventLogEntry(2, 1767323045, 5, 3, 17, 0);  // 2026-01-02 03:04:05 UTC
     EXPECT_EQ(site.Table(60).GetValue(2, 1), "keyfob-3 ");
     EXPECT_EQ(site.Table(60).GetValue(2, 3), "Descr 17");
-    EXPECT_FALSE(site.Table(60).GetValue(2, 4).empty());
+    // Time and date in the panel's formats (a site without format cells:
+    // 12-hour, month first), as the log's own date and time cells show
+    // them, whatever clock the PC shows.
+    EXPECT_EQ(site.Table(60).GetValue(2, 4), "03:04:05 AM");
+    EXPECT_EQ(site.Table(60).GetValue(2, 5), "01-02-2026");
     thePanel().AddEventLogEntry(9, 0, 5, 3, 17, 0);  // no such row
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/service.h"
 #include "model/table_def.h"
 #include "model/tarv_app.h"
 #include "panel/panel_lookups.h"
@@ -115,6 +116,11 @@ TEST(PanelDiagnostics, DeviceStatusRows) {
     }
     site.panel.UpdateDeviceStatus(48, 2, "Yes", "Bypass");
     EXPECT_EQ(site.Colour(48, 2, "Time"), site.Palette(8));
+    // The time column shows the site's own clock form (12-hour here),
+    // whatever clock the PC shows.
+    ASSERT_EQ(site.panel.GetTimeDateFormat(0), 0);
+    EXPECT_EQ(site.Cell(48, 2, "Time"),
+              CService::FormatTimeWithSeconds(CService::LocalFields(theService().Now()), false));
     EXPECT_NE(site.Cell(48, 2, "Time"), site.Table(48).GetValue(1, site.Column(48, "Time")));
 
     const std::string before = site.Cell(48, 0, "Open");

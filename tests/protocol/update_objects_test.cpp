@@ -287,8 +287,9 @@ TEST(UpdateObjects, ControlPanelStatus) {
     EXPECT_EQ(app.partitionsInUse, 0);
     EXPECT_EQ(app.partitionActive[0], 1);
     EXPECT_EQ(site.Cell(49, 0, "Protocol Version"), "3");
-    EXPECT_EQ(site.Cell(49, 0, "Time"),
-              CService::FormatTimeWithSeconds({2025, 12, 24, 10, 20, 30}, theService().Is24HourClock()));
+    // The panel's clock reading in the site's own time format (12-hour
+    // here), whatever clock the PC shows.
+    EXPECT_EQ(site.Cell(49, 0, "Time"), "10:20:30 AM");
     EXPECT_EQ(site.Colour(49, 0, "Time"), site.Palette(6));
 
     keypad = RecordingKeypad();

@@ -121,7 +121,12 @@ TEST(CommandState, EnablingRules) {
         {"download while waiting for a reply", cmd::kDownload, InSession, Both(Table(1, 1), Flags(0x03)), false},
         {"download not logged in", cmd::kDownload, Offline, Table(1, 1), false},
         {"upload in session", cmd::kUpload, InSession, Table(1, 1), true},
-        {"upload with a device table shown", cmd::kUpload, InSession, Model(0, 21, 0x81), false},
+        // Reading the whole panel does not depend on the table shown.
+        {"upload with the zones shown after login", cmd::kUpload, InSession, Model(0, 21, 0x81), true},
+        {"upload with a device table shown", cmd::kUpload, InSession, Table(6, 40), true},
+        {"upload with trouble and status shown", cmd::kUpload, InSession, Table(49, 47), true},
+        {"upload while waiting for a reply", cmd::kUpload, InSession, Flags(0x03), false},
+        {"upload while busy", cmd::kUpload, InSession, Busy(0x40), false},
         {"upload without right 8", cmd::kUpload, InSession, Both(Table(1, 1), Without(kRightUpload)), false},
         {"customised upload with an empty map", cmd::kUpload, InSession,
          Both(Table(1, 1), [](CommandContext& s) {

@@ -10,6 +10,7 @@
 
 #include "editing/main_table.h"
 #include "link/com_dlg.h"
+#include "model/current_operator.h"
 #include "model/service.h"
 #include "model/tarv_app.h"
 #include "model/tarv_doc.h"
@@ -18,10 +19,14 @@
 #include "shell/command_ids.h"
 #include "shell/doc_manager.h"
 #include "shell/main_frame.h"
+#include "shell/rights_block.h"
+#include "shell/user.h"
 #include "site_fixture.h"
+#include "sites/sql_connection.h"
 #include "support/routed_serial_port.h"
 #include "support/shown_messages.h"
 #include "support/temp_folder.h"
+#include "test_database.h"
 
 namespace {
 
@@ -169,6 +174,10 @@ TEST_F(MainFrameCore, MenuTextsAndTheClockCommand) {
     service.SetWallClock(std::mktime(&moment));
     std::string date, time;
     ASSERT_TRUE(frame->GetPcDateTimeTexts(date, time, false, -120));
+    // The panel's clock is offered in the panel's formats (this model has no
+    // format cells: 12-hour, month first), whatever clock the PC shows.
+    EXPECT_EQ(date, "02-29-2024");
+    EXPECT_EQ(time, "11:00 PM");
     const auto bytes = CMainFrame::ClockBytesFromTexts(date, time, 1, 1, 1);
     EXPECT_EQ(bytes[2], 23);
     EXPECT_EQ(bytes[3], 29);
@@ -223,7 +232,9 @@ TEST_F(MainFrameSiteFiles, AnUntitledSiteSavedOnCloseIsGivenAName) {
     Edit("Alpha");
     files->answers = {(sites / "alpha").string()};
     site.test.presenter.answers = {platform::mb::IdYes};
-    frame->OnCommand(cmd::kCloseSite);
+    // (The menu's Close Site is greyed for an untitled site; the document's
+    // own close asks as every replacement of the site does.)
+    Document().OnCloseSite();
     EXPECT_TRUE(std::filesystem::exists(sites / "alpha.tvx"));
     // The template's account number is proposed as the name.
     EXPECT_EQ(files->proposals, std::vector<std::string>{theService().GetAccountNumber()});
@@ -237,6 +248,59 @@ TEST_F(MainFrameSiteFiles, AnUntitledSiteSavedOnCloseIsGivenAName) {
     EXPECT_FALSE(std::filesystem::exists(Untitled()));
     EXPECT_EQ(Document().GetTableById(0)->GetValue(0, 1), "Beta");
     EXPECT_TRUE(Document().IsModified());
+}
+
+// The window's title names the open site, as the document frame does, so
+// an installer sees which customer's site a transfer is about to touch.
+TEST_F(MainFrameSiteFiles, TheTitleNamesTheOpenSite) {
+    EXPECT_EQ(frame->GetTitleText(), "Keyvane Setwright - Untitled");
+    ASSERT_TRUE(frame->SaveSiteAs((sites / "shop1").string()));
+    EXPECT_EQ(frame->GetTitleText(), "Keyvane Setwright - shop1.tvx");
+    ASSERT_TRUE(frame->SaveSiteAs((sites / "shop2.tvx").string()));
+    Document().NewFromTemplate();
+    EXPECT_EQ(frame->GetTitleText(), "Keyvane Setwright - Untitled");
+    ASSERT_TRUE(frame->OpenSite((sites / "shop1.tvx").string()));
+    EXPECT_EQ(frame->GetTitleText(), "Keyvane Setwright - shop1.tvx");
+}
+
+// A site is modified only when a value changed: opening a site and showing
+// each of its tables (the grid reads the one-record tables from the image
+// as it shows them) asks nothing on closing; a changed value does.
+TEST_F(MainFrameSiteFiles, LookingAtEveryTableLeavesTheSiteUnchanged) {
+    CTarvDoc& document = Document();
+    const auto show_every_table = [&] {
+        for (int index = 0; index < document.GetTableCount(); ++index) {
+            document.SelectTable(index);
+            frame->UpdateAllViews(CTarvView::kHintTableChanged);
+        }
+    };
+    frame->TableView().SetWindowCreated(true);
+    // The untitled site of the start: the model's new site, whose blank
+    // cells the image holds as zeros.
+    ASSERT_TRUE(document.OnNewDocument());
+    show_every_table();
+    EXPECT_FALSE(document.IsModified());
+    EXPECT_FALSE(site.test.context().panel().siteChanged);
+
+    ASSERT_TRUE(frame->SaveSiteAs((sites / "shop1.tvx").string()));
+    document.NewFromTemplate();
+    frame->OnOpenRecentFile(0);
+    ASSERT_EQ(document.GetTitle(), "shop1.tvx");
+    show_every_table();
+    EXPECT_TRUE(frame->OnClose());
+    EXPECT_TRUE(site.test.presenter.shown.empty());
+
+    // A value the panel reports that differs from the site's is a change.
+    document.m_closing = false;
+    CPanel& panel = site.test.context().panel();
+    CTableDef& timers = *document.GetTableById(1);
+    const std::uint32_t entry_delay = timers.GetFieldAddress(0, 0);
+    panel.panelImage[entry_delay] = static_cast<std::uint8_t>(panel.panelImage[entry_delay] + 1);
+    panel.LoadTableFromImage(true, &timers, true);
+    EXPECT_TRUE(panel.siteChanged);
+    site.test.presenter.answers = {platform::mb::IdCancel};
+    EXPECT_FALSE(frame->OnClose());
+    EXPECT_EQ(site.test.presenter.shown.size(), 1u);
 }
 
 // "No" is asked once: closing a changed site does not ask again.
@@ -273,6 +337,95 @@ TEST_F(MainFrameSiteFiles, OpeningAnotherSiteWarnsOfChangesNotDownloaded) {
     EXPECT_FALSE(frame->OpenSite((sites / "a.tvx").string()));
     EXPECT_EQ(CountShown(site.test.presenter, 32829), 1);
     EXPECT_EQ(Document().GetTitle(), CTarvDoc::kUntitled);
+}
+
+// The windows the commands asked for, in order.
+class RecordingWindows : public FrameWindows {
+public:
+    std::optional<std::string> ChooseSiteToOpen(const std::string&) override { return Asked("open"); }
+    std::optional<std::string> ChooseSiteToSave(const std::string&) override { return Asked("save as"); }
+    bool RunNewSite(int, bool) override { return Asked("new site").has_value(); }
+    SitesChoice RunSites(bool) override {
+        Asked("sites");
+        return {};
+    }
+    void RunDatabaseConsistencyCheck() override { Asked("consistency check"); }
+    void RunOptions(const std::string&, OptionsPageKind) override { Asked("options"); }
+    bool RunTimeDialog(std::string&, std::string&) override { return Asked("time").has_value(); }
+    void ShowCatalog(const CatalogTexts&) override { Asked("catalog"); }
+    void RunMessageList() override { Asked("message list"); }
+    void ShowAbout() override { Asked("about"); }
+    void Print() override { Asked("print"); }
+    void PrintPreview() override { Asked("preview"); }
+    void PrintSetup() override { Asked("print setup"); }
+    void EditCommand(int) override { Asked("edit"); }
+    void SetWaitCursor(bool) override {}
+    void EnableLoginButton(bool) override {}
+
+    std::vector<std::string> asked;
+
+private:
+    std::optional<std::string> Asked(const char* window) {
+        asked.push_back(window);
+        return std::nullopt;
+    }
+};
+
+// The dispatch is the one way into a command's handler: a command its rule
+// does not enable is refused there, whatever the menu showed, so each
+// handler keeps its rights (Check Database Consistency does nothing
+// without right 12).
+TEST_F(MainFrameCore, ACommandWithoutItsRightDoesNothing) {
+    TestDatabase database(TestServer::SQLite);
+    ASSERT_TRUE(database.ready()) << database.error();
+    ASSERT_TRUE(CSQLConnection::StoreConnectionString(database.connectionString()));
+    CSQLConnection connection;
+    ASSERT_EQ(connection.IsConnected(), 1);
+    CTarvApp& app = site.test.context().app();
+    app.m_pSQLConnection = &connection;
+    RecordingWindows windows;
+    frame->SetWindows(&windows);
+    const auto grant_all_but = [&](int missing) {
+        RightsBlock rights;
+        for (int right = kRightManageUsers; right <= kRightOptions; ++right) rights.SetRight(right, right != missing);
+        app.m_user->GetAccessLevel().SetRights(rights);
+    };
+    struct Case {
+        int command;
+        int right;
+        const char* window;
+    };
+    const Case cases[] = {
+        {cmd::kCheckDatabaseConsistency, kRightOptions, "consistency check"},
+        {cmd::kOptions, kRightOptions, "options"},
+        {cmd::kCommunicationSettings, kRightOptions, "options"},
+        {cmd::kAdvancedSettings, kRightOptions, "options"},
+        {cmd::kPrint, kRightPrint, "print"},
+        {cmd::kPrintPreview, kRightPrint, "preview"},
+        {cmd::kNewSite, kRightSitesAndLogin, "new site"},
+        {cmd::kSaveAs, kRightSitesAndLogin, "save as"},
+    };
+    for (const Case& c : cases) {
+        grant_all_but(-1);
+        windows.asked.clear();
+        frame->OnCommand(c.command);
+        EXPECT_EQ(windows.asked, std::vector<std::string>{c.window}) << c.command << " with every right";
+        grant_all_but(c.right);
+        windows.asked.clear();
+        frame->OnCommand(c.command);
+        EXPECT_TRUE(windows.asked.empty()) << c.command << " without right " << c.right;
+    }
+    // The other terms of a rule count the same: nothing runs while busy, and
+    // a command whose window does not exist yet stays refused.
+    grant_all_but(-1);
+    windows.asked.clear();
+    app.commandBusyMask = CPanel::kBatchRecording;
+    frame->OnCommand(cmd::kOptions);
+    app.commandBusyMask = 0;
+    EXPECT_TRUE(windows.asked.empty());
+    EXPECT_FALSE(frame->IsCommandAllowed(cmd::kServerMode));
+    frame->SetWindows(nullptr);
+    app.m_pSQLConnection = nullptr;
 }
 
 // Communications > Port Auto Detection runs the search over the serial

@@ -28,6 +28,7 @@
 #include "editing/main_table.h"
 #include "link/com_dlg.h"
 #include "model/communication_settings.h"
+#include "model/grid_model.h"
 #include "model/service.h"
 #include "model/table_def.h"
 #include "model/tarv_app.h"
@@ -37,6 +38,7 @@
 #include "panelsim/tcp_panel_server.h"
 #include "platform/files.h"
 #include "platform/settings_store.h"
+#include "platform/text.h"
 #include "registry/link_types.h"
 #include "shell/command_ids.h"
 #include "shell/main_frame.h"
@@ -44,6 +46,7 @@
 #include "shell/ui/about_dlg.h"
 #include "shell/ui/main_frame_view.h"
 #include "shell/ui/main_tool_bar.h"
+#include "shell/ui/preview_dlg.h"
 #include "shell/ui/site_report_printing.h"
 #include "shell/ui/tarv_startup.h"
 #include "shell/ui/tarv_view_view.h"
@@ -112,6 +115,16 @@ protected:
             }
         };
     }
+    // As Answer, but a box with OK is answered with it (a question goes on).
+    DialogDriver::Step AnswerOk() {
+        return [this](QDialog* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            QAbstractButton* ok = box ? box->button(QMessageBox::Ok) : nullptr;
+            if (!ok) return Answer()(dialog);
+            shown.push_back(box->text().toStdString());
+            ok->click();
+        };
+    }
     // On the options sheet: the first table of the Reports page is chosen
     // for the report, and the Data page's "Auto Send" is turned on.
     void ChooseOptions(QDialog& sheet) {
@@ -140,6 +153,27 @@ protected:
         ASSERT_GE(item, 0);
         view().TreeView()->Tree()->setCurrentItem(view().TreeView()->ItemAt(item));
         ASSERT_EQ(program->context->app().GetDocument()->GetCurrentTableIndex(), table_index);
+    }
+    // The simulated panel on loopback, and the link and download code as
+    // the options store them.
+    void ConnectTo(panelsim::SimulatedPanel& panel, std::unique_ptr<panelsim::TcpPanelServer>& server) {
+        CTarvApp& app = program->context->app();
+        CService& service = program->context->service();
+        server = std::make_unique<panelsim::TcpPanelServer>(program->loop, panel);
+        std::string error;
+        ASSERT_TRUE(server->listen("127.0.0.1", 0, &error)) << error;
+        service.WriteSetting(comm_settings::WorkingModeSection(app.m_nInstance), "Mode", "10");
+        service.WriteSetting(comm_settings::ModeSection(TcpIp, app.m_nInstance), "Remote IP", "127.0.0.1");
+        service.WriteSetting(comm_settings::ModeSection(TcpIp, app.m_nInstance), "Remote Port",
+                             std::to_string(server->port()));
+        ASSERT_TRUE(service.WriteProtectedSetting("Settings", "DownloadCode", "5555"));
+    }
+    // The texts of a grid column, row by row.
+    std::vector<std::string> GridColumn(int col) {
+        const GridModel& grid = program->frame->TableView().Grid();
+        std::vector<std::string> texts;
+        for (int row = 1; row < grid.Rows(); ++row) texts.push_back(grid.TextMatrix(row, col));
+        return texts;
     }
     bool WasShown(const std::string& text) const {
         for (const std::string& s : shown)
@@ -208,8 +242,7 @@ TEST_F(MainWindowSession, OpensASiteLogsInTransfersAndLogsOut) {
     // Sites are not switched in a session.
     EXPECT_FALSE(view().MenuAction(cmd::kOpenSite)->isEnabled());
 
-    // The login read the zones (a table the whole upload is not offered
-    // on); the operator goes back to the timers.
+    // The login showed the zones; the operator goes back to the timers.
     SelectTableInTree(document.GetTableIndexById(1));
 
     // Communications > Upload: the panel's memory comes into the site.
@@ -283,6 +316,116 @@ TEST_F(MainWindowSession, OpensASiteLogsInTransfersAndLogsOut) {
     EXPECT_TRUE(text.contains("Page 1")) << text.toStdString();
 }
 
+// After the login the zones table shows (the profile's "UploadOnLogin", on
+// by default), read without a box that nobody asked for, and the whole
+// upload is offered at once: a site that knows no enrolled zone yet is
+// exactly the one that needs it.
+TEST_F(MainWindowSession, AfterLoginTheZonesShowAndUploadIsOffered) {
+    panelsim::SimulatedPanel panel(program->loop, *panelsim::PanelConfig::preset("classic30"));
+    std::unique_ptr<panelsim::TcpPanelServer> server;
+    ConnectTo(panel, server);
+    std::deque<DialogDriver::Step> steps;
+    for (int i = 0; i < 6; ++i) steps.push_back(Answer());
+    DialogDriver driver(std::move(steps));
+    CTarvDoc& document = *program->context->app().GetDocument();
+    SelectTableInTree(document.GetTableIndexById(1));
+
+    Choose(cmd::kLoginLogout);
+    ASSERT_EQ(session().GetSessionFlags(), CPanel::kLoggedIn);
+    EXPECT_EQ(document.GetTable(document.GetCurrentTableIndex())->GetId(), 13);
+    EXPECT_EQ(view().StatusPane(6)->text().toStdString(), document.GetTableById(13)->GetName());
+    EXPECT_TRUE(shown.empty()) << shown.front();
+    view().UpdateCommands();
+    EXPECT_TRUE(view().MenuAction(cmd::kUpload)->isEnabled());
+    EXPECT_TRUE(view().ToolBar()->Button(cmd::kUpload)->isEnabled());
+    Choose(cmd::kUpload);
+    ASSERT_TRUE(WaitWhileFlags(CPanel::kWholeUpload | CPanel::kListUpload));
+    EXPECT_TRUE(WasShown("Upload finished successfully."));
+    Choose(cmd::kLoginLogout);
+}
+
+// The event log has one order, newest on top, after the whole upload and
+// after Upload Table of the log alike.
+TEST_F(MainWindowSession, TheEventLogKeepsOneOrder) {
+    panelsim::SimulatedPanel panel(program->loop, *panelsim::PanelConfig::preset("classic30"));
+    for (int source = 1; source <= 20; ++source) panel.logEvent(static_cast<std::uint8_t>(source), 'B');
+    std::unique_ptr<panelsim::TcpPanelServer> server;
+    ConnectTo(panel, server);
+    std::deque<DialogDriver::Step> steps;
+    for (int i = 0; i < 6; ++i) steps.push_back(Answer());
+    DialogDriver driver(std::move(steps));
+    CTarvDoc& document = *program->context->app().GetDocument();
+
+    Choose(cmd::kLoginLogout);
+    ASSERT_EQ(session().GetSessionFlags(), CPanel::kLoggedIn);
+    Choose(cmd::kUpload);
+    ASSERT_TRUE(WaitWhileFlags(CPanel::kWholeUpload | CPanel::kListUpload));
+    SelectTableInTree(document.GetTableIndexById(7));
+    const int source_column = 1;  // after the record number
+    std::vector<std::string> newest_first;
+    for (int source = 20; source >= 1; --source) newest_first.push_back(platform::format("%03d", source));
+    EXPECT_EQ(GridColumn(source_column), newest_first);
+
+    Choose(cmd::kUploadTable);
+    ASSERT_TRUE(WaitWhileFlags(CPanel::kListUpload));
+    program->loop.runFor(50);  // the refreshes the reading posted
+    EXPECT_EQ(GridColumn(source_column), newest_first);
+    SaveScreenshot(view(), "main-window-event-log-order");
+    Choose(cmd::kLoginLogout);
+}
+
+// A completed download leaves nothing "changed without being fully
+// downloaded": opening another site afterwards does not warn.
+TEST_F(MainWindowSession, ACompletedDownloadLeavesNoChangeBehind) {
+    panelsim::SimulatedPanel panel(program->loop, *panelsim::PanelConfig::preset("classic30"));
+    std::unique_ptr<panelsim::TcpPanelServer> server;
+    ConnectTo(panel, server);
+    std::deque<DialogDriver::Step> steps;
+    for (int i = 0; i < 8; ++i) steps.push_back(AnswerOk());
+    DialogDriver driver(std::move(steps));
+    CTarvDoc& document = *program->context->app().GetDocument();
+    siteToOpen = (folder / "template" / document.GetModel()->templateFileName).string();
+
+    // A value changed offline is not in the panel yet.
+    CTableDef& timers = *document.GetTableById(1);
+    timers.SetValue(0, 0, "045");
+    session().SetCellValue(&timers, 0, 0, false);
+    ASSERT_TRUE(session().changedNotDownloaded);
+
+    Choose(cmd::kLoginLogout);
+    ASSERT_EQ(session().GetSessionFlags(), CPanel::kLoggedIn);
+    Choose(cmd::kDownload);
+    ASSERT_TRUE(WaitWhileFlags(CPanel::kBlockDownload | CPanel::kListDownload));
+    ASSERT_TRUE(WasShown("Download finished successfully."));
+    EXPECT_EQ(panel.memory().read(timers.GetFieldAddress(0, 0), 1)[0], 45);
+    EXPECT_FALSE(session().changedNotDownloaded);
+    Choose(cmd::kLoginLogout);
+
+    shown.clear();
+    Choose(cmd::kOpenSite);
+    EXPECT_FALSE(WasShown("changed without being fully downloaded"));
+    EXPECT_EQ(document.GetPathName(), siteToOpen);
+}
+
+// The title names the open site: the main window as an installer sees it
+// with a customer's site open.
+TEST_F(MainWindowSession, TheTitleNamesTheOpenSite) {
+    CTarvDoc& document = *program->context->app().GetDocument();
+    EXPECT_EQ(view().windowTitle(), "Keyvane Setwright - Untitled");
+    const std::string shop = (folder / "shop1.tvx").string();
+    document.GetTableById(0)->SetValue(0, 1, "Corner Shop");
+    ASSERT_TRUE(program->frame->SaveSiteAs(shop));
+    document.NewFromTemplate();
+    DialogDriver driver({Answer()});
+    siteToOpen = shop;
+    Choose(cmd::kOpenSite);
+    ASSERT_EQ(document.GetPathName(), shop);
+    EXPECT_EQ(view().windowTitle(), "Keyvane Setwright - shop1.tvx");
+    SelectTableInTree(document.GetTableIndexById(13));
+    QApplication::processEvents();
+    SaveScreenshot(view(), "main-window-site-open");
+}
+
 TEST_F(MainWindowSession, ShowsTheSiteInItsPanesAndBars) {
     CTarvDoc& document = *program->context->app().GetDocument();
     // The tree on the left, the grid on the right, both with the site.
@@ -314,6 +457,19 @@ TEST_F(MainWindowSession, ShowsTheSiteInItsPanesAndBars) {
     for (QWidget* window : QApplication::topLevelWidgets())
         preview_shown |= window->isVisible() && QString(window->metaObject()->className()) == "CPreviewDlg";
     EXPECT_TRUE(preview_shown);
+    // With the options as they come no table is chosen: the window says so
+    // and where to choose them, not a blank page.
+    CPreviewDlg* preview = view().Printing().GetPreviewDlg();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->GetPageCount(), 0);
+    EXPECT_TRUE(preview->IsShowingEmptyHint());
+    auto* hint = preview->findChild<QLabel*>("emptyReportHint");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->text().contains("No tables are chosen for the report")) << hint->text().toStdString();
+    EXPECT_TRUE(hint->text().contains("Reports page of View > Options")) << hint->text().toStdString();
+    QApplication::processEvents();
+    SaveScreenshot(*preview, "print-preview-no-tables");
+    preview->close();
     EXPECT_FALSE(document.IsModified());
     EXPECT_FALSE(program->context->panel().siteChanged);
     EXPECT_EQ(document.GetCurrentTableIndex(), current);

@@ -32,7 +32,7 @@ ContextOptions OptionsIn(const TempFolder& folder) {
 }
 }  // namespace
 
-TEST(MainWindow, OpensWithTheApplicationTitle) {
+TEST(MainWindow, OpensWithTheApplicationAndSiteTitle) {
     testApplication();
     TempFolder folder;
     BuildHome(folder);
@@ -41,7 +41,7 @@ TEST(MainWindow, OpensWithTheApplicationTitle) {
     auto program = StartTarv(options, {.askLogin = false});
     program->mainFrame->show();
     EXPECT_TRUE(program->mainFrame->isVisible());
-    EXPECT_EQ(program->mainFrame->windowTitle(), "Keyvane Setwright");
+    EXPECT_EQ(program->mainFrame->windowTitle(), "Keyvane Setwright - Untitled");
     EXPECT_EQ(program->mainFrame->layoutDirection(), Qt::LeftToRight);
 }
 
@@ -58,7 +58,7 @@ TEST(MainWindow, HebrewTranslatesTheTitleAndTurnsTheWindow) {
     }
     DialogDriver notes({});  // closes the note that no link is set yet
     auto program = StartTarv(options, {.askLogin = false});
-    EXPECT_EQ(program->mainFrame->windowTitle(), QString::fromUtf8("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D"));
+    EXPECT_EQ(program->mainFrame->windowTitle(), QString::fromUtf8("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D - Untitled"));
     EXPECT_EQ(program->mainFrame->layoutDirection(), Qt::RightToLeft);
 }
 

@@ -160,12 +160,25 @@ TEST(SitePrinting, PreviewShowsThePagesAndStepsThroughThem) {
     Find<QPushButton>(*preview, "closeButton")->click();
     EXPECT_FALSE(preview->isVisible());
 
-    // Nothing chosen: no page.
+    EXPECT_FALSE(preview->IsShowingEmptyHint());
+
+    // Nothing chosen: no page, and the window says why and where tables
+    // are chosen; Print says the same before any printer is asked for.
     theService().WriteSetting("Report", "0", "0");
     theService().WriteSetting("Report", "4", "0");
     printing.PrintPreview();
     EXPECT_EQ(preview->GetPageCount(), 0);
     EXPECT_EQ(Find<QLabel>(*preview, "pageLabel")->text(), "Page 0 out of 0");
+    EXPECT_TRUE(preview->IsShowingEmptyHint());
+    EXPECT_TRUE(Find<QLabel>(*preview, "emptyReportHint")->text().startsWith("No tables are chosen for the report."));
+    EXPECT_FALSE(printing.Print(&owner));
+    ASSERT_EQ(site.test.presenter.shown.size(), 1u);
+    EXPECT_NE(site.test.presenter.shown[0].text.find("Reports page of View > Options"), std::string::npos);
+    // A table chosen again: the pages come back in place of the hint.
+    theService().WriteSetting("Report", "0", "1");
+    printing.PrintPreview();
+    EXPECT_EQ(preview->GetPageCount(), 1);
+    EXPECT_FALSE(preview->IsShowingEmptyHint());
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ QLineEdit* CellEdit() { return static_cast<QLineEdit*>(theApp().m_pCellEdit); }
 CMainFrameView::CMainFrameView(CMainFrame& controller, QWidget* parent)
     : QMainWindow(parent), m_controller(controller), m_ui(std::make_unique<Ui::CMainFrameView>()) {
     m_ui->setupUi(this);
-    setWindowTitle(ToQString(theMultiLang().GetText(CTarvApp::kTitleTextId, theApp().GetAppTitle())));
+    setWindowTitle(ToQString(m_controller.GetTitleText()));
 
     m_toolBar = new CMainToolBar(this);
     m_toolBar->Build([this](int command) { RunCommand(command); });
@@ -300,14 +300,20 @@ QLabel* CMainFrameView::StatusPane(int index) const {
     return index >= 0 && index < static_cast<int>(m_panes.size()) ? m_panes[static_cast<std::size_t>(index)] : nullptr;
 }
 
-void CMainFrameView::UpdateCommands() {
-    CommandContext state = m_controller.ReadState();
+void CMainFrameView::AddWindowState(CommandContext& state) const {
     if (QLineEdit* edit = CellEdit(); edit && edit->isVisible()) {
         state.editHasSelection = edit->hasSelectedText();
         state.editCanUndo = edit->isUndoAvailable();
     }
     state.clipboardHasText = CellEdit() && CellEdit()->isVisible() && QApplication::clipboard() &&
                              !QApplication::clipboard()->text().isEmpty();
+}
+
+void CMainFrameView::UpdateCommands() {
+    // The title follows the open site, as the framework's idle update did.
+    const QString title = ToQString(m_controller.GetTitleText());
+    if (windowTitle() != title) setWindowTitle(title);
+    const CommandContext state = m_controller.ReadState();
     const auto apply = [&](int id, QAction* action) {
         if (id == cmd::kToolbar || id == cmd::kStatusBar) {
             action->setChecked(id == cmd::kToolbar ? m_toolBar->isVisible() : statusBar()->isVisible());
@@ -335,14 +341,12 @@ void CMainFrameView::RunCommand(int command_id) {
     case cmd::kStatusBar: statusBar()->setVisible(!statusBar()->isVisible()); return;
     default: break;
     }
-    // The toolbar's states are refreshed on idle: ask once more.
-    UpdateCommands();
-    for (QAction* action : ActionsOf(command_id))
-        if (!action->isEnabled()) return;
     if (command_id == cmd::kExit) {
-        close();
+        if (m_controller.IsCommandAllowed(command_id)) close();
         return;
     }
+    // The controller asks the command's rule itself; a greyed item that was
+    // still shown enabled does nothing.
     m_controller.OnCommand(command_id);
     UpdateCommands();
 }

@@ -51,7 +51,8 @@ public:
     SitePrinting& Printing() { return *m_printing; }
     // The status bar's panes, 0 to 7.
     QLabel* StatusPane(int index) const;
-    // Asks the rules for every command's state now.
+    // Asks the rules for every command's state now, and shows the title
+    // the controller gives (it names the open site).
     void UpdateCommands();
     void RefreshStatus();
 
@@ -72,6 +73,7 @@ public:
     void EditCommand(int command_id) override;
     void SetWaitCursor(bool on) override;
     void EnableLoginButton(bool enabled) override;
+    void AddWindowState(CommandContext& state) const override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -64,8 +64,14 @@ void CPreviewDlg::ShowReport(std::shared_ptr<const report::ReportDocument> docum
     m_printer->setPageLayout(layout);
     m_preview->updatePreview();
     m_preview->setCurrentPage(1);
+    // A report of no table has no page: say why instead of a blank area.
+    const bool empty = !m_document || m_document->Sections().empty();
+    m_ui->emptyReportHint->setVisible(empty);
+    m_ui->previewArea->setVisible(!empty);
     UpdatePageLabel();
 }
+
+bool CPreviewDlg::IsShowingEmptyHint() const { return m_ui->emptyReportHint->isVisibleTo(this); }
 
 int CPreviewDlg::GetPageCount() const { return m_preview->pageCount(); }
 

@@ -25,12 +25,15 @@ public:
     explicit CPreviewDlg(QWidget* parent = nullptr);
     ~CPreviewDlg() override;
 
-    // Replaces the report shown, laid out on pages of the layout; null
-    // shows no page.
+    // Replaces the report shown, laid out on pages of the layout; null or
+    // an empty report shows no page but the hint.
     void ShowReport(std::shared_ptr<const report::ReportDocument> document, const QPageLayout& layout);
     const report::ReportDocument* GetReport() const { return m_document.get(); }
     int GetPageCount() const;
     int GetCurrentPage() const;
+    // The report holds no table: the window says so and where tables are
+    // chosen, in place of the pages.
+    bool IsShowingEmptyHint() const;
     QPrintPreviewWidget* GetPreviewWidget() const { return m_preview; }
 
 Q_SIGNALS:

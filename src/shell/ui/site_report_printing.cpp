@@ -14,7 +14,9 @@
 
 namespace {
 constexpr const char* kPrintFailedText = "Preview Print failed";
-}
+// "No tables are chosen for the report." and where to choose them.
+constexpr int kNoTablesText = 46887;
+}  // namespace
 
 SitePrinting::SitePrinting(QWidget* owner)
     : m_owner(owner),
@@ -30,9 +32,10 @@ std::shared_ptr<report::ReportDocument> SitePrinting::BuildReport() const {
     return document;
 }
 
-bool SitePrinting::PrintReport(QPrinter& printer) {
-    const auto document = BuildReport();
-    const int pages = ReportPainter(*document).Paint(printer);
+bool SitePrinting::PrintReport(QPrinter& printer) { return PrintReport(printer, *BuildReport()); }
+
+bool SitePrinting::PrintReport(QPrinter& printer, const report::ReportDocument& document) {
+    const int pages = ReportPainter(document).Paint(printer);
     if (pages < 0) {
         theService().ShowPlainMessage(kPrintFailedText);
         return false;
@@ -41,9 +44,15 @@ bool SitePrinting::PrintReport(QPrinter& printer) {
 }
 
 bool SitePrinting::Print(QWidget* parent) {
+    // Nothing to print: the operator hears why before choosing a printer.
+    const auto document = BuildReport();
+    if (document->Sections().empty()) {
+        theService().ShowMessageById(kNoTablesText);
+        return false;
+    }
     QPrintDialog dialog(m_printer.get(), parent ? parent : m_owner.data());
     if (dialog.exec() != QDialog::Accepted) return false;
-    return PrintReport(*m_printer);
+    return PrintReport(*m_printer, *document);
 }
 
 bool SitePrinting::PrintDirect() {

@@ -4,7 +4,8 @@
 // printer last chosen), Print Setup (the printer dialog only), Print
 // Preview (the report in the preview window) and a PDF file of the report.
 // A report changes nothing in the site. A report without any chosen table
-// prints no page; a failure to print shows "Preview Print failed".
+// prints no page: Print and the preview say that no table is chosen and
+// where to choose them; a failure to print shows "Preview Print failed".
 
 #include <QPointer>
 
@@ -47,6 +48,7 @@ public:
 
 private:
     bool PrintReport(QPrinter& printer);
+    bool PrintReport(QPrinter& printer, const report::ReportDocument& document);
     CPreviewDlg& PreviewDlg();
 
     QPointer<QWidget> m_owner;
