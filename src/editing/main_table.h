@@ -240,8 +240,8 @@ private:
     void ApplyLinkCodes(CTableDef& table);
     void ApplyOptionLists(CTableDef& table);
     bool PassesDeviceRowFilter(const CTableDef& table, int record) const;
-    void ConvertPlusPrefixCells(CTableDef& table);
-    void ConvertDialSymbolCells(CTableDef& table);
+    // Record 0's phone and dial numbers in the operator's form (OperatorDialForm).
+    void ConvertDialMarkCells(CTableDef& table);
     void RememberPendingCell(const CTableDef& table, int grid_row, int column);
     void LayOutColumns(CTableDef& table);
     void SetShownText(const CTableDef& table, int record, int column);
