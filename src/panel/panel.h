@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "model/site_panel.h"
+#include "panel/cell_codec.h"
 #include "panel/device_data.h"
 #include "registry/app_context.h"
 
@@ -205,7 +206,16 @@ public:
                           int extra);
 
     // Table cells and the image.
+    // Stores a cell's text into the image (and sends it when asked and a
+    // session is open). A text the cell cannot hold (cell_codec::Check)
+    // writes nothing and answers false.
     bool SetCellValue(CTableDef* table, int record, int column, bool send);
+    // Whether a cell can hold a text, asked before it is stored; nothing is
+    // written or told.
+    cell_codec::Refusal CheckCellText(const CTableDef* table, int record, int column, const std::string& text) const;
+    // Tells the operator a bit-field value is too wide, and shows the cell
+    // as the image holds it again.
+    void RefuseBitFieldValue(CTableDef* table, int record, int column, const std::string& text, int largest);
     bool SetCellValueIfMapped(CTableDef* table, int record, int column);
     bool SetCellFromImage(CTableDef* table, std::uint32_t address, int record, int column,
                           const std::vector<std::uint8_t>& bytes, bool enrolled_marks);
@@ -344,9 +354,6 @@ private:
     // Sends a cell's bytes stored in the image (a bit field: the merged byte
     // and its mask); false when some of them could not reach the panel.
     bool SendCellBytes(std::uint32_t address, const std::vector<std::uint8_t>& data, bool bit_field);
-    // Tells the operator a bit-field value is too wide, and shows the cell
-    // as the image holds it again.
-    void RefuseBitFieldValue(CTableDef* table, int record, int column, const std::string& text, int largest);
     // A device table's "Enrolled" cell read from the image: the row's state
     // and the device data follow its mark (1 enrolled, 2 pre-enrolled, 0 none).
     void NoteEnrolledMark(CTableDef* table, int record, int column, int mark);

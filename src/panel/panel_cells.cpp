@@ -85,6 +85,15 @@ bool CPanel::SetCellValue(CTableDef* table, int record, int column, bool send) {
     // A bit field without bits has nowhere to go.
     if (bit_field && mask == 0) return false;
     const cell_codec::Cell cell{*this, *table, record, column, *heading, model, address, mask};
+    // A value the cell cannot hold is never written as another one.
+    if (const cell_codec::Refusal refusal = cell_codec::Check(cell, text)) {
+        if (refusal.reason == cell_codec::Refusal::Reason::TooWide)
+            RefuseBitFieldValue(table, record, column, text, cell_codec::LargestBitValue(mask));
+        else
+            platform::debugOutput(platform::format("'%s' does not fit column '%s' (it takes %s); nothing written\n",
+                                                   text.c_str(), heading->name.c_str(), refusal.takes.c_str()));
+        return false;
+    }
     const cell_codec::Encoded encoded = cell_codec::CodecOf(*heading, model).encode(cell, text);
     if (encoded.result == cell_codec::Encoded::Result::NoPanelValue) return false;
 
@@ -93,11 +102,6 @@ bool CPanel::SetCellValue(CTableDef* table, int record, int column, bool send) {
     if (bit_field) {
         const int shift = cell_codec::LowestBit(mask);
         const std::uint8_t value = encoded.bytes.empty() ? 0 : encoded.bytes.front();
-        // A value wider than its bits would set its neighbours' bits.
-        if (encoded.result == cell_codec::Encoded::Result::TooWide || value > cell_codec::LargestBitValue(mask)) {
-            RefuseBitFieldValue(table, record, column, text, cell_codec::LargestBitValue(mask));
-            return false;
-        }
         merged = static_cast<std::uint8_t>(value << shift);
         merged = static_cast<std::uint8_t>(merged | (ImageByte(address) & ~mask));
         data = {merged, mask};
@@ -124,6 +128,16 @@ bool CPanel::SetCellValue(CTableDef* table, int record, int column, bool send) {
         changedNotDownloaded = true;
     }
     return true;
+}
+
+cell_codec::Refusal CPanel::CheckCellText(const CTableDef* table, int record, int column,
+                                          const std::string& text) const {
+    const CTblHeading* heading = table ? table->GetHeading(column) : nullptr;
+    if (!heading) return {};
+    const std::uint32_t address = table->GetFieldAddress(record, column);
+    const std::uint8_t mask = table->GetFieldState(record, column);
+    const cell_codec::Cell cell{*this, *table, record, column, *heading, GetOpenModel(), address, mask};
+    return cell_codec::Check(cell, text);
 }
 
 bool CPanel::SendCellBytes(std::uint32_t address, const std::vector<std::uint8_t>& data, bool bit_field) {
