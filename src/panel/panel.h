@@ -401,8 +401,20 @@ private:
     void RestoreUploadSnapshot();
     void DropUploadSnapshot();
     // New session flags; an upload they end (or one the caller saw running)
-    // is undone, and the upload snapshot is dropped.
+    // is undone, and the upload snapshot is dropped. Cell writes the panel
+    // has not confirmed by then did not reach it (TellCellsNotReached).
     void ResetSessionFlags(std::uint32_t flags, bool was_uploading = false);
+    // Cell edits the panel did not take: the site stays changed, not
+    // downloaded, and the operator learns which values (47643).
+    struct CellEdit {
+        int tableId = -1;
+        int record = 0;
+        int column = 0;
+        std::string text;  // as written; the table's text is named while it has the cell
+    };
+    void TellCellsNotReached(const std::vector<CellEdit>& edits);
+    // The panel acknowledged the frame: a cell write it carried arrived.
+    void ConfirmCellWrite(const std::vector<std::uint8_t>& frame);
     int WaitDeadline_ms() const;
 
     std::uint32_t m_sessionFlags = 0;
@@ -412,6 +424,13 @@ private:
 
     std::vector<std::uint8_t> m_receiveBuffer;
     std::vector<std::uint8_t> m_lastFrame;
+    // Cell writes sent without waiting (one frame each), until the panel
+    // acknowledges their frame.
+    struct UnconfirmedCellWrite {
+        std::vector<std::uint8_t> frame;
+        CellEdit edit;
+    };
+    std::vector<UnconfirmedCellWrite> m_unconfirmedCellWrites;
     std::uint8_t m_loginCode[2] = {0, 0};
     int m_nRetryCount = 0;
     std::uint32_t m_nDownloadCursor = 0;
