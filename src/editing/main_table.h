@@ -242,8 +242,8 @@ private:
     void ApplyLinkCodes(CTableDef& table);
     void ApplyOptionLists(CTableDef& table);
     bool PassesDeviceRowFilter(const CTableDef& table, int record) const;
-    void ConvertPlusPrefixCells(CTableDef& table);
-    void ConvertDialSymbolCells(CTableDef& table);
+    // Record 0's phone and dial numbers in the operator's form (OperatorDialForm).
+    void ConvertDialMarkCells(CTableDef& table);
     void RememberPendingCell(const CTableDef& table, int grid_row, int column);
     void LayOutColumns(CTableDef& table);
     void SetShownText(const CTableDef& table, int record, int column);
@@ -253,7 +253,12 @@ private:
     void SortByHeader(CTableDef& table, int col);
     void StoreZoneChoice(CTableDef& table, int record, int column, const std::string& choice);
     void StoreCell(CTableDef& table, int record, int column);
-    void ShowRefusedValue(const CTblHeading& column, const std::string& text);
+    // Says why a value was refused (47600): what the column takes, in the
+    // words given or those of its kind.
+    void ShowRefusedValue(const CTblHeading& column, const std::string& text, const std::string& takes = {});
+    // A text the cell cannot hold (the cell's own check, before anything is
+    // stored): says why, and the cell shows what the table and image hold.
+    bool RefusedByCell(CTableDef& table, int record, int column, const std::string& stored, const std::string& typed);
     void ApplyListChoiceToDevices(CTableDef& table, const std::string& text);
     // Device helpers.
     void RunDeviceAction(CTableDef& table, int grid_row, int column, bool check_box, int config_table_id,

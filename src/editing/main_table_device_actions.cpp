@@ -66,7 +66,7 @@ void CMainTable::DeviceCellAction(int grid_row, int grid_col, bool check_box) {
             const auto t = static_cast<std::uint16_t>(type);
             const auto index = static_cast<std::uint16_t>(record);
             if (!panel.IsDeviceEnrolled(t, index) && !panel.IsDevicePreEnrolled(t, index) && !open) return;
-            panel.GetDeviceTypeEntry(table, grid_row, nullptr, &device_text);
+            panel.GetDeviceTypeEntry(table, record + 1, nullptr, &device_text);
         } else if (!IsDeviceRowEnrolled(record, column, device_text, false)) {
             return;
         }
@@ -148,13 +148,14 @@ void CMainTable::RunDeviceAction(CTableDef& table, int grid_row, int column, boo
     }
     m_openDeviceDialog = dialog.get();
     panel.SetActionDialog(dialog.get());
+    // A sorted grid shows the record elsewhere: the device is the record's.
     const int record = RecordOfGridRow(grid_row);
-    const std::uint32_t at = table.GetHeading(column)->address + static_cast<std::uint32_t>(grid_row - 1) * 10;
+    const std::uint32_t at = table.GetHeading(column)->address + static_cast<std::uint32_t>(record) * 10;
     dialog->row = grid_row;
     dialog->deviceId = ((panel.ImageByte(at + 1) << 8) | panel.ImageByte(at)) & 0x1FFF;
     int type = 3;
     const bool device_table = GetTableDeviceType(type, &table);
-    const int number = device_table ? panel.GetDeviceTypeEntry(&table, grid_row, nullptr, nullptr) : 0;
+    const int number = device_table ? panel.GetDeviceTypeEntry(&table, record + 1, nullptr, nullptr) : 0;
     dialog->deviceNumberText = platform::format("%03d", number);
 
     using Choice = DeviceActionDialog::Choice;

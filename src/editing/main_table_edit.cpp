@@ -18,6 +18,7 @@
 #include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "model/tarv_model.h"
+#include "panel/cell_codec.h"
 #include "panel/panel.h"
 #include "panel/panel_lookups.h"
 #include "platform/debug_output.h"
@@ -291,10 +292,25 @@ void CMainTable::StoreZoneChoice(CTableDef& table, int record, int column, const
 
 // ---- Committing ----
 
-void CMainTable::ShowRefusedValue(const CTblHeading& column, const std::string& text) {
+void CMainTable::ShowRefusedValue(const CTblHeading& column, const std::string& text, const std::string& takes) {
     if (SiteViews* views = theApp().m_siteHooks.views) views->Beep(256, 100);
     const int digits = (column.kindFlags & FK_TEXT) ? static_cast<int>(column.bitWidth / 8) - 1 : 0;
-    theService().ShowMessageById(47600, {text, platform::trim(column.name), ExpectedForm(column, digits)});
+    theService().ShowMessageById(
+        47600, {text, platform::trim(column.name), takes.empty() ? ExpectedForm(column, digits) : takes});
+}
+
+bool CMainTable::RefusedByCell(CTableDef& table, int record, int column, const std::string& stored,
+                               const std::string& typed) {
+    CPanel& panel = thePanel();
+    const cell_codec::Refusal refusal = panel.CheckCellText(&table, record, column, stored);
+    if (!refusal) return false;
+    if (refusal.reason == cell_codec::Refusal::Reason::TooWide)
+        panel.RefuseBitFieldValue(&table, record, column, typed,
+                                  cell_codec::LargestBitValue(table.GetFieldState(record, column)));
+    else
+        ShowRefusedValue(*table.GetHeading(column), typed, refusal.takes);
+    SetShownText(table, record, column);
+    return true;
 }
 
 void CMainTable::StoreCell(CTableDef& table, int record, int column) {
@@ -321,12 +337,12 @@ void CMainTable::CommitEditBox() {
     const std::uint32_t k = heading->kindFlags;
     int digits = 0;
     if (k & FK_TEXT) digits = heading->bitWidth >= 8 ? static_cast<int>(heading->bitWidth / 8) - 1 : 0;
+    const std::string typed_text = text;
     if (type == FieldType::Time || type == FieldType::Date ||
         (type == FieldType::PanelValue && k != 0 && !text.empty())) {
-        const std::string typed = text;
         text = theService().ConvertFieldValue(text, type, k, digits);
         if (text.empty()) {
-            ShowRefusedValue(*heading, typed);
+            ShowRefusedValue(*heading, typed_text);
             ClearEditState();
             FocusGrid();
             return;
@@ -345,6 +361,19 @@ void CMainTable::CommitEditBox() {
             return;
         }
         panel.CheckCommModeCell(&table, column, record, text);
+        // The image holds the panel's form: 'B' for a leading '+', 'B' and
+        // 'C' for '*' and '#'; the table keeps the operator's.
+        std::string panel_form = text;
+        if (plus) panel_form[0] = 'B';
+        if (dial) {
+            std::replace(panel_form.begin(), panel_form.end(), '*', 'B');
+            std::replace(panel_form.begin(), panel_form.end(), '#', 'C');
+        }
+        if (RefusedByCell(table, record, column, panel_form, typed_text)) {
+            ClearEditState();
+            FocusGrid();
+            return;
+        }
         table.SetValue(record, column, text);
         const std::uint32_t address = table.GetFieldAddress(record, column);
         if (address != 0) {
@@ -353,14 +382,6 @@ void CMainTable::CommitEditBox() {
                 const std::uint32_t bound = panel.GetImageBound();
                 for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(digits) && address + i < bound; ++i)
                     panel.panelImage[address + i] = 0;
-            }
-            // The image holds the panel's form: 'B' for a leading '+', 'B'
-            // and 'C' for '*' and '#'; the table keeps the operator's.
-            std::string panel_form = text;
-            if (plus) panel_form[0] = 'B';
-            if (dial) {
-                std::replace(panel_form.begin(), panel_form.end(), '*', 'B');
-                std::replace(panel_form.begin(), panel_form.end(), '#', 'C');
             }
             table.SetValue(record, column, panel_form);
             StoreCell(table, record, column);
@@ -398,6 +419,11 @@ void CMainTable::CommitListBox() {
     CPanel& panel = thePanel();
     if (document && document->GetTableCount() > 0) {
         panel.CheckCommModeCell(&table, column, record, text);
+        if (RefusedByCell(table, record, column, text, chosen_text)) {
+            ClearEditState();
+            FocusGrid();
+            return;
+        }
         table.SetValue(record, column, text);
         if (table.GetFieldAddress(record, column) != 0) {
             StoreCell(table, record, column);
@@ -431,10 +457,8 @@ void CMainTable::CommitListBox() {
                     GreyCell(row, lead + 1, off);
                 }
             }
-            const bool single = table.IsSingleRecord();
-            const int row = single ? GridRowOfColumn(table, column) : GridRowOfRecord(record);
-            const int col = single ? static_cast<int>(table.GetWord2()) + 1 : GridColOf(table, column);
-            m_grid.SetTextMatrix(row, col, table.GetOptionText(column, chosen));
+            // The cell shows what the table (and the image) took.
+            SetShownText(table, record, column);
             SyncZoneNameColumns();
         }
         panel.siteChanged = true;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "editing/grid_display_text.h"
 #include "editing/main_table.h"
 #include "editing/table_value_list.h"
 #include "model/field_kind.h"
@@ -35,16 +36,6 @@ bool EnrolledOrPre(int type, int index) {
     const auto t = static_cast<std::uint16_t>(type);
     const auto i = static_cast<std::uint16_t>(std::max(index, 0));
     return panel.IsDeviceEnrolled(t, i) || panel.IsDevicePreEnrolled(t, i);
-}
-
-// The text a cell shows: times and dates in the panel's format, options by
-// their text, and the special cells the panel session formats.
-std::string ShownText(const CTableDef& table, int record, int column) {
-    std::string value = table.GetValue(record, column);
-    const int type = table.GetHeading(column)->valueType;
-    if (type == FieldType::Time || type == FieldType::Date) value = theService().ConvertFieldValue(value, type, 0, 0);
-    thePanel().FormatCellText(&table, column, record, value);
-    return value;
 }
 
 std::uint32_t ModelFlags() {
@@ -233,7 +224,7 @@ void CMainTable::FillSingleRecord(CTableDef& table) {
                 panel.SetCellFromImage(&table, heading->address, 0, column, bytes, false);
             }
         }
-        m_grid.SetText(ShownText(table, 0, column));
+        m_grid.SetText(GridDisplayText(table, 0, column));
         if (!(heading->kindFlags & FK_PC_ONLY)) {
             if (heading->valueType == FieldType::OptionList)
                 m_grid.SetCellPicture(m_largePictures ? kListMarkerLarge : kListMarker, alignment);
@@ -246,8 +237,7 @@ void CMainTable::FillSingleRecord(CTableDef& table) {
         }
     }
     ApplyTable3Rules();
-    ConvertPlusPrefixCells(table);
-    ConvertDialSymbolCells(table);
+    ConvertDialMarkCells(table);
 }
 
 bool CMainTable::PassesDeviceRowFilter(const CTableDef& table, int record) const {
@@ -325,7 +315,7 @@ bool CMainTable::FillSeveralRecords(CTableDef& table) {
                     SetCheckPicture(row, col, checked);
                 }
             }
-            const std::string text = ShownText(table, record, column);
+            const std::string text = GridDisplayText(table, record, column);
             RememberPendingCell(table, row, column);
             if (heading->kindFlags & FK_RUNTIME_MARK) GreyCell(row, col, true);
             m_grid.SetTextMatrix(row, col, text);
@@ -411,34 +401,13 @@ void CMainTable::LayOutColumns(CTableDef& table) {
              &layout);
 }
 
-void CMainTable::ConvertPlusPrefixCells(CTableDef& table) {
-    if ((table.GetId() != 1 && table.GetId() != 4) || table.GetHeadingCount() < 2) return;
-    for (int c = 0; c + 1 < table.GetHeadingCount(); ++c) {
-        const CTblHeading* heading = table.GetHeading(c);
-        const std::uint32_t k = heading->kindFlags;
-        if (!(k & FK_VARIABLE_LENGTH) || !(k & FK_HEX_DISPLAY) || (k & FK_DIAL_SYMBOLS) ||
-            heading->valueType != FieldType::PanelValue)
-            continue;
-        std::string value = table.GetValue(0, c);
-        if (value.empty() || value[0] != 'B') continue;
-        // The panel keeps the hex digit B where the operator sees '+'.
-        value[0] = '+';
-        table.SetValue(0, c, value);
-        SetShownText(table, 0, c);
-    }
-}
-
-void CMainTable::ConvertDialSymbolCells(CTableDef& table) {
-    if (table.GetId() != 4 || table.GetHeadingCount() < 2) return;
-    for (int c = 0; c + 1 < table.GetHeadingCount(); ++c) {
-        const CTblHeading* heading = table.GetHeading(c);
-        const std::uint32_t k = heading->kindFlags;
-        if (!(k & FK_VARIABLE_LENGTH) || !(k & FK_DIAL_SYMBOLS) || heading->valueType != FieldType::PanelValue)
-            continue;
-        std::string value = table.GetValue(0, c);
-        std::replace(value.begin(), value.end(), 'B', '*');
-        std::replace(value.begin(), value.end(), 'C', '#');
-        table.SetValue(0, c, value);
+void CMainTable::ConvertDialMarkCells(CTableDef& table) {
+    // The table takes the operator's form as well, as an edit stores it.
+    for (int c = 0; c < table.GetHeadingCount(); ++c) {
+        const std::string value = table.GetValue(0, c);
+        const std::string shown = OperatorDialForm(table, 0, c, value);
+        if (shown == value) continue;
+        table.SetValue(0, c, shown);
         SetShownText(table, 0, c);
     }
 }
@@ -448,7 +417,7 @@ void CMainTable::SetShownText(const CTableDef& table, int record, int column) {
     const bool single = table.IsSingleRecord();
     const int row = single ? GridRowOfColumn(table, column) : GridRowOfRecord(record);
     const int col = single ? static_cast<int>(table.GetWord2()) + 1 : GridColOf(table, column);
-    if (m_grid.IsInside(row, col)) m_grid.SetTextMatrix(row, col, ShownText(table, record, column));
+    if (m_grid.IsInside(row, col)) m_grid.SetTextMatrix(row, col, GridDisplayText(table, record, column));
 }
 
 void CMainTable::RememberPendingCell(const CTableDef& table, int grid_row, int column) {

@@ -60,6 +60,20 @@ bool IsKeptOnPanel(const CTableDef& table, int column) {
 
 bool Store(CTableDef& table, int record, int column) { return thePanel().SetCellValue(&table, record, column, false); }
 
+// Partition 1 as a "Partition" column holds it: the number, or in an option
+// list the option the panel keeps as 1 (an option named "1" where the list
+// has no values). Empty when the list has no such option: the cell is then
+// left as it is, so table and image still agree.
+std::string PartitionOne(const CTableDef& table, int column) {
+    if (!IsOptionColumn(table, column)) return "1";
+    const bool values = table.HasOptionValues(column);
+    for (int i = 0; i < table.GetOptionCount(column); ++i) {
+        const std::string option = table.GetOptionText(column, i);
+        if (values ? table.GetOptionValue(column, option) == 1 : option == "1") return option;
+    }
+    return {};
+}
+
 // The zone range of the key switch, by table 3's option.
 bool KeyOnOffRange(bool after_edit, std::string& option, int& low, int& high) {
     CTableDef* codes = LastTableWithId(TableId::Codes);
@@ -137,12 +151,12 @@ void CMainTable::ApplyPartitionReset() {
             int column = -1;
             std::string forced;
             if (FindHeadingIndex(&table, column, Text(35403, "Partition")))
-                forced = "1";
+                forced = PartitionOne(table, column);
             else if (FindHeadingIndex(&table, column, "P1"))
                 forced = Enable();
             else
                 continue;
-            for (int r = 0; r < table.GetRowCount(); ++r) {
+            for (int r = 0; r < table.GetRowCount() && !forced.empty(); ++r) {
                 table.SetValue(r, column, forced);
                 Store(table, r, column);
             }
@@ -190,10 +204,10 @@ void CMainTable::ApplyPartitionColumns() {
                 }
                 if (has_p4)
                     for (int k = 3; k < 8; ++k) Store(*current, record, first + k);
-            } else {
-                current->SetValue(record, first, "1");
-                m_grid.SetTextMatrix(row, col, "1");
+            } else if (const std::string one = PartitionOne(*current, first); !one.empty()) {
+                current->SetValue(record, first, one);
                 Store(*current, record, first);
+                SetShownText(*current, record, first);
             }
             continue;
         }

@@ -122,6 +122,8 @@ public:
     static std::string ReverseHexBytes(const std::string& text);
     static bool NormalizeIpAddress(std::string& text);
     static std::string ConvertIpText(const std::string& text, bool to_stored);
+    // A five-digit decimal field holds at most this number.
+    static constexpr long kDecimal5Largest = 65355;
     static std::string ConvertDecimal5(const std::string& text, bool to_stored);
     static bool HasPlusPrefix(const std::string& text, int field_type, std::uint32_t field_kind);
     static bool ContainsDialChar(const std::string& text, int field_type, std::uint32_t field_kind, char c);

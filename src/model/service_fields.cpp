@@ -275,7 +275,7 @@ std::string CService::ConvertIpText(const std::string& text, bool to_stored) {
 
 std::string CService::ConvertDecimal5(const std::string& text, bool to_stored) {
     if (to_stored) {
-        if (platform::parseLeadingInt(text) > 65355) return {};
+        if (platform::parseLeadingInt(text) > kDecimal5Largest) return {};
         long a = 0, b = 0, c = 0;
         auto number = [&](std::size_t at, std::size_t n) { return platform::parseLeadingInt(text.substr(at, n)); };
         switch (text.size()) {

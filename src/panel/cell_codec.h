@@ -55,12 +55,43 @@ struct Decoded {
     std::string text;
 };
 
+// The values a kind's bytes hold and read back as written, where that is
+// less than its text can say. Each kind names its range beside its encode
+// and decode; a text outside it is refused before anything is stored, never
+// written as another value.
+struct ValueRange {
+    enum class Of {
+        Anything,
+        Number,     // a decimal number from lowest to highest; an empty text is none
+        Date,       // a date from lowest to highest, in days since 1970-01-01; an empty text is none
+        PanelText,  // characters the panel keeps as such, none of them its end of text
+    };
+    Of of = Of::Anything;
+    std::int64_t lowest = 0;
+    std::int64_t highest = 0;
+};
+
+// Why a text cannot go into a cell.
+struct Refusal {
+    enum class Reason {
+        None,
+        OutOfRange,  // outside the kind's range
+        Character,   // a character the cell cannot keep
+        TooWide,     // a bit-field value its bits cannot hold
+    };
+    Reason reason = Reason::None;
+    // What the cell takes, in words; for a bit field the largest value.
+    std::string takes;
+    explicit operator bool() const { return reason != Reason::None; }
+};
+
 // One field kind. decode gets a whole-byte cell's bytes from its address, or
 // a bit field's value already taken out of its bits as one byte.
 struct FieldCodec {
     const char* name;
     Encoded (*encode)(const Cell& cell, const std::string& text);
     Decoded (*decode)(const Cell& cell, const std::vector<std::uint8_t>& bytes);
+    ValueRange range{};
 };
 
 // The kind of a column, on the open model (time stamps exist on newer
@@ -72,6 +103,10 @@ const FieldCodec& CodecOf(const CTblHeading& heading, const CTarvModel* model);
 // that showing the bytes' own text instead changes no value.
 bool HoldsValue(const FieldCodec& codec, const Cell& cell, const std::string& text,
                 const std::vector<std::uint8_t>& bytes);
+
+// Whether the cell can hold a text as the table would store it: its kind's
+// range, then a bit field's bits. Nothing is written.
+Refusal Check(const Cell& cell, const std::string& text);
 
 // The number a bit field's mask holds at most, and the shift to its lowest
 // bit (8 for a mask of 0).

@@ -3,6 +3,7 @@
 // their two directions share. Internal to the codec's files.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,23 @@ extern const FieldCodec kTime;
 extern const FieldCodec kDate;
 extern const FieldCodec kTimeStamp;
 extern const FieldCodec kDateStamp;
+
+// Day, month and year of a date text, at the places the panel's date format
+// gives them (0: month first, 1: day first; other formats have none).
+struct DateParts {
+    long day = 0, month = 0, year = 0;
+};
+std::optional<DateParts> DatePartsOf(const Cell& cell, const std::string& text);
+
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
+constexpr std::int64_t DaysSince1970(long year, long month, long day) {
+    year -= month <= 2 ? 1 : 0;
+    const long era = (year >= 0 ? year : year - 399) / 400;
+    const long year_of_era = year - era * 400;
+    const long day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const long day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+    return static_cast<std::int64_t>(era) * 146097 + day_of_era - 719468;
+}
 
 // The column's width in whole bytes.
 std::uint32_t ByteWidth(const Cell& cell);

@@ -37,22 +37,6 @@ std::vector<std::uint8_t> LittleEndianBytes(std::uint32_t value) {
             static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
 }
 
-// Day, month and year of a date text, at the places the panel's date format
-// gives them (0: month first, 1: day first; other formats have none).
-struct DateParts {
-    long day = 0, month = 0, year = 0;
-};
-std::optional<DateParts> DatePartsOf(const Cell& cell, const std::string& text) {
-    const std::string padded = text + std::string(13, ' ');
-    const int format = cell.panel.GetTimeDateFormat(1);
-    if (format != 0 && format != 1) return std::nullopt;
-    DateParts parts;
-    parts.month = NumberAt(padded, format == 0 ? 0 : 3, 2);
-    parts.day = NumberAt(padded, format == 0 ? 3 : 0, 2);
-    parts.year = NumberAt(padded, 6, 4);
-    return parts;
-}
-
 // ---- hour and minute, one byte each.
 
 Encoded EncodeTime(const Cell& cell, const std::string& text) {
@@ -94,16 +78,6 @@ Decoded DecodeDate(const Cell& cell, const std::vector<std::uint8_t>& bytes) {
 // text that is no date or time leaves the stamp as it stands. The panel's
 // "never" (all bits set) reads as an empty text in both cells, and an
 // empty text writes it back, so a stamp that was never set stays unset.
-
-// Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
-std::int64_t DaysSince1970(long year, long month, long day) {
-    year -= month <= 2 ? 1 : 0;
-    const long era = (year >= 0 ? year : year - 399) / 400;
-    const long year_of_era = year - era * 400;
-    const long day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const long day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
-    return static_cast<std::int64_t>(era) * 146097 + day_of_era - 719468;
-}
 
 std::uint32_t StampInImage(const Cell& cell) {
     std::vector<std::uint8_t> bytes(4);
@@ -192,9 +166,26 @@ Decoded DecodeDateStamp(const Cell&, const std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
+std::optional<DateParts> DatePartsOf(const Cell& cell, const std::string& text) {
+    const std::string padded = text + std::string(13, ' ');
+    const int format = cell.panel.GetTimeDateFormat(1);
+    if (format != 0 && format != 1) return std::nullopt;
+    DateParts parts;
+    parts.month = NumberAt(padded, format == 0 ? 0 : 3, 2);
+    parts.day = NumberAt(padded, format == 0 ? 3 : 0, 2);
+    parts.year = NumberAt(padded, 6, 4);
+    return parts;
+}
+
+// A three-byte date keeps the year less 2000 in a byte, and its two digits
+// are read back as a year of this century up to 2089 (90 to 99 read as the
+// 1990s). A stamp counts seconds from 1970 up to the last whole day before
+// its unset value.
 const FieldCodec kTime{"time", EncodeTime, DecodeTime};
-const FieldCodec kDate{"date", EncodeDate, DecodeDate};
+const FieldCodec kDate{
+    "date", EncodeDate, DecodeDate, {ValueRange::Of::Date, DaysSince1970(2000, 1, 1), DaysSince1970(2089, 12, 31)}};
 const FieldCodec kTimeStamp{"time stamp", EncodeTimeStamp, DecodeTimeStamp};
-const FieldCodec kDateStamp{"date stamp", EncodeDateStamp, DecodeDateStamp};
+const FieldCodec kDateStamp{
+    "date stamp", EncodeDateStamp, DecodeDateStamp, {ValueRange::Of::Date, 0, DaysSince1970(2106, 2, 6)}};
 
 }  // namespace cell_codec

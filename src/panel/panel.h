@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "model/site_panel.h"
+#include "panel/cell_codec.h"
 #include "panel/device_data.h"
 #include "registry/app_context.h"
 
@@ -207,7 +208,16 @@ public:
                           int extra);
 
     // Table cells and the image.
+    // Stores a cell's text into the image (and sends it when asked and a
+    // session is open). A text the cell cannot hold (cell_codec::Check)
+    // writes nothing and answers false.
     bool SetCellValue(CTableDef* table, int record, int column, bool send);
+    // Whether a cell can hold a text, asked before it is stored; nothing is
+    // written or told.
+    cell_codec::Refusal CheckCellText(const CTableDef* table, int record, int column, const std::string& text) const;
+    // Tells the operator a bit-field value is too wide, and shows the cell
+    // as the image holds it again.
+    void RefuseBitFieldValue(CTableDef* table, int record, int column, const std::string& text, int largest);
     bool SetCellValueIfMapped(CTableDef* table, int record, int column);
     bool SetCellFromImage(CTableDef* table, std::uint32_t address, int record, int column,
                           const std::vector<std::uint8_t>& bytes, bool enrolled_marks);
@@ -358,9 +368,6 @@ private:
     // Sends a cell's bytes stored in the image (a bit field: the merged byte
     // and its mask); false when some of them could not reach the panel.
     bool SendCellBytes(std::uint32_t address, const std::vector<std::uint8_t>& data, bool bit_field);
-    // Tells the operator a bit-field value is too wide, and shows the cell
-    // as the image holds it again.
-    void RefuseBitFieldValue(CTableDef* table, int record, int column, const std::string& text, int largest);
     // A device table's "Enrolled" cell read from the image: the row's state
     // and the device data follow its mark (1 enrolled, 2 pre-enrolled, 0 none).
     void NoteEnrolledMark(CTableDef* table, int record, int column, int mark);
@@ -408,8 +415,20 @@ private:
     void RestoreUploadSnapshot();
     void DropUploadSnapshot();
     // New session flags; an upload they end (or one the caller saw running)
-    // is undone, and the upload snapshot is dropped.
+    // is undone, and the upload snapshot is dropped. Cell writes the panel
+    // has not confirmed by then did not reach it (TellCellsNotReached).
     void ResetSessionFlags(std::uint32_t flags, bool was_uploading = false);
+    // Cell edits the panel did not take: the site stays changed, not
+    // downloaded, and the operator learns which values (47643).
+    struct CellEdit {
+        int tableId = -1;
+        int record = 0;
+        int column = 0;
+        std::string text;  // as written; the table's text is named while it has the cell
+    };
+    void TellCellsNotReached(const std::vector<CellEdit>& edits);
+    // The panel acknowledged the frame: a cell write it carried arrived.
+    void ConfirmCellWrite(const std::vector<std::uint8_t>& frame);
     int WaitDeadline_ms() const;
 
     std::uint32_t m_sessionFlags = 0;
@@ -419,6 +438,13 @@ private:
 
     std::vector<std::uint8_t> m_receiveBuffer;
     std::vector<std::uint8_t> m_lastFrame;
+    // Cell writes sent without waiting (one frame each), until the panel
+    // acknowledges their frame.
+    struct UnconfirmedCellWrite {
+        std::vector<std::uint8_t> frame;
+        CellEdit edit;
+    };
+    std::vector<UnconfirmedCellWrite> m_unconfirmedCellWrites;
     std::uint8_t m_loginCode[2] = {0, 0};
     int m_nRetryCount = 0;
     std::uint32_t m_nDownloadCursor = 0;

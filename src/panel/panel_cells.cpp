@@ -28,6 +28,8 @@ namespace {
 constexpr std::size_t kMemoryMessageBytes = 8;
 // "The value ... does not fit the field ...".
 constexpr int kValueDoesNotFitText = 36250;
+// "The panel did not confirm ...".
+constexpr int kCellsNotReachedText = 47643;
 
 // The mask a table gives a bit-field cell: the schedule of table 11 keeps
 // one bit per record.
@@ -85,6 +87,15 @@ bool CPanel::SetCellValue(CTableDef* table, int record, int column, bool send) {
     // A bit field without bits has nowhere to go.
     if (bit_field && mask == 0) return false;
     const cell_codec::Cell cell{*this, *table, record, column, *heading, model, address, mask};
+    // A value the cell cannot hold is never written as another one.
+    if (const cell_codec::Refusal refusal = cell_codec::Check(cell, text)) {
+        if (refusal.reason == cell_codec::Refusal::Reason::TooWide)
+            RefuseBitFieldValue(table, record, column, text, cell_codec::LargestBitValue(mask));
+        else
+            platform::debugOutput(platform::format("'%s' does not fit column '%s' (it takes %s); nothing written\n",
+                                                   text.c_str(), heading->name.c_str(), refusal.takes.c_str()));
+        return false;
+    }
     const cell_codec::Encoded encoded = cell_codec::CodecOf(*heading, model).encode(cell, text);
     if (encoded.result == cell_codec::Encoded::Result::NoPanelValue) return false;
 
@@ -93,11 +104,6 @@ bool CPanel::SetCellValue(CTableDef* table, int record, int column, bool send) {
     if (bit_field) {
         const int shift = cell_codec::LowestBit(mask);
         const std::uint8_t value = encoded.bytes.empty() ? 0 : encoded.bytes.front();
-        // A value wider than its bits would set its neighbours' bits.
-        if (encoded.result == cell_codec::Encoded::Result::TooWide || value > cell_codec::LargestBitValue(mask)) {
-            RefuseBitFieldValue(table, record, column, text, cell_codec::LargestBitValue(mask));
-            return false;
-        }
         merged = static_cast<std::uint8_t>(value << shift);
         merged = static_cast<std::uint8_t>(merged | (ImageByte(address) & ~mask));
         data = {merged, mask};
@@ -119,11 +125,54 @@ bool CPanel::SetCellValue(CTableDef* table, int record, int column, bool send) {
         memory_map->UpdateBytes(address, static_cast<std::uint32_t>(written));
 
     if ((m_sessionFlags & kLoggedIn) && send) {
-        if (!SendCellBytes(address, data, bit_field)) changedNotDownloaded = true;
+        const CellEdit edit{table->GetId(), record, column, text};
+        if (!SendCellBytes(address, data, bit_field)) {
+            TellCellsNotReached({edit});
+        } else if (!m_memoryAccess && (m_sessionFlags & kWaitingReply) && !m_lastFrame.empty()) {
+            // Sent without waiting: it counts as arrived when the panel
+            // acknowledges it, and as not arrived when the session ends first.
+            m_unconfirmedCellWrites.push_back({m_lastFrame, edit});
+        }
     } else {
         changedNotDownloaded = true;
     }
     return true;
+}
+
+void CPanel::ConfirmCellWrite(const std::vector<std::uint8_t>& frame) {
+    std::erase_if(m_unconfirmedCellWrites, [&](const UnconfirmedCellWrite& write) { return write.frame == frame; });
+}
+
+void CPanel::TellCellsNotReached(const std::vector<CellEdit>& edits) {
+    if (edits.empty()) return;
+    // The next download takes them, and closing the site warns until then.
+    changedNotDownloaded = true;
+    std::string values;
+    for (const CellEdit& edit : edits) {
+        // The value as the table shows it now (the operator's form), while
+        // the site still has the cell.
+        std::string text = edit.text;
+        std::string column;
+        const CTableDef* table = FindTableById(edit.tableId);
+        if (const CTblHeading* heading = table ? table->GetHeading(edit.column) : nullptr) {
+            if (edit.record < table->GetRowCount()) text = table->GetValue(edit.record, edit.column);
+            FormatCellText(table, edit.column, edit.record, text);
+            column = " (" + platform::trim(heading->name) + ")";
+        }
+        if (!values.empty()) values += ", ";
+        values += "\"" + platform::trimRight(text) + "\"" + column;
+    }
+    theService().ShowMessageById(kCellsNotReachedText, {values});
+}
+
+cell_codec::Refusal CPanel::CheckCellText(const CTableDef* table, int record, int column,
+                                          const std::string& text) const {
+    const CTblHeading* heading = table ? table->GetHeading(column) : nullptr;
+    if (!heading) return {};
+    const std::uint32_t address = table->GetFieldAddress(record, column);
+    const std::uint8_t mask = table->GetFieldState(record, column);
+    const cell_codec::Cell cell{*this, *table, record, column, *heading, GetOpenModel(), address, mask};
+    return cell_codec::Check(cell, text);
 }
 
 bool CPanel::SendCellBytes(std::uint32_t address, const std::vector<std::uint8_t>& data, bool bit_field) {

@@ -134,7 +134,10 @@ void CPanel::DispatchFrame(const std::uint8_t* f, std::size_t length, int kind) 
                     const int last_kind = FrameKindOf(m_lastFrame[1], static_cast<int>(m_lastFrame.size()));
                     if (last_kind == frame_kind::StartAck || last_kind == frame_kind::MessageFixed) return;
                 }
-                if (m_lastFrame.size() < 2 || !AckKeepsWaiting(m_lastFrame[1])) m_sessionFlags &= ~kWaitingReply;
+                if (m_lastFrame.size() < 2 || !AckKeepsWaiting(m_lastFrame[1])) {
+                    m_sessionFlags &= ~kWaitingReply;
+                    ConfirmCellWrite(m_lastFrame);
+                }
                 if (m_sessionFlags & kBlockDownload) SendNextDownloadBlock();
             }
             m_nRetryCount = 0;
@@ -407,6 +410,11 @@ void CPanel::ResetSessionFlags(std::uint32_t flags, bool was_uploading) {
     // snapshot outlives its session.
     if (uploading) RestoreUploadSnapshot();
     DropUploadSnapshot();
+    // A cell write still unconfirmed did not reach the panel.
+    std::vector<CellEdit> lost;
+    for (UnconfirmedCellWrite& write : m_unconfirmedCellWrites) lost.push_back(std::move(write.edit));
+    m_unconfirmedCellWrites.clear();
+    TellCellsNotReached(lost);
 }
 
 int CPanel::PumpMessagesFor(int ms) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "editing/grid_display_text.h"
 #include "model/field_kind.h"
 #include "model/multi_lang.h"
 #include "model/service.h"
@@ -47,24 +48,18 @@ std::vector<int> VisibleColumns(const CTableDef& table) {
     return visible;
 }
 
-// Times and dates print in the form the field conversion gives; the rest
-// as stored.
-std::string Printable(const CTblHeading& column, const std::string& value) {
-    if (column.valueType == FieldType::Time || column.valueType == FieldType::Date)
-        return theService().ConvertFieldValue(value, column.valueType, 0, 0);
-    return value;
-}
+// A cell prints as the grid shows it (times and dates in the panel's
+// format, options by their text, dial marks in the operator's form).
+std::string Printable(const CTableDef& table, int row, int column) { return GridDisplayText(table, row, column); }
 
 // A cell of a table of records as printed. A zone-name column shows the
 // name its row has in the zone-names table, without writing it there.
 std::string RecordCellText(const CTarvDoc& document, const CTableDef& table, int row, int column) {
-    const CTblHeading& heading = *table.GetHeading(column);
-    std::string value = table.GetValue(row, column);
-    if (heading.kindFlags == kZoneNameColumnKind) {
+    if (table.GetHeading(column)->kindFlags == kZoneNameColumnKind) {
         const CTableDef* names = document.GetTableById(TableId::ZoneNames);
-        if (names && row < names->GetRowCount()) value = names->GetValue(row, kZoneNameColumn);
+        if (names && row < names->GetRowCount()) return platform::trimRight(names->GetValue(row, kZoneNameColumn));
     }
-    return Printable(heading, platform::trimRight(value));
+    return platform::trimRight(Printable(table, row, column));
 }
 
 // The decoded records of the event-log table, six texts each. The decoder
@@ -184,7 +179,7 @@ void SiteReport::AddSingleRecord(const CTableDef& table, const std::vector<int>&
     for (int c : visible) {
         const CTblHeading& column = *table.GetHeading(c);
         output.FitTextWidth(column.name + ":  ", left);
-        output.FitTextWidth(Printable(column, table.GetValue(0, c)), right);
+        output.FitTextWidth(Printable(table, 0, c), right);
     }
     output.SetFont(FontRole::Text);
     output.AddTableRow({{report::kCentred, left}, {report::kCentred, right}}, {texts.description, texts.value});
@@ -194,8 +189,7 @@ void SiteReport::AddSingleRecord(const CTableDef& table, const std::vector<int>&
     for (int i = 0; i < shown; ++i) {
         const int c = visible[static_cast<std::size_t>(i)];
         const CTblHeading& column = *table.GetHeading(c);
-        output.AddTableRow({{texts.cellAlign, left}, {texts.cellAlign, right}},
-                           {column.name, Printable(column, table.GetValue(0, c))});
+        output.AddTableRow({{texts.cellAlign, left}, {texts.cellAlign, right}}, {column.name, Printable(table, 0, c)});
     }
 }
 

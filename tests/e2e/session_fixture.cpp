@@ -33,10 +33,14 @@ void SessionFixture::AttachPanel(const panelsim::PanelConfig& config, int baud, 
 void SessionFixture::StartPanel(const std::string& preset, int baud, std::size_t chunk) {
     auto config = panelsim::PanelConfig::preset(preset);
     ASSERT_TRUE(config) << preset;
-    AttachPanel(*config, baud, chunk);
+    StartPanel(*config, baud, chunk);
+}
+
+void SessionFixture::StartPanel(const panelsim::PanelConfig& config, int baud, std::size_t chunk) {
+    AttachPanel(config, baud, chunk);
     CTarvModels& models = site.test.context().app().m_models;
     CTarvModel* model =
-        models.FindModel(CTarvModel::MakeKey(config->identity.family, config->identity.type, config->identity.subtype));
+        models.FindModel(CTarvModel::MakeKey(config.identity.family, config.identity.type, config.identity.subtype));
     ASSERT_NE(model, nullptr);
     site.Document().SetModel(model);
     ASSERT_TRUE(site.Document().NewFromTemplate());

@@ -23,6 +23,8 @@ protected:
     // Builds the panel of a preset and opens the site from the same model's
     // template. baud 0: an unpaced line.
     void StartPanel(const std::string& preset, int baud = 0, std::size_t chunk = 0);
+    // The same with a panel of that configuration (a preset changed).
+    void StartPanel(const panelsim::PanelConfig& config, int baud = 0, std::size_t chunk = 0);
     // Only the line and a panel of that configuration on its far end.
     void AttachPanel(const panelsim::PanelConfig& config, int baud = 0, std::size_t chunk = 0);
     // Connects and waits for the session (at most the Login command's 60 s).

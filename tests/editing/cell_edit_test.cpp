@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "grid_fixture.h"
+#include "model/service.h"
 #include "model/table_def.h"
 #include "model/tarv_app.h"
 #include "model/tarv_doc.h"
+#include "panel/device_data.h"
 #include "panel/panel.h"
 #include "panel/panel_memory_access.h"
 #include "shell/rights_block.h"
@@ -117,6 +119,12 @@ TEST_F(CellEdit, ARefusedValueStoresNothingAndSaysWhy) {
         {4, "Frame tag", "999", "a number from 0 to 255"},
         {1, "Auto arm time", "25:00", "a time of day (HH:MM)"},
         {1, "Installed on", "31/02/2024", "a date (DD/MM/YYYY)"},
+        // Values the field's bytes cannot hold: before, they were taken
+        // and something else was stored (or the old stamp kept).
+        {4, "Receiver port", "65400", "a number from 0 to 65355"},
+        {4, "Receiver port", "99999", "a number from 0 to 65355"},
+        {1, "Installed on", "31/12/1969", "a date from 01/01/1970 to 06/02/2106"},
+        {1, "Installed on", "01/01/2107", "a date from 01/01/1970 to 06/02/2106"},
     };
     int shown = 0;
     for (const RefusedCase& c : cases) {
@@ -314,6 +322,156 @@ TEST_F(CellEdit, AZoneCellTakesTheZoneChosenInItsDialog) {
     EXPECT_EQ(f.Image(0x6704), 5);
     EXPECT_TRUE(panel().siteChanged);
     EXPECT_EQ(f.grid().Col(), 0);
+}
+
+// A cell's bytes hold less than its text could say: such a value is
+// refused with what the field takes, on both models and in tables of
+// records as in one-record tables, and nothing is stored.
+TEST(CellRange, AValueTheFieldCannotHoldIsRefusedAndNothingStored) {
+    struct Case {
+        const char* model;
+        int tableId;
+        const char* column;
+        const char* typed;
+        const char* takes;
+    };
+    const Case cases[] = {
+        {"harbour64", 62, "Serial", "65400", "a number from 0 to 65355"},
+        {"classic30", 62, "Serial", "99999", "a number from 0 to 65355"},
+        {"classic30", 1, "Service date", "05-06-1995", "a date from 01-01-2000 to 12-31-2089"},
+        {"classic30", 1, "Service date", "05-06-2256", "a date from 01-01-2000 to 12-31-2089"},
+        {"harbour64", 60, "Date", "31/12/1969", "a date from 01/01/1970 to 06/02/2106"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " " + c.column + " " + c.typed);
+        GridFixture f;
+        f.OpenSample(c.model);
+        f.site.test.context().app().panelProtocolVersion = 3;
+        f.site.test.context().panel().GetDeviceData().AddEnrolled(DeviceType::Proxy, 0);
+        CTableDef& table = f.Show(c.tableId);
+        const int column = f.Column(c.tableId, c.column);
+        const bool single = table.IsSingleRecord();
+        const int row = single ? f.GridRow(c.tableId, c.column) : 1;
+        const int col = single ? 1 : f.GridCol(c.tableId, c.column);
+        const std::string before = table.GetValue(0, column);
+        const std::string shown = f.Cell(row, col);
+        const std::vector<std::uint8_t> image = f.site.test.context().panel().panelImage;
+        f.site.Document().SetModifiedFlag(false);
+        f.Type(row, col, c.typed);
+        EXPECT_EQ(table.GetValue(0, column), before);
+        EXPECT_EQ(f.Cell(row, col), shown);
+        EXPECT_TRUE(f.site.test.context().panel().panelImage == image);
+        EXPECT_FALSE(f.site.Document().IsModified());
+        ASSERT_EQ(f.Shown(47600), 1);
+        const std::string& text = f.site.test.presenter.shown.back().text;
+        EXPECT_NE(text.find(c.typed), std::string::npos) << text;
+        EXPECT_NE(text.find(c.takes), std::string::npos) << text;
+    }
+    // The ends of a range are taken and read back as typed.
+    GridFixture f;
+    f.OpenSample("classic30");
+    CTableDef& timers = f.Show(1);
+    const int service = f.Column(1, "Service date");
+    for (const char* date : {"01-01-2000", "12-31-2089"}) {
+        f.Type(f.GridRow(1, "Service date"), 1, date);
+        timers.SetValue(0, service, "");
+        f.site.test.context().panel().LoadTableFromImage(true, &timers, false);
+        EXPECT_EQ(timers.GetValue(0, service), date);
+    }
+    EXPECT_EQ(f.Shown(47600), 0);
+}
+
+// On a Turkish panel the letter Ç is code 0, which ends a zero-terminated
+// text: such a text is refused (it read back cut short before); a letter
+// the code page has no byte for is refused as well.
+TEST(CellRange, AZeroTerminatedTextTakesOnlyCharactersThePanelKeeps) {
+    GridFixture f;
+    f.OpenSample("classic30");
+    theService().WriteSetting("Settings", "Language", "Turkish");
+    CTableDef& comm = f.Show(4);
+    const int label = f.Column(4, "Site label");
+    const int row = f.GridRow(4, "Site label");
+    struct Case {
+        const char* typed;
+        const char* named;
+    };
+    const Case refused[] = {{"\xC3\x87"
+                             "AY",
+                             "\"\xC3\x87\""},
+                            {"KO\xC3\x87 EV\xC4\xB0", "\"\xC3\x87\""},
+                            {"\xD0\x96"
+                             "5",
+                             "\"\xD0\x96\""}};
+    int shown = 0;
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.typed);
+        const std::string before = comm.GetValue(0, label);
+        const std::vector<std::uint8_t> image = f.site.test.context().panel().panelImage;
+        f.Type(row, 1, c.typed);
+        EXPECT_EQ(comm.GetValue(0, label), before);
+        EXPECT_TRUE(f.site.test.context().panel().panelImage == image);
+        ASSERT_EQ(f.Shown(47600), ++shown);
+        const std::string& text = f.site.test.presenter.shown.back().text;
+        EXPECT_NE(text.find("up to 11 characters the panel keeps, without " + std::string(c.named)), std::string::npos)
+            << text;
+    }
+    // The other Turkish letters are kept and read back whole.
+    const std::string kept =
+        "\xC5\x9E"
+        "EH\xC4\xB0R \xC3\x96Z";  // ŞEHİR ÖZ
+    f.Type(row, 1, kept);
+    comm.SetValue(0, label, "");
+    f.site.test.context().panel().LoadTableFromImage(true, &comm, false);
+    EXPECT_EQ(comm.GetValue(0, label), kept);
+    // Elsewhere Ç is a letter of the code page like any other.
+    theService().WriteSetting("Settings", "Language", "English");
+    f.Type(row, 1,
+           "\xC3\x87"
+           "AY");
+    comm.SetValue(0, label, "");
+    f.site.test.context().panel().LoadTableFromImage(true, &comm, false);
+    EXPECT_EQ(comm.GetValue(0, label),
+              "\xC3\x87"
+              "AY");
+    EXPECT_EQ(f.Shown(47600), shown);
+}
+
+// A bit-field value its bits cannot hold is refused (36250); the cell then
+// shows what the image holds, not the refused value (before, the edit
+// box's text went back into the table, and a list showed the choice).
+TEST(CellRange, ARefusedBitFieldValueLeavesTheCellAsTheImageHoldsIt) {
+    GridFixture f;
+    f.OpenInline(
+        "model: name = Bits; type = 0; subtype = 21; template = Bits.tvx\n"
+        "table: id = 4; name = Settings; flags = single; kind = 4; rows = 1\n"
+        "column: name = Level; type = option-list; kind = bits; address = 0x121; bits = 1; offset = 3; "
+        "options = Off@0|On@1|Max@2\n"
+        "column: name = Digit; type = panel-value; kind = bits|digit; address = 0x121; bits = 2; offset = 4\n");
+    CPanel& panel = f.site.test.context().panel();
+    panel.panelImage[0x121] = 0x18;  // Level On, Digit 1
+    CTableDef& settings = f.Table(4);
+    panel.LoadTableFromImage(true, &settings, false);
+    f.Show(4);
+    const int digit_row = f.GridRow(4, "Digit");
+    const int level_row = f.GridRow(4, "Level");
+    ASSERT_EQ(f.Cell(digit_row, 1), "1");
+    ASSERT_EQ(f.Cell(level_row, 1), "On");
+
+    f.Type(digit_row, 1, "5");
+    EXPECT_EQ(f.Shown(36250), 1);
+    EXPECT_EQ(settings.GetValue(0, f.Column(4, "Digit")), "1");
+    EXPECT_EQ(f.Cell(digit_row, 1), "1");
+    f.Choose(level_row, 1, "Max");
+    EXPECT_EQ(f.Shown(36250), 2);
+    EXPECT_EQ(settings.GetValue(0, f.Column(4, "Level")), "On");
+    EXPECT_EQ(f.Cell(level_row, 1), "On");
+    EXPECT_EQ(panel.panelImage[0x121], 0x18);
+    // Values that fit go in beside each other.
+    f.Type(digit_row, 1, "3");
+    f.Choose(level_row, 1, "Off");
+    EXPECT_EQ(panel.panelImage[0x121], 0x30);
+    EXPECT_EQ(f.Cell(digit_row, 1), "3");
+    EXPECT_EQ(f.Cell(level_row, 1), "Off");
 }
 
 }  // namespace

@@ -368,4 +368,46 @@ TEST(DeviceRows, ADeviceCellActsOnItsDevice) {
     }
 }
 
+// After a heading sort a device cell acts on the device of the record its
+// row shows: its radio id and device number, and the sub type an Add
+// gives it (before, they were read by grid row, so another device's).
+TEST(DeviceRows, ADeviceActionAfterASortActsOnTheRowsOwnDevice) {
+    GridFixture f;
+    std::string model = DeviceModel();
+    const std::string number_column = "column: name = #; type = row-number\n";
+    model.replace(model.find(number_column), number_column.size(),
+                  "column: name = #; type = row-number; kind = sortable\n");
+    model +=
+        "column: name = Sub Type; type = option-list; "
+        "options = Keyfob 234@1|Keyfob 235@2|Keyfob Arming Station@3\n";
+    f.OpenInline(model);
+    f.site.test.context().app().panelProtocolVersion = 3;
+    CPanel& panel = f.site.test.context().panel();
+    CDeviceData& devices = panel.GetDeviceData();
+    const char* const sub_types[] = {"Keyfob 234", "Keyfob 235", "Keyfob Arming Station"};
+    for (int r = 0; r < 3; ++r) {
+        const auto record = static_cast<std::uint16_t>(r);
+        f.Table(6).SetValue(r, f.Column(6, "Sub Type"), sub_types[r]);
+        devices.AddEnrolled(DeviceType::Keyfob, record);
+        panel.panelImage[0x6410 + 10 * r] = static_cast<std::uint8_t>(0x11 * (r + 1));
+        panel.panelImage[0x6411 + 10 * r] = static_cast<std::uint8_t>(r + 1);
+    }
+    f.Show(6);
+    f.main->OnGridClick(0, 0);  // ascending
+    f.main->OnGridClick(0, 0);  // descending: keyfob 3 on top
+    ASSERT_EQ(f.Cell(1, 0), "3");
+    ASSERT_EQ(f.main->RecordOfGridRow(1), 2);
+
+    panel.SetSessionFlags(CPanel::kLoggedIn);
+    f.host.choice = DeviceActionDialog::Choice::AddDevice;
+    f.host.resultCode = 1;
+    f.main->OnGridClick(1, f.GridCol(6, "Action"));
+    panel.SetSessionFlags(0);
+    ASSERT_EQ(f.host.deviceDialogs, 1);
+    EXPECT_EQ(f.host.lastDeviceId, 0x0333);
+    EXPECT_EQ(f.host.lastDeviceNumber, "302");
+    EXPECT_EQ(devices.GetSubType(DeviceType::Keyfob, 2), 3);
+    EXPECT_EQ(devices.GetSubType(DeviceType::Keyfob, 0), CDeviceData::kNoSubType);
+}
+
 }  // namespace

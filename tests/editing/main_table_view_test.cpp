@@ -24,6 +24,7 @@
 #include "model/table_def.h"
 #include "model/tarv_doc.h"
 #include "model/ui/grid_table_model.h"
+#include "panelsim/panel_config.h"
 #include "session_fixture.h"
 #include "shell/rights_block.h"
 #include "shell/user.h"
@@ -75,7 +76,10 @@ class GridOnPanel : public SessionFixture {
 protected:
     void SetUp() override {
         testApplication();
-        StartPanel("classic30");
+        auto config = panelsim::PanelConfig::preset("classic30");
+        ASSERT_TRUE(config);
+        config->memorySize = memorySize;
+        StartPanel(*config);
         GrantEditing(site.test.context().app());
         ASSERT_TRUE(LogIn());
         grid = std::make_unique<CMainTable>(loop);
@@ -97,6 +101,7 @@ protected:
 
     std::unique_ptr<CMainTable> grid;
     std::unique_ptr<CMainTableView> view;
+    std::uint32_t memorySize = 0;  // 0: the preset's
 };
 
 TEST_F(GridOnPanel, AnEditReachesThePanelAtOnceWithAutoSend) {
@@ -121,6 +126,37 @@ TEST_F(GridOnPanel, AnEditReachesThePanelAtOnceWithAutoSend) {
     list->activated(1);
     EXPECT_FALSE(list->isVisible());
     ASSERT_TRUE(PanelHolds(0x22B, {2}));
+    // The panel confirmed both: nothing is left to download, nothing to say.
+    ASSERT_TRUE(WaitWhileFlags(CPanel::kWaitingReply, 10000));
+    session.Logout(false);
+    EXPECT_FALSE(session.changedNotDownloaded);
+    EXPECT_EQ(CountShown(47643), 0);
+}
+
+// A panel whose memory ends below the ring count (0x22D) answers a write
+// there with "not acknowledge".
+class GridOnShortPanel : public GridOnPanel {
+protected:
+    GridOnShortPanel() { memorySize = 0x22D; }
+};
+
+TEST_F(GridOnShortPanel, AnEditThePanelDoesNotTakeStaysToBeDownloadedAndIsNamed) {
+    AutoSend("1");
+    session.changedNotDownloaded = false;
+    const std::uint32_t writes_before = panel->counters().seenByOpcode[0x41];
+    TypeInto(*view, grid->GridRowOfColumn(site.Table(4), Column(4, "Ring count")), 1, "7");
+    EXPECT_EQ(site.Table(4).GetValue(0, Column(4, "Ring count")), "007");
+    // The write is sent again as often as the session resends, then the
+    // session gives up; the edit is kept to be downloaded and named.
+    ASSERT_TRUE(WaitWhileFlags(CPanel::kLoggedIn));
+    EXPECT_EQ(panel->counters().seenByOpcode[0x41] - writes_before, 11u);
+    EXPECT_EQ(CountShown(32837), 1);
+    EXPECT_TRUE(session.changedNotDownloaded);
+    ASSERT_EQ(CountShown(47643), 1);
+    std::string text;
+    for (const auto& shown : site.test.presenter.shown)
+        if (shown.caption.find("[47643]") != std::string::npos) text = shown.text;
+    EXPECT_NE(text.find("\"007\" (Ring count)"), std::string::npos) << text;
 }
 
 TEST_F(GridOnPanel, ARefusedValueStoresNothingAndSaysWhy) {

@@ -242,4 +242,44 @@ TEST_F(NamedKeyOnOffModel, GreysTheFirstTwentyZonesOnly) {
     for (int zone = 1; zone <= 30; ++zone) EXPECT_EQ(Grey(zone, 2), zone <= 20) << zone;
 }
 
+// User codes whose partition is an option list named as the older family
+// names it ("1" is no option there): partitions switched off give every
+// user the option the panel keeps as partition 1, in the table, the image
+// and the grid alike. Before, "1" went into the table and the grid while
+// the image kept the old partitions.
+class NamedPartitionOptions : public OptionRules {
+protected:
+    NamedPartitionOptions() : OptionRules(NamedPartitions()) {}
+    static std::string NamedPartitions() {
+        std::string model = RulesModel();
+        const std::string numbered = "options = 1@1|2@2|3@3";
+        model.replace(model.find(numbered), numbered.size(), "options = Partition 1@1|Partition 2@2|All@7");
+        return model;
+    }
+};
+
+TEST_F(NamedPartitionOptions, PartitionsOffGiveEveryUserPartitionOneInTableImageAndGrid) {
+    CTableDef& users = f.Table(2);
+    for (int r = 0; r < 3; ++r) {
+        users.SetValue(r, 1, "All");
+        panel().SetCellValue(&users, r, 1, false);
+    }
+    f.Show(0);
+    f.Choose(1, 1, "Disable");
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(users.GetValue(r, 1), "Partition 1") << r;
+        EXPECT_EQ(f.Image(0x110 + r), 1) << r;
+    }
+    f.Show(2);
+    for (int row = 1; row <= 3; ++row) EXPECT_EQ(f.Cell(row, 1), "Partition 1") << row;
+
+    // The fill with partitions off forces the same.
+    users.SetValue(2, 1, "All");
+    panel().SetCellValue(&users, 2, 1, false);
+    f.main->OnUpdate(1);
+    EXPECT_EQ(users.GetValue(2, 1), "Partition 1");
+    EXPECT_EQ(f.Image(0x112), 1);
+    EXPECT_EQ(f.Cell(3, 1), "Partition 1");
+}
+
 }  // namespace

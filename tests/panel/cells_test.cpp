@@ -111,7 +111,6 @@ TEST_F(CellTest, DatesTimesAndTheirBytes) {
     EXPECT_EQ(RoundTrip(0, "01-15-2000"), "01-15-2000");
     EXPECT_EQ(Image(0x100, 3), (std::vector<std::uint8_t>{15, 1, 0}));
     EXPECT_EQ(RoundTrip(0, "12-31-2089"), "12-31-2089");
-    EXPECT_EQ(RoundTrip(0, "12-31-2099"), "12-31-1999");  // the panel keeps two digits of the year
     EXPECT_EQ(RoundTrip(6, "12:00 AM"), "12:00 AM");
     EXPECT_EQ(Image(0x150, 2), (std::vector<std::uint8_t>{0, 0}));
     EXPECT_EQ(RoundTrip(6, "12:30 PM"), "12:30 PM");
@@ -139,6 +138,38 @@ TEST_F(CellTest, PhonesIpAddressesAndDecimals) {
     EXPECT_EQ(Image(0x170, 3), (std::vector<std::uint8_t>{0x01, 0x17, 0x2D}));
     EXPECT_EQ(RoundTrip(9, "042"), "042");
     EXPECT_EQ(Image(0x178, 1), std::vector<std::uint8_t>{42});
+}
+
+// A value the cell's bytes cannot hold, or would read back as another, is
+// not written (before: a later year read back as the 1990s or another
+// century, a five-digit number above the limit as 0, a date before 1970
+// kept the old stamp); the caller learns it from the answer.
+TEST_F(CellTest, ValuesOutsideWhatTheBytesHoldAreNotWritten) {
+    Open(7);
+    struct Case {
+        int column;
+        const char* text;
+        std::uint32_t address;
+        std::size_t bytes;
+    };
+    const Case cases[] = {
+        {0, "12-31-2099", 0x100, 3}, {0, "05-06-1995", 0x100, 3},  {0, "05-06-2256", 0x100, 3},  {8, "65356", 0x170, 3},
+        {8, "99999", 0x170, 3},      {12, "12-31-1969", 0x190, 4}, {12, "02-07-2106", 0x190, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::vector<std::uint8_t> before = Image(c.address, c.bytes);
+        Settings().SetValue(0, c.column, c.text);
+        EXPECT_FALSE(thePanel().SetCellValue(&Settings(), 0, c.column, true));
+        EXPECT_EQ(Image(c.address, c.bytes), before);
+        EXPECT_EQ(thePanel().CheckCellText(&Settings(), 0, c.column, c.text).reason,
+                  cell_codec::Refusal::Reason::OutOfRange);
+    }
+    EXPECT_TRUE(memory.messages.empty());
+    // The last values inside.
+    EXPECT_EQ(RoundTrip(8, "65355"), "65355");
+    EXPECT_EQ(RoundTrip(12, "02-06-2106"), "02-06-2106");
+    EXPECT_EQ(RoundTrip(12, "01-01-1970"), "01-01-1970");
 }
 
 TEST_F(CellTest, BitFieldsKeepTheirNeighbours) {

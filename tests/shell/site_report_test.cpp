@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "model/table_def.h"
 #include "model/tarv_doc.h"
 #include "panel/panel.h"
+#include "panel/panel_lookups.h"
 #include "report_fixture.h"
 #include "shell/site_report.h"
 #include "shell/tarv_view.h"
@@ -278,6 +280,72 @@ TEST(SiteReport, ZoneNameColumnsShowTheNamesAndTheSiteStaysAsItWas) {
     EXPECT_EQ(document.GetCurrentTableIndex(), current);
     EXPECT_EQ(document.m_orderPosition, position);
     EXPECT_EQ(document.m_tableOrder, order);
+}
+
+// Each value prints as the grid shows it, not in the form the site stores
+// (before: "B44" for "+44", "1B2C" for "1*2#", "4" for "IP"); building
+// the report still writes nothing into the site.
+TEST(SiteReport, ValuesPrintAsTheGridShowsThem) {
+    SiteFixture site;
+    site.BuildSample("harbour64");
+    CTarvDoc& document = site.Open("harbour64");
+    CTableDef& account = site.Table(0);
+    CTableDef& comm = site.Table(4);
+    auto column = [](const CTableDef& table, const char* title) {
+        int index = -1;
+        EXPECT_TRUE(FindColumnByName(&table, index, title)) << title;
+        return index;
+    };
+    // As an upload leaves them: the panel's dial marks, option numbers.
+    comm.SetValue(0, column(comm, "Phone"), "B44");
+    comm.SetValue(0, column(comm, "SMS number"), "1B2C");
+    account.SetValue(0, column(account, "Primary Communication Mode"), "4");
+    account.SetValue(0, column(account, "Secondary Communication Mode"), "2");
+    theService().WriteSetting("Report", "0", "1");
+    theService().WriteSetting("Report", "4", "1");
+    document.SetModifiedFlag(false);
+    thePanel().siteChanged = false;
+    const std::string before = document.StoreSiteFile();
+
+    const auto report = Build();
+    std::map<std::string, std::string> printed;
+    for (const ReportSection& section : report->Sections())
+        for (const ReportBlock& block : section.blocks)
+            if (block.kind != ReportBlock::Kind::Logo && block.row.cells.size() == 2)
+                printed[block.row.cells[0]] = block.row.cells[1];
+    EXPECT_EQ(printed["Phone"], "+44");
+    EXPECT_EQ(printed["SMS number"], "1*2#");
+    EXPECT_EQ(printed["Primary Communication Mode"], "IP");
+    EXPECT_EQ(printed["Secondary Communication Mode"], "GSM");
+
+    EXPECT_EQ(comm.GetValue(0, column(comm, "Phone")), "B44");
+    EXPECT_EQ(account.GetValue(0, column(account, "Primary Communication Mode")), "4");
+    EXPECT_EQ(document.StoreSiteFile(), before);
+    EXPECT_FALSE(document.IsModified());
+    EXPECT_FALSE(thePanel().siteChanged);
+}
+
+// A multi-record option column without memory prints its option text too,
+// "None" for its value 0.
+TEST(SiteReport, OptionNumbersOfRecordsPrintAsTheirText) {
+    SiteFixture site;
+    site.WriteModel("options",
+                    TinyModel(0, 21,
+                              "table: id = 20; name = Links; flags = multi; kind = 20; rows = 2\n"
+                              "column: name = #; type = row-number\n"
+                              "column: name = Zone; type = option-list; options = None@0|Mains@1|Battery@2\n"));
+    CTarvDoc& document = site.Open("options");
+    CTableDef& links = site.Table(20);
+    links.SetValue(0, 1, "0");
+    links.SetValue(1, 1, "2");
+    theService().WriteSetting("Report", "20", "1");
+    const auto report = Build();
+    const std::vector<std::string> rows = RowTexts(report->Sections().at(0));
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_NE(rows[1].find("|None;"), std::string::npos) << rows[1];
+    EXPECT_NE(rows[2].find("|Battery;"), std::string::npos) << rows[2];
+    EXPECT_EQ(links.GetValue(0, 1), "0");
+    EXPECT_FALSE(document.IsModified());
 }
 
 TEST(ReportDocument, PageFieldOfAHeader) {
