@@ -148,6 +148,9 @@ public:
     // Shared state the link dialogs read and write (with the part the
     // session reads too: connectionState, tickCount, lastModemAnswer).
     std::string modemLine;
+    // The last complete modem line, answer word or not: a modem whose result
+    // codes are off says nothing but the echo of what it was sent.
+    std::string lastModemLine;
     std::string lastFailureAnswer;
     std::string callerNumber;
     std::string gatewayStatusText;
@@ -192,5 +195,5 @@ private:
     std::unique_ptr<CAutoDetDlg> m_autoDetDlg;
     comm_settings::SerialPortScan m_scan;
     // When a byte last went out on the serial port (the escape's guard).
-    std::int64_t m_lastSerialWrite_ms = -1;
+    std::int64_t m_lineBusyUntil_ms = -1;  // when the last byte written leaves the line
 };

@@ -230,6 +230,14 @@ void DialDlg::OnConnect() {
         return;
     }
     if (m_currentMode == GSM_DTMF_Callback) {
+        // A code digit without a tone would be refused by the modem call
+        // after call: the arrangement is refused before any.
+        if (const int problem = DownloadCodeProblem(DtmfDownloadCode()); problem != 0) {
+            theService().ShowMessageById(problem);
+            m_state = kCallbackFailed;
+            Changed();
+            return;
+        }
         if (!RequestDtmfCallback(m_currentNumber, callback) && !IsEnded()) OnHangUp();
         return;
     }

@@ -60,6 +60,40 @@ TEST_F(ModemInfoTest, PortsArePresentDevicesUnderTheirComNumbers) {
     EXPECT_EQ(com.GetComPortCount(), 7);
 }
 
+// Beside a built-in port an adapter of the same index has a number too: the
+// built-in ports keep theirs, a device whose number is taken gets the
+// lowest free one, and a configured device is counted once.
+TEST(SerialPortNumbers, EverySerialDevicePresentHasItsOwnComNumber) {
+    TestContext test;
+    TempFolder devices;
+    devices.write("dev/ttyS0", "");
+    devices.write("sys/class/tty/ttyS0/type", "4\n");
+    devices.write("dev/ttyS1", "");
+    devices.write("sys/class/tty/ttyS1/type", "0\n");
+    for (const char* name : {"dev/ttyUSB0", "dev/ttyUSB1", "dev/ttyACM0"}) devices.write(name, "");
+    comm_settings::SerialPortScan scan{devices.path()};
+    auto listed = [&] {
+        std::vector<std::pair<int, std::string>> numbered;
+        std::vector<comm_settings::SerialPortEntry> ports;
+        EXPECT_TRUE(scan.List(ports));
+        for (const auto& port : ports) numbered.emplace_back(port.number, port.device);
+        return numbered;
+    };
+    using Numbered = std::vector<std::pair<int, std::string>>;
+    EXPECT_EQ(listed(), (Numbered{{1, "/dev/ttyS0"}, {2, "/dev/ttyUSB1"}, {3, "/dev/ttyUSB0"}, {4, "/dev/ttyACM0"}}));
+    for (int number = 1; number <= 4; ++number) EXPECT_EQ(scan.DevicePath(number), listed()[number - 1].second);
+    CComDlg& com = test.context().comDlg();
+    com.SetDeviceRoot(devices.path());
+    EXPECT_EQ(com.GetComPortCount(), 4);
+
+    // A stored "COM n" that names a device keeps it, and that device has no
+    // second number.
+    const std::string adapter = (devices / "dev/ttyACM0").string();
+    test.context().service().WriteSetting("Communications\\Ports", "COM 2", adapter);
+    EXPECT_EQ(listed(), (Numbered{{1, "/dev/ttyS0"}, {2, adapter}, {3, "/dev/ttyUSB0"}, {4, "/dev/ttyUSB1"}}));
+    EXPECT_EQ(scan.DevicePath(2), adapter);
+}
+
 TEST_F(ModemInfoTest, DescribedModemsComeFirstThenThePortsNoModemTakes) {
     Describe(0, "Hayes Optima", "COM2");
     Describe(3, "IP Virtual Modem", "COM 9");
