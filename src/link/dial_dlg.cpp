@@ -90,6 +90,15 @@ void DialDlg::OnInitDialog() {
         LoadSitePrimaryNumber();
     else
         LoadSiteNumbers();
+    if (const std::string& given = m_com.GetDialNumber(); !given.empty()) {
+        m_firstNumber = platform::trim(given);
+        m_firstMode = m_com.GetWorkingMode("0");
+        m_secondNumber.clear();
+        m_secondMode = -1;
+        m_twoNumbers = false;
+        m_currentNumber = m_firstNumber;
+        m_currentMode = m_firstMode;
+    }
 
     m_modeEntries.clear();
     for (int mode = 1; mode <= 7; ++mode) {
