@@ -146,6 +146,7 @@ void CAutoDetDlg::WaitPanel() {
         return;
     }
     m_com.lastModemAnswer.clear();
+    m_com.lastModemLine.clear();
     m_com.modemLine.clear();
     m_com.connectionState = kModemCommandLine;
     m_com.SendText("AT\r");
@@ -156,8 +157,10 @@ void CAutoDetDlg::WaitPanel() {
 
 void CAutoDetDlg::WaitModem() {
     if (m_nTicks <= kModemTicks) {
+        // With its result codes off a modem only echoes the command: that
+        // line holds no answer word, so it is read as a line of its own.
         const std::string& answer = m_com.lastModemAnswer;
-        if (answer == "OK" || answer == "ERROR" || answer == "AT")
+        if (answer == "OK" || answer == "ERROR" || m_com.lastModemLine == "AT")
             m_nState = kModemFound;
         else
             StepProgress();

@@ -7,23 +7,24 @@
 
 namespace {
 
-// The digits before the padding: a stored number may end in 'F's (sixteen
-// of them stand for no number).
-std::string WithoutPadding(std::string number) {
-    while (!number.empty() && (number.back() == 'F' || number.back() == 'f')) number.pop_back();
-    return number;
-}
+// A digit a DTMF tone carries (upper case).
+bool IsToneDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'D'); }
+
+char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
 }  // namespace
 
+std::string CallbackNumberDigits(const std::string& number) {
+    std::string digits = platform::trim(number);
+    while (!digits.empty() && (digits.back() == 'F' || digits.back() == 'f')) digits.pop_back();
+    return digits;
+}
+
 int CallbackNumberProblem(const std::string& number, int mode) {
-    const std::string digits = WithoutPadding(platform::trim(number));
+    const std::string digits = CallbackNumberDigits(number);
     if (mode == GSM_DTMF_Callback) {
-        for (char c : digits) {
-            const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            if (!std::isdigit(static_cast<unsigned char>(c)) && (upper < 'A' || upper > 'D'))
-                return kCallbackNumberNotTones;
-        }
+        for (char c : digits)
+            if (!IsToneDigit(Upper(c))) return kCallbackNumberNotTones;
         return 0;
     }
     // Mode 5, an obsolete call-back mode, hands the number over the same way.
@@ -35,5 +36,17 @@ int CallbackNumberProblem(const std::string& number, int mode) {
     for (char c : digits) {
         if (!std::isxdigit(static_cast<unsigned char>(c)) || c == 'F' || c == 'f') return kCallbackNumberTooLong;
     }
+    return 0;
+}
+
+std::string DownloadCodeTones(const std::string& code) {
+    std::string tones = platform::trim(code);
+    for (char& c : tones) c = Upper(c);
+    return tones;
+}
+
+int DownloadCodeProblem(const std::string& code) {
+    for (char c : DownloadCodeTones(code))
+        if (!IsToneDigit(c)) return kDownloadCodeNotTones;
     return 0;
 }

@@ -33,7 +33,17 @@ const char* const kModemAnswers[] = {"NO CARRIER", "NO DIALTONE", "NO DIAL TONE"
 constexpr std::size_t kLongestModemLine = 100;
 // A modem takes "+++" as its escape only after this much silence before
 // and after it (the usual guard time, S12 = 50).
-constexpr int kEscapeGuard_ms = 1000;
+// A modem takes "+++" as its escape only after a silence longer than its
+// guard time (S12, one second by default) on both sides; a pause of just
+// the guard time leaves the escape to chance and "ATH" may reach the panel
+// as data. Half a second more covers a modem whose timer ticks late.
+constexpr int kEscapeGuard_ms = 1500;
+
+// How long the line needs to carry bytes at a speed: ten bits a byte.
+std::int64_t LineTime_ms(std::size_t bytes, int baud) {
+    if (baud <= 0) return 0;
+    return (static_cast<std::int64_t>(bytes) * 10 * 1000 + baud - 1) / baud;
+}
 
 // An echoed tone command may carry a code: its tones are never logged
 // (the separators stay, as in the line that was sent).
@@ -313,13 +323,14 @@ void CComDlg::HangUp() {
     case kModemDataLine: {
         // The commands go out in the hanging-up state, which writes them
         // and reads the modem's answer as modem text; "+++" is taken as the
-        // escape only after a second of silence on the line. The guard
-        // waits run the loop: queued output has to leave meanwhile, or the
-        // modem would see "+++" and "ATH" as one burst and stay on line.
+        // escape only with a silence longer than the guard time before and
+        // after it. The guard waits run the loop: queued output has to
+        // leave meanwhile, or the modem would see "+++" and "ATH" as one
+        // burst and stay on line.
         connectionState = kHangingUp;
         WaitForEscapeGuard();
         SendText("+++");
-        m_loop.runFor(kEscapeGuard_ms);
+        WaitForEscapeGuard();
         SendModemCommand("ATH\r");
         AppContext* context = AppContext::currentOrNull();
         if (context && (context->app().commandBusyMask & 0x1)) {
@@ -365,7 +376,10 @@ int CComDlg::Send(const std::vector<std::uint8_t>& frame, const std::vector<bool
     case kHangingUp:
         if (m_serial->isOpen()) {
             m_serial->write(frame);
-            m_lastSerialWrite_ms = m_loop.now();
+            // The guard silence counts from the last byte on the line, not
+            // from the write: queued bytes leave at the line's speed.
+            m_lineBusyUntil_ms =
+                std::max(m_loop.now(), m_lineBusyUntil_ms) + LineTime_ms(frame.size(), m_serial->settings().baud);
         }
         break;
     case kTcpIpConnected:
@@ -392,21 +406,23 @@ int CComDlg::Send(const std::vector<std::uint8_t>& frame, const std::vector<bool
 }
 
 void CComDlg::WaitForEscapeGuard() {
-    if (m_lastSerialWrite_ms < 0) return;
-    const std::int64_t quiet_ms = m_loop.now() - m_lastSerialWrite_ms;
-    if (quiet_ms >= 0 && quiet_ms < kEscapeGuard_ms) m_loop.runFor(static_cast<int>(kEscapeGuard_ms - quiet_ms));
+    if (m_lineBusyUntil_ms < 0) return;
+    const std::int64_t quiet_ms = m_loop.now() - m_lineBusyUntil_ms;
+    if (quiet_ms < kEscapeGuard_ms) m_loop.runFor(static_cast<int>(kEscapeGuard_ms - quiet_ms));
 }
 
 void CComDlg::SendText(const std::string& text) { SendBytes(std::vector<std::uint8_t>(text.begin(), text.end())); }
 
 void CComDlg::SendModemCommand(std::string text) {
     lastModemAnswer.clear();
+    lastModemLine.clear();
     if (text.find('\r') == std::string::npos) text += '\r';
     SendText(text);
 }
 
 void CComDlg::SendModemCommandHiding(std::string text, std::size_t at, std::size_t count) {
     lastModemAnswer.clear();
+    lastModemLine.clear();
     if (text.find('\r') == std::string::npos) text += '\r';
     std::vector<bool> hidden(text.size(), false);
     // Only the code's own characters: the separators of a tone list stay,
@@ -564,6 +580,7 @@ void CComDlg::ParseModemText(const std::vector<std::uint8_t>& chunk) {
             continue;
         }
         if (modemLine.size() > 1) {
+            lastModemLine = modemLine;
             std::string text;
             bool answer = false;
             for (const char* word : kModemAnswers) {

@@ -105,6 +105,11 @@ public:
     // Their windows (null: they run without windows, with nobody to ask).
     void SetDialogWindows(LinkDialogWindows* windows) { m_dialogWindows = windows; }
     LinkDialogWindows* GetDialogWindows() const { return m_dialogWindows; }
+    // A number the dial dialog dials in the channel's mode in place of the
+    // site's numbers, as an operator types it into the dialog (scripts and
+    // tools without a site to take it from); empty: the site's.
+    void SetDialNumber(std::string number) { m_dialNumber = std::move(number); }
+    const std::string& GetDialNumber() const { return m_dialNumber; }
 
     void StartKeepAliveTimer(int period_ms) override;
     void StopKeepAliveTimer() override;
@@ -148,6 +153,9 @@ public:
     // Shared state the link dialogs read and write (with the part the
     // session reads too: connectionState, tickCount, lastModemAnswer).
     std::string modemLine;
+    // The last complete modem line, answer word or not: a modem whose result
+    // codes are off says nothing but the echo of what it was sent.
+    std::string lastModemLine;
     std::string lastFailureAnswer;
     std::string callerNumber;
     std::string gatewayStatusText;
@@ -192,5 +200,6 @@ private:
     std::unique_ptr<CAutoDetDlg> m_autoDetDlg;
     comm_settings::SerialPortScan m_scan;
     // When a byte last went out on the serial port (the escape's guard).
-    std::int64_t m_lastSerialWrite_ms = -1;
+    std::int64_t m_lineBusyUntil_ms = -1;
+    std::string m_dialNumber;  // when the last byte written leaves the line
 };

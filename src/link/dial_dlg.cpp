@@ -90,6 +90,15 @@ void DialDlg::OnInitDialog() {
         LoadSitePrimaryNumber();
     else
         LoadSiteNumbers();
+    if (const std::string& given = m_com.GetDialNumber(); !given.empty()) {
+        m_firstNumber = platform::trim(given);
+        m_firstMode = m_com.GetWorkingMode("0");
+        m_secondNumber.clear();
+        m_secondMode = -1;
+        m_twoNumbers = false;
+        m_currentNumber = m_firstNumber;
+        m_currentMode = m_firstMode;
+    }
 
     m_modeEntries.clear();
     for (int mode = 1; mode <= 7; ++mode) {
@@ -230,6 +239,14 @@ void DialDlg::OnConnect() {
         return;
     }
     if (m_currentMode == GSM_DTMF_Callback) {
+        // A code digit without a tone would be refused by the modem call
+        // after call: the arrangement is refused before any.
+        if (const int problem = DownloadCodeProblem(DtmfDownloadCode()); problem != 0) {
+            theService().ShowMessageById(problem);
+            m_state = kCallbackFailed;
+            Changed();
+            return;
+        }
         if (!RequestDtmfCallback(m_currentNumber, callback) && !IsEnded()) OnHangUp();
         return;
     }

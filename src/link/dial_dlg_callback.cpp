@@ -88,7 +88,7 @@ bool DialDlg::RequestDtmfCallback(const std::string& number, const std::string& 
     m_state = kIdle;
     if (!InitGsmModem()) return false;
     if (IsEnded()) return false;
-    const std::string code = DtmfDownloadCode();
+    const std::string code = DownloadCodeTones(DtmfDownloadCode());
     CGSMModemDrv driver(m_com);
     auto send_tones = [&](const std::string& tones, bool secret) {
         return !IsEnded() && driver.SendCommand(GsmTones, tones, CGSMModemDrv::kDefaultWait, secret) == 1;
@@ -102,7 +102,7 @@ bool DialDlg::RequestDtmfCallback(const std::string& number, const std::string& 
         SetStatus(33008);
         if (pump(1000) && send_tones("*" + code + "#", true) && pump(kTonesPause_ms) &&
             send_tones("*" + code + "#", true) && pump(kTonesPause_ms) && send_tones("*0#", false) &&
-            send_tones(platform::trim(callback_number) + "#", false)) {
+            send_tones(CallbackNumberDigits(callback_number) + "#", false)) {
             std::string seen;
             called_back = thePanel().WaitForModemAnswer(kCallEndWait_ms, {"ECAV: 1,0,1"}, seen);
         }

@@ -1,19 +1,18 @@
 #include "link/modem_info.h"
 
+#include <algorithm>
 #include <set>
 
-#include "model/service.h"
+#include "model/registry_ex.h"
+#include "model/tarv_app.h"
 #include "platform/text.h"
 #include "registry/app_context.h"
 
 namespace {
 
 constexpr int kStandardRates[] = {110, 300, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400};
-
-std::string ReadValue(const std::string& section, const char* entry) {
-    AppContext* context = AppContext::currentOrNull();
-    return context ? context->service().GetSetting(section, entry, "") : std::string();
-}
+// The speed is the second 32-bit number of a modem's "DCB".
+constexpr std::size_t kDcbSpeedAt = 4;
 
 // "COM3" gives 3, "COM 12" 12: the number from the fourth character on.
 int PortOfAttachedTo(const std::string& text) {
@@ -27,11 +26,71 @@ void ReplaceAll(std::string& text, const std::string& what, const std::string& w
         text.replace(at, what.size(), with);
 }
 
+// Beside the current profile; none without one (never a relative path).
+std::filesystem::path CurrentKeyStore() {
+    AppContext* context = AppContext::currentOrNull();
+    const platform::SettingsStore* profile = context ? context->app().GetProfile() : nullptr;
+    if (!profile || !profile->path().has_parent_path() || profile->path().is_relative()) return {};
+    return KeyStorePath(profile->path().parent_path());
+}
+
 }  // namespace
 
-CModemInfo::CModemInfo(comm_settings::SerialPortScan scan) : m_scan(std::move(scan)) {}
+CModemInfo::CModemInfo(comm_settings::SerialPortScan scan, std::filesystem::path key_store)
+    : m_scan(std::move(scan)), m_keys(key_store.empty() ? CurrentKeyStore() : std::move(key_store)) {
+    ImportProfileModems();
+}
 
-std::string CModemInfo::GetModemKey(int number) { return platform::format("%s\\%04d", kModemsSection, number); }
+std::string CModemInfo::GetModemKey(int number) { return platform::format("%s\\%04d", kModemClassKey, number); }
+
+std::string CModemInfo::ReadValue(const std::string& key, const char* value) const {
+    if (m_keys.path().empty()) return {};
+    CRegistryEx registry(RegistryRoot::LocalMachine(m_keys));
+    std::string text;
+    if (registry.Open(RegistryRoot::LocalMachine(m_keys), key)) registry.ReadString(value, text);
+    return text;
+}
+
+int CModemInfo::PortOfModem(int number) const {
+    const std::string key = GetModemKey(number);
+    if (const int port = PortOfAttachedTo(ReadValue(key, "AttachedTo")); port > 0) return port;
+    if (m_keys.path().empty()) return 0;
+    // The hardware key whose driver is this modem names its port.
+    CRegistryEx registry(RegistryRoot::LocalMachine(m_keys));
+    const std::string device = registry.FindKeyByValue("Enum", "Driver", platform::format("Modem\\%04d", number));
+    return device.empty() ? 0 : PortOfAttachedTo(ReadValue(device, "PORTNAME"));
+}
+
+void CModemInfo::ImportProfileModems() {
+    AppContext* context = AppContext::currentOrNull();
+    const platform::SettingsStore* profile = context ? context->app().GetProfile() : nullptr;
+    if (!profile || m_keys.path().empty() ||
+        m_keys.sectionExists(RegistryRoot::LocalMachine(m_keys).name + "\\" + kModemClassKey))
+        return;
+    const std::vector<std::string> numbers = profile->subsections(kProfileModemsSection);
+    if (numbers.empty()) return;
+    for (const std::string& number : numbers) {
+        const std::string from = std::string(kProfileModemsSection) + "\\" + number;
+        const std::string to = std::string(kModemClassKey) + "\\" + number;
+        CRegistryEx modem(RegistryRoot::LocalMachine(m_keys));
+        if (!modem.CreateKey(RegistryRoot::LocalMachine(m_keys), to)) return;
+        for (const std::string& entry : profile->entries(from)) {
+            const std::string value = profile->read(from, entry, "");
+            if (platform::equalsIgnoringCase(entry, "BaudRate")) {
+                std::vector<std::uint8_t> dcb(kDcbSpeedAt + 4, 0);
+                const auto rate = static_cast<std::uint32_t>(std::max(0L, platform::parseLeadingInt(value)));
+                for (std::size_t i = 0; i < 4; ++i) dcb[kDcbSpeedAt + i] = static_cast<std::uint8_t>(rate >> (8 * i));
+                modem.WriteBinary("DCB", dcb);
+            } else {
+                modem.WriteString(entry, value);
+            }
+        }
+        CRegistryEx settings(RegistryRoot::LocalMachine(m_keys));
+        if (!settings.CreateKey(RegistryRoot::LocalMachine(m_keys), to + "\\Settings")) return;
+        for (const std::string& entry : profile->entries(from + "\\Settings"))
+            settings.WriteString(entry, profile->read(from + "\\Settings", entry, ""));
+    }
+}
 
 std::vector<CModemInfo::Entry> CModemInfo::Entries() const {
     std::vector<Entry> entries(kMaxModems);
@@ -42,7 +101,7 @@ std::vector<CModemInfo::Entry> CModemInfo::Entries() const {
         entry.name = ReadValue(key, "FriendlyName");
         if (entry.name.empty()) continue;
         entry.described = true;
-        entry.port = PortOfAttachedTo(ReadValue(key, "AttachedTo"));
+        entry.port = PortOfModem(number);
         if (entry.port > 0) taken_ports.insert(entry.port);
     }
     std::vector<comm_settings::SerialPortEntry> ports;
@@ -119,10 +178,16 @@ std::string CModemInfo::GetResetCommand(const std::string& name) const {
 int CModemInfo::GetBaudRate(const std::string& name) const {
     const int number = FindModem(name);
     if (number < 0) return 0;
-    const std::string text = platform::trim(ReadValue(GetModemKey(number), "BaudRate"));
-    const long rate = platform::parseLeadingInt(text);
+    if (m_keys.path().empty()) return 0;
+    CRegistryEx registry(RegistryRoot::LocalMachine(m_keys));
+    std::vector<std::uint8_t> dcb;
+    if (!registry.Open(RegistryRoot::LocalMachine(m_keys), GetModemKey(number)) ||
+        !registry.ReadBinary("DCB", dcb, CRegistryEx::kLongestBinary) || dcb.size() < kDcbSpeedAt + 4)
+        return 0;
+    std::uint32_t rate = 0;
+    for (std::size_t i = 0; i < 4; ++i) rate |= static_cast<std::uint32_t>(dcb[kDcbSpeedAt + i]) << (8 * i);
     for (int standard : kStandardRates)
-        if (rate == standard) return standard;
+        if (rate == static_cast<std::uint32_t>(standard)) return standard;
     return 0;
 }
 

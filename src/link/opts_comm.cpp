@@ -1,5 +1,6 @@
 #include "link/opts_comm.h"
 
+#include "link/callback_number.h"
 #include "model/communication_settings.h"
 #include "model/field_kind.h"
 #include "model/multi_lang.h"
@@ -300,9 +301,18 @@ bool COptsComm::Validate() {
         theService().ShowMessageById(kSelectModemText);
         return false;
     }
-    if (IsCallback(mode) && Writes(kCallback) && ConvertedCallbackPhone().empty()) {
-        theService().ShowMessageById(kInvalidDataText);
-        return false;
+    if (IsCallback(mode) && Writes(kCallback)) {
+        const std::string converted = ConvertedCallbackPhone();
+        if (converted.empty()) {
+            theService().ShowMessageById(kInvalidDataText);
+            return false;
+        }
+        // A number the mode cannot hand the panel whole is refused here, not
+        // only when a call is made.
+        if (const int problem = CallbackNumberProblem(converted, mode); problem != 0) {
+            theService().ShowMessageById(problem);
+            return false;
+        }
     }
     return true;
 }

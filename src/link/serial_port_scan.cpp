@@ -4,6 +4,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "link/serial_device_path.h"
 #include "model/service.h"
@@ -19,6 +20,8 @@ namespace {
 constexpr const char* kDeviceStems[] = {"/dev/ttyS", "/dev/ttyUSB", "/dev/ttyACM"};
 // The kernel numbers at most this many devices of one kind that we look at.
 constexpr int kHighestIndex = 255;
+// The highest port number the settings can hold.
+constexpr int kHighestNumber = 255;
 
 // "COM 3", "COM3" and "3" give 3; anything else 0.
 int NumberOfPortName(const std::string& name) {
@@ -73,13 +76,78 @@ bool SerialPortScan::IsPresent(const std::string& device) const {
     return kind != 0;
 }
 
+std::map<int, std::string> SerialPortScan::Numbered() const {
+    struct Device {
+        std::size_t kind = 0;  // the stem's place in kDeviceStems
+        int index = 0;
+        std::string path;
+    };
+    std::vector<Device> devices;
+    std::error_code code;
+    for (std::filesystem::directory_iterator it(Under("/dev"), code), end; !code && it != end; it.increment(code)) {
+        const std::string name = it->path().filename().string();
+        for (std::size_t kind = 0; kind < std::size(kDeviceStems); ++kind) {
+            const std::string prefix = std::filesystem::path(kDeviceStems[kind]).filename().string();
+            if (name.size() <= prefix.size() || name.rfind(prefix, 0) != 0) continue;
+            const std::string digits = name.substr(prefix.size());
+            if (digits.size() > 3 ||
+                !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+                continue;
+            const int index = static_cast<int>(platform::parseLeadingInt(digits));
+            const std::string path = std::string(kDeviceStems[kind]) + digits;
+            if (index < kHighestIndex && IsPresent(path)) devices.push_back({kind, index, path});
+        }
+    }
+    // A device a configured "COM n" names is that port and no other.
+    std::set<int> taken;
+    std::set<std::string> configured_devices;
+    for (const auto& [number, path] : ConfiguredPorts()) {
+        taken.insert(number);
+        configured_devices.insert(path);
+        std::error_code ignored;
+        const std::filesystem::path real = std::filesystem::canonical(path, ignored);
+        if (!ignored) configured_devices.insert(real.string());
+    }
+    std::erase_if(devices, [&](const Device& device) {
+        std::error_code ignored;
+        const std::filesystem::path real = std::filesystem::canonical(Under(device.path), ignored);
+        return configured_devices.count(device.path) != 0 || (!ignored && configured_devices.count(real.string()) != 0);
+    });
+    // First the numbers the devices have always had: "COM n" is the first
+    // present of ttyS<n-1>, ttyUSB<n-1>, ttyACM<n-1>, so the built-in ports
+    // and a lone adapter keep theirs.
+    std::sort(devices.begin(), devices.end(),
+              [](const Device& a, const Device& b) { return std::tie(a.index, a.kind) < std::tie(b.index, b.kind); });
+    std::map<int, std::string> numbers;
+    std::vector<Device> without_number;
+    for (const Device& device : devices) {
+        const int number = device.index + 1;
+        if (taken.insert(number).second)
+            numbers[number] = device.path;
+        else
+            without_number.push_back(device);
+    }
+    // Then every device that shares its number with another gets the
+    // lowest free one, adapters in the order of their kind and index.
+    std::sort(without_number.begin(), without_number.end(),
+              [](const Device& a, const Device& b) { return std::tie(a.kind, a.index) < std::tie(b.kind, b.index); });
+    int next = 1;
+    for (const Device& device : without_number) {
+        while (taken.count(next) != 0) ++next;
+        if (next > kHighestNumber) break;
+        taken.insert(next);
+        numbers[next] = device.path;
+    }
+    return numbers;
+}
+
 std::string SerialPortScan::DevicePath(int number) const {
     if (std::string configured = ConfiguredPath(number); !configured.empty()) return configured;
+    const std::map<int, std::string> numbers = Numbered();
+    if (const auto found = numbers.find(number); found != numbers.end()) return found->second;
+    // No device has the number: the node of its own name, for the reason
+    // the opening gives.
     const int index = number > 0 ? number - 1 : 0;
-    for (const char* stem : kDeviceStems) {
-        const std::string candidate = platform::format("%s%d", stem, index);
-        if (IsPresent(candidate)) return candidate;
-    }
     for (const char* stem : kDeviceStems) {
         const std::string candidate = platform::format("%s%d", stem, index);
         std::error_code error;
@@ -96,20 +164,10 @@ bool SerialPortScan::List(std::vector<SerialPortEntry>& ports, std::string* erro
         if (error) *error = code.message();
         return false;
     }
+    std::map<int, std::string> devices = Numbered();
     std::set<int> numbers;
     for (const auto& [number, path] : ConfiguredPorts()) numbers.insert(number);
-    for (; dev != std::filesystem::directory_iterator(); dev.increment(code)) {
-        if (code) break;
-        const std::string name = dev->path().filename().string();
-        for (const char* stem : kDeviceStems) {
-            const std::string prefix = std::filesystem::path(stem).filename().string();
-            if (name.size() <= prefix.size() || name.rfind(prefix, 0) != 0) continue;
-            const std::string digits = name.substr(prefix.size());
-            if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
-            const long index = platform::parseLeadingInt(digits);
-            if (digits.size() <= 3 && index < kHighestIndex) numbers.insert(static_cast<int>(index) + 1);
-        }
-    }
+    for (const auto& [number, path] : devices) numbers.insert(number);
     // Descriptive names of USB devices, by the device they lead to.
     std::map<std::filesystem::path, std::string> by_id;
     for (std::filesystem::directory_iterator it(Under("/dev/serial/by-id"), code), end; !code && it != end;
@@ -119,12 +177,13 @@ bool SerialPortScan::List(std::vector<SerialPortEntry>& ports, std::string* erro
         if (!ignored) by_id[target] = it->path().filename().string();
     }
     for (int number : numbers) {
-        const std::string device = DevicePath(number);
         // A configured path is the operator's own: taken as written.
-        const bool configured = !ConfiguredPath(number).empty();
+        const std::string configured_path = ConfiguredPath(number);
+        const bool configured = !configured_path.empty();
+        const std::string device = configured ? configured_path : devices[number];
         const std::filesystem::path on_disk = configured ? std::filesystem::path(device) : Under(device);
         std::error_code ignored;
-        if (configured ? !std::filesystem::exists(on_disk, ignored) : !IsPresent(device)) continue;
+        if (configured && !std::filesystem::exists(on_disk, ignored)) continue;
         SerialPortEntry entry;
         entry.number = number;
         entry.device = device;

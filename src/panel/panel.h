@@ -382,6 +382,10 @@ private:
     bool UploadAllTables(int kind);
     // A list upload of what `collect` gathers (false: it gave up), with the
     // progress, the note and the site put back when it fails.
+    // The names of the tables with addresses an 8-byte read cannot reach
+    // (its request carries a 16-bit address), as one text; empty when the
+    // link's reads reach them all.
+    std::string TablesBeyondShortReads(const std::vector<std::uint32_t>& addresses) const;
     bool UploadCollectedTables(const std::string& caption,
                                const std::function<bool(std::vector<std::uint32_t>&)>& collect);
     // One past the last address of an older panel's block download.

@@ -39,6 +39,10 @@ constexpr std::uint32_t kBlockDownloadEnd8 = 3072;
 constexpr int kLongestDelayAfterAck_ms = 1000;
 // A read request counts its bytes in 16 bits: longer ranges go in parts.
 constexpr std::uint32_t kLongestRead = 0xF000;
+// The last address an 8-byte read request (16-bit address) reaches.
+constexpr std::uint32_t kLast16BitAddress = 0xFFFF;
+// "These tables cannot be read over this link ..." with their names.
+constexpr int kTablesBeyondShortReadsText = 47903;
 // A 1000-record event ring: three position bytes, then 1000 records of 8.
 constexpr std::uint32_t kThousandRecordRing = 3 + 1000 * 8;
 // Table kind: device settings (27).
@@ -487,6 +491,12 @@ bool CPanel::UploadCollectedTables(const std::string& caption,
         if (own_snapshot) DropUploadSnapshot();
         return true;
     }
+    // Said before anything is read: the operator learns which tables this
+    // link cannot bring, not only that the upload failed.
+    if (const std::string tables = TablesBeyondShortReads(addresses); !tables.empty()) {
+        theService().ShowMessageById(kTablesBeyondShortReadsText, {tables});
+        return give_back();
+    }
     const bool ok = UploadDiagnosticTables(addresses, caption);
     CloseProgress();
     SetStatusIcon(3);
@@ -628,6 +638,35 @@ bool CPanel::NextAddressRun(const std::vector<std::uint32_t>& addresses, std::si
         while (next < addresses.size() && addresses[next] < run_end) ++next;
     }
     return true;
+}
+
+std::string CPanel::TablesBeyondShortReads(const std::vector<std::uint32_t>& addresses) const {
+    if (m_nBlockSize != 8) return {};
+    // The stretches the reads would ask for that end beyond 0xFFFF.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> beyond;
+    std::uint32_t length = 0;
+    for (std::size_t at = 0, next = 0; NextAddressRun(addresses, at, length, next); at = next)
+        if (addresses[at] + length - 1 > kLast16BitAddress) beyond.emplace_back(addresses[at], addresses[at] + length);
+    if (beyond.empty()) return {};
+    std::vector<std::uint32_t> asked = addresses;
+    std::sort(asked.begin(), asked.end());
+    const CTarvDoc* document = GetOpenDocument();
+    std::string names;
+    for (int t = 0; document && t < document->GetTableCount(); ++t) {
+        const CTableDef* table = document->GetTable(t);
+        std::vector<std::uint32_t> own;
+        table->AddTransferAddresses(own);
+        const bool out_of_reach = std::any_of(own.begin(), own.end(), [&](std::uint32_t a) {
+            return std::any_of(beyond.begin(), beyond.end(),
+                               [a](const auto& run) { return a >= run.first && a < run.second; }) &&
+                   std::binary_search(asked.begin(), asked.end(), a);
+        });
+        if (!out_of_reach) continue;
+        if (!names.empty()) names += ", ";
+        names += "\"" + table->GetName() + "\"";
+    }
+    // Addresses no table claims are still out of reach.
+    return names.empty() ? platform::format("0x%05X and above", beyond.front().first) : names;
 }
 
 bool CPanel::ReadAddressRuns(const std::vector<std::uint32_t>& addresses) {

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/serial_custom_speed.h"
 #include "platform/text.h"
 
 namespace platform {
@@ -43,11 +44,13 @@ bool applySettings(int fd, const SerialSettings& settings, std::string* error) {
         return false;
     }
     ::cfmakeraw(&tio);
-    speed_t speed = speedOf(settings.baud);
-    if (speed == 0) {
+    if (settings.baud <= 0) {
         setError(error, format("unsupported speed %d", settings.baud));
         return false;
     }
+    // A speed without its own constant is set afterwards, through termios2.
+    const speed_t standard = speedOf(settings.baud);
+    const speed_t speed = standard != 0 ? standard : B38400;
     ::cfsetispeed(&tio, speed);
     ::cfsetospeed(&tio, speed);
     tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
@@ -69,7 +72,7 @@ bool applySettings(int fd, const SerialSettings& settings, std::string* error) {
         setError(error, format("cannot set the line settings: %s", std::strerror(errno)));
         return false;
     }
-    return true;
+    return standard != 0 || setCustomSpeed(fd, settings.baud, error);
 }
 
 }  // namespace

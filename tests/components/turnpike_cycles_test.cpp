@@ -23,6 +23,8 @@ using TurnpikeCycles = TurnpikeFixture;
 
 TEST_F(TurnpikeCycles, LoginConnectExchangeDisconnect) {
     writeList("17,North office\r\n");
+    // A downloaded list has two gateways: the user takes the one offered.
+    host->list = [](QorvTurnpike::frmGatewayList& form) { form.Select(form.ChosenRow()); };
     control.reset();
     loop.runFor(10);
     const std::size_t timers = Portway::mdlTimer::PendingTimerCount();

@@ -39,20 +39,27 @@ bool ScriptedHost::RunGatewayList(QorvTurnpike::frmGatewayList& form) {
     return true;
 }
 
-RuntimeFolder::RuntimeFolder() {
-    ::chmod(folder_.path().c_str(), 0700);
-    if (const char* previous = std::getenv("XDG_RUNTIME_DIR")) {
-        previous_ = previous;
-        hadPrevious_ = true;
+GatewayListFolder::GatewayListFolder() {
+    ::chmod(runtime_.path().c_str(), 0700);
+    for (const char* name : {"XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+        Saved saved{name, {}, false};
+        if (const char* previous = std::getenv(name)) {
+            saved.value = previous;
+            saved.had = true;
+        }
+        saved_.push_back(saved);
     }
-    ::setenv("XDG_RUNTIME_DIR", folder_.path().c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", cache_.path().c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1);
 }
 
-RuntimeFolder::~RuntimeFolder() {
-    if (hadPrevious_)
-        ::setenv("XDG_RUNTIME_DIR", previous_.c_str(), 1);
-    else
-        ::unsetenv("XDG_RUNTIME_DIR");
+GatewayListFolder::~GatewayListFolder() {
+    for (const Saved& saved : saved_) {
+        if (saved.had)
+            ::setenv(saved.name, saved.value.c_str(), 1);
+        else
+            ::unsetenv(saved.name);
+    }
 }
 
 void TurnpikeFixture::SetUp() {
@@ -82,5 +89,6 @@ bool TurnpikeFixture::runToEnd(int timeout_ms) {
 }
 
 void TurnpikeFixture::writeList(const std::string& content) {
+    std::filesystem::create_directories(runtime.path());
     std::ofstream(runtime.listFile(), std::ios::binary) << content;
 }

@@ -2,7 +2,7 @@
 // Helpers of the login control's tests: a host that records the control's
 // events, a host whose messages and forms follow a script, and a fixture
 // with the simulated gateway network (router at port 2000 on an address of
-// its own) and one control on a virtual loop, with a private runtime folder
+// its own) and one control on a virtual loop, with a private cache folder
 // for the gateway list file.
 
 #include <gtest/gtest.h>
@@ -63,18 +63,26 @@ struct ScriptedHost : QorvTurnpike::TurnpikeHost {
     bool RunGatewayList(QorvTurnpike::frmGatewayList& form) override;
 };
 
-// Makes the folder private and the runtime folder for as long as it lives.
-class RuntimeFolder {
+// A cache folder of its own (XDG_CACHE_HOME), and a private runtime folder
+// beside it that the list must not use, for as long as it lives.
+class GatewayListFolder {
 public:
-    RuntimeFolder();
-    ~RuntimeFolder();
-    const std::filesystem::path& path() const { return folder_.path(); }
-    std::filesystem::path listFile() const { return folder_ / "GWList.txt"; }
+    GatewayListFolder();
+    ~GatewayListFolder();
+    // The folder the list file goes to.
+    std::filesystem::path path() const { return cache_ / "turnpike"; }
+    std::filesystem::path listFile() const { return path() / "GWList.txt"; }
+    const std::filesystem::path& runtimePath() const { return runtime_.path(); }
 
 private:
-    TempFolder folder_;
-    std::string previous_;
-    bool hadPrevious_ = false;
+    struct Saved {
+        const char* name;
+        std::string value;
+        bool had = false;
+    };
+    TempFolder cache_;
+    TempFolder runtime_;
+    std::vector<Saved> saved_;
 };
 
 class TurnpikeFixture : public ::testing::Test {
@@ -90,7 +98,7 @@ protected:
     static constexpr std::int32_t kOwner = 77;
 
     platform::VirtualLoop loop;
-    RuntimeFolder runtime;
+    GatewayListFolder runtime;
     gatewaysim::GatewayNetworkSim net{loop};
     std::shared_ptr<RecordingTurnpikeEvents> events = std::make_shared<RecordingTurnpikeEvents>();
     std::shared_ptr<ScriptedHost> host = std::make_shared<ScriptedHost>();

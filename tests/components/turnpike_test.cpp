@@ -138,11 +138,55 @@ TEST_F(TurnpikeChain, WithoutAListTheUserIsAskedToDownloadIt) {
 
     events->statuses.clear();
     host->answer = AnswerYes;
-    host->list = [](QorvTurnpike::frmGatewayList& form) { form.Cancel(); };  // keeps the last one
+    host->list = [](QorvTurnpike::frmGatewayList& form) { form.Select(1); };
     control->Connect("alice", "wonder", false);
     ASSERT_TRUE(runToEnd());
     EXPECT_EQ(events->lastCode(), 83);
     EXPECT_EQ(net.gateway(23)->openConnections(), 1u);
+}
+
+// Of several gateways only the user picks one: Cancel, a form closed without
+// a choice, or a form nobody can see (an unattended run) connect to none,
+// and the chain ends with -10.
+TEST_F(TurnpikeChain, NoGatewayIsTakenThatTheUserDidNotChoose) {
+    writeList("17,North office\r\n23,Depot\r\n");
+    struct Case {
+        const char* name;
+        std::function<void(QorvTurnpike::frmGatewayList&)> list;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"cancel", [](QorvTurnpike::frmGatewayList& form) { form.Cancel(); }, true},
+        {"no row", [](QorvTurnpike::frmGatewayList& form) { form.Select(-1); }, true},
+        {"no window", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        events->statuses.clear();
+        host->list = c.list;
+        control->SetHost(c.shown ? std::weak_ptr<QorvTurnpike::TurnpikeHost>(host)
+                                 : std::weak_ptr<QorvTurnpike::TurnpikeHost>());
+        control->Connect("alice", "wonder", false);
+        ASSERT_TRUE(runToEnd()) << c.name;
+        EXPECT_EQ(events->lastCode(), QorvTurnpike::kChainAbandoned) << c.name;
+        EXPECT_FALSE(Contains(events->codes(), 83)) << c.name;
+        EXPECT_EQ(net.gateway(17)->openConnections(), 0u) << c.name;
+        EXPECT_EQ(net.gateway(23)->openConnections(), 0u) << c.name;
+        EXPECT_FALSE(control->ChainRunning()) << c.name;
+    }
+    // A list without lines names no gateway, whatever an earlier chain chose.
+    control->SetHost(host);
+    host->list = [](QorvTurnpike::frmGatewayList& form) { form.Select(0); };
+    events->statuses.clear();
+    control->Connect("alice", "wonder", false);
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(events->lastCode(), 83);
+    control->Disconnect();
+    ASSERT_TRUE(loop.runUntil([&] { return events->terminated == 1; }, 5000));
+    writeList("");
+    events->statuses.clear();
+    control->Connect("alice", "wonder", false);
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(events->lastCode(), QorvTurnpike::kChainAbandoned);
 }
 
 TEST_F(TurnpikeChain, AProxyWithoutGatewaysForTheUserIsNotAskedAgainAndAgain) {
@@ -255,12 +299,17 @@ TEST_F(TurnpikeChain, AFailedListAnswerIsShownAndEndsTheChain) {
 
 // ------------------------------------------------------------ the list file
 
-TEST(GatewayListFile, KeepsItsLinesInTheCodePageAndInAPrivateFolder) {
-    RuntimeFolder runtime;
+TEST(GatewayListFile, KeepsItsLinesInTheCodePageAndInAPrivateCacheFolder) {
+    GatewayListFolder runtime;
+    // The cache, not the runtime folder the user's logout empties.
     EXPECT_EQ(QorvTurnpike::GetTempFolder(), runtime.path().string() + "/");
     ASSERT_TRUE(QorvTurnpike::SaveGatewayList(
         {{" 17 ", "Caf\xC3\xA9 north, by the gate"}, {"23", "Depot\r\n99,Injected"}}, 1252));
     EXPECT_EQ(FileText(runtime.listFile()), "17,Caf\xE9 north, by the gate\r\n23,Depot  99,Injected\r\n");
+    EXPECT_TRUE(std::filesystem::is_empty(runtime.runtimePath()));
+    struct stat info {};
+    ASSERT_EQ(::stat(runtime.path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
     const auto read = QorvTurnpike::ReadGatewayList(1252);
     ASSERT_TRUE(read);
     ASSERT_EQ(read->size(), 2u);
@@ -269,21 +318,26 @@ TEST(GatewayListFile, KeepsItsLinesInTheCodePageAndInAPrivateFolder) {
     EXPECT_EQ(QorvTurnpike::GatewayNumber((*read)[1].id), 23);
     EXPECT_EQ(QorvTurnpike::GatewayNumber("x1"), 0);
 
-    // A runtime folder others may enter is not used: the list goes to a
-    // private folder under the cache instead.
-    TempFolder cache;
-    ::setenv("XDG_CACHE_HOME", cache.path().c_str(), 1);
-    ::chmod(runtime.path().c_str(), 0777);
-    EXPECT_EQ(QorvTurnpike::GetTempFolder(), (cache / "turnpike").string() + "/");
-    struct stat info {};
-    ASSERT_EQ(::stat((cache / "turnpike").c_str(), &info), 0);
+    // A folder of ours that others could enter is closed to them again.
+    ::chmod(runtime.path().c_str(), 0755);
+    EXPECT_EQ(QorvTurnpike::GetTempFolder(), runtime.path().string() + "/");
+    ASSERT_EQ(::stat(runtime.path().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
-    ::chmod(runtime.path().c_str(), 0700);
-    ::unsetenv("XDG_CACHE_HOME");
+}
+
+// The list of an earlier run is still there after the session's runtime
+// folder has gone (a logout empties it), as the next run expects.
+TEST(GatewayListFile, OutlivesTheRuntimeFolder) {
+    GatewayListFolder runtime;
+    ASSERT_TRUE(QorvTurnpike::SaveGatewayList({{"17", "North office"}}, 1252));
+    std::filesystem::remove_all(runtime.runtimePath());
+    const auto read = QorvTurnpike::ReadGatewayList(1252);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->size(), 1u);
 }
 
 TEST(GatewayListForm, LoadsRowsAndTakesTheLastAsChosen) {
-    RuntimeFolder runtime;
+    GatewayListFolder runtime;
     ScriptedHost host;
     QorvTurnpike::frmGatewayList form(host, 1252);
     form.LoadGatewayList();
@@ -295,9 +349,14 @@ TEST(GatewayListForm, LoadsRowsAndTakesTheLastAsChosen) {
     form.LoadGatewayList();
     EXPECT_EQ(form.GWlistCount, 2);
     EXPECT_EQ(form.ChosenRow(), 1);
-    form.Select(-1);  // no row: the choice stays
+    EXPECT_FALSE(form.Chosen());
+    form.Select(-1);  // no row: no choice
     EXPECT_TRUE(form.IsClosed());
-    EXPECT_EQ(form.ChosenRow(), 1);
+    EXPECT_FALSE(form.Chosen());
+    form.LoadGatewayList();
+    form.Select(0);
+    EXPECT_TRUE(form.Chosen());
+    EXPECT_EQ(form.ChosenRow(), 0);
 }
 
 }  // namespace

@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "model/table_def.h"
+#include "model/tarv_app.h"
+#include "model/tarv_doc.h"
+#include "model/tarv_model.h"
+#include "model/tarv_models.h"
 #include "panel_driver.h"
+#include "panelsim/modem_emulator.h"
 #include "panelsim/simulated_panel.h"
 #include "panelsim/tcp_panel_server.h"
 #include "platform/fd_channel.h"
@@ -208,6 +214,70 @@ TEST_F(Driver, SetsTheClockOverASerialDevice) {
     EXPECT_EQ(result.exitCode, 0) << result.line;
     EXPECT_EQ(result.line, "ok: clock set");
     panel.detach();
+}
+
+// The stored modem modes: the driver dials through the modem emulator on a
+// pseudo-terminal, the number given or the one of the site it downloads.
+TEST_F(Driver, RunsAStoredModemLinkWithTheNumberGivenOrTheSites) {
+    platform::PseudoTerminal pty;
+    std::string error;
+    ASSERT_TRUE(pty.open(&error)) << error;
+    platform::FdChannel line(loop);
+    line.attach(pty.controllerFd());
+    panelsim::SimulatedPanel panel(loop, *panelsim::PanelConfig::preset("classic30"));
+    panelsim::ModemConfig config;
+    config.panelNumber = "5550100";
+    config.panelAnswerRings = 1;
+    config.timing.dialTone_ms = 100;
+    config.timing.firstRing_ms = 100;
+    config.timing.answerAfterRing_ms = 100;
+    config.timing.handshake_ms = 200;
+    panelsim::ModemEmulator modem(loop, config);
+    modem.attachDte(line);
+    modem.connectPanel(panel);
+    panel.memory().poke(0x100, std::vector<std::uint8_t>{42});
+    WriteSetting("Communications\\0\\WorkingMode", "Mode", "4");
+    WriteSetting("Communications\\0\\GSM_DigitalDirect", "CommPort", "COM 1");
+    WriteSetting("Communications\\Ports", "COM 1", pty.deviceName());
+    const std::string site = Site("modem.tvx");
+
+    panel_driver::Result result =
+        Run({"--phone", "5550100", "--code-file", (folder / "code").string(), "upload", site});
+    EXPECT_EQ(result.exitCode, 0) << result.line;
+    EXPECT_EQ(modem.dialled(), std::vector<std::string>{"5550100"});
+    // The hang-up reached the modem as commands.
+    EXPECT_EQ(modem.counters().escapes, 1);
+    EXPECT_FALSE(modem.callUp());
+
+    // Without --phone: the number of the site to download. The uploaded site
+    // has none; the panel's number is put in.
+    {
+        ContextOptions options;
+        options.loop = &loop;
+        options.presenter = &presenter;
+        options.configRoot = folder / "config";
+        options.workingDirectory = folder / "home";
+        const auto context = BuildAppContext(std::move(options));
+        context->app().m_models.LoadAll(folder / "home");
+        context->app().SetDocument(std::make_unique<CTarvDoc>());
+        CTarvDoc& document = *context->app().GetDocument();
+        ASSERT_TRUE(document.OnOpenDocument(site));
+        document.GetTableById(0)->SetValue(0, document.GetModel()->GetPrimaryPhoneField(), "5550100");
+        ASSERT_TRUE(document.OnSaveDocument(site));
+    }
+    result = Run({"--code-file", (folder / "code").string(), "download", site});
+    EXPECT_EQ(result.exitCode, 0) << result.line;
+    EXPECT_EQ(modem.dialled().size(), 2u);
+    EXPECT_EQ(modem.dialled().back(), "5550100");
+
+    // Nothing to dial: refused before the modem is touched.
+    result = Run({"--code-file", (folder / "code").string(), "clock"});
+    EXPECT_EQ(result.exitCode, 2) << result.line;
+    EXPECT_NE(result.line.find("no number to dial"), std::string::npos) << result.line;
+    EXPECT_EQ(modem.dialled().size(), 2u);
+    modem.disconnectPanel();
+    modem.detachDte();
+    line.detach();
 }
 
 TEST_F(Driver, BadUseIsRefused) {

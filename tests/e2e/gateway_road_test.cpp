@@ -78,7 +78,7 @@ protected:
 
     static constexpr std::int32_t kOwner = 77;
     GatewayLink& link;
-    RuntimeFolder runtime;
+    GatewayListFolder runtime;
     gatewaysim::GatewayNetworkSim net{loop};
     std::unique_ptr<gatewaysim::GatewayBusLine> busLine;
 };
@@ -159,6 +159,25 @@ TEST_F(GatewayRoad, InAnUnattendedRunAFailureClosesTheWindowByItself) {
     EXPECT_EQ(ConnectGateway(), 0);
     EXPECT_EQ(com.connectionState, kClosed);
     EXPECT_FALSE(link.StatusWindow().IsVisible());
+    site.test.context().service().EnableMessageBoxes(true);
+}
+
+// An unattended run cannot choose among several gateways: it connects to
+// none (an automatic download could otherwise write one customer's changes
+// into another's panel) and ends at once.
+TEST_F(GatewayRoad, AnUnattendedRunNeverPicksOneOfSeveralGateways) {
+    net.directory.gateways.push_back({23, kOwner, "Depot", {}});
+    PanelBehindGateway("classic30");
+    site.test.context().service().EnableMessageBoxes(false);
+    const std::int64_t start = loop.now();
+    EXPECT_EQ(ConnectGateway(), 0);
+    EXPECT_LE(loop.now() - start, 30'000);
+    EXPECT_EQ(com.gatewayStatusCode, QorvTurnpike::kChainAbandoned);
+    EXPECT_EQ(com.connectionState, kClosed);
+    EXPECT_FALSE(link.StatusWindow().IsVisible());
+    EXPECT_EQ(net.gateway(17)->openConnections(), 0u);
+    EXPECT_TRUE(net.tracer.received.empty());  // no gateway was asked for
+    EXPECT_FALSE(panel->loggedIn());
     site.test.context().service().EnableMessageBoxes(true);
 }
 

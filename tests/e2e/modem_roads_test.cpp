@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "link/callback_number.h"
 #include "link/dial_dlg.h"
 #include "model/communication_settings.h"
 #include "model/table_def.h"
@@ -127,6 +128,42 @@ TEST_P(ModemRoads, GsmDtmfCallBackSendsTheCodeAsMaskedTonesAndAnswers) {
     EXPECT_TRUE(f.LoggedLine("AT+VTS=\"*,*,*,*,*,#\""));
     ASSERT_TRUE(f.UploadMatches());
     LogOutAndCheckTheHangUp();
+}
+
+// The options page stores sixteen 'F's for an empty call-back number: that
+// padding is no tone. The panel is asked to call its own number back.
+TEST_P(ModemRoads, GsmDtmfCallBackWithoutANumberSendsNoPaddingAsTones) {
+    f.Start("classic30");
+    f.UseMode(GSM_DTMF_Callback);
+    f.Write(f.ModeSection(GSM_DTMF_Callback), "CallbackPhone", std::string(16, 'F'));
+    ASSERT_TRUE(f.Connect());
+    EXPECT_EQ(f.modem->tonesHeard(), "*5555#*5555#*0##");
+    EXPECT_EQ(f.modem->callbackNumbers(), std::vector<std::string>{""});
+    EXPECT_FALSE(f.LoggedLine("F,F"));
+    LogOutAndCheckTheHangUp();
+}
+
+// The code goes as the login reads it, upper case; a digit that no tone
+// carries is refused before any call.
+TEST_P(ModemRoads, GsmDtmfCallBackSendsTheCodeInUpperCase) {
+    f.Start("classic30");
+    f.panel->setDownloadCode("3A7B");
+    f.UseMode(GSM_DTMF_Callback);
+    ASSERT_TRUE(f.Connect("3a7b"));
+    EXPECT_EQ(f.modem->tonesHeard(), "*3A7B#*3A7B#*0#5550199#");
+    LogOutAndCheckTheHangUp();
+}
+
+TEST_P(ModemRoads, GsmDtmfCallBackRefusesACodeWithoutTonesBeforeAnyCall) {
+    f.Start("classic30");
+    f.panel->setDownloadCode("3A7F");
+    f.UseMode(GSM_DTMF_Callback);
+    EXPECT_FALSE(f.Connect("3a7f"));
+    EXPECT_TRUE(f.Shown(kDownloadCodeNotTones));
+    EXPECT_EQ(f.modem->counters().callsPlaced, 0);
+    EXPECT_EQ(f.modem->tonesHeard(), "");
+    EXPECT_EQ(f.com.connectionState, kClosed);
+    EXPECT_NE(f.com.lastFailureAnswer, "END RETRIES");
 }
 
 // The line handling of the answering server mode: the modem armed to

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "link/com_dlg.h"
+#include "link/opts_comm.h"
 #include "link/serial_device_path.h"
 #include "model/communication_settings.h"
 #include "model/service.h"
@@ -110,6 +111,30 @@ TEST_F(RealLink, OverAPseudoTerminal) {
     EXPECT_TRUE(session.Logout(true));
     loop.runUntil([&] { return !panel.loggedIn(); }, 2000);
     EXPECT_FALSE(panel.loggedIn());
+    panel.detach();
+}
+
+// Every speed the Communications page offers opens the termios port,
+// those without a constant of their own (14400, 28800, 56600) too.
+TEST_F(RealLink, EveryRateTheOptionsPageOffersOpensThePort) {
+    platform::PseudoTerminal pty;
+    std::string error;
+    ASSERT_TRUE(pty.open(&error)) << error;
+    platform::FdChannel line(loop);
+    line.attach(pty.controllerFd());
+    panelsim::SimulatedPanel panel(loop, *panelsim::PanelConfig::preset("classic30"));
+    panel.attach(line);
+    OpenSite(0, 21);
+    CService& service = context->service();
+    service.WriteSetting(comm_settings::kPortsSection, "COM 1", pty.deviceName());
+    for (const std::string& rate : COptsComm::BaudRateTexts()) {
+        service.WriteSetting(comm_settings::ModeSection(Serial, 0), "BaudRate", rate);
+        ASSERT_TRUE(LogIn()) << rate << ": " << context->comDlg().lastLinkError;
+        EXPECT_EQ(serial.settings().baud, std::stoi(rate));
+        EXPECT_TRUE(context->panel().Logout(false));
+        loop.runUntil([&] { return !panel.loggedIn(); }, 2000);
+    }
+    EXPECT_FALSE(Shown(32816));
     panel.detach();
 }
 

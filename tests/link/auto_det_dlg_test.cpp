@@ -12,6 +12,7 @@
 #include "model/communication_settings.h"
 #include "model/service.h"
 #include "panel/panel_frame.h"
+#include "panelsim/modem_emulator.h"
 #include "panelsim/simulated_panel.h"
 #include "platform/test/memory_pipe.h"
 #include "registry/link_types.h"
@@ -125,6 +126,24 @@ TEST_F(AutoDetTest, OnePanelIsStoredWithoutAList) {
     // Two silent ports: the panel probe, the modem probe and the pause each.
     EXPECT_GE(test.loop.now() - start, 2 * 6900);
     EXPECT_LT(test.loop.now() - start, 2 * 6900 + 5000);
+}
+
+// A modem with its result codes off answers "AT" with the echo alone: that
+// is a modem too, and its port is left at once, not after the whole wait.
+TEST_F(AutoDetTest, AModemThatOnlyEchoesIsLeftWithoutTheWholeWait) {
+    MakePorts(2, {2});
+    panelsim::ModemEmulator modem(test.loop);
+    modem.attachDte(lines[0]->b());
+    lines[0]->a().write(std::vector<std::uint8_t>{'A', 'T', 'Q', '1', '\r'});
+    test.loop.runFor(100);
+    const std::int64_t start = test.loop.now();
+    EXPECT_EQ(com.RunAutoDetection(), CAutoDetDlg::IdOk);
+    EXPECT_EQ(StoredPort(), "COM 2");
+    EXPECT_EQ(modem.commandLines().back(), "AT");
+    // The panel probe of port 1, a few ticks of the modem probe and the
+    // pause; not the modem probe's three seconds.
+    EXPECT_LT(test.loop.now() - start, 3100 + 1000 + 700 + 2000);
+    modem.detachDte();
 }
 
 TEST_F(AutoDetTest, CancelStillStoresWhatWasFound) {

@@ -128,7 +128,7 @@ TEST(TurnpikeForms, TheLoginFormTakesBothTextsOrSaysWhatIsMissing) {
 
 TEST(TurnpikeForms, TheGatewayListShowsTheFileAndTakesTheChoice) {
     testApplication();
-    RuntimeFolder runtime;
+    GatewayListFolder runtime;
     ASSERT_TRUE(
         QorvTurnpike::SaveGatewayList({{"17", "North office"}, {"23", "Depot"}, {"5", "Harbour gate, east"}}, 1252));
     ScriptedHost host;

@@ -8,7 +8,10 @@
 #include "link/com_dlg.h"
 #include "link/modem_info.h"
 #include "link/serial_port_scan.h"
+#include "model/registry_ex.h"
 #include "model/service.h"
+#include "model/tarv_app.h"
+#include "platform/settings_store.h"
 #include "support/temp_folder.h"
 #include "support/test_context.h"
 
@@ -28,16 +31,30 @@ protected:
         std::filesystem::create_directories(devices / "dev/serial/by-id");
         std::filesystem::create_symlink("../../ttyACM2", devices / "dev/serial/by-id/usb-Acme_Modem_12-if00");
     }
+    // A modem described in the key store, as the discovery reads it.
     void Describe(int number, const std::string& name, const std::string& port) {
-        const std::string key = CModemInfo::GetModemKey(number);
-        Service().WriteSetting(key, "FriendlyName", name);
-        Service().WriteSetting(key, "AttachedTo", port);
+        Write(CModemInfo::GetModemKey(number), "FriendlyName", name);
+        Write(CModemInfo::GetModemKey(number), "AttachedTo", port);
     }
+    void Write(const std::string& key, const std::string& name, const std::string& text) {
+        CRegistryEx registry(Root());
+        ASSERT_TRUE(registry.CreateKey(Root(), key));
+        ASSERT_TRUE(registry.WriteString(name, text));
+    }
+    void WriteSpeed(int number, std::uint32_t rate) {
+        CRegistryEx registry(Root());
+        ASSERT_TRUE(registry.CreateKey(Root(), CModemInfo::GetModemKey(number)));
+        std::vector<std::uint8_t> dcb = {28, 0, 0, 0};
+        for (int i = 0; i < 4; ++i) dcb.push_back(static_cast<std::uint8_t>(rate >> (8 * i)));
+        ASSERT_TRUE(registry.WriteBinary("DCB", dcb));
+    }
+    RegistryRoot Root() { return RegistryRoot::LocalMachine(keys); }
     CService& Service() { return test.context().service(); }
 
     TestContext test;
     TempFolder devices;
     comm_settings::SerialPortScan scan{devices.path()};
+    platform::SettingsStore keys{KeyStorePath(test.context().app().GetProfile()->path().parent_path())};
 };
 
 TEST_F(ModemInfoTest, PortsArePresentDevicesUnderTheirComNumbers) {
@@ -58,6 +75,40 @@ TEST_F(ModemInfoTest, PortsArePresentDevicesUnderTheirComNumbers) {
     CComDlg& com = test.context().comDlg();
     com.SetDeviceRoot(devices.path());
     EXPECT_EQ(com.GetComPortCount(), 7);
+}
+
+// Beside a built-in port an adapter of the same index has a number too: the
+// built-in ports keep theirs, a device whose number is taken gets the
+// lowest free one, and a configured device is counted once.
+TEST(SerialPortNumbers, EverySerialDevicePresentHasItsOwnComNumber) {
+    TestContext test;
+    TempFolder devices;
+    devices.write("dev/ttyS0", "");
+    devices.write("sys/class/tty/ttyS0/type", "4\n");
+    devices.write("dev/ttyS1", "");
+    devices.write("sys/class/tty/ttyS1/type", "0\n");
+    for (const char* name : {"dev/ttyUSB0", "dev/ttyUSB1", "dev/ttyACM0"}) devices.write(name, "");
+    comm_settings::SerialPortScan scan{devices.path()};
+    auto listed = [&] {
+        std::vector<std::pair<int, std::string>> numbered;
+        std::vector<comm_settings::SerialPortEntry> ports;
+        EXPECT_TRUE(scan.List(ports));
+        for (const auto& port : ports) numbered.emplace_back(port.number, port.device);
+        return numbered;
+    };
+    using Numbered = std::vector<std::pair<int, std::string>>;
+    EXPECT_EQ(listed(), (Numbered{{1, "/dev/ttyS0"}, {2, "/dev/ttyUSB1"}, {3, "/dev/ttyUSB0"}, {4, "/dev/ttyACM0"}}));
+    for (int number = 1; number <= 4; ++number) EXPECT_EQ(scan.DevicePath(number), listed()[number - 1].second);
+    CComDlg& com = test.context().comDlg();
+    com.SetDeviceRoot(devices.path());
+    EXPECT_EQ(com.GetComPortCount(), 4);
+
+    // A stored "COM n" that names a device keeps it, and that device has no
+    // second number.
+    const std::string adapter = (devices / "dev/ttyACM0").string();
+    test.context().service().WriteSetting("Communications\\Ports", "COM 2", adapter);
+    EXPECT_EQ(listed(), (Numbered{{1, "/dev/ttyS0"}, {2, adapter}, {3, "/dev/ttyUSB0"}, {4, "/dev/ttyUSB1"}}));
+    EXPECT_EQ(scan.DevicePath(2), adapter);
 }
 
 TEST_F(ModemInfoTest, DescribedModemsComeFirstThenThePortsNoModemTakes) {
@@ -81,6 +132,36 @@ TEST_F(ModemInfoTest, DescribedModemsComeFirstThenThePortsNoModemTakes) {
     EXPECT_EQ(info.FindModem("Hayes Optima"), 4);
 }
 
+// A modem without "AttachedTo" takes the port of the hardware key whose
+// driver it is, found depth first under "Enum".
+TEST_F(ModemInfoTest, AModemWithoutAttachedToTakesThePortOfItsHardwareKey) {
+    Write(CModemInfo::GetModemKey(2), "FriendlyName", "Courier V.Everything");
+    Write("Enum\\Root\\Other\\0000", "Driver", "Ports\\0000");
+    Write("Enum\\USB\\VID_0001\\0007", "Driver", "MODEM\\0002");
+    Write("Enum\\USB\\VID_0001\\0007", "PORTNAME", "COM9");
+    CModemInfo info(scan);
+    EXPECT_EQ(info.FindModem("courier v.everything"), 2);
+    EXPECT_EQ(info.GetModemPortNumber("Courier V.Everything"), 9);
+}
+
+// Modems an earlier version described in the profile are read on: copied
+// into the key store once, the speed as the "DCB" speed.
+TEST_F(ModemInfoTest, ModemsDescribedInTheProfileAreCarriedOver) {
+    const std::string old = std::string(CModemInfo::kProfileModemsSection) + "\\0001";
+    Service().WriteSetting(old, "FriendlyName", "Hayes Optima");
+    Service().WriteSetting(old, "AttachedTo", "COM 2");
+    Service().WriteSetting(old, "BaudRate", "57600");
+    Service().WriteSetting(old + "\\Settings", "Blind_Off", "X4");
+    CModemInfo info(scan);
+    EXPECT_EQ(info.FindModem("Hayes Optima"), 1);
+    EXPECT_EQ(info.GetModemPortNumber("Hayes Optima"), 2);
+    EXPECT_EQ(info.GetBaudRate("Hayes Optima"), 57600);
+    EXPECT_EQ(info.BuildInitString("Hayes Optima", -1), "ATX4<cr>");
+    // Once: a later change in the profile is not copied over the key store's.
+    Service().WriteSetting(old, "FriendlyName", "Renamed");
+    EXPECT_EQ(CModemInfo(scan).FindModem("Hayes Optima"), 1);
+}
+
 TEST_F(ModemInfoTest, TheInitialisationCommandComesFromTheDriversFragments) {
     Describe(0, "Hayes Optima", "COM2");
     const std::string settings = CModemInfo::GetModemKey(0) + "\\Settings";
@@ -95,9 +176,9 @@ TEST_F(ModemInfoTest, TheInitialisationCommandComesFromTheDriversFragments) {
                                                                                       {"FlowControl_Hard", "&K3"},
                                                                                       {"Modulation_CCITT", "B0"},
                                                                                       {"Blind_Off", "X4"}})
-        Service().WriteSetting(settings, value, text);
-    Service().WriteSetting(CModemInfo::GetModemKey(0), "Reset", "ATZ");
-    Service().WriteSetting(CModemInfo::GetModemKey(0), "BaudRate", "57600");
+        Write(settings, value, text);
+    Write(CModemInfo::GetModemKey(0), "Reset", "ATZ");
+    WriteSpeed(0, 57600);
     CModemInfo info(scan);
     struct Case {
         int speaker;
@@ -113,8 +194,8 @@ TEST_F(ModemInfoTest, TheInitialisationCommandComesFromTheDriversFragments) {
     EXPECT_EQ(info.BuildInitString("", -1), "AT<cr>");
     EXPECT_EQ(info.GetResetCommand("Hayes Optima"), "ATZ");
     EXPECT_EQ(info.GetBaudRate("Hayes Optima"), 57600);
-    Service().WriteSetting(CModemInfo::GetModemKey(0), "Reset", "none");
-    Service().WriteSetting(CModemInfo::GetModemKey(0), "BaudRate", "12345");
+    Write(CModemInfo::GetModemKey(0), "Reset", "none");
+    WriteSpeed(0, 12345);
     EXPECT_EQ(info.GetResetCommand("Hayes Optima"), "");
     EXPECT_EQ(info.GetBaudRate("Hayes Optima"), 0);
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_comm_hardware.h"
+#include "link/callback_number.h"
 #include "link/opts_comm.h"
 #include "model/communication_settings.h"
 #include "model/service.h"
@@ -255,31 +256,49 @@ TEST_F(OptsCommTest, OnlyTheChangedValueIsWritten) {
     EXPECT_FALSE(page->IsModified());
 }
 
+// The number is converted as a panel value, then checked for the mode it
+// is stored for: what the panel could not be given whole is refused at
+// Apply, not only when a call is made.
 TEST_F(OptsCommTest, CallbackNumbersAreConvertedOrRefused) {
     LoadModels(true);
     struct Case {
+        int mode;
         const char* typed;
-        const char* stored;  // nullptr: refused with 43144
-    } cases[] = {{"", "FFFFFFFFFFFFFFFF"}, {"+12ab", "+12AB"}, {"0123456789abcdef", "0123456789ABCDEF"},
-                 {"12-34", nullptr},       {"12 34", nullptr}, {"0123456789abcdef0", nullptr},
-                 {"1+2", nullptr}};
-    Put("Communications\\0\\WorkingMode", "Mode", "2");
-    Put(ModeSection(PSTN_Callback, 0), "DeviceName", "Alpha 56K");
+        const char* stored;  // nullptr: refused with `refusal`
+        int refusal = 0;
+    } cases[] = {
+        {PSTN_Callback, "", "FFFFFFFFFFFFFFFF"},
+        {PSTN_Callback, "12ab", "12AB"},
+        {PSTN_Callback, "0123456789abcdef", "0123456789ABCDEF"},  // the last F is the end mark
+        {PSTN_Callback, "12-34", nullptr, COptsComm::kInvalidDataText},
+        {PSTN_Callback, "12 34", nullptr, COptsComm::kInvalidDataText},
+        {PSTN_Callback, "0123456789abcdef0", nullptr, COptsComm::kInvalidDataText},
+        {PSTN_Callback, "1+2", nullptr, COptsComm::kInvalidDataText},
+        {PSTN_Callback, "+12ab", nullptr, kCallbackNumberTooLong},
+        {GSM_DigitalCallback, "5550199000111222", nullptr, kCallbackNumberTooLong},
+        {GSM_DigitalCallback, "5550199", "5550199"},
+        {GSM_DTMF_Callback, "", "FFFFFFFFFFFFFFFF"},
+        {GSM_DTMF_Callback, "555a199", "555A199"},
+        {GSM_DTMF_Callback, "555e199", nullptr, kCallbackNumberNotTones},
+    };
     for (const auto& c : cases) {
+        Put("Communications\\0\\WorkingMode", "Mode", std::to_string(c.mode).c_str());
+        Put(ModeSection(c.mode, 0), "DeviceName", "Alpha 56K");
         Open();
         EXPECT_EQ(page->GetWaitForCall(), "45");
         page->SetCallbackPhone("x");  // a change, so that "" is one too
         page->SetCallbackPhone(c.typed);
-        const int refusals = CountShown(site.test.presenter, COptsComm::kInvalidDataText);
+        const int refusals = c.refusal ? CountShown(site.test.presenter, c.refusal) : 0;
         EXPECT_EQ(Ok(), c.stored != nullptr) << c.typed;
         if (c.stored) {
-            EXPECT_EQ(Get(ModeSection(PSTN_Callback, 0), "CallbackPhone"), c.stored) << c.typed;
-            EXPECT_EQ(Get(ModeSection(PSTN_Callback, 0), "Wait For Incoming Call"), "45");
+            EXPECT_EQ(Get(ModeSection(c.mode, 0), "CallbackPhone"), c.stored) << c.typed;
+            EXPECT_EQ(Get(ModeSection(c.mode, 0), "Wait For Incoming Call"), "45");
             EXPECT_EQ(page->GetCallbackPhone(), c.stored);
         } else {
-            EXPECT_EQ(CountShown(site.test.presenter, COptsComm::kInvalidDataText), refusals + 1) << c.typed;
+            EXPECT_EQ(CountShown(site.test.presenter, c.refusal), refusals + 1) << c.typed;
+            EXPECT_EQ(Get(ModeSection(c.mode, 0), "CallbackPhone"), "<none>") << c.typed;
         }
-        theApp().GetProfile()->remove(ModeSection(PSTN_Callback, 0), "CallbackPhone");
+        theApp().GetProfile()->remove(ModeSection(c.mode, 0), "CallbackPhone");
     }
 }
 

@@ -97,8 +97,8 @@ TEST_F(SettingsViews, TheCommunicationsPageFollowsTheModeAndRunsTheModemSettings
     EXPECT_EQ(Find<QLineEdit>(view, "callbackPhone")->maxLength(), 16);
     Pick(Find<QComboBox>(view, "modem"), 0);
     EXPECT_EQ(Find<QComboBox>(view, "comPort")->currentText(), "COM 3");
-    Find<QLineEdit>(view, "callbackPhone")->setText("+12ab");
-    emit Find<QLineEdit>(view, "callbackPhone")->textEdited("+12ab");
+    Find<QLineEdit>(view, "callbackPhone")->setText("12ab");
+    emit Find<QLineEdit>(view, "callbackPhone")->textEdited("12ab");
     SaveScreenshot(view, "options-communications-callback");
 
     // The modem settings of the chosen mode.
@@ -117,8 +117,8 @@ TEST_F(SettingsViews, TheCommunicationsPageFollowsTheModeAndRunsTheModemSettings
 
     ASSERT_TRUE(page.Validate());
     page.Apply();
-    EXPECT_EQ(Get(ModeSection(PSTN_Callback, 0), "CallbackPhone"), "+12AB");
-    EXPECT_EQ(Find<QLineEdit>(view, "callbackPhone")->text(), "+12AB");
+    EXPECT_EQ(Get(ModeSection(PSTN_Callback, 0), "CallbackPhone"), "12AB");
+    EXPECT_EQ(Find<QLineEdit>(view, "callbackPhone")->text(), "12AB");
 }
 
 TEST_F(SettingsViews, TheSheetHoldsBothLinkPages) {

@@ -163,16 +163,24 @@ TEST_F(ModemTest, TheEscapeNeedsSilenceBeforeAndAfterIt) {
     loop.runFor(1500);
     EXPECT_EQ(heard.find("OK"), std::string::npos);
     EXPECT_TRUE(modem.inDataMode());
-    loop.runFor(1000);
+    // A pause of just the guard time after it, or before it, is not enough.
     Send("+++");
-    loop.runFor(1000);
+    loop.runFor(980);
+    Send("ATH\r");
+    loop.runFor(980);
+    Send("+++");
+    loop.runFor(1500);
+    EXPECT_TRUE(modem.inDataMode());
+    EXPECT_EQ(modem.counters().escapes, 0);
+    Send("+++");
+    loop.runFor(1100);
     EXPECT_NE(heard.find("\r\nOK\r\n"), std::string::npos);
     EXPECT_FALSE(modem.inDataMode());
     EXPECT_TRUE(modem.carrierUp());
     EXPECT_EQ(Command("ATO"), "\r\nCONNECT 9600\r\n");
     loop.runFor(1100);
     Send("+++");
-    loop.runFor(1000);
+    loop.runFor(1100);
     // ATH ends the call, and with it the panel's session.
     EXPECT_EQ(Command("ATH"), "\r\nOK\r\n");
     EXPECT_FALSE(modem.callUp());

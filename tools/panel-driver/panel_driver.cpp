@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "link/com_dlg.h"
+#include "link/gateway_connection_status.h"
+#include "link/gateway_link.h"
 #include "link/serial_device_path.h"
 #include "model/communication_settings.h"
 #include "model/service.h"
@@ -31,6 +33,8 @@ namespace {
 
 // Longer than any give-up of the session timer: the session ends first.
 constexpr int kTransferWait_ms = 30 * 60 * 1000;
+// How often the driver looks at a window an operator would answer.
+constexpr int kOperatorLook_ms = 500;
 
 // The main window's views as a program without windows has them: a grid
 // that shows the table the driver selects.
@@ -53,9 +57,17 @@ Result Fail(const std::string& text, int code = 1) { return Result{code, "error:
 class MessageTrail : public platform::Presenter {
 public:
     explicit MessageTrail(platform::Presenter& shown) : m_shown(shown) {}
+    // Shown (or printed) as the driver's presenter does it, and answered as
+    // an unattended run answers: Yes to a question, OK to anything else.
     int showMessage(const platform::MessageRequest& request) override {
         m_texts.push_back(request.text);
-        return m_shown.showMessage(request);
+        m_shown.showMessage(request);
+        return UnattendedAnswer(request.style);
+    }
+    static int UnattendedAnswer(unsigned style) {
+        for (int i = 0; i < platform::mb::buttonCount(style); ++i)
+            if (platform::mb::buttonAt(style, i) == platform::mb::IdYes) return platform::mb::IdYes;
+        return platform::mb::IdOk;
     }
     std::size_t Mark() const { return m_texts.size(); }
     // The messages since the mark, as one line.
@@ -95,12 +107,16 @@ std::string DownloadCode(const Options& options, CService& service) {
 class Session {
 public:
     Session(const Options& options, AppContext& context, const MessageTrail& trail)
-        : m_options(options), m_context(context), m_trail(trail) {}
+        : m_options(options), m_context(context), m_trail(trail), m_gateway(InstallGatewayLink(context)) {}
 
     Result Run();
 
 private:
     bool UseLinkOptions();
+    // A modem mode without --phone dials the number of the first site to
+    // download; false when there is none.
+    bool TakeNumberFromSite();
+    void CancelFailedGatewayWindow();
     Result LogIn();
     Result Upload(const Command& command);
     Result Download(const Command& command);
@@ -115,6 +131,7 @@ private:
     const Options& m_options;
     AppContext& m_context;
     const MessageTrail& m_trail;
+    GatewayLink& m_gateway;
     CTarvModel* m_panelModel = nullptr;  // the identified panel's
     bool m_siteFromFile = false;         // a download opened a site file
 };
@@ -148,7 +165,38 @@ bool Session::UseLinkOptions() {
                              platform::format("%d", m_options.tcpPort));
     }
     const int mode = m_context.comDlg().GetWorkingMode("0");
-    return mode == Serial || mode == TcpIp;
+    if (CComDlg::IsModemMode(static_cast<unsigned char>(mode)) && !m_options.phone.empty())
+        m_context.comDlg().SetDialNumber(m_options.phone);
+    // Every mode with a link of its own; 3 and 5 are obsolete.
+    return mode == Serial || mode == TcpIp || mode == Gateway || CComDlg::IsModemMode(static_cast<unsigned char>(mode));
+}
+
+bool Session::TakeNumberFromSite() {
+    CComDlg& com = m_context.comDlg();
+    if (!CComDlg::IsModemMode(static_cast<unsigned char>(com.GetWorkingMode("0"))) || !com.GetDialNumber().empty())
+        return true;
+    // The number of the site the first download writes: the panel it is for.
+    for (const Command& command : m_options.commands) {
+        if (command.verb != "download") continue;
+        CTarvDoc* document = m_context.app().GetDocument();
+        if (!document->OnOpenDocument(FullPath(command.site))) return false;
+        const CTarvModel* model = document->GetModel();
+        const CTableDef* account = document->GetTableById(0);
+        const int column = model ? model->GetPrimaryPhoneField() : -1;
+        const std::string number = account && column >= 0 ? platform::trim(account->GetValue(0, column)) : "";
+        // The panel's identification makes the session's site, as without a number.
+        m_context.app().SetDocument(std::make_unique<CTarvDoc>());
+        if (number.empty()) return false;
+        com.SetDialNumber(number);
+        return true;
+    }
+    return false;
+}
+
+void Session::CancelFailedGatewayWindow() {
+    CGatewayConnectionStatus& window = m_gateway.StatusWindow();
+    // The operator's Cancel on a failure on show: nobody waits here.
+    if (window.IsVisible() && window.IsFailed()) window.OnCancel();
 }
 
 Result Session::LogIn() {
@@ -162,7 +210,11 @@ Result Session::LogIn() {
     const PanelLoginResult login = PanelLogin::Run(m_context);
     if (login.outcome == PanelLoginResult::Outcome::LoggedIn) return Result{0, "ok", {}};
     if (login.outcome == PanelLoginResult::Outcome::NoLink) {
-        std::string why = m_context.comDlg().lastLinkError;
+        CComDlg& com = m_context.comDlg();
+        std::string why = com.lastLinkError;
+        if (why.empty() && com.GetWorkingMode("0") == Gateway && com.gatewayStatusCode < 0)
+            why = platform::format("gateway status %d: %s", com.gatewayStatusCode, com.gatewayStatusText.c_str());
+        if (why.empty() && !com.lastFailureAnswer.empty()) why = "modem answer " + com.lastFailureAnswer;
         if (why.empty()) why = m_trail.Since(mark);
         return Fail("the link could not be opened" + (why.empty() ? std::string() : ": " + why));
     }
@@ -193,8 +245,13 @@ Result Session::Upload(const Command& command) {
     }
     const CTarvModel* model = document->GetModel();
     if (!model) return Fail("no site model after login");
-    if (!panel.CustomizedFullUpload(2)) return Fail("the upload failed");
-    if (!WaitWhile(CPanel::kWholeUpload) || !panel.m_bUploaded) return Fail("the upload failed");
+    const std::size_t mark = m_trail.Mark();
+    auto failed = [&] {
+        const std::string said = m_trail.Since(mark);
+        return Fail("the upload failed" + (said.empty() ? std::string() : ": " + said));
+    };
+    if (!panel.CustomizedFullUpload(2)) return failed();
+    if (!WaitWhile(CPanel::kWholeUpload) || !panel.m_bUploaded) return failed();
     const std::string path = FullPath(command.site);
     if (!document->OnSaveDocument(path)) return Fail("the site could not be saved to " + path);
     return Result{0, "ok: uploaded " + model->name + " into " + path, {}};
@@ -270,7 +327,7 @@ Result Session::Run() {
         CTarvApp& app;
         ~ViewsRelease() { app.m_siteHooks.views = nullptr; }
     } release{app};
-    if (!UseLinkOptions()) return Fail("the communication mode is neither the serial cable nor TCP/IP", 2);
+    if (!UseLinkOptions()) return Fail("the stored communication mode has no link (an obsolete mode)", 2);
     CPanel& panel = m_context.panel();
     // Sites to download must be there before anything is asked of the panel;
     // each is opened by its own step.
@@ -279,6 +336,15 @@ Result Session::Run() {
         if (command.verb == "download" && !std::filesystem::is_regular_file(FullPath(command.site), error))
             return Fail("cannot open " + command.site);
     }
+    if (!TakeNumberFromSite())
+        return Fail("no number to dial: give --phone, or download a site that has its phone number", 2);
+    // A gateway failure stays on show until Cancel: the driver presses it.
+    struct TimerRelease {
+        platform::Loop& loop;
+        platform::TimerId id;
+        ~TimerRelease() { loop.killTimer(id); }
+    } gateway_operator{m_context.loop(),
+                       m_context.loop().startTimer(kOperatorLook_ms, [this] { CancelFailedGatewayWindow(); })};
     // The panel's model makes a new site.
     panel.m_nSiteBinding = 0;
     CComDlg& com = m_context.comDlg();
@@ -337,12 +403,17 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
         long number = 0;
         if (a == "--help" || a == "-h") {
             options.help = true;
-        } else if (a == "--home" || a == "--config" || a == "--code-file" || a == "--serial") {
+        } else if (a == "--home" || a == "--config" || a == "--code-file" || a == "--serial" || a == "--phone") {
             if (!has_value) return fail(a + " needs a value");
             if (a == "--home") options.home = value;
             if (a == "--config") options.configRoot = value;
             if (a == "--code-file") options.codeFile = value;
             if (a == "--serial") options.serialDevice = value;
+            if (a == "--phone") {
+                if (value.empty() || value.find_first_not_of("0123456789*#+,ABCDabcdPpTtWw") != std::string::npos)
+                    return fail("--phone needs a number to dial (digits, *, #, +, A-D, P, T, W and commas)");
+                options.phone = value;
+            }
             ++i;
         } else if (a == "--com") {
             if (!ParseNumber(value, 1, 255, number)) return fail("--com needs a port number from 1 to 255");
@@ -391,7 +462,10 @@ std::string Options::Usage() {
            "  --tcp ADDR:PORT  TCP/IP to the panel at ADDR:PORT\n"
            "                   (either is stored in the settings as the working mode and its\n"
            "                   port or address, as the options page stores them, and stays\n"
-           "                   for the program; without either, the stored settings are used)\n"
+           "                   for the program; without either, the stored link is used:\n"
+           "                   serial cable, modem, gateway or TCP/IP)\n"
+           "  --phone NUMBER   the number a stored modem mode dials (default: the phone\n"
+           "                   number of the first site to download)\n"
            "  --code-file F    read the download code from file F; else TARV_DOWNLOAD_CODE,\n"
            "                   else the stored download code\n"
            "  --log            save the messages log (codes masked) in the home folder\n"

@@ -1,9 +1,12 @@
 #pragma once
 // The headless driver of the program's own panel session: it opens the
-// link the settings (or its options) name, logs in with the download code,
-// runs its commands in order (upload into a site file, download a site
-// file, read the event log, set or read the clock) and logs out. Each run
-// gives one line of result.
+// link the settings (or its options) name, any of them (serial cable,
+// modems, gateway, TCP/IP), logs in with the download code, runs its
+// commands in order (upload into a site file, download a site file, read
+// the event log, set or read the clock) and logs out. Each run gives one
+// line of result. Nobody sits in front of it: every message box gets the
+// answer an unattended run gives (Yes to a question, else OK), and a form
+// or a choice that only an operator could make ends the attempt.
 
 #include <filesystem>
 #include <optional>
@@ -29,6 +32,7 @@ struct Options {
     int comPort = 1;
     std::string tcpAddress;  // --tcp: address and port
     int tcpPort = 0;
+    std::string phone;               // --phone: the number the modem modes dial (else the site's)
     std::filesystem::path codeFile;  // where the download code is read from
     bool log = false;                // "Save to Log" (Messages_<n>.log in the home folder)
     bool verbose = false;            // messages of the session on standard error

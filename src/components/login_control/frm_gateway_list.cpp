@@ -12,6 +12,7 @@ void frmGatewayList::LoadGatewayList() {
     GWlistCount = 0;
     m_rows.clear();
     m_chosenRow = -1;
+    m_chosen = false;
     std::optional<std::vector<GatewayListEntry>> gateways = ReadGatewayList(m_codePage);
     if (!gateways) {
         m_host.ShowMessage("Please update the gateway list from the server", msg::OkOnly | msg::IconInformation);
@@ -29,6 +30,7 @@ void frmGatewayList::Select(int row) {
     if (row >= 0 && row < static_cast<int>(m_rows.size())) {
         SharedLogin().SelectedGatewayID = GatewayNumber(m_rows[static_cast<std::size_t>(row)].id);
         m_chosenRow = row;
+        m_chosen = true;
     }
     m_closed = true;
 }

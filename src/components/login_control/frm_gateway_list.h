@@ -21,9 +21,12 @@ public:
     // Reads the list file; without one, says so and stays empty.
     void LoadGatewayList();
     // The row's gateway becomes the chosen one and the form closes; without
-    // a row (-1) the choice stays as loading left it.
+    // a row (-1) the form closes with no choice made.
     void Select(int row);
+    // Closes the form with no choice made.
     void Cancel();
+    // Whether the user chose a gateway before the form closed.
+    bool Chosen() const { return m_chosen; }
 
     std::int32_t GWlistCount = 0;
     const std::vector<GatewayListEntry>& Rows() const { return m_rows; }
@@ -37,6 +40,7 @@ private:
     std::vector<GatewayListEntry> m_rows;
     int m_chosenRow = -1;
     bool m_closed = false;
+    bool m_chosen = false;
 };
 
 }  // namespace QorvTurnpike

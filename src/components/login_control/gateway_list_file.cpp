@@ -31,7 +31,9 @@ std::string WithSlash(std::string path) {
     return path;
 }
 
-// <cache>/turnpike, made private when missing.
+// <cache>/turnpike, made private when missing. A folder of ours that others
+// may enter is closed to them; anything else (a link, another user's
+// folder) is not used.
 std::string PrivateCacheFolder() {
     std::string cache;
     if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && xdg[0] == '/')
@@ -42,6 +44,10 @@ std::string PrivateCacheFolder() {
     ::mkdir(cache.c_str(), 0700);
     const std::string folder = WithSlash(cache) + "turnpike";
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+        (info.st_mode & 077) != 0)
+        ::chmod(folder.c_str(), 0700);
     return IsPrivateFolder(folder) ? folder : std::string();
 }
 
@@ -56,8 +62,8 @@ std::string OneLine(std::string_view text) {
 }  // namespace
 
 std::string GetTempFolder() {
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && IsPrivateFolder(runtime))
-        return WithSlash(runtime);
+    // Not the runtime folder: it is emptied when the user logs out, and the
+    // list is to serve the next run too.
     const std::string cache = PrivateCacheFolder();
     return cache.empty() ? std::string() : WithSlash(cache);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The gateway list file "GWList.txt": the last gateway list downloaded from
 // a database proxy, one line per gateway ("identifier,description" and
-// CR LF), in a single-byte code page. It lives in the user's own runtime
-// folder with mode 0600, never in a folder other users can write.
+// CR LF), in a single-byte code page. It lives in a private folder of the
+// user's cache folder with mode 0600 (never in one other users can enter),
+// where it stays from one run and one login to the next.
 
 #include <cstdint>
 #include <optional>
@@ -18,10 +19,9 @@ struct GatewayListEntry {
     std::string description;
 };
 
-// The folder of the list file, ending in '/': $XDG_RUNTIME_DIR when it is
-// a folder of this user that nobody else may enter, else a private folder
-// under the user's cache folder (made with mode 0700). Empty when neither
-// can be had; the control then works without a list file.
+// The folder of the list file, ending in '/': "turnpike" in the user's cache
+// folder ($XDG_CACHE_HOME, else ~/.cache), made or kept with mode 0700.
+// Empty when it cannot be had; the control then works without a list file.
 TURNPIKE_API std::string GetTempFolder();
 // GetTempFolder() + "GWList.txt"; empty without a folder.
 TURNPIKE_API std::string GatewayListPath();

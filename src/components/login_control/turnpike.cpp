@@ -385,7 +385,26 @@ private:
         }
         frmGatewayList form(*host, m_codePage);
         form.LoadGatewayList();
-        if (form.GWlistCount > 1) host->RunGatewayList(form);
+        if (form.GWlistCount == 0) {
+            // An empty list names no gateway; an earlier chain's choice is not this one's.
+            Fail(kChainAbandoned, "The gateway list holds no gateway");
+            return;
+        }
+        if (form.GWlistCount > 1) {
+            // Only the user picks one of several gateways: loading leaves the
+            // last one as the choice, but a form left without a choice, or
+            // one nobody can see (an unattended run), connects to none.
+            const bool shown = host->RunGatewayList(form);
+            if (chain != m_chain) return;
+            if (!shown) {
+                Fail(kChainAbandoned, "Several gateways are listed and nobody can choose one");
+                return;
+            }
+            if (!form.Chosen()) {
+                Fail(kChainAbandoned, "Gateway login cancelled: no gateway chosen");
+                return;
+            }
+        }
         if (chain != m_chain) return;
         const std::int32_t gateway = SharedLogin().SelectedGatewayID;
         if (gateway == 0) {

@@ -153,7 +153,7 @@ void ModemEmulator::answerOutgoing() {
         toneGroup_.clear();
         codeAccepted_ = false;
         callbackMarked_ = false;
-        pendingCallback_.clear();
+        pendingCallback_.reset();
         reportCallState(3);
         after(config_.timing.voiceIdle_ms, &ModemEmulator::panelEndsVoiceCall);
         return;
@@ -296,7 +296,8 @@ void ModemEmulator::onTones(const std::string& tones) {
             else if (panel_ && panel_->acceptsDownloadCode(group.substr(1)))
                 codeAccepted_ = true;
         } else if (callbackMarked_) {
-            // The number: the panel hangs up and calls it when the code was its own.
+            // The number: the panel hangs up and calls it when the code was its
+            // own; without digits it calls the number it keeps for call-backs.
             if (codeAccepted_) pendingCallback_ = group;
             killCallTimers();
             after(config_.timing.panelHangUp_ms, &ModemEmulator::panelEndsVoiceCall);
@@ -317,7 +318,7 @@ void ModemEmulator::panelEndsVoiceCall() {
     else
         sendResult(3, "NO CARRIER");
     endCall(false);
-    if (!pendingCallback_.empty()) scheduleCallback(std::exchange(pendingCallback_, std::string()));
+    if (pendingCallback_) scheduleCallback(*std::exchange(pendingCallback_, std::nullopt));
 }
 
 void ModemEmulator::scheduleCallback(const std::string& number) {

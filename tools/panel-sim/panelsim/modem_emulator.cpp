@@ -15,9 +15,10 @@ namespace panelsim {
 namespace {
 
 constexpr std::size_t kLongestCommandLine = 255;
-// The guard time is measured in fiftieths of a second: a silence one unit
-// short of it still counts, as a modem's timer ticks allow.
-constexpr int kGuardTolerance_ms = 20;
+// The guard time is measured in fiftieths of a second. A silence counts
+// only when it outlasts the guard time by one tick of that timer: one of
+// just the guard time ends between two ticks, and the escape is not taken.
+constexpr int kGuardTick_ms = 20;
 
 // The numeric code of "CONNECT <rate>".
 int connectCode(int rate) {
@@ -309,8 +310,7 @@ void ModemEmulator::onDataBytes(const Bytes& chunk) {
     for (std::uint8_t byte : chunk) {
         if (byte == static_cast<std::uint8_t>(escape) && registers_[2] < 128) {
             if (plusCount_ == 0) {
-                const bool quiet_before =
-                    lastDteByte_ms_ < 0 || now - lastDteByte_ms_ >= guard_ms() - kGuardTolerance_ms;
+                const bool quiet_before = lastDteByte_ms_ < 0 || now - lastDteByte_ms_ >= guard_ms() + kGuardTick_ms;
                 plusCount_ = quiet_before ? 1 : 0;
             } else {
                 plusCount_ = plusCount_ < 3 ? plusCount_ + 1 : 0;
@@ -328,7 +328,7 @@ void ModemEmulator::onDataBytes(const Bytes& chunk) {
 }
 
 void ModemEmulator::armEscapeTimer() {
-    escapeTimer_ = loop_.singleShot(guard_ms() - kGuardTolerance_ms, [this] {
+    escapeTimer_ = loop_.singleShot(guard_ms() + kGuardTick_ms, [this] {
         escapeTimer_ = 0;
         if (plusCount_ != 3 || !dataMode_) return;
         plusCount_ = 0;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -212,7 +213,7 @@ private:
     Call call_;
     std::vector<platform::TimerId> callTimers_;
     platform::TimerId callbackTimer_ = 0;
-    std::string pendingCallback_;
+    std::optional<std::string> pendingCallback_;  // empty text: the panel's own call-back number
     // The panel's last unanswered data call, for the double call.
     std::int64_t lastPanelCallEnd_ms_ = -1;
     int lastPanelCallRings_ = 0;
