@@ -84,7 +84,14 @@ void LoadLoginOptions(CTarvApp& app) {
 
 bool StartupSequence::LogIn(StartupResult& ended) {
     CUser& user = *m_context.app().m_user;
-    ProvideLevelsOnFirstStart(user);
+    const FirstStartLevels first_start = ProvideLevelsOnFirstStart(user);
+    if (first_start.outcome == FirstStartLevels::Outcome::Failed && user.KeyIsUsable()) {
+        const std::string folder = user.GetStoreFolder().string();
+        theService().ShowMessageById(user_text::kStoreFolderUnwritable, {folder, first_start.reason});
+        ended = End(CService::FillPlaceholders(CService::MessageText(user_text::kStoreFolderUnwritable),
+                                               {folder, first_start.reason}));
+        return false;
+    }
     const int result = user.Login();
     if (result == 1) return true;
     if (result == CUser::kLevelsUnusable) {

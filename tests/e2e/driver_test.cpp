@@ -30,7 +30,8 @@ protected:
         folder.write("wrong", "1234\n");
     }
     panel_driver::Result Run(std::vector<std::string> args) {
-        args.insert(args.begin(), {"--home", (folder / "home").string(), "--config", (folder / "config").string()});
+        args.insert(args.begin(), {"--home", (folder / "home").string(), "--config", (folder / "config").string(),
+                                     "--data", (folder / "data").string()});
         std::string error;
         auto options = panel_driver::Options::Parse(args, error);
         if (!options) return {2, "error: " + error, {}};
@@ -43,6 +44,7 @@ protected:
         options.loop = &loop;
         options.presenter = &presenter;
         options.configRoot = folder / "config";
+        options.dataRoot = folder / "data";
         options.workingDirectory = folder / "home";
         const auto context = BuildAppContext(std::move(options));
         context->service().WriteSetting(section, name, value);
