@@ -17,6 +17,7 @@
 #include "panel/panel.h"
 #include "panel/panel_frame.h"
 #include "panel/panel_lookups.h"
+#include "panel/panel_memory_access.h"
 #include "panel/session_links.h"
 #include "panel/tarv_msg.h"
 #include "platform/debug_output.h"
@@ -180,7 +181,8 @@ bool CPanel::SendBitFieldAsWholeByte(std::uint32_t address, std::uint8_t merged,
     // The image keeps its own byte.
     const std::uint8_t own = ImageByte(address);
     // A counted read reaches there whatever blocks the panel uses.
-    const bool read = ReadMemoryInBlocks(address, 1, kVariableBlockBytes);
+    const bool read =
+        m_memoryAccess ? m_memoryAccess->ReadBytes(address, 1) : ReadMemoryInBlocks(address, 1, kVariableBlockBytes);
     const std::uint8_t panel_byte = ImageByte(address);
     if (address < panelImage.size()) panelImage[address] = own;
     if (!read) {
