@@ -29,12 +29,15 @@ FirstStartLevels ProvideLevelsOnFirstStart(CUser& user) {
     }
     result.outcome = FirstStartLevels::Outcome::Failed;
     std::error_code ec;
-    if (!std::filesystem::is_directory(folder, ec))
+    result.folderUnusable = true;
+    if (!std::filesystem::is_directory(folder, ec)) {
         result.reason = "the folder does not exist";
-    else if (::access(folder.c_str(), W_OK) != 0)
+    } else if (::access(folder.c_str(), W_OK) != 0) {
         result.reason = "the folder cannot be written";
-    else
+    } else {
         result.reason = "the access levels could not be written";
+        result.folderUnusable = false;
+    }
     return result;
 }
 

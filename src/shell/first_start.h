@@ -13,7 +13,8 @@ class CUser;
 struct FirstStartLevels {
     enum class Outcome { NotFirstStart, Written, Failed };
     Outcome outcome = Outcome::NotFirstStart;
-    std::string reason;  // why they could not be written
+    std::string reason;           // why they could not be written
+    bool folderUnusable = false;  // the store's folder is missing or read-only
 };
 FirstStartLevels ProvideLevelsOnFirstStart(CUser& user);
 

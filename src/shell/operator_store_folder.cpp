@@ -42,8 +42,8 @@ OperatorStoreLocation ChooseOperatorStore(const std::filesystem::path& data_fold
     return location;
 }
 
-OperatorFilesMove MoveOperatorFilesFromHome(const std::filesystem::path& home, const std::filesystem::path& store_folder,
-                                            platform::Loop* loop) {
+OperatorFilesMove MoveOperatorFilesFromHome(const std::filesystem::path& home,
+                                            const std::filesystem::path& store_folder, platform::Loop* loop) {
     OperatorFilesMove result;
     if (home.empty() || store_folder.empty() || !HasOperatorFiles(home) || SameFolder(home, store_folder))
         return result;

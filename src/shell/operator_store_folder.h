@@ -45,5 +45,5 @@ struct OperatorFilesMove {
 // never leaves levels without the store (which would let the first account
 // in). On failure nothing is removed from the home folder and what was
 // copied is taken back.
-OperatorFilesMove MoveOperatorFilesFromHome(const std::filesystem::path& home, const std::filesystem::path& store_folder,
-                                            platform::Loop* loop);
+OperatorFilesMove MoveOperatorFilesFromHome(const std::filesystem::path& home,
+                                            const std::filesystem::path& store_folder, platform::Loop* loop);

@@ -71,7 +71,8 @@ bool Delivered(const fs::path& home, const fs::path& file) {
 // A file written into the build's home folder for one test.
 class WrittenIntoBuildHome {
 public:
-    WrittenIntoBuildHome(const std::string& name, const std::string& content) : m_path(fs::path(TARV_BUILD_HOME) / name) {
+    WrittenIntoBuildHome(const std::string& name, const std::string& content)
+        : m_path(fs::path(TARV_BUILD_HOME) / name) {
         std::ofstream(m_path) << content;
     }
     ~WrittenIntoBuildHome() {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "model/tarv_app.h"
+#include "model/tarv_doc.h"
+#include "panel/panel.h"
 #include "panel_driver.h"
 #include "panelsim/simulated_panel.h"
 #include "panelsim/tcp_panel_server.h"
@@ -11,9 +14,6 @@
 #include "platform/poll_loop.h"
 #include "platform/termios_serial_port.h"
 #include "platform/test/recording_presenter.h"
-#include "model/tarv_app.h"
-#include "model/tarv_doc.h"
-#include "panel/panel.h"
 #include "shell/context_builder.h"
 #include "site_fixture.h"
 #include "support/temp_folder.h"
@@ -34,7 +34,7 @@ protected:
     }
     panel_driver::Result Run(std::vector<std::string> args) {
         args.insert(args.begin(), {"--home", (folder / "home").string(), "--config", (folder / "config").string(),
-                                     "--data", (folder / "data").string()});
+                                   "--data", (folder / "data").string()});
         std::string error;
         auto options = panel_driver::Options::Parse(args, error);
         if (!options) return {2, "error: " + error, {}};

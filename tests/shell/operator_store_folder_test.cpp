@@ -218,8 +218,7 @@ TEST(OperatorStoreFolder, NothingIsMovedOverAStoreOrFromAnotherAccount) {
     data.write("store/tvdatex.qdb", std::string(48, '\x03'));
     platform::VirtualLoop loop;
     // The data folder has a store already: both stay as they are.
-    EXPECT_EQ(MoveOperatorFilesFromHome(home.path(), store, &loop).outcome,
-              OperatorFilesMove::Outcome::NothingToMove);
+    EXPECT_EQ(MoveOperatorFilesFromHome(home.path(), store, &loop).outcome, OperatorFilesMove::Outcome::NothingToMove);
     EXPECT_TRUE(fs::exists(home / "tvdatex.qdb"));
     EXPECT_EQ(platform::readFile(store / "tvdatex.qdb"), std::string(48, '\x03'));
     EXPECT_FALSE(fs::exists(store / "alt.qdb"));
