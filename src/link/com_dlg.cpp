@@ -22,6 +22,7 @@
 #include "platform/serial_port.h"
 #include "platform/tcp/tcp_connection.h"
 #include "platform/text.h"
+#include "platform/user_folders.h"
 #include "registry/app_context.h"
 #include "registry/link_types.h"
 
@@ -666,8 +667,10 @@ void CComDlg::LogBytes(const std::uint8_t* bytes, int count, int direction) {
 
 std::string CComDlg::LogFilePath() const {
     AppContext* context = AppContext::currentOrNull();
-    const std::string home = context ? context->app().m_strHomeDir : std::string();
-    return home + platform::format("Messages_%d.log", ChannelNumber());
+    // In this user's data folder: the home folder holds delivered files only.
+    const std::filesystem::path folder = context ? context->app().GetDataFolder() : std::filesystem::path();
+    if (!folder.empty()) platform::makePrivateFolder(folder);
+    return (folder / platform::format("Messages_%d.log", ChannelNumber())).string();
 }
 
 void CComDlg::OnSaveToLog(bool on) { m_log.SetSaveToLog(on, LogFilePath()); }

@@ -129,7 +129,7 @@ public:
     void LogFrame(const std::vector<std::uint8_t>& frame, int direction) override;
     void LogBytes(const std::uint8_t* bytes, int count, int direction);
     CMessagesLog& MessagesLog() { return m_log; }
-    // "Save to Log": appends every line to Messages_<channel>.log in the home folder.
+    // "Save to Log": appends every line to Messages_<channel>.log in the user's data folder.
     void OnSaveToLog(bool on);
     void OnClear() { m_log.Clear(); }
     std::string LogFilePath() const;

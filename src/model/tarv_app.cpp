@@ -13,6 +13,7 @@
 #include "platform/settings_store.h"
 #include "platform/shell_open.h"
 #include "platform/text.h"
+#include "platform/user_folders.h"
 
 namespace {
 constexpr int kStateLabelTextId = 33084;
@@ -20,9 +21,12 @@ constexpr int kUnknownStateTextId = 33085;
 constexpr int kFirstStateTextId = 33086;  // 33086 Disarm ... 33094 Programming
 }  // namespace
 
-CTarvApp::CTarvApp(std::filesystem::path config_root) : m_configRoot(std::move(config_root)) {
+CTarvApp::CTarvApp(std::filesystem::path config_root, std::filesystem::path data_root)
+    : m_configRoot(std::move(config_root)) {
     const char* title = FindBuiltinString(kTitleTextId);
     m_appTitle = title ? title : "";
+    // Named with the built-in title: a catalogue's title must not move the data.
+    m_dataFolder = std::move(data_root) / kCompanyKey / (m_appTitle.empty() ? std::string("tarv") : m_appTitle);
 }
 
 CTarvApp::~CTarvApp() = default;
@@ -44,6 +48,19 @@ void CTarvApp::SetHomeDir(const std::string& working_directory) {
     if (!file.GetLongPath().empty() || home.find_first_not_of('/') == std::string::npos) home = file.GetLongPath();
     if (home.empty() || home.back() != '/') home += '/';
     m_strHomeDir = home;
+}
+
+std::string CTarvApp::DefaultSitesFolder() const { return (m_dataFolder / "sites").string() + "/"; }
+
+std::string CTarvApp::SitesFolder() const {
+    std::string folder = theService().GetSetting("Settings", "Sites Location", "");
+    if (folder.empty()) {
+        folder = DefaultSitesFolder();
+        std::string error;
+        if (!platform::makePrivateFolder(folder, &error)) platform::debugOutput("sites folder: " + error);
+    }
+    if (folder.back() != '/') folder += '/';
+    return folder;
 }
 
 int CTarvApp::GetLoginClass() const { return m_currentOperator ? m_currentOperator->GetLoginClass() : 0; }
@@ -75,7 +92,7 @@ bool CTarvApp::WinHelp(unsigned long /*data*/, unsigned command) {
     std::string error;
     const bool shown =
         m_openDocument ? m_openDocument(guide.string(), &error) : platform::shellOpen(guide.string(), &error);
-    if (!shown) theService().ShowMessageById(kHelpNotShownTextId, {error});
+    if (!shown) theService().ShowMessageById(kHelpNotShownTextId, {error, guide.string()});
     return shown;
 }
 

@@ -48,7 +48,9 @@ public:
     static constexpr int kTitleTextId = 57344;
     static constexpr const char* kWindowClass = "TarvosKestrel_Downloader";
 
-    explicit CTarvApp(std::filesystem::path config_root);
+    // config_root: the per-user configuration ($XDG_CONFIG_HOME); data_root:
+    // the per-user data ($XDG_DATA_HOME), where everything a run writes goes.
+    CTarvApp(std::filesystem::path config_root, std::filesystem::path data_root);
     virtual ~CTarvApp();
 
     // Makes the per-user profile of the company and the application title
@@ -64,7 +66,23 @@ public:
     void SetAppTitle(std::string title) { m_appTitle = std::move(title); }
 
     // The home folder from a working directory: stored names, ending in '/'.
+    // It holds the delivered files only (models, templates, catalogues, the
+    // guide) and is never written.
     void SetHomeDir(const std::string& working_directory);
+
+    // This user's data folder: <data root>/<company>/<product>, made on
+    // first use (mode 0700). The operator store, the messages logs and the
+    // embedded sites database lie there, and the default sites folder below it.
+    const std::filesystem::path& GetDataFolder() const { return m_dataFolder; }
+    // The sites folder when "Settings" / "Sites Location" names none: the
+    // data folder's "sites", ending in '/'.
+    std::string DefaultSitesFolder() const;
+    // "Settings" / "Sites Location", else the default sites folder, which is
+    // made when missing; ends in '/'.
+    std::string SitesFolder() const;
+    // The folder of the operator store (the data folder unless the profile
+    // names a shared one); the context builder chooses it.
+    std::filesystem::path m_operatorStoreFolder;
 
     // "%s(%d)": the computer name and the instance number.
     std::string GetInstanceTag() const;
@@ -150,6 +168,7 @@ public:
 
 private:
     std::filesystem::path m_configRoot;
+    std::filesystem::path m_dataFolder;
     std::filesystem::path m_profileFolder;
     std::unique_ptr<platform::SettingsStore> m_profile;
     std::string m_appTitle;

@@ -228,10 +228,7 @@ bool CTarvDoc::NewFromTemplate() {
 void CTarvDoc::SetTitle(const std::string& title) {
     if (title == kUntitled && !m_inSetTitle) {
         m_inSetTitle = true;
-        std::string folder = theService().GetSetting("Settings", "Sites Location", theApp().m_strHomeDir);
-        if (folder.empty()) folder = theApp().m_strHomeDir;
-        if (folder.back() != '/') folder += '/';
-        SetPathName(folder + kUntitled + kSiteExtension);
+        SetPathName(theApp().SitesFolder() + kUntitled + kSiteExtension);
         m_inSetTitle = false;
     }
     m_title = title;

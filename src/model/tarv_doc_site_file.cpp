@@ -21,6 +21,9 @@ namespace {
 constexpr int kStoredTables[] = {TableId::Account, TableId::UserCodes, TableId::Keyfobs, TableId::KeyfobCompanion,
                                  TableId::KeypadCompanion};
 constexpr std::uint32_t kMinZoneNameBytes = 5;
+// The panel session's two fixed header strings every site file begins with.
+constexpr const char* kHeaderText1 = "AA";
+constexpr const char* kHeaderText2 = "0";
 
 // Identity bytes cleared when a default site file is written, by model flags.
 void ClearIdentityBytes(std::string& image, std::uint32_t flags) {
@@ -86,8 +89,8 @@ std::string CTarvDoc::StoreSiteFile() const {
     const SitePanel& panel = theSitePanel();
     ByteWriter out;
     out.WriteU32(kSiteFileVersion);
-    out.WriteArchiveText("AA");
-    out.WriteArchiveText("0");
+    out.WriteArchiveText(kHeaderText1);
+    out.WriteArchiveText(kHeaderText2);
     out.WriteArchiveText("Dammy");
     out.WriteArchiveText("Dammy");
     if (m_model) {
@@ -131,7 +134,13 @@ bool CTarvDoc::LoadSiteFile(std::string_view bytes, const std::string& path) {
     if (in.Failed()) return ReportDamagedSite(path);
     m_siteFileVersion = static_cast<std::int32_t>(version);
     if (version < 1 || version > kSiteFileVersion) {
-        theService().ShowMessageById(36105, {path, std::to_string(m_siteFileVersion)});
+        // A site file of another version still begins with the fixed header
+        // texts; anything else is no site file at all.
+        const bool site_header = in.ReadArchiveText() == kHeaderText1 && in.ReadArchiveText() == kHeaderText2;
+        if (site_header && !in.Failed())
+            theService().ShowMessageById(36105, {path, std::to_string(version)});
+        else
+            theService().ShowMessageById(36108, {path});
         panel.siteChanged = false;
         return false;
     }

@@ -172,6 +172,10 @@ public:
     // Reads count bytes from the address into the image, in the session's
     // block size.
     bool ReadMemory(std::uint32_t address, std::uint32_t count);
+    // The same in requests of the given block size: 8 reads 8-byte blocks
+    // (0x5A, 16-bit addresses), any other size counted frames (0x3E, which
+    // reaches beyond 0xFFFF on generation 3).
+    bool ReadMemoryInBlocks(std::uint32_t address, std::uint32_t count, std::uint32_t block_size);
     bool ReadCell(CTableDef* table, int column, int record);
 
     // ---- Transfers (panel_transfers.cpp) ----
@@ -327,6 +331,8 @@ public:
     bool m_bCloseWhenIdle = false;
     bool m_bInWait = false;
     int m_nBlockSize = 8;
+    // The block size of panels that identify with 0x3C.
+    static constexpr std::uint32_t kVariableBlockBytes = 176;
     int m_nDenyCount = 0;
     // Device queries: the data code of the running one (66: none), the
     // step of each kind (0 sent, 1 acknowledged, 2 answered, 3 collecting,
@@ -368,6 +374,9 @@ private:
     // Sends a cell's bytes stored in the image (a bit field: the merged byte
     // and its mask); false when some of them could not reach the panel.
     bool SendCellBytes(std::uint32_t address, const std::vector<std::uint8_t>& data, bool bit_field);
+    // A bit field the masked write cannot address (beyond 0xFFFF): the
+    // panel's byte read back, then written whole with the field changed.
+    bool SendBitFieldAsWholeByte(std::uint32_t address, std::uint8_t merged, std::uint8_t mask);
     // A device table's "Enrolled" cell read from the image: the row's state
     // and the device data follow its mark (1 enrolled, 2 pre-enrolled, 0 none).
     void NoteEnrolledMark(CTableDef* table, int record, int column, int mark);

@@ -17,6 +17,7 @@
 #include "panel/panel.h"
 #include "panel/panel_frame.h"
 #include "panel/panel_lookups.h"
+#include "panel/panel_memory_access.h"
 #include "panel/session_links.h"
 #include "panel/tarv_msg.h"
 #include "platform/debug_output.h"
@@ -181,9 +182,7 @@ bool CPanel::SendCellBytes(std::uint32_t address, const std::vector<std::uint8_t
             session_links::LogUnwritable(address, 1);
             return false;
         }
-        // The masked write has only a 16-bit address: up there the whole
-        // byte goes, its other bits as the image holds them.
-        if (NeedsExtendedWrite(address)) return SendMemoryMessage(panel_op::ExtendedWrite, address, {data[0]});
+        if (NeedsExtendedWrite(address)) return SendBitFieldAsWholeByte(address, data[0], data[1]);
         return SendMemoryMessage(panel_op::MaskedWrite, address, data);
     }
     std::size_t reachable = 0;
@@ -222,6 +221,26 @@ bool CPanel::SendCellBytes(std::uint32_t address, const std::vector<std::uint8_t
         return false;
     }
     return sent;
+}
+
+bool CPanel::SendBitFieldAsWholeByte(std::uint32_t address, std::uint8_t merged, std::uint8_t mask) {
+    // The masked write has only a 16-bit address: up there the whole byte
+    // goes, so it is read from the panel first and only the field's bits
+    // change; the panel's other bits stay its own, as under a masked write.
+    // The image keeps its own byte.
+    const std::uint8_t own = ImageByte(address);
+    // A counted read reaches there whatever blocks the panel uses.
+    const bool read =
+        m_memoryAccess ? m_memoryAccess->ReadBytes(address, 1) : ReadMemoryInBlocks(address, 1, kVariableBlockBytes);
+    const std::uint8_t panel_byte = ImageByte(address);
+    if (address < panelImage.size()) panelImage[address] = own;
+    if (!read) {
+        session_links::LogLine(platform::format(
+            "Not written: the panel's byte at 0x%05X could not be read, so its other bits cannot be kept", address));
+        return false;
+    }
+    const auto byte = static_cast<std::uint8_t>((panel_byte & ~mask) | (merged & mask));
+    return SendMemoryMessage(panel_op::ExtendedWrite, address, {byte});
 }
 
 void CPanel::RefuseBitFieldValue(CTableDef* table, int record, int column, const std::string& text, int largest) {

@@ -99,11 +99,15 @@ bool CPanel::ReadMemory(std::uint8_t command, std::uint32_t address, int block_c
 }
 
 bool CPanel::ReadMemory(std::uint32_t address, std::uint32_t count) {
+    if (m_nBlockSize <= 0) return false;
+    return ReadMemoryInBlocks(address, count, static_cast<std::uint32_t>(m_nBlockSize));
+}
+
+bool CPanel::ReadMemoryInBlocks(std::uint32_t address, std::uint32_t count, std::uint32_t block_size) {
     // A cancel belongs to the transfer it was given in, not to this read.
     m_bAbortUpload = false;
     // Address 0 is never asked for through a message.
-    if (count == 0 || address == 0 || m_nBlockSize <= 0) return false;
-    const std::uint32_t block_size = static_cast<std::uint32_t>(m_nBlockSize);
+    if (count == 0 || address == 0 || block_size == 0) return false;
     const int blocks = static_cast<int>((count + block_size - 1) / block_size);
     // The 8-byte request carries a 16-bit address: it cannot reach beyond.
     if (block_size == 8 && address + static_cast<std::uint32_t>(blocks) * 8u - 1 > kLast16BitAddress) return false;

@@ -18,4 +18,7 @@ public:
     virtual bool WriteMemoryBlock(std::uint32_t address, const std::vector<std::uint8_t>& data) = 0;
     // Reads block_count 8-byte blocks from the address into the image.
     virtual bool ReadMemory(std::uint8_t command, std::uint32_t address, int block_count) = 0;
+    // Reads exactly count bytes from the address into the image, wherever
+    // they lie (a counted read).
+    virtual bool ReadBytes(std::uint32_t /*address*/, std::uint32_t /*count*/) { return false; }
 };

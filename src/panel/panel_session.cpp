@@ -263,7 +263,7 @@ void CPanel::OnIdentification(const std::uint8_t* f, std::size_t /*length*/) {
     if (m_sessionFlags & kLoggedIn) return;
     SessionLink* link = ComDlg();
     const int mode = link ? link->GetWorkingMode("0") : Serial;
-    m_nBlockSize = f[1] == panel_op::VariableIdentification && mode != Gateway ? 176 : 8;
+    m_nBlockSize = f[1] == panel_op::VariableIdentification && mode != Gateway ? static_cast<int>(kVariableBlockBytes) : 8;
 
     const std::uint8_t subtype = f[6];
     const std::uint8_t type = f[7];

@@ -166,9 +166,13 @@ bool isPlainFileName(std::string_view name) {
     return true;
 }
 
-ExclusiveFileLock::ExclusiveFileLock(const std::filesystem::path& lock_file, Wait wait) {
-    fd_ = ::open(lock_file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+ExclusiveFileLock::ExclusiveFileLock(const std::filesystem::path& lock_file, Wait wait, unsigned mode) {
+    fd_ = ::open(lock_file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, static_cast<mode_t>(mode));
     if (fd_ < 0) return;
+    // The umask may have cut a shared mode; only the owner can set it.
+    struct stat info {};
+    if (::fstat(fd_, &info) == 0 && info.st_uid == ::getuid() && (info.st_mode & 0777) != mode)
+        ::fchmod(fd_, static_cast<mode_t>(mode));
     const int operation = wait == Wait::No ? LOCK_EX | LOCK_NB : LOCK_EX;
     while (::flock(fd_, operation) != 0) {
         if (errno == EINTR) continue;

@@ -45,8 +45,10 @@ public:
     enum class Wait { UntilFree, No };
 
     // With Wait::No the lock is tried once; busy() tells that another
-    // holder had it.
-    explicit ExclusiveFileLock(const std::filesystem::path& lock_file, Wait wait = Wait::UntilFree);
+    // holder had it. A lock file of this user's is left with the given mode
+    // (0660 where accounts of one group share it).
+    explicit ExclusiveFileLock(const std::filesystem::path& lock_file, Wait wait = Wait::UntilFree,
+                               unsigned mode = 0600);
     ~ExclusiveFileLock();
     ExclusiveFileLock(ExclusiveFileLock&& other) noexcept;
     ExclusiveFileLock& operator=(ExclusiveFileLock&& other) noexcept;

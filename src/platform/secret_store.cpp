@@ -19,7 +19,8 @@ constexpr std::string_view kPrefix = "enc1:";
 // Reads a key file, or (when allowed) creates it with fresh random bytes.
 // Creation is atomic (a complete temporary file linked to the final name), so two
 // processes starting at once agree on one key.
-std::optional<SecretStore::Key> loadOrCreateKey(const std::filesystem::path& file, bool create) {
+std::optional<SecretStore::Key> loadOrCreateKey(const std::filesystem::path& file, bool create,
+                                                unsigned mode = 0600, bool private_folder = true) {
     SecretStore::Key key{};
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (auto content = readFile(file, 1024)) {
@@ -28,14 +29,16 @@ std::optional<SecretStore::Key> loadOrCreateKey(const std::filesystem::path& fil
             return key;
         }
         if (!create) return std::nullopt;
-        std::error_code ec;
-        std::filesystem::create_directories(file.parent_path(), ec);
-        ::chmod(file.parent_path().c_str(), 0700);
+        if (private_folder) {
+            std::error_code ec;
+            std::filesystem::create_directories(file.parent_path(), ec);
+            ::chmod(file.parent_path().c_str(), 0700);
+        }
         randombytes_buf(key.data(), key.size());
         std::string temp = file.string() + ".XXXXXX";
         int fd = ::mkstemp(temp.data());
         if (fd < 0) return std::nullopt;
-        ::fchmod(fd, 0600);
+        ::fchmod(fd, static_cast<mode_t>(mode));
         bool ok = ::write(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size()) && ::fsync(fd) == 0;
         ::close(fd);
         if (ok && ::link(temp.c_str(), file.c_str()) == 0) {
@@ -62,6 +65,11 @@ std::optional<SecretStore::Key> SecretStore::userKey() {
 std::optional<SecretStore::Key> SecretStore::namedKey(std::string_view name, bool create) {
     if (folder_.empty() || !isPlainFileName(name)) return std::nullopt;
     return loadOrCreateKey(folder_ / (std::string(name) + ".key"), create);
+}
+
+std::optional<SecretStore::Key> SecretStore::keyFile(const std::filesystem::path& file, bool create, unsigned mode) {
+    if (file.empty() || sodium_init() < 0) return std::nullopt;
+    return loadOrCreateKey(file, create, mode, false);
 }
 
 bool SecretStore::isProtected(std::string_view stored) { return stored.substr(0, kPrefix.size()) == kPrefix; }

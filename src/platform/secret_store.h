@@ -32,6 +32,11 @@ public:
     // new key must not pretend otherwise).
     std::optional<Key> namedKey(std::string_view name, bool create = true);
 
+    // A key kept in a file of its own outside this user's folder (a folder
+    // several accounts share): created on first use when create is set, with
+    // the given mode; the folder is left as it is.
+    static std::optional<Key> keyFile(const std::filesystem::path& file, bool create, unsigned mode);
+
     const std::filesystem::path& folder() const { return folder_; }
 
 private:

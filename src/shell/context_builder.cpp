@@ -13,12 +13,15 @@
 #include "model/tarv_app.h"
 #include "panel/panel.h"
 #include "panel/session_keypilot.h"
+#include "platform/debug_output.h"
 #include "platform/secret_store.h"
 #include "platform/termios_serial_port.h"
+#include "platform/user_folders.h"
 #include "protocol/enrollment/enrollment_api.h"
 #include "protocol/protocol2.h"
 #include "protocol/update_factory.h"
 #include "shell/first_start.h"
+#include "shell/operator_store_folder.h"
 #include "shell/user.h"
 
 std::filesystem::path DefaultConfigRoot() {
@@ -26,6 +29,35 @@ std::filesystem::path DefaultConfigRoot() {
     if (const char* home = std::getenv("HOME"); home && *home) return std::filesystem::path(home) / ".config";
     return std::filesystem::temp_directory_path() / ("tarv-" + std::to_string(::getuid()));
 }
+
+namespace {
+
+// The operator store's folder and key. The key is random per installation
+// and the same every run; operator files already there were written under a
+// key now lost, a new one could not read them, so none is made and the
+// login says so.
+void ChooseOperatorStoreFolder(CTarvApp& app, CService& service, platform::SecretStore& secrets, platform::Loop& loop) {
+    const OperatorStoreLocation store = ChooseOperatorStore(
+        app.GetDataFolder(), service.GetSetting(kOperatorStoreSection, kOperatorStoreFolderEntry, ""));
+    if (!store.problem.empty()) platform::debugOutput("operator store: " + store.problem);
+    app.m_operatorStoreFolder = store.folder;
+    if (!store.shared) {
+        const OperatorFilesMove moved = MoveOperatorFilesFromHome(app.m_strHomeDir, store.folder, &loop);
+        // A store that could not be moved is used where it lies this time.
+        if (moved.outcome == OperatorFilesMove::Outcome::Failed) {
+            platform::debugOutput("operator store not moved: " + moved.error);
+            app.m_operatorStoreFolder = app.m_strHomeDir;
+        }
+    }
+    const bool may_create_key = !HasOperatorFiles(app.m_operatorStoreFolder);
+    const std::optional<platform::SecretStore::Key> key =
+        store.shared ? platform::SecretStore::keyFile(store.keyFile, may_create_key,
+                                                      platform::privateFileModeIn(store.folder) & 0640)
+                     : secrets.namedKey("operator-store", may_create_key);
+    if (key) service.SetOperatorStoreKey(*key);
+}
+
+}  // namespace
 
 // The one writer of the registry's object slots.
 class ContextBuilder {
@@ -39,6 +71,7 @@ std::unique_ptr<AppContext> ContextBuilder::Build(ContextOptions options) {
         std::abort();
     }
     if (options.configRoot.empty()) options.configRoot = DefaultConfigRoot();
+    if (options.dataRoot.empty()) options.dataRoot = platform::userDataRoot();
     if (options.workingDirectory.empty()) {
         std::error_code ec;
         options.workingDirectory = std::filesystem::current_path(ec);
@@ -51,7 +84,7 @@ std::unique_ptr<AppContext> ContextBuilder::Build(ContextOptions options) {
     CPanel& panel = context->Adopt(std::make_unique<CPanel>());
     objects.panel = &panel;
     objects.sitePanel = &panel;
-    CTarvApp& app = context->Adopt(std::make_unique<CTarvApp>(options.configRoot));
+    CTarvApp& app = context->Adopt(std::make_unique<CTarvApp>(options.configRoot, options.dataRoot));
     objects.app = &app;
     CUser& user = context->Adopt(std::make_unique<CUser>());
     app.m_user = &user;
@@ -67,11 +100,7 @@ std::unique_ptr<AppContext> ContextBuilder::Build(ContextOptions options) {
     objects.secrets = &secrets;
     app.SetHomeDir(options.workingDirectory.string());
     objects.multiLang->SetCatalogueFolder(app.m_strHomeDir);
-    // The operator store's key: random per installation, the same every run.
-    // Operator files already there were written under a key now lost; a new
-    // one could not read them, so none is made and the login says so.
-    const bool may_create_key = !HasOperatorFiles(app.m_strHomeDir);
-    if (auto key = secrets.namedKey("operator-store", may_create_key)) objects.service->SetOperatorStoreKey(*key);
+    ChooseOperatorStoreFolder(app, *objects.service, secrets, *options.loop);
 
     // The message layer starts with the session's own keypad interface, and
     // gives the device data the names of zone locations and types.

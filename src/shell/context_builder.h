@@ -20,6 +20,9 @@ struct ContextOptions {
     platform::Presenter* presenter = nullptr;  // required
     // Root of the per-user configuration ($XDG_CONFIG_HOME, else ~/.config).
     std::filesystem::path configRoot;
+    // Root of the per-user data ($XDG_DATA_HOME, else ~/.local/share): what
+    // a run writes goes below it, never into the home folder.
+    std::filesystem::path dataRoot;
     // The working directory that becomes the home folder (default: the
     // current directory).
     std::filesystem::path workingDirectory;

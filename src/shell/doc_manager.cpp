@@ -35,8 +35,7 @@ bool CDocManagerEx::DoPromptFileName(std::string& file_name, int title_id, unsig
     // The grid's pending edit first, so that the account number is current.
     if (app.m_siteHooks.views) app.m_siteHooks.views->CommitTableEdit();
     request.proposedName = WithAccountNumber(file_name, theService().GetAccountNumber());
-    request.startFolder = theService().GetSetting("Settings", "Sites Location", "");
-    if (request.startFolder.empty()) request.startFolder = app.m_strHomeDir;
+    request.startFolder = app.SitesFolder();
     for (;;) {
         std::optional<std::string> chosen = m_dialog->Ask(request);
         if (!chosen) return false;

@@ -1,8 +1,9 @@
 #include "shell/first_start.h"
 
+#include <unistd.h>
+
 #include <initializer_list>
 
-#include "model/tarv_app.h"
 #include "platform/files.h"
 #include "shell/user.h"
 #include "shell/user_access_level.h"
@@ -17,11 +18,27 @@ bool HasAnyOf(const std::filesystem::path& home, std::initializer_list<const cha
 
 }  // namespace
 
-bool ProvideLevelsOnFirstStart(CUser& user) {
-    const std::filesystem::path home = theApp().m_strHomeDir;
-    if (HasAnyOf(home, {CUserAccessLevel::kLevelsFileName, CUser::kStoreFileName, CUser::kBackupFileName}))
-        return false;
-    return user.InstallLevels(DeliveredAccessLevels());
+FirstStartLevels ProvideLevelsOnFirstStart(CUser& user) {
+    FirstStartLevels result;
+    const std::filesystem::path folder = user.GetStoreFolder();
+    if (HasAnyOf(folder, {CUserAccessLevel::kLevelsFileName, CUser::kStoreFileName, CUser::kBackupFileName}))
+        return result;
+    if (user.InstallLevels(DeliveredAccessLevels())) {
+        result.outcome = FirstStartLevels::Outcome::Written;
+        return result;
+    }
+    result.outcome = FirstStartLevels::Outcome::Failed;
+    std::error_code ec;
+    result.folderUnusable = true;
+    if (!std::filesystem::is_directory(folder, ec)) {
+        result.reason = "the folder does not exist";
+    } else if (::access(folder.c_str(), W_OK) != 0) {
+        result.reason = "the folder cannot be written";
+    } else {
+        result.reason = "the access levels could not be written";
+        result.folderUnusable = false;
+    }
+    return result;
 }
 
 bool HasOperatorFiles(const std::filesystem::path& home) {

@@ -26,7 +26,7 @@ constexpr const char* kOptionsCaption = "Options";
 std::string SitesFolder(const CTarvDoc& document) {
     const std::filesystem::path path = document.GetPathName();
     if (!path.empty() && path.has_parent_path()) return path.parent_path().string();
-    return theService().GetSetting("Settings", "Sites Location", theApp().m_strHomeDir);
+    return theApp().SitesFolder();
 }
 
 }  // namespace

@@ -3,12 +3,11 @@
 #include <cstdint>
 
 #include "platform/loop.h"
+#include "platform/user_folders.h"
 
 namespace {
 // Far beyond any real store; a larger file is not one of ours.
 constexpr std::size_t kMaxStoreBytes = 4u << 20;
-// Operator records hold enciphered passwords: readable by the user only.
-constexpr unsigned kStoreFileMode = 0600;
 // Between tries of a busy lock: short against the whole wait.
 constexpr int kLockRetry_ms = 50;
 }  // namespace
@@ -27,7 +26,15 @@ std::optional<RecordFile> ReadRecordFile(const std::filesystem::path& path, std:
 bool WriteRecordFile(const std::filesystem::path& path, const std::vector<std::string>& records, std::string* error) {
     std::string content;
     for (const auto& record : records) content += record;
-    return platform::writeFileAtomicWithMode(path, content, kStoreFileMode, error);
+    return WriteStoreFile(path, content, error);
+}
+
+// Operator records hold enciphered passwords: readable by the user only, or
+// by the group of a folder several accounts share.
+unsigned StoreFileMode(const std::filesystem::path& file) { return platform::privateFileModeIn(file.parent_path()); }
+
+bool WriteStoreFile(const std::filesystem::path& path, std::string_view bytes, std::string* error) {
+    return platform::writeFileAtomicWithMode(path, bytes, StoreFileMode(path), error);
 }
 
 std::filesystem::path FindHomeFile(const std::filesystem::path& home, const std::string& name) {
@@ -40,7 +47,7 @@ platform::ExclusiveFileLock LockRecordFile(const std::filesystem::path& file, pl
     lock_file += ".lock";
     const std::int64_t deadline_ms = loop ? loop->now() + timeout_ms : 0;
     for (;;) {
-        platform::ExclusiveFileLock lock(lock_file, platform::ExclusiveFileLock::Wait::No);
+        platform::ExclusiveFileLock lock(lock_file, platform::ExclusiveFileLock::Wait::No, StoreFileMode(lock_file));
         if (!lock.busy() || !loop || loop->now() >= deadline_ms) return lock;
         loop->sleep(kLockRetry_ms);
     }

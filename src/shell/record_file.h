@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/files.h"
@@ -24,9 +25,16 @@ struct RecordFile {
 std::optional<RecordFile> ReadRecordFile(const std::filesystem::path& path, std::size_t record_size);
 
 // Replaces the file with the records at once (a failure leaves the old file).
-// The file is left readable by the user only, whatever mode it had.
+// The file is left readable by the user only, whatever mode it had (by the
+// folder's group too where the folder lets its group write: a store several
+// accounts share).
 bool WriteRecordFile(const std::filesystem::path& path, const std::vector<std::string>& records,
                      std::string* error = nullptr);
+
+// The mode of an operator file in this folder (StoreFileMode) and the
+// replacement of one with bytes at that mode.
+unsigned StoreFileMode(const std::filesystem::path& file);
+bool WriteStoreFile(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr);
 
 // A file of the home folder by name: its stored name when one matches
 // ignoring case (files copied from older installations), else the name.

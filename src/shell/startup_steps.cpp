@@ -84,7 +84,17 @@ void LoadLoginOptions(CTarvApp& app) {
 
 bool StartupSequence::LogIn(StartupResult& ended) {
     CUser& user = *m_context.app().m_user;
-    ProvideLevelsOnFirstStart(user);
+    const FirstStartLevels first_start = ProvideLevelsOnFirstStart(user);
+    // A folder that cannot hold the store says so (a shared folder's key
+    // could not be made there either); a missing key alone is the login's to tell.
+    if (first_start.outcome == FirstStartLevels::Outcome::Failed &&
+        (first_start.folderUnusable || user.KeyIsUsable())) {
+        const std::string folder = user.GetStoreFolder().string();
+        theService().ShowMessageById(user_text::kStoreFolderUnwritable, {folder, first_start.reason});
+        ended = End(CService::FillPlaceholders(CService::MessageText(user_text::kStoreFolderUnwritable),
+                                               {folder, first_start.reason}));
+        return false;
+    }
     const int result = user.Login();
     if (result == 1) return true;
     if (result == CUser::kLevelsUnusable) {

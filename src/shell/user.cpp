@@ -8,11 +8,13 @@
 #include "model/tarv_doc.h"
 #include "model/tarv_model.h"
 #include "platform/codepage.h"
+#include "platform/debug_output.h"
 #include "platform/files.h"
 #include "platform/presenter.h"
 #include "platform/secret_store.h"
 #include "platform/settings_store.h"
 #include "platform/text.h"
+#include "platform/user_folders.h"
 #include "registry/app_context.h"
 #include "shell/record_file.h"
 #include "shell/user_texts.h"
@@ -51,7 +53,15 @@ bool CUser::FilesLockScope::busy() const { return m_user.m_filesLock && m_user.m
 
 void CUser::Open() {
     m_opened = true;
-    m_home = theApp().m_strHomeDir;
+    const CTarvApp& app = theApp();
+    m_home = app.m_operatorStoreFolder.empty() ? std::filesystem::path(app.m_strHomeDir) : app.m_operatorStoreFolder;
+    // This user's own data folder is made on first use; a shared folder the
+    // profile names is the station's to make (a missing one is told at the
+    // first start, not replaced by a private one).
+    if (m_home == app.GetDataFolder()) {
+        std::string error;
+        if (!platform::makePrivateFolder(m_home, &error)) platform::debugOutput("operator store: " + error);
+    }
     m_storePath = FindHomeFile(m_home, kStoreFileName);
     m_backupPath = FindHomeFile(m_home, kBackupFileName);
     const CService::OperatorKey& key = theService().GetOperatorStoreKey();
@@ -110,6 +120,16 @@ std::string CUser::GetStorePath() {
     return m_storePath.string();
 }
 
+std::filesystem::path CUser::GetStoreFolder() {
+    EnsureOpen();
+    return m_home;
+}
+
+bool CUser::KeyIsUsable() {
+    EnsureOpen();
+    return IsUsableStoreKey(m_key);
+}
+
 bool CUser::HasOperators() {
     EnsureOpen();
     return FileExists(m_storePath) || FileExists(m_backupPath);
@@ -160,7 +180,7 @@ CUser::FirstAccount CUser::CheckFirstAccount(const SecretBlock& name, const Secr
 
 bool CUser::RestoreStoreFromBackup() {
     std::optional<std::string> backup = platform::readFile(m_backupPath);
-    return backup && platform::writeFileAtomicWithMode(m_storePath, *backup, 0600);
+    return backup && WriteStoreFile(m_storePath, *backup);
 }
 
 bool CUser::IsStoreDamaged() {

@@ -1,6 +1,6 @@
 #pragma once
 // The operator store and the operator who is logged in. Operators live in
-// "tvdatex.qdb" in the home folder (with its backup "tvdatex0.qdb"), each a
+// "tvdatex.qdb" in the store's folder (with its backup "tvdatex0.qdb"), each a
 // record enciphered under the installation's store key; their rights come
 // from the access levels of "alt.qdb". One lives in the application object.
 //
@@ -11,7 +11,7 @@
 // delivered one).
 // Typed passwords are compared and wiped; only the operator's name is kept.
 //
-// Instances sharing the home folder take turns on the operator files: each
+// Instances sharing the store's folder take turns on the operator files: each
 // read-modify-write holds their lock, waits for it at most
 // kFilesLockWait_ms, and never keeps it while a message is shown.
 
@@ -58,9 +58,10 @@ public:
     CUser(const CUser&) = delete;
     CUser& operator=(const CUser&) = delete;
 
-    // Reads the levels of the application's home folder and converts an
-    // older store, with the installation's key. Every operation below opens
-    // on first use, once the home folder is known.
+    // Reads the levels of the operator store's folder (the application's
+    // choice: this user's data folder or a shared one) and converts an older
+    // store, with the installation's key. Every operation below opens on
+    // first use, once the folder is known.
     void Open();
 
     // 1 logged in, -10 cancelled, -12 levels missing or unreadable, -13 no key.
@@ -91,6 +92,10 @@ public:
     const std::string& GetUserName() const { return m_userName; }
     std::string GetOperatorName() const override { return m_userName; }
     std::string GetStorePath();
+    // The folder of the store, its backup and the levels.
+    std::filesystem::path GetStoreFolder();
+    // The installation's key was had (without it nothing can be read).
+    bool KeyIsUsable();
     // The store or its backup exists (the backup comes back at the next check).
     bool HasOperators();
     // The code page of the store's names and passwords.
@@ -99,7 +104,7 @@ public:
     // decipher (damage, or another installation's key).
     bool IsStoreDamaged();
 
-    // Writes "alt.qdb" of the home folder from the levels' readable form
+    // Writes "alt.qdb" of the store's folder from the levels' readable form
     // (access_levels.txt) under this installation's key, reads it, and
     // converts an older store now that its operators can be given levels.
     // False when the text is malformed or the file cannot be written.

@@ -29,6 +29,7 @@ constexpr int kOlderStoreUnreadable = 46811;
 constexpr int kStoreBusyAtLogin = 46812;
 constexpr int kStoreBusy = 46813;
 constexpr int kFirstPasswordUnreadable = 46814;
+constexpr int kStoreFolderUnwritable = 46815;
 // The access level list's entry that keeps an operator's level.
 constexpr int kKeepCurrentLevel = 46807;
 }  // namespace user_text

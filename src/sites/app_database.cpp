@@ -5,6 +5,7 @@
 #include "model/service.h"
 #include "model/tarv_app.h"
 #include "platform/text.h"
+#include "platform/user_folders.h"
 #include "registry/app_context.h"
 #include "sites/clients_dlg.h"
 #include "sites/clients_interface.h"
@@ -27,15 +28,8 @@ CSQLConnection& OpenApplicationDatabase(AppContext& context) {
 }
 
 std::filesystem::path DefaultSitesDatabaseFile() {
-    std::filesystem::path data;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
-        data = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        data = std::filesystem::path(home) / ".local/share";
-    else
-        data = std::filesystem::temp_directory_path();
-    const std::string title = AppContext::currentOrNull() ? theApp().GetAppTitle() : std::string();
-    return data / CTarvApp::kCompanyKey / (title.empty() ? std::string("tarv") : title) / "sites.db";
+    if (AppContext::currentOrNull()) return theApp().GetDataFolder() / "sites.db";
+    return platform::userDataRoot() / CTarvApp::kCompanyKey / "tarv" / "sites.db";
 }
 
 SitesStoreHook::SitesStoreHook() = default;

@@ -22,8 +22,8 @@ class CSQLConnection;
 CSQLConnection& OpenApplicationDatabase(AppContext& context);
 
 // Where the embedded SQLite database is kept unless the operator chooses
-// another file: the user's data folder ($XDG_DATA_HOME, else
-// ~/.local/share), <company>/<product>/sites.db.
+// another file: "sites.db" in the user's data folder
+// ($XDG_DATA_HOME, else ~/.local/share, then <company>/<product>).
 std::filesystem::path DefaultSitesDatabaseFile();
 
 // The document's save through the store of the moment: the database's

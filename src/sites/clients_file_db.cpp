@@ -17,9 +17,7 @@
 #include "sites/sites_messages.h"
 
 std::string StoredSitesFolder() {
-    std::string folder = theService().GetSetting("Settings", "Sites Location", theApp().m_strHomeDir);
-    if (folder.empty()) folder = theApp().m_strHomeDir;
-    return sites_walk::WithTrailingSeparator(folder);
+    return sites_walk::WithTrailingSeparator(theApp().SitesFolder());
 }
 
 std::string CClientsFileDB::GetKeyColumnTitle() const { return SitesText(33036, "File name          "); }

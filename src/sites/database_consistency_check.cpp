@@ -75,7 +75,7 @@ void CDatabaseConsistencyCheck::OnStart() {
     m_lines.clear();
     changed.notify();
     if (!m_prompts) return;
-    const std::string stored = theService().GetSetting("Advance", "ConsistenctCheckRoot", theApp().m_strHomeDir);
+    const std::string stored = theService().GetSetting("Advance", "ConsistenctCheckRoot", theApp().SitesFolder());
     auto chosen = m_prompts->BrowseFolder(SitesText(43504, "Look for Folder containing Sites data files"), stored);
     if (!chosen) return;
     std::string root = platform::trimRight(*chosen);

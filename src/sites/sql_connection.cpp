@@ -6,6 +6,7 @@
 #include "model/tarv_app.h"
 #include "platform/odbc/connection_string.h"
 #include "platform/odbc/dialect.h"
+#include "platform/user_folders.h"
 #include "platform/text.h"
 #include "registry/app_context.h"
 #include "sites/ado_resultset.h"
@@ -62,7 +63,7 @@ bool CSQLConnection::PrepareEmbeddedDatabase(const std::string& connection_strin
     // must not quietly start an empty database somewhere).
     if (path.has_parent_path() && !std::filesystem::is_directory(path.parent_path(), ec)) {
         if (!AppContext::currentOrNull() || path != DefaultSitesDatabaseFile()) return false;
-        std::filesystem::create_directories(path.parent_path(), ec);
+        platform::makePrivateFolder(path.parent_path());
     }
     return true;
 }

@@ -40,9 +40,13 @@ std::filesystem::path MakeHome(const ProgramUser& user, Home kind) {
     for (const auto& entry : std::filesystem::directory_iterator(TARV_BUILD_HOME))
         if (entry.path().extension() == ".tdf")
             std::filesystem::copy_file(entry.path(), home / entry.path().filename());
-    // An operator store is there, but this user has no key to read it with.
-    if (kind == Home::ModelsAndOperatorStore)
-        std::filesystem::copy_file(TARV_BUILD_HOME "/classic30.tdf", home / "tvdatex.qdb");
+    // An operator store is in the user's data folder, but this user has no
+    // key to read it with.
+    if (kind == Home::ModelsAndOperatorStore) {
+        const std::filesystem::path data = user.root() / "data/Corvell Ltd./Keyvane Setwright";
+        std::filesystem::create_directories(data);
+        std::filesystem::copy_file(TARV_BUILD_HOME "/classic30.tdf", data / "tvdatex.qdb");
+    }
     return home;
 }
 

@@ -8,6 +8,7 @@
 #include "model/tarv_doc.h"
 #include "model/tarv_model.h"
 #include "model/tarv_models.h"
+#include "panel/panel.h"
 #include "panel_driver.h"
 #include "panelsim/modem_emulator.h"
 #include "panelsim/simulated_panel.h"
@@ -36,7 +37,8 @@ protected:
         folder.write("wrong", "1234\n");
     }
     panel_driver::Result Run(std::vector<std::string> args) {
-        args.insert(args.begin(), {"--home", (folder / "home").string(), "--config", (folder / "config").string()});
+        args.insert(args.begin(), {"--home", (folder / "home").string(), "--config", (folder / "config").string(),
+                                   "--data", (folder / "data").string()});
         std::string error;
         auto options = panel_driver::Options::Parse(args, error);
         if (!options) return {2, "error: " + error, {}};
@@ -49,6 +51,7 @@ protected:
         options.loop = &loop;
         options.presenter = &presenter;
         options.configRoot = folder / "config";
+        options.dataRoot = folder / "data";
         options.workingDirectory = folder / "home";
         const auto context = BuildAppContext(std::move(options));
         context->service().WriteSetting(section, name, value);
@@ -98,6 +101,44 @@ TEST_F(Driver, UploadsReadsTheEventLogAndWritesBackOverTcp) {
     EXPECT_EQ(result.line,
               "error: login refused: wrong download code (Error Access to Keyvane denied. Check Download Code and "
               "retry.)");
+}
+
+// The newer sample preset is a type-7 subtype-3 panel, which the program
+// takes for protocol generation 3: it answers the login's generation query
+// and the extended reads beyond 0xFFFF as such a panel, so a driver upload
+// through it is done (it used to answer as generation 2, and every command
+// after the login waited until the panel was "not responding").
+TEST_F(Driver, UploadsTheNewerPresetAtGenerationThree) {
+    // A small model of the preset's type and subtype, one table beyond 0xFFFF.
+    folder.write("newer.model", TinyModel(7, 3,
+                                          "table: id = 5; name = Far; flags = single; kind = 5; rows = 1\n"
+                                          "column: name = Word; type = panel-value; kind = hex-display|hex-digits; "
+                                          "address = 0x10004; bits = 16\n"));
+    std::string error;
+    ASSERT_TRUE(BuildModelIntoHome(folder / "newer.model", folder / "newer-home", 0, error)) << error;
+    panelsim::SimulatedPanel panel(loop, *panelsim::PanelConfig::preset("harbour64"));
+    ASSERT_EQ(panel.config().protocolGeneration, 3);
+    panel.memory().poke(0x200, std::vector<std::uint8_t>{0x35, 0x55});
+    panel.memory().poke(0x10004, std::vector<std::uint8_t>{0xBE, 0xEF});
+    panelsim::TcpPanelServer server(loop, panel);
+    ASSERT_TRUE(server.listen("127.0.0.1", 0, &error)) << error;
+    const panel_driver::Result result = Run({"--home", (folder / "newer-home").string(), "--tcp", Tcp(server),
+                                             "--code-file", (folder / "code").string(), "upload", Site("newer.tvx")});
+    ASSERT_EQ(result.exitCode, 0) << result.line;
+    EXPECT_EQ(result.line, "ok: uploaded Tiny into " + Site("newer.tvx"));
+
+    // The site holds what the panel holds, beyond 0xFFFF too.
+    const auto context = BuildAppContext(ContextOptions{.loop = &loop,
+                                                        .presenter = &presenter,
+                                                        .configRoot = folder / "config",
+                                                        .dataRoot = folder / "data",
+                                                        .workingDirectory = folder / "newer-home"});
+    context->app().m_models.LoadAll(context->app().m_strHomeDir);
+    context->app().SetDocument(std::make_unique<CTarvDoc>());
+    ASSERT_TRUE(context->app().GetDocument()->OnOpenDocument(Site("newer.tvx")));
+    EXPECT_EQ(context->panel().ImageByte(0x200), 0x35);
+    EXPECT_EQ(context->panel().ImageByte(0x10004), 0xBE);
+    EXPECT_EQ(context->panel().ImageByte(0x10005), 0xEF);
 }
 
 TEST_F(Driver, NeverDownloadsASiteIntoAPanelOfAnotherModel) {

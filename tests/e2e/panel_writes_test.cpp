@@ -60,6 +60,25 @@ protected:
         EXPECT_FALSE(session.UploadRange(0x300, 0x40, ""));
     }
 
+    // Panel byte 0x70, image byte 0xE7, field mask 0x18 set to 1.
+    void ExpectBitFieldKeepsThePanelsBits(bool variable_blocks) {
+        Start(Model(7, 40,
+                    "table: id = 1; name = High; flags = single; kind = 1; rows = 1\n"
+                    "column: name = Flags; type = option-list; kind = bits; address = 0x10010; bits = 2; offset = 3; "
+                    "options = A@0|B@1|C@2|D@3\n"),
+              7, 40, 3, variable_blocks);
+        ASSERT_TRUE(LogIn());
+        Fill(0x10010, 1, 0x70, 0xE7);
+        panel->memory().clearWrites();
+        EXPECT_TRUE(Edit(1, 0, "B"));
+        EXPECT_EQ(PanelRange(0x10010, 1)[0], 0x68);
+        EXPECT_EQ(ImageRange(0x10010, 1)[0], 0xEF);
+        ASSERT_EQ(panel->memory().writes().size(), 1u);
+        EXPECT_EQ(panel->memory().writes()[0].opcode, 0x3B);
+        EXPECT_FALSE(session.changedNotDownloaded);
+        EXPECT_EQ(session.GetSessionFlags(), CPanel::kLoggedIn);
+    }
+
     bool Edit(int table_id, int column, const std::string& text) {
         CTableDef& table = site.Table(table_id);
         table.SetValue(0, column, text);
@@ -96,6 +115,14 @@ TEST_F(PanelWrites, EditsBeyond64KReachTheirAddressOnNewerPanels) {
     EXPECT_EQ(PanelRange(0, 0x40), std::vector<std::uint8_t>(0x40, 0xEE));
     EXPECT_FALSE(session.changedNotDownloaded);
     EXPECT_EQ(session.GetSessionFlags(), CPanel::kLoggedIn);
+}
+
+// No masked write carries a 32-bit address: a bit field beyond 0xFFFF is
+// read from the panel and written back whole with only its own bits
+// changed, so the panel's other bits stay as they were (and the image's).
+TEST_F(PanelWrites, ABitFieldBeyond64KKeepsThePanelsOtherBits) { ExpectBitFieldKeepsThePanelsBits(true); }
+TEST_F(PanelWrites, ABitFieldBeyond64KKeepsThePanelsOtherBitsWithEightByteBlocks) {
+    ExpectBitFieldKeepsThePanelsBits(false);
 }
 
 TEST_F(PanelWrites, OlderPanelsGetNoRowsTheyCannotAddress) {

@@ -47,6 +47,7 @@ protected:
         options.loop = &loop;
         options.presenter = &presenter;
         options.configRoot = folder / "config";
+        options.dataRoot = folder / "data";
         options.workingDirectory = folder / "home";
         options.serialPort = &serial;
         context = BuildAppContext(std::move(options));

@@ -142,7 +142,9 @@ TEST(ServiceSettings, HelpShowsTheUserGuideOrSaysWhyNot) {
     opens = false;
     EXPECT_FALSE(app.WinHelp(0, 3));
     ASSERT_EQ(test.presenter.shown.size(), 2u);
-    EXPECT_NE(test.presenter.shown[1].text.find("could not be shown (no opener)"), std::string::npos);
+    EXPECT_NE(test.presenter.shown[1].text.find("could not be shown: no opener.\nIt is the file " + guide),
+              std::string::npos)
+        << test.presenter.shown[1].text;
 }
 
 TEST(ServiceSettings, OperatorStoreKeyIsTheSameInEveryRun) {
@@ -159,6 +161,7 @@ TEST(ServiceSettings, OperatorStoreKeyIsTheSameInEveryRun) {
     options.loop = &loop;
     options.presenter = &presenter;
     options.configRoot = shared.path();
+    options.dataRoot = shared.path();
     options.workingDirectory = shared.path();
     {
         const auto again = BuildAppContext(options);

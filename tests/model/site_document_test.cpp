@@ -121,12 +121,15 @@ TEST(SiteDocument, ModelChangeKeepsTheOperatorsTexts) {
 TEST(SiteDocument, UntitledSitesGetTheirDefaultPath) {
     SiteFixture site;
     CTarvDoc& document = site.Document();
-    const std::string home = site.test.context().app().m_strHomeDir;
+    // The default sites folder lies in the user's data folder, never in the
+    // home folder, and is made on first use.
+    const std::string sites = (site.test.dataFolder() / "sites").string() + "/";
     document.SetTitle("Untitled");
-    EXPECT_EQ(document.GetPathName(), home + "Untitled.tvx");
+    EXPECT_EQ(document.GetPathName(), sites + "Untitled.tvx");
+    EXPECT_TRUE(std::filesystem::is_directory(sites));
     theService().WriteSetting("Settings", "Sites Location", "");
     document.SetTitle("Untitled");
-    EXPECT_EQ(document.GetPathName(), home + "Untitled.tvx");
+    EXPECT_EQ(document.GetPathName(), sites + "Untitled.tvx");
     theService().WriteSetting("Settings", "Sites Location", "/srv/sites");
     document.SetTitle("Untitled");
     EXPECT_EQ(document.GetPathName(), "/srv/sites/Untitled.tvx");

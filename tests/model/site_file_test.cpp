@@ -271,7 +271,20 @@ TEST_F(SiteFileTest, DamagedFilesAreRefusedWithAMessage) {
     for (std::uint32_t version : {0u, 7u, 0xFFFFFFFFu}) {
         file.version = version;
         EXPECT_FALSE(OpenBytes(file.Build())) << version;
-        EXPECT_NE(LastMessage().find("which this program cannot read"), std::string::npos);
+        EXPECT_NE(LastMessage().find("has version " + std::to_string(version) + ", which this program cannot read"),
+                  std::string::npos)
+            << LastMessage();
+    }
+    // Bytes that do not begin as a site file are no site of another version.
+    std::string random_bytes;
+    for (int i = 0; i < 4096; ++i) random_bytes += static_cast<char>((i * 7919 + 13) % 251);
+    random_bytes.replace(0, 4, "\x0C\x1B\x1D\x34", 4);  // version 874322700
+    const std::string not_a_site[] = {random_bytes, std::string("\x07\x00\x00\x00\x02XY", 7),
+                                      std::string("\x00\x00\x00\x00", 4)};
+    for (const std::string& bytes : not_a_site) {
+        EXPECT_FALSE(OpenBytes(bytes));
+        EXPECT_NE(LastMessage().find("is not a site file"), std::string::npos) << LastMessage();
+        EXPECT_EQ(LastMessage().find("version"), std::string::npos) << LastMessage();
     }
     EXPECT_FALSE(site.Document().OnOpenDocument((site.test.folder / "none" / "missing.tvx").string()));
     EXPECT_NE(LastMessage().find("cannot be opened"), std::string::npos);

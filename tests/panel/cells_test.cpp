@@ -62,6 +62,13 @@ public:
         return true;
     }
     bool ReadMemory(std::uint8_t, std::uint32_t, int) override { return false; }
+    // The panel's bytes are all panelByte.
+    bool ReadBytes(std::uint32_t address, std::uint32_t count) override {
+        messages.push_back({panel_op::VariableUploadRequest, address, {}});
+        for (std::uint32_t i = 0; i < count; ++i) thePanel().panelImage[address + i] = panelByte;
+        return true;
+    }
+    std::uint8_t panelByte = 0x70;
 
     struct Message {
         std::uint8_t command;
@@ -339,7 +346,9 @@ TEST_F(CellTest, WritesFromTheExtendedMarkerUpTakeTheExtendedForm) {
     const Case cases[] = {
         {3,
          {{panel_op::ExtendedWrite, 0x10004, {0xAB, 0xCD}}},
-         {{panel_op::ExtendedWrite, 0x10010, {0x08}}},
+         // The masked write has a 16-bit address: the panel's byte is read
+         // first and written back whole with only the field's bits changed.
+         {{panel_op::VariableUploadRequest, 0x10010, {}}, {panel_op::ExtendedWrite, 0x10010, {0x78}}},
          // Below the marker in the 16-bit form, from it on in the extended one, each waited for.
          {{0, 0xFFFD, {0x12, 0x34}}, {0, 0xFFFF, {0x56, 0x78}}},
          true},
@@ -369,6 +378,7 @@ TEST_F(CellTest, WritesFromTheExtendedMarkerUpTakeTheExtendedForm) {
         EXPECT_TRUE(same(send(3, "12345678"), c.edge)) << c.generation;
         EXPECT_EQ(thePanel().changedNotDownloaded, !c.edgeReached) << c.generation;
         EXPECT_EQ(Image(0x10004, 2), (std::vector<std::uint8_t>{0xAB, 0xCD}));
+        EXPECT_EQ(Image(0x10010, 1)[0], 0x08) << "the image keeps its own bits";
         EXPECT_EQ(Image(0xFFFD, 4), edge_bytes);
     }
 }

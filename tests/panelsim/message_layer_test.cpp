@@ -66,7 +66,9 @@ TEST_F(PanelMessageLayer, OnlyANewerPanelTakesOurEnrollmentFrames) {
     stop.command_id = 1;
     const Bytes frame = enrollment::encode_frame(stop);
 
-    start(*PanelConfig::preset("harbour64"));  // type 7, generation 2: older replies only
+    PanelConfig older = *PanelConfig::preset("harbour64");
+    older.protocolGeneration = 2;  // type 7, generation 2: older replies only
+    start(older);
     EXPECT_FALSE(panel->isNewerPanel());
     logIn();
     const auto ignored = panel->counters().framesIgnored;
@@ -74,9 +76,8 @@ TEST_F(PanelMessageLayer, OnlyANewerPanelTakesOurEnrollmentFrames) {
     program->settle(100);
     EXPECT_EQ(panel->counters().framesIgnored, ignored + 1);
 
-    PanelConfig newer = *PanelConfig::preset("harbour64");
-    newer.protocolGeneration = 3;
-    start(newer);
+    // The preset is a type-7 subtype-3 panel: generation 3.
+    start(*PanelConfig::preset("harbour64"));
     ASSERT_TRUE(panel->isNewerPanel());
     logIn();
     program->send(frame);

@@ -46,6 +46,33 @@ TEST(ShellOpen, TheTargetReachesTheOpenerAsItIs) {
     EXPECT_EQ(platform::readFile(seen).value_or("<not opened>"), target);
 }
 
+// An opener that fails (no browser on the machine) is told with its reason;
+// one that still runs after the wait is showing the target.
+TEST(ShellOpen, TheOpenersFailureIsToldAndALongRunningOpenerShows) {
+    struct Case {
+        const char* script;
+        bool shown;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"exit 3", false, "no program to show it was found (is a web browser installed?)"},
+        {"exit 4", false, "the program that should show it failed"},
+        {"exit 0", true, ""},
+        {"sleep 5", true, ""},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        const std::filesystem::path opener = folder.write("bin/xdg-open", std::string("#!/bin/sh\n") + c.script + "\n");
+        ::chmod(opener.c_str(), 0755);
+        PathScope path((folder / "bin").string() + ":/usr/bin:/bin");
+        std::string error;
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(platform::shellOpen("/tmp/guide.html", &error, 500), c.shown) << c.script;
+        EXPECT_EQ(error, c.reason) << c.script;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3)) << c.script;
+    }
+}
+
 TEST(ShellOpen, AMissingOpenerOrTargetIsTold) {
     TempFolder folder;
     std::string error;

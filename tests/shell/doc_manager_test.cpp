@@ -103,9 +103,12 @@ TEST_F(DocManagerDialog, AnUntitledNameIsRefusedAndAskedAgainUntilCancelled) {
     EXPECT_EQ(name, "Untitled");  // a cancel leaves the caller's name
 }
 
-TEST_F(DocManagerDialog, OpenAsksForAnExistingFileAndStartsAtHomeWithoutASitesFolder) {
+// Without a sites folder of the operator's the dialog starts in the default
+// one, in the user's data folder (the home folder holds delivered files only).
+TEST_F(DocManagerDialog, OpenAsksForAnExistingFileAndStartsInTheDefaultSitesFolderWithoutOne) {
     theService().WriteSetting("Settings", "Sites Location", "");
-    const std::filesystem::path existing = theApp().m_strHomeDir + "/north.tvx";
+    const std::filesystem::path existing = theApp().DefaultSitesFolder() + "north.tvx";
+    std::filesystem::create_directories(existing.parent_path());
     { std::ofstream(existing) << "x"; }
     Seen seen;
     DialogDriver driver({NoteAndChoose(seen, "north.tvx")});
@@ -115,6 +118,6 @@ TEST_F(DocManagerDialog, OpenAsksForAnExistingFileAndStartsAtHomeWithoutASitesFo
     EXPECT_EQ(seen.title, "Open");
     EXPECT_EQ(seen.mode, QFileDialog::AcceptOpen);
     EXPECT_EQ(seen.fileMode, QFileDialog::ExistingFile);
-    EXPECT_EQ(std::filesystem::path(seen.folder.toStdString()) / "", std::filesystem::path(theApp().m_strHomeDir) / "");
+    EXPECT_EQ(std::filesystem::path(seen.folder.toStdString()) / "", std::filesystem::path(theApp().DefaultSitesFolder()));
     EXPECT_EQ(std::filesystem::path(name), existing);
 }

@@ -76,6 +76,7 @@ protected:
                 << error;
         ContextOptions options;
         options.configRoot = folder / "config";
+        options.dataRoot = folder / "data";
         options.workingDirectory = folder.path();
         DialogDriver login({TypeLogin("gablern", "tindrelo")});
         program = StartTarv(options);

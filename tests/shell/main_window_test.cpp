@@ -7,6 +7,7 @@
 #include "model/table_def.h"
 #include "model/tarv_app.h"
 #include "model/tarv_doc.h"
+#include "platform/files.h"
 #include "shell/context_builder.h"
 #include "shell/ui/operator_dialogs.h"
 #include "shell/ui/tarv_startup.h"
@@ -27,6 +28,7 @@ void BuildHome(const TempFolder& folder) {
 ContextOptions OptionsIn(const TempFolder& folder) {
     ContextOptions options;
     options.configRoot = folder / "config";
+    options.dataRoot = folder / "data";
     options.workingDirectory = folder.path();
     return options;
 }
@@ -67,12 +69,15 @@ TEST(MainWindow, FirstStartWritesTheLevelsAndTheFirstAccountLogsIn) {
     TempFolder folder;
     BuildHome(folder);
     ContextOptions options = OptionsIn(folder);
+    // The operators lie in the user's data folder, never in the home folder.
+    const std::filesystem::path data = folder / "data/Corvell Ltd./Keyvane Setwright";
     {
         DialogDriver driver({TypeLogin("gablern", "tindrelo")});
         auto program = StartTarv(options);
         ASSERT_NE(program, nullptr);
         EXPECT_EQ(theApp().m_user->GetUserName(), "gablern");
-        EXPECT_TRUE(std::filesystem::exists(folder / "alt.qdb"));
+        EXPECT_TRUE(std::filesystem::exists(data / "alt.qdb"));
+        EXPECT_FALSE(std::filesystem::exists(folder / "alt.qdb"));
     }
     {
         // A wrong password, then giving up, ends the start.
@@ -82,11 +87,11 @@ TEST(MainWindow, FirstStartWritesTheLevelsAndTheFirstAccountLogsIn) {
     {
         // A levels file that goes missing once operators exist is reported,
         // not quietly written again.
-        std::filesystem::remove(folder / "alt.qdb");
-        folder.write("tvdatex.qdb", std::string(48, '\x01'));
+        std::filesystem::remove(data / "alt.qdb");
+        platform::writeFileAtomic(data / "tvdatex.qdb", std::string(48, '\x01'));
         DialogDriver driver({});  // the message is closed
         EXPECT_EQ(StartTarv(options), nullptr);
-        EXPECT_FALSE(std::filesystem::exists(folder / "alt.qdb"));
+        EXPECT_FALSE(std::filesystem::exists(data / "alt.qdb"));
     }
 }
 
@@ -113,9 +118,7 @@ TEST(MainWindow, TheSessionTickRunsOnceTheProgramHasStarted) {
     testApplication();
     TempFolder folder;
     BuildHome(folder);
-    ContextOptions options;
-    options.configRoot = folder / "config";
-    options.workingDirectory = folder.path();
+    ContextOptions options = OptionsIn(folder);
     DialogDriver notes({});  // closes the note that no link is set yet
     auto program = StartTarv(options, {.askLogin = false});
     ASSERT_NE(program, nullptr);

@@ -20,7 +20,7 @@ protected:
     CUser& user() { return *theApp().m_user; }
     void MakeStore() {
         ASSERT_EQ(user().CheckLogin("gablern", "tindrelo", nullptr, true), 1);  // top level
-        ASSERT_TRUE(platform::writeFileAtomic(test.home() / "tvdatex.qdb", ""));
+        ASSERT_TRUE(platform::writeFileAtomic(test.dataFolder() / "tvdatex.qdb", ""));
     }
     TestContext test;
 };

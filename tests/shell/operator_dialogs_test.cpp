@@ -50,7 +50,7 @@ protected:
             record.rights = user().GetAccessLevel().GetLevelRights(static_cast<std::uint8_t>(level));
             records.push_back(EncipherOperatorRecord(record, theService().GetOperatorStoreKey()));
         }
-        ASSERT_TRUE(WriteRecordFile(test.home() / "tvdatex.qdb", records));
+        ASSERT_TRUE(WriteRecordFile(test.dataFolder() / "tvdatex.qdb", records));
     }
 
     TestContext test;
@@ -80,7 +80,7 @@ TEST_F(OperatorDialogs, CancelEndsTheStartUpLogin) {
 }
 
 TEST_F(OperatorDialogs, MissingLevelsFileIsReportedWithoutADialog) {
-    std::filesystem::remove(test.home() / "alt.qdb");
+    std::filesystem::remove(test.dataFolder() / "alt.qdb");
     user().Open();
     DialogDriver driver({});
     EXPECT_FALSE(RunStartupLogin());

@@ -11,6 +11,7 @@
 #include "platform/instance_lock.h"
 #include "platform/presenter.h"
 #include "shell/adm_semaphore.h"
+#include "shell/context_builder.h"
 #include "shell/doc_manager.h"
 #include "shell/instances.h"
 #include "shell/startup_steps.h"
@@ -152,6 +153,35 @@ TEST(Startup, StepsThatEndTheStartGiveAStatusAndTheirReason) {
         // Nothing stays held after an early end.
         EXPECT_TRUE(InstanceLock::tryHold(runtime.path(), AdmSemaphore::kName).held());
     }
+}
+
+// A shared operator store's folder that is missing (a share not mounted)
+// ends the start naming it, rather than saying the store's key is lost.
+TEST(Startup, AMissingOperatorStoreFolderEndsTheStartNamingIt) {
+    TestContext test;
+    AddSampleModel(test);
+    const std::filesystem::path missing = test.folder / "not-mounted";
+    theService().WriteSetting("Settings", "OperatorStoreFolder", missing.string());
+    const auto context = BuildAppContext(ContextOptions{.loop = &test.loop,
+                                                        .presenter = &test.presenter,
+                                                        .configRoot = test.configRoot(),
+                                                        .dataRoot = test.dataRoot(),
+                                                        .workingDirectory = test.home()});
+    TempFolder runtime;
+    StartupEnvironment environment = Interactive(runtime);
+    environment.logIn = true;
+    RecordingWindows windows;
+    StartupSequence startup(*context, windows, environment);
+    const StartupResult result = startup.InitInstance();
+    EXPECT_EQ(result.outcome, StartupResult::Outcome::Ended);
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_NE(result.message.find("cannot be made in " + missing.string() + " (the folder does not exist)"),
+              std::string::npos)
+        << result.message;
+    EXPECT_TRUE(Shown(test, "OperatorStoreFolder"));
+    EXPECT_FALSE(Shown(test, "key of the user database"));
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    startup.ExitInstance();
 }
 
 TEST(Startup, CommandLineRunKeepsTheDownloadLockUntilTheProgramEnds) {

@@ -136,8 +136,8 @@ protected:
     }
 
     CUser& user() { return *theApp().m_user; }
-    std::filesystem::path Store() const { return test.home() / "tvdatex.qdb"; }
-    std::filesystem::path Backup() const { return test.home() / "tvdatex0.qdb"; }
+    std::filesystem::path Store() const { return test.dataFolder() / "tvdatex.qdb"; }
+    std::filesystem::path Backup() const { return test.dataFolder() / "tvdatex0.qdb"; }
     std::string Read(const std::filesystem::path& path) const { return platform::readFile(path).value_or("<none>"); }
 
     int LoginAs(const std::string& name, const std::string& password) {
@@ -407,7 +407,7 @@ TEST_F(OperatorStore, ModelPrivilegeAndLevelListFollowTheOpenModel) {
 }
 
 TEST_F(OperatorStore, MissingOrForeignLevelsFileRefusesLoginWithoutADialog) {
-    std::filesystem::remove(test.home() / "alt.qdb");
+    std::filesystem::remove(test.dataFolder() / "alt.qdb");
     user().Open();
     EXPECT_TRUE(user().GetAccessLevel().IsLevelFileMissing());
     EXPECT_EQ(user().Login(), CUser::kLevelsUnusable);
@@ -418,14 +418,14 @@ TEST_F(OperatorStore, MissingOrForeignLevelsFileRefusesLoginWithoutADialog) {
     other.fill(0x42);
     auto levels = CUserAccessLevel::ParseLevelsSource(kLevels);
     ASSERT_TRUE(levels);
-    ASSERT_TRUE(CUserAccessLevel::WriteLevelsFile(test.home() / "alt.qdb", *levels, other, 1252));
+    ASSERT_TRUE(CUserAccessLevel::WriteLevelsFile(test.dataFolder() / "alt.qdb", *levels, other, 1252));
     user().Open();
     EXPECT_TRUE(user().GetAccessLevel().IsLevelFileDamaged());
     EXPECT_EQ(user().GetAccessLevel().GetLevelCount(), 0);
     EXPECT_EQ(user().Login(), CUser::kLevelsUnusable);
 
     // An empty levels file is present but gives no rights.
-    ASSERT_TRUE(platform::writeFileAtomic(test.home() / "alt.qdb", ""));
+    ASSERT_TRUE(platform::writeFileAtomic(test.dataFolder() / "alt.qdb", ""));
     user().Open();
     EXPECT_FALSE(user().GetAccessLevel().IsLevelFileMissing());
     EXPECT_EQ(LoginAs("gablern", "tindrelo"), 1);
@@ -544,11 +544,11 @@ TEST_F(OperatorStore, OlderStoreIsMigratedOnceAndNeverOverAnExistingStore) {
         return OlderRecord(name, password, level, key);
     };
     std::string old_store = older("old-admin", "a", 6) + older("old-user", "u", 2) + older("odd", "o", 0);
-    ASSERT_TRUE(platform::writeFileAtomic(test.home() / "tvdat.qdb", old_store));
-    ASSERT_TRUE(platform::writeFileAtomic(test.home() / "tvdat0.qdb", "old backup"));
+    ASSERT_TRUE(platform::writeFileAtomic(test.dataFolder() / "tvdat.qdb", old_store));
+    ASSERT_TRUE(platform::writeFileAtomic(test.dataFolder() / "tvdat0.qdb", "old backup"));
     user().Open();
-    EXPECT_FALSE(std::filesystem::exists(test.home() / "tvdat.qdb"));
-    EXPECT_FALSE(std::filesystem::exists(test.home() / "tvdat0.qdb"));
+    EXPECT_FALSE(std::filesystem::exists(test.dataFolder() / "tvdat.qdb"));
+    EXPECT_FALSE(std::filesystem::exists(test.dataFolder() / "tvdat0.qdb"));
     EXPECT_EQ(Read(Store()).size(), 48u * 3);
     RightsBlock rights;
     EXPECT_EQ(user().CheckLogin("old-admin", "a", &rights, false), 0);
@@ -560,20 +560,20 @@ TEST_F(OperatorStore, OlderStoreIsMigratedOnceAndNeverOverAnExistingStore) {
 
     // With a current store in place an older one is left as it is.
     std::string current = Read(Store());
-    ASSERT_TRUE(platform::writeFileAtomic(test.home() / "tvdat.qdb", old_store));
+    ASSERT_TRUE(platform::writeFileAtomic(test.dataFolder() / "tvdat.qdb", old_store));
     user().Open();
     EXPECT_EQ(Read(Store()), current);
-    EXPECT_TRUE(std::filesystem::exists(test.home() / "tvdat.qdb"));
+    EXPECT_TRUE(std::filesystem::exists(test.dataFolder() / "tvdat.qdb"));
 }
 
 TEST_F(OperatorStore, AnOlderStoreWaitsWhileTheBackupHoldsTheOperators) {
     MakeThreeOperators();
     std::filesystem::remove(Store());
     std::string old_store = OlderRecord("old-admin", "a", 6, theService().GetOperatorStoreKey());
-    ASSERT_TRUE(platform::writeFileAtomic(test.home() / "tvdat.qdb", old_store));
+    ASSERT_TRUE(platform::writeFileAtomic(test.dataFolder() / "tvdat.qdb", old_store));
     user().Open();
     EXPECT_FALSE(std::filesystem::exists(Store()));
-    EXPECT_EQ(Read(test.home() / "tvdat.qdb"), old_store);
+    EXPECT_EQ(Read(test.dataFolder() / "tvdat.qdb"), old_store);
     // The next check brings the backup back; the older operator is not in it.
     EXPECT_EQ(user().CheckLogin("master", "m-pass", nullptr, false), 1);
     EXPECT_EQ(user().CheckLogin("old-admin", "a", nullptr, false), -2);
@@ -655,7 +655,7 @@ TEST_F(OperatorStore, TheLastOperatorTheStoreCanReadIsKeptWhileUnreadableRecords
 }
 
 TEST_F(OperatorStore, ReadingMutatedLevelsAndOlderStoresNeverCrashes) {
-    const std::filesystem::path levels_file = test.home() / "alt.qdb";
+    const std::filesystem::path levels_file = test.dataFolder() / "alt.qdb";
     const std::string levels = Read(levels_file);
     RunMutationFuzz(
         {levels},
@@ -674,7 +674,7 @@ TEST_F(OperatorStore, ReadingMutatedLevelsAndOlderStoresNeverCrashes) {
         {older},
         [&](const std::string& bytes) {
             std::filesystem::remove(Store());
-            platform::writeFileAtomic(test.home() / "tvdat.qdb", bytes);
+            platform::writeFileAtomic(test.dataFolder() / "tvdat.qdb", bytes);
             user().Open();
             user().CheckLogin("old-admin", "a", nullptr, false);
         },
@@ -685,11 +685,11 @@ TEST(OlderOperatorStore, FirstStartConvertsItOnceTheLevelsAreWritten) {
     TestContext test;
     const StoreKey& key = theService().GetOperatorStoreKey();
     ASSERT_TRUE(platform::writeFileAtomic(
-        test.home() / "tvdat.qdb", OlderRecord("old-admin", "a", 6, key) + OlderRecord("old-user", "u", 1, key)));
+        test.dataFolder() / "tvdat.qdb", OlderRecord("old-admin", "a", 6, key) + OlderRecord("old-user", "u", 1, key)));
     CUser& user = *theApp().m_user;
-    ASSERT_TRUE(ProvideLevelsOnFirstStart(user));
-    EXPECT_TRUE(std::filesystem::exists(test.home() / "alt.qdb"));
-    EXPECT_FALSE(std::filesystem::exists(test.home() / "tvdat.qdb"));
+    ASSERT_EQ(ProvideLevelsOnFirstStart(user).outcome, FirstStartLevels::Outcome::Written);
+    EXPECT_TRUE(std::filesystem::exists(test.dataFolder() / "alt.qdb"));
+    EXPECT_FALSE(std::filesystem::exists(test.dataFolder() / "tvdat.qdb"));
     EXPECT_EQ(user.CheckLogin("gablern", "tindrelo", nullptr, false), -2);
     RightsBlock rights;
     EXPECT_EQ(user.CheckLogin("old-admin", "a", &rights, false), 0);
@@ -720,19 +720,26 @@ TEST(OlderOperatorStore, OneThatDoesNotReadWholeIsNeitherConvertedNorDeleted) {
     for (const Case& c : cases) {
         TestContext test;
         const std::string content = c.content(theService().GetOperatorStoreKey());
-        ASSERT_TRUE(platform::writeFileAtomic(test.home() / "tvdat.qdb", content));
-        ASSERT_TRUE(platform::writeFileAtomic(test.home() / "tvdat0.qdb", "older backup"));
+        ASSERT_TRUE(platform::writeFileAtomic(test.dataFolder() / "tvdat.qdb", content));
+        ASSERT_TRUE(platform::writeFileAtomic(test.dataFolder() / "tvdat0.qdb", "older backup"));
         CUser& user = *theApp().m_user;
         ASSERT_TRUE(user.InstallLevels(kLevels));
         user.Open();  // looked at again in the same run: said only once
-        EXPECT_FALSE(std::filesystem::exists(test.home() / "tvdatex.qdb")) << c.what;
-        EXPECT_EQ(platform::readFile(test.home() / "tvdat.qdb"), content) << c.what;
-        EXPECT_TRUE(std::filesystem::exists(test.home() / "tvdat0.qdb")) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(test.dataFolder() / "tvdatex.qdb")) << c.what;
+        EXPECT_EQ(platform::readFile(test.dataFolder() / "tvdat.qdb"), content) << c.what;
+        EXPECT_TRUE(std::filesystem::exists(test.dataFolder() / "tvdat0.qdb")) << c.what;
         EXPECT_EQ(ShownIds(test.presenter), c.reported ? std::vector<int>{46811} : std::vector<int>{}) << c.what;
         // No store was made, so nobody is locked out.
         EXPECT_EQ(user.CheckLogin("gablern", "tindrelo", nullptr, false), 1) << c.what;
     }
 }
+
+namespace {
+
+// Where a program of this folder keeps its data.
+constexpr const char* kDataFolder = "data/Corvell Ltd./Keyvane Setwright/";
+
+}  // namespace
 
 TEST(OperatorStoreKey, IsNotMadeAnewOverOperatorFilesOfALostOne) {
     TestContext test;  // lends its loop and presenter
@@ -740,11 +747,13 @@ TEST(OperatorStoreKey, IsNotMadeAnewOverOperatorFilesOfALostOne) {
         return ContextOptions{.loop = &test.loop,
                               .presenter = &test.presenter,
                               .configRoot = folder / "config",
+                              .dataRoot = folder / "data",
                               .workingDirectory = folder / "home"};
     };
     for (const char* name : {"alt.qdb", "tvdatex.qdb", "tvdatex0.qdb", "TVDAT.QDB", "tvdat0.qdb"}) {
         TempFolder folder;
-        folder.write(std::string("home/") + name, std::string(48, '\x01'));
+        std::filesystem::create_directories(folder / "home");
+        folder.write(std::string(kDataFolder) + name, std::string(48, '\x01'));
         const auto context = BuildAppContext(options(folder));
         EXPECT_FALSE(IsUsableStoreKey(theService().GetOperatorStoreKey())) << name;
         EXPECT_FALSE(std::filesystem::exists(theApp().GetProfileFolder() / "keys" / "operator-store.key")) << name;
@@ -784,14 +793,18 @@ private:
 
 TEST(OperatorStoreLock, NoMessageIsShownWhileTheOperatorFilesAreLocked) {
     TestContext test;
-    LockProbePresenter presenter(test.home() / "tvdatex.qdb.lock");
+    LockProbePresenter presenter(test.dataFolder() / "tvdatex.qdb.lock");
     const auto context = BuildAppContext(ContextOptions{
-        .loop = &test.loop, .presenter = &presenter, .configRoot = test.configRoot(), .workingDirectory = test.home()});
+        .loop = &test.loop,
+        .presenter = &presenter,
+        .configRoot = test.configRoot(),
+        .dataRoot = test.dataRoot(),
+        .workingDirectory = test.home()});
     CUser& user = *theApp().m_user;
     // An older store of another installation: said at the first start.
     StoreKey other_key{};
     other_key.fill(0x42);
-    ASSERT_TRUE(platform::writeFileAtomic(test.home() / "tvdat.qdb", OlderRecord("a", "1", 1, other_key)));
+    ASSERT_TRUE(platform::writeFileAtomic(test.dataFolder() / "tvdat.qdb", OlderRecord("a", "1", 1, other_key)));
     auto prompts = std::make_unique<ScriptedPrompts>();
     prompts->logins = {ScriptedLogin{"gablern", "wrong"}, ScriptedLogin{"gablern", "tindrelo"}};
     prompts->modifies = {ScriptedModify{"admin", "pw", "pw", 0}, ScriptedModify{"second", "pw", "pw", 0},
@@ -811,7 +824,7 @@ TEST_F(OperatorStore, AnotherInstanceKeepingTheFilesIsWaitedForAFewSecondsThenRe
     MakeThreeOperators();
     const std::string store = Read(Store());
     const std::string backup = Read(Backup());
-    std::optional<platform::ExclusiveFileLock> other_instance(std::in_place, test.home() / "tvdatex.qdb.lock");
+    std::optional<platform::ExclusiveFileLock> other_instance(std::in_place, test.dataFolder() / "tvdatex.qdb.lock");
     ASSERT_TRUE(other_instance->held());
     test.presenter.shown.clear();
 
@@ -852,15 +865,15 @@ TEST_F(OperatorStore, AnotherInstanceKeepingTheFilesIsWaitedForAFewSecondsThenRe
 
 TEST_F(OperatorStore, AnOlderStoreMetWhileTheFilesAreBusyIsConvertedAtTheNextLogin) {
     const std::string old_store = OlderRecord("old-admin", "a", 6, theService().GetOperatorStoreKey());
-    ASSERT_TRUE(platform::writeFileAtomic(test.home() / "tvdat.qdb", old_store));
+    ASSERT_TRUE(platform::writeFileAtomic(test.dataFolder() / "tvdat.qdb", old_store));
     {
-        platform::ExclusiveFileLock other_instance(test.home() / "tvdatex.qdb.lock");
+        platform::ExclusiveFileLock other_instance(test.dataFolder() / "tvdatex.qdb.lock");
         user().Open();
     }
-    EXPECT_EQ(Read(test.home() / "tvdat.qdb"), old_store);
+    EXPECT_EQ(Read(test.dataFolder() / "tvdat.qdb"), old_store);
     EXPECT_FALSE(std::filesystem::exists(Store()));
     EXPECT_EQ(LoginAs("old-admin", "a"), 1);
-    EXPECT_FALSE(std::filesystem::exists(test.home() / "tvdat.qdb"));
+    EXPECT_FALSE(std::filesystem::exists(test.dataFolder() / "tvdat.qdb"));
 }
 
 TEST(OperatorLevels, DeliveredSourceParsesIntoRankedLevels) {

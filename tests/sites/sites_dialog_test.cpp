@@ -104,6 +104,22 @@ TEST_F(SitesDialog, ButtonsFollowRightsSelectionAndMode) {
     EXPECT_TRUE(selecting->ShowsLookInSubfolders());
 }
 
+// Without a sites folder of the operator's, a site saved under its default
+// name lands in the default sites folder of the user's data folder, and the
+// dialog starts there and lists it (not in the home folder, where only the
+// templates' subfolder holds sites).
+TEST_F(SitesDialog, WithoutASitesFolderItListsWhatWasSavedInTheDefaultOne) {
+    theService().WriteSetting("Settings", "Sites Location", "");
+    CTarvDoc& document = *theService().GetDocument();
+    document.SetTitle("Untitled");
+    const std::filesystem::path saved = std::filesystem::path(document.GetPathName()).parent_path() / "delta.tvx";
+    EXPECT_EQ(saved.parent_path(), f.site.test.dataFolder() / "sites");
+    WriteSiteHead(saved, 6, 7, 3, Values("delta"));
+    auto dialog = Open();
+    EXPECT_EQ(dialog->GetFolderText(), (f.site.test.dataFolder() / "sites").string() + "/");
+    EXPECT_EQ(Column0(*dialog), (std::vector<std::string>{"delta"}));
+}
+
 TEST_F(SitesDialog, EnterSearchesOrOpensAndADoubleClickNeedsARow) {
     auto dialog = Open();
     dialog->OnListDoubleClick();

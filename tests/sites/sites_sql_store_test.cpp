@@ -347,27 +347,6 @@ TEST_P(SqlStore, ARowWhosePathDiffersOnlyInCaseFollowsItsFile) {
 INSTANTIATE_TEST_SUITE_P(Servers, SqlStore, ::testing::Values(TestServer::SQLite, TestServer::PostgreSQL),
                          [](const auto& info) { return TestServerName(info.param); });
 
-// An environment variable set for one test.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : m_name(name) {
-        if (const char* old = std::getenv(name)) m_old = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (m_old)
-            ::setenv(m_name, m_old->c_str(), 1);
-        else
-            ::unsetenv(m_name);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
-
 // The embedded database is made, with its tables, the first time the
 // program opens it: the default one in the user's data folder (made too),
 // another one in a folder that exists. A missing folder elsewhere stays an
@@ -375,11 +354,10 @@ private:
 TEST(EmbeddedDatabase, IsMadeWithItsTablesOnFirstUse) {
     SitesFixture f;
     ASSERT_TRUE(f.ready()) << f.error();
-    const auto data = f.site.test.folder / "data";
-    ScopedEnv xdg("XDG_DATA_HOME", data.string());
+    // In the user's data folder, which is made (private) on first use.
     const auto file = DefaultSitesDatabaseFile();
-    ASSERT_EQ(file.string().rfind(data.string(), 0), 0u) << file;
-    ASSERT_FALSE(std::filesystem::exists(file.parent_path()));
+    ASSERT_EQ(file, f.site.test.dataFolder() / "sites.db");
+    std::filesystem::remove_all(file.parent_path());
     auto string_of = [](const std::filesystem::path& path) {
         return "Driver=SQLite3;Database=" + path.string() + ";Timeout=5000;";
     };
@@ -387,6 +365,7 @@ TEST(EmbeddedDatabase, IsMadeWithItsTablesOnFirstUse) {
         CSQLConnection connection;
         ASSERT_EQ(connection.Connect(string_of(file)), 1);
         EXPECT_TRUE(std::filesystem::exists(file));
+        EXPECT_EQ(std::filesystem::status(file.parent_path()).permissions(), std::filesystem::perms::owner_all);
         EXPECT_NE(connection.GetConnection()->GetTableDef("PanelSite"), nullptr);
         EXPECT_EQ(connection.Execute("DELETE FROM \"PanelSite\""), 1);
     }

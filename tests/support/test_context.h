@@ -1,6 +1,6 @@
 #pragma once
 // A complete application context for one test: virtual time, a recording
-// presenter, and its own configuration and home folders.
+// presenter, and its own configuration, data and home folders.
 
 #include <memory>
 
@@ -16,10 +16,14 @@ public:
 
     platform::VirtualLoop loop;
     platform::RecordingPresenter presenter;
-    TempFolder folder;  // config/ and home/ below it
+    TempFolder folder;  // config/, data/ and home/ below it
 
     std::filesystem::path configRoot() const { return folder / "config"; }
+    std::filesystem::path dataRoot() const { return folder / "data"; }
     std::filesystem::path home() const { return folder / "home"; }
+    // The program's data folder below dataRoot() (the operator store, the
+    // default sites folder); made on first use.
+    std::filesystem::path dataFolder() const;
     AppContext& context() { return *context_; }
 
 private:

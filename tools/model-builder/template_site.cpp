@@ -90,6 +90,7 @@ bool BuildTemplateSite(const ModelDescription& model, const std::filesystem::pat
     options.loop = &loop;
     options.presenter = &presenter;
     options.configRoot = config.path();
+    options.dataRoot = config.path();
     options.workingDirectory = home;
     const auto context = BuildAppContext(std::move(options));
     theService().WriteSetting("Settings", "LegacyCodePage", std::to_string(model.codePage));

@@ -403,10 +403,11 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
         long number = 0;
         if (a == "--help" || a == "-h") {
             options.help = true;
-        } else if (a == "--home" || a == "--config" || a == "--code-file" || a == "--serial" || a == "--phone") {
+        } else if (a == "--home" || a == "--config" || a == "--data" || a == "--code-file" || a == "--serial" || a == "--phone") {
             if (!has_value) return fail(a + " needs a value");
             if (a == "--home") options.home = value;
             if (a == "--config") options.configRoot = value;
+            if (a == "--data") options.dataRoot = value;
             if (a == "--code-file") options.codeFile = value;
             if (a == "--serial") options.serialDevice = value;
             if (a == "--phone") {
@@ -457,6 +458,7 @@ std::string Options::Usage() {
            "  --home DIR       the program's home folder with the model files (default:\n"
            "                   TARV_HOME, else the one beside the program)\n"
            "  --config DIR     the settings' root folder (default: the user's)\n"
+           "  --data DIR       the data's root folder (default: the user's)\n"
            "  --serial DEVICE  the serial cable on DEVICE, stored as the device of COM <n>\n"
            "  --com N          that COM number (default 1)\n"
            "  --tcp ADDR:PORT  TCP/IP to the panel at ADDR:PORT\n"
@@ -480,6 +482,7 @@ Result Run(const Options& options, platform::Loop& loop, platform::Presenter& pr
     context_options.loop = &loop;
     context_options.presenter = &trail;
     context_options.configRoot = options.configRoot;
+    context_options.dataRoot = options.dataRoot;
     context_options.workingDirectory = home.folder;
     const auto context = BuildAppContext(std::move(context_options));
     Session session(options, *context, trail);

@@ -28,6 +28,7 @@ struct Command {
 struct Options {
     std::filesystem::path home;        // the program's home folder (models, templates)
     std::filesystem::path configRoot;  // empty: the user's
+    std::filesystem::path dataRoot;    // empty: the user's
     std::string serialDevice;          // --serial: the device of "COM <comPort>"
     int comPort = 1;
     std::string tcpAddress;  // --tcp: address and port

@@ -12,8 +12,11 @@ std::optional<PanelConfig> PanelConfig::preset(std::string_view model) {
         return config;
     }
     if (model == "harbour64") {
+        // A type-7 panel other than subtype 2 speaks protocol generation 3,
+        // as the program takes it to.
         config.identity.type = 7;
         config.identity.subtype = 3;
+        config.protocolGeneration = 3;
         config.variableBlocks = true;
         config.uploadBytes8 = 2744;
         config.uploadBytesVariable = 0x12000;
