@@ -9,14 +9,15 @@
 #include <string>
 #include <string_view>
 
+#include "model/texts.h"
 #include "registry/app_context.h"
 
-class CMultiLang {
+class CMultiLang : public Texts {
 public:
     static constexpr std::size_t kMaxTextLength = 499;  // longer texts are cut
 
     CMultiLang();
-    virtual ~CMultiLang();
+    ~CMultiLang() override;
 
     const std::string& GetLanguage() const { return m_currentLanguage; }
     // The English name of the user's language, from the locale environment;
@@ -32,12 +33,12 @@ public:
     bool IsLanguageLoaded() const { return m_loaded; }
 
     // The catalogue's text of an id, cut to kMaxTextLength characters.
-    bool LoadText(int text_id, std::string& text) const;
+    bool LoadText(int text_id, std::string& text) const override;
     // The catalogue's text, else the default. Always true.
     bool GetText(int text_id, std::string& text, std::string_view fallback) const;
-    std::string GetText(int text_id, std::string_view fallback) const;
+    std::string GetText(int text_id, std::string_view fallback) const override;
 
-    bool IsRightToLeft() const;
+    bool IsRightToLeft() const override;
     static void SplitAtTab(std::string_view text, std::string& caption, std::string& accelerator);
     // A menu item's new text: the translation's caption, "..." kept from the
     // current caption, and the current accelerator part.

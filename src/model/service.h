@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/profile_settings.h"
+#include "model/user_messages.h"
 #include "platform/presenter.h"
 #include "registry/app_context.h"
 
@@ -42,22 +44,22 @@ struct DateTimeFields {
 // The character set of the panels' displays, chosen by the language setting.
 enum class PanelCharset { Plain, Spanish, Turkish };
 
-class CService {
+class CService : public UserMessages, public ProfileSettings {
 public:
     static constexpr int kPaletteSize = 29;
     static constexpr int kOperatorKeyLength = 32;
     using OperatorKey = std::array<std::uint8_t, kOperatorKeyLength>;
 
     CService();
-    virtual ~CService();
+    ~CService() override;
 
     // Application profile. Before the profile is open reads give the
     // default and writes fail.
-    std::string GetSetting(std::string_view section, std::string_view entry, std::string_view fallback) const;
-    bool WriteSetting(std::string_view section, std::string_view entry, std::string_view value);
+    std::string GetSetting(std::string_view section, std::string_view entry, std::string_view fallback) const override;
+    bool WriteSetting(std::string_view section, std::string_view entry, std::string_view value) override;
     // Credentials kept protected in the profile; a plain stored value is still read.
-    std::string GetProtectedSetting(std::string_view section, std::string_view entry, std::string_view fallback) const;
-    bool WriteProtectedSetting(std::string_view section, std::string_view entry, std::string_view value);
+    std::string GetProtectedSetting(std::string_view section, std::string_view entry, std::string_view fallback) const override;
+    bool WriteProtectedSetting(std::string_view section, std::string_view entry, std::string_view value) override;
     // A profile that cannot be written is told to the operator once a run:
     // by start-up when it finds so, else by the first write that fails.
     // True when the profile is open and writable; with report, an
@@ -77,15 +79,15 @@ public:
     bool ShowHelpContents();
 
     // Message boxes (buttons answered: 1 OK, 2 Cancel, 6 Yes, 7 No).
-    int ShowMessageById(int text_id);
+    int ShowMessageById(int text_id) override;
     // The same with the text's placeholders filled in (FillPlaceholders).
-    int ShowMessageById(int text_id, std::initializer_list<std::string> values);
+    int ShowMessageById(int text_id, std::initializer_list<std::string> values) override;
     int ShowClassifiedMessage(const std::string& text, int text_id);
-    int ShowMessage(const std::string& text, int style);
+    int ShowMessage(const std::string& text, int style) override;
     int ShowPlainMessage(const std::string& text) { return ShowMessage(text, 0); }
     // Returns the new silent state (true when boxes are now off).
     bool EnableMessageBoxes(bool enable);
-    bool AreMessageBoxesEnabled() const { return !m_silentMode; }
+    bool AreMessageBoxesEnabled() const override { return !m_silentMode; }
     void WalkMessages() {}
     // How a text is shown: the severity its first word gives, the style
     // bits (buttons and icon) and the text with any appended line.
