@@ -1,5 +1,6 @@
 // Inserting and reading back rows (10,000; 50 in a smoke run): a bare ODBC
-// loop (prepared once, bound parameters, SQLGetData per cell) against the
+// loop (the insert prepared once and kept, bound parameters, the query
+// prepared and run, SQLGetData per cell) against the
 // same work through the layer (odbc::Connection) and through the
 // application's classes (CADOConnect::Execute and CADOResultset). Goal: the
 // layer and the classes at 0.95 of the bare loop's speed or better.
@@ -108,8 +109,10 @@ bool Prepare(benchmark::State& state, int server, odbc::Connection& link) {
 void Report(benchmark::State& state) { state.SetItemsProcessed(state.iterations() * Rows() * 2); }
 
 void BareOdbc(benchmark::State& state, int server) {
-    odbc::Connection setup;
-    if (!Prepare(state, server, setup)) return;
+    {
+        odbc::Connection check;
+        if (!Prepare(state, server, check)) return;
+    }
     SQLHENV env = nullptr;
     SQLHDBC dbc = nullptr;
     SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
@@ -125,14 +128,22 @@ void BareOdbc(benchmark::State& state, int server) {
     }
     const int rows = Rows();
     long long checksum = 0;
+    // The insert is prepared once and kept, as the layer keeps it.
+    SQLHSTMT insert = nullptr;
+    SQLAllocHandle(SQL_HANDLE_STMT, dbc, &insert);
+    SQLPrepare(insert, reinterpret_cast<SQLCHAR*>(const_cast<char*>(kInsert)), SQL_NTS);
     for (auto _ : state) {
+        // On this link, as the other sides reset theirs on their own: a
+        // change made through another link would cost this one its cache.
         state.PauseTiming();
-        ResetTable(setup);
+        for (const char* statement : {"DROP TABLE bench_rows", kCreate}) {
+            SQLHSTMT reset = nullptr;
+            SQLAllocHandle(SQL_HANDLE_STMT, dbc, &reset);
+            SQLExecDirect(reset, reinterpret_cast<SQLCHAR*>(const_cast<char*>(statement)), SQL_NTS);
+            SQLFreeHandle(SQL_HANDLE_STMT, reset);
+        }
         state.ResumeTiming();
-        SQLHSTMT st = nullptr;
-        SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st);
         SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
-        SQLPrepare(st, reinterpret_cast<SQLCHAR*>(const_cast<char*>(kInsert)), SQL_NTS);
         SQLBIGINT id = 0, n = 0;
         char name[41] = {};
         SQLLEN id_ind = 0, name_ind = 0, n_ind = 0;
@@ -140,16 +151,20 @@ void BareOdbc(benchmark::State& state, int server) {
             id = i;
             n = i * 3;
             name_ind = std::snprintf(name, sizeof name, "name-%d", i);
-            SQLBindParameter(st, 1, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 19, 0, &id, 0, &id_ind);
-            SQLBindParameter(st, 2, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, static_cast<SQLULEN>(name_ind), 0, name,
-                             name_ind, &name_ind);
-            SQLBindParameter(st, 3, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 19, 0, &n, 0, &n_ind);
-            SQLExecute(st);
+            SQLBindParameter(insert, 1, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 19, 0, &id, 0, &id_ind);
+            SQLBindParameter(insert, 2, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, static_cast<SQLULEN>(name_ind), 0,
+                             name, name_ind, &name_ind);
+            SQLBindParameter(insert, 3, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 19, 0, &n, 0, &n_ind);
+            SQLExecute(insert);
         }
         SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_COMMIT);
         SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
-        SQLFreeStmt(st, SQL_RESET_PARAMS);
-        SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(const_cast<char*>(kSelect)), SQL_NTS);
+        // The query on a statement of its own, prepared and run, as the
+        // layer does (a driver may take another road for one run directly).
+        SQLHSTMT st = nullptr;
+        SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st);
+        SQLPrepare(st, reinterpret_cast<SQLCHAR*>(const_cast<char*>(kSelect)), SQL_NTS);
+        SQLExecute(st);
         int read = 0;
         while (SQL_SUCCEEDED(SQLFetch(st))) {
             SQLBIGINT a = 0, c = 0;
@@ -165,6 +180,7 @@ void BareOdbc(benchmark::State& state, int server) {
         if (read != rows) state.SkipWithError("rows are missing");
     }
     benchmark::DoNotOptimize(checksum);
+    SQLFreeHandle(SQL_HANDLE_STMT, insert);
     SQLDisconnect(dbc);
     SQLFreeHandle(SQL_HANDLE_DBC, dbc);
     SQLFreeHandle(SQL_HANDLE_ENV, env);
@@ -186,9 +202,10 @@ void ThroughLayer(benchmark::State& state, int server) {
         auto statement = link.prepare(kSelect);
         statement->execute();
         int read = 0;
+        std::vector<odbc::Value> row;
         while (statement->fetch()) {
-            checksum += statement->read(0).toInteger() + statement->read(2).toInteger() +
-                        static_cast<long long>(statement->read(1).toText().size());
+            statement->readRow(row);
+            checksum += row[0].toInteger() + row[2].toInteger() + static_cast<long long>(row[1].toText().size());
             ++read;
         }
         if (read != rows) state.SkipWithError("rows are missing");
@@ -198,8 +215,10 @@ void ThroughLayer(benchmark::State& state, int server) {
 }
 
 void ThroughConnectionClasses(benchmark::State& state, int server) {
-    odbc::Connection setup;
-    if (!Prepare(state, server, setup)) return;
+    {
+        odbc::Connection check;
+        if (!Prepare(state, server, check)) return;
+    }
     CADOConnect connect;
     if (!connect.Open(Databases::Get().connection[server], true, true)) {
         state.SkipWithError("open failed");

@@ -11,24 +11,15 @@ namespace {
 
 constexpr std::int64_t kNever = INT64_MAX;
 
-std::int64_t nanoseconds(const timespec& t) { return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
+std::int64_t coarseResolution_ns() {
+    timespec t{};
+    ::clock_getres(CLOCK_MONOTONIC_COARSE, &t);
+    return std::max<std::int64_t>(static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec, 1);
+}
 
 }  // namespace
 
-std::int64_t CallWatchdog::now_ns() {
-    timespec t{};
-    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
-    return nanoseconds(t);
-}
-
-std::int64_t CallWatchdog::resolution_ns() {
-    static const std::int64_t resolution = [] {
-        timespec t{};
-        ::clock_getres(CLOCK_MONOTONIC_COARSE, &t);
-        return std::max<std::int64_t>(nanoseconds(t), 1);
-    }();
-    return resolution;
-}
+const std::int64_t CallWatchdog::kResolution_ns = coarseResolution_ns();
 
 CallWatchdog::CallWatchdog(Action interrupt, Action cut) : interrupt_(std::move(interrupt)), cut_(std::move(cut)) {}
 
@@ -41,8 +32,7 @@ CallWatchdog::~CallWatchdog() {
     if (thread_.joinable()) thread_.join();
 }
 
-bool CallWatchdog::ensureThread() {
-    if (threadStarted_.load(std::memory_order_acquire)) return true;
+bool CallWatchdog::startThread() {
     std::lock_guard lock(mutex_);
     if (thread_.joinable()) return true;
     if (threadFailed_) return false;

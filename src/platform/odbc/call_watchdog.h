@@ -24,6 +24,8 @@
 #include <mutex>
 #include <thread>
 
+#include <time.h>
+
 namespace odbc {
 
 class CallWatchdog {
@@ -36,8 +38,12 @@ public:
     CallWatchdog& operator=(const CallWatchdog&) = delete;
 
     // The coarse monotonic clock, in ns, and how far it may lag behind.
-    static std::int64_t now_ns();
-    static std::int64_t resolution_ns();
+    static std::int64_t now_ns() {
+        timespec t{};
+        ::clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+        return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+    }
+    static std::int64_t resolution_ns() { return kResolution_ns; }
 
     // Marks the start of one call, which began at started_ns (now_ns());
     // the steps are due this long after it. One call at a time.
@@ -46,8 +52,11 @@ public:
     bool finish();
 
 private:
+    static const std::int64_t kResolution_ns;
+
     void run();
-    bool ensureThread();
+    bool ensureThread() { return threadStarted_.load(std::memory_order_acquire) || startThread(); }
+    bool startThread();
     // Runs a step for the call unless it has ended meanwhile.
     void act(std::uint64_t call, const Action& action, std::atomic<std::uint64_t>& done);
 

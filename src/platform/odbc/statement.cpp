@@ -116,7 +116,12 @@ void Statement::watchRow(Reads&& reads) {
 
 bool Statement::check(short rc) {
     const bool timed_out = std::exchange(lastCallTimedOut_, false);
-    if (SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA) return true;
+    if (SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA) [[likely]]
+        return true;
+    return recordFailure(timed_out);
+}
+
+bool Statement::recordFailure(bool timed_out) {
     failed_ = true;
     if (timed_out) {
         // What the driver says of a statement we stopped (a lost link, a

@@ -69,6 +69,7 @@ private:
     void watchRow(Reads&& reads);
     // False on a failed call, whose records (or the time-out) are kept.
     bool check(short rc);
+    bool recordFailure(bool timed_out);
     // Records that the connection under the statement is gone (08003).
     bool failNotOpen();
     bool beginCatalog(const char* name);
