@@ -291,5 +291,3 @@ int RunAndJudge(int argc, char** argv) {
 }
 
 }  // namespace bench
-
-int main(int argc, char** argv) { return bench::RunAndJudge(argc, argv); }
