@@ -1,7 +1,8 @@
 // Block exchange over loopback: a block goes out and comes back, through
 // QSocket on the loop, against a plain non-blocking socket pair doing the
-// same framing by hand with poll(2). The goal: QSocket at 0.95 of the plain pair's
-// speed or better, at 64-byte and 16 KiB blocks.
+// same framing by hand with poll(2). The goal: QSocket at 0.95 of the plain
+// pair's speed or better, at 64-byte and 16 KiB blocks, measured with the
+// two taking turns every few exchanges.
 
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -11,6 +12,8 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <ctime>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -33,24 +36,41 @@ struct Catch : QorvSocket::iQSocketNotify {
     void DataBlockReceived(QorvSocket::Handle, const QorvSocket::ByteArray&) override { received = true; }
 };
 
+// QSocket on the loop: a client and an echoing server.
+class QSocketPair {
+public:
+    explicit QSocketPair(std::size_t size) : server_(loop_), client_(loop_), block_(size, 0x5A) {
+        echo_->manager = &server_;
+        server_.NotificationObject(echo_);
+        const auto listener = server_.Listen("127.0.0.1", 0);
+        client_.NotificationObject(catcher_);
+        handle_ = client_.Connect("127.0.0.1", server_.ListeningPort(listener), 5);
+        loop_.runUntil([&] { return server_.ActiveConnections() == 2; }, 5000);
+        server_.StopListening(listener);  // the pair alone, as on the plain side
+    }
+    bool Exchange() {
+        catcher_->received = false;
+        client_.SendDataBlock(handle_, block_);
+        return loop_.runUntil([&] { return catcher_->received; }, 5000);
+    }
+
+private:
+    platform::PollLoop loop_;
+    std::shared_ptr<Echo> echo_ = std::make_shared<Echo>();
+    std::shared_ptr<Catch> catcher_ = std::make_shared<Catch>();
+    QorvSocket::QSocket server_;
+    QorvSocket::QSocket client_;
+    QorvSocket::Handle handle_ = 0;
+    const QorvSocket::ByteArray block_;
+};
+
 void BM_QSocketExchange(benchmark::State& state) {
-    platform::PollLoop loop;
-    auto echo = std::make_shared<Echo>();
-    QorvSocket::QSocket server(loop);
-    echo->manager = &server;
-    server.NotificationObject(echo);
-    const auto listener = server.Listen("127.0.0.1", 0);
-    auto catcher = std::make_shared<Catch>();
-    QorvSocket::QSocket client(loop);
-    client.NotificationObject(catcher);
-    const auto handle = client.Connect("127.0.0.1", server.ListeningPort(listener), 5);
-    loop.runUntil([&] { return server.ActiveConnections() == 2; }, 5000);
-    server.StopListening(listener);  // the pair alone, as on the plain side
-    const QorvSocket::ByteArray block(static_cast<std::size_t>(state.range(0)), 0x5A);
+    QSocketPair pair(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
-        catcher->received = false;
-        client.SendDataBlock(handle, block);
-        if (!loop.runUntil([&] { return catcher->received; }, 5000)) state.SkipWithError("no answer");
+        if (!pair.Exchange()) {
+            state.SkipWithError("no answer");
+            break;
+        }
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0) * 2);
 }
@@ -129,29 +149,44 @@ bool receiveBlock(int fd, Receiver& in, std::vector<std::uint8_t>& block) {
     }
 }
 
-void BM_PlainSocketPairExchange(benchmark::State& state) {
-    platform::UniqueFd listener(::socket(AF_INET, SOCK_STREAM, 0));
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(listener.get(), reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(listener.get(), 1);
-    socklen_t length = sizeof address;
-    ::getsockname(listener.get(), reinterpret_cast<sockaddr*>(&address), &length);
-    platform::UniqueFd client(::socket(AF_INET, SOCK_STREAM, 0));
-    ::connect(client.get(), reinterpret_cast<sockaddr*>(&address), sizeof address);
-    platform::UniqueFd server(::accept4(listener.get(), nullptr, nullptr, SOCK_NONBLOCK));
-    const int on = 1;
-    for (int fd : {client.get(), server.get()}) {
-        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        ::fcntl(fd, F_SETFL, O_NONBLOCK);
+// Two plain sockets connected over loopback.
+class PlainPair {
+public:
+    explicit PlainPair(std::size_t size) : block_(size, 0x5A) {
+        platform::UniqueFd listener(::socket(AF_INET, SOCK_STREAM, 0));
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listener.get(), reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(listener.get(), 1);
+        socklen_t length = sizeof address;
+        ::getsockname(listener.get(), reinterpret_cast<sockaddr*>(&address), &length);
+        client_ = platform::UniqueFd(::socket(AF_INET, SOCK_STREAM, 0));
+        ::connect(client_.get(), reinterpret_cast<sockaddr*>(&address), sizeof address);
+        server_ = platform::UniqueFd(::accept4(listener.get(), nullptr, nullptr, SOCK_NONBLOCK));
+        const int on = 1;
+        for (int fd : {client_.get(), server_.get()}) {
+            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+            ::fcntl(fd, F_SETFL, O_NONBLOCK);
+        }
     }
-    const std::vector<std::uint8_t> block(static_cast<std::size_t>(state.range(0)), 0x5A);
-    Receiver at_server, at_client;
-    std::vector<std::uint8_t> received, echoed, joined;
+    bool Exchange() {
+        return sendBlock(client_.get(), block_, joined_) && receiveBlock(server_.get(), atServer_, received_) &&
+               sendBlock(server_.get(), received_, joined_) && receiveBlock(client_.get(), atClient_, echoed_);
+    }
+
+private:
+    platform::UniqueFd client_;
+    platform::UniqueFd server_;
+    const std::vector<std::uint8_t> block_;
+    Receiver atServer_, atClient_;
+    std::vector<std::uint8_t> received_, echoed_, joined_;
+};
+
+void BM_PlainSocketPairExchange(benchmark::State& state) {
+    PlainPair pair(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
-        if (!sendBlock(client.get(), block, joined) || !receiveBlock(server.get(), at_server, received) ||
-            !sendBlock(server.get(), received, joined) || !receiveBlock(client.get(), at_client, echoed)) {
+        if (!pair.Exchange()) {
             state.SkipWithError("exchange failed");
             break;
         }
@@ -159,19 +194,66 @@ void BM_PlainSocketPairExchange(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0) * 2);
 }
 
+double ThreadCpuSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// Both pairs at once, taking turns every few exchanges (which goes first
+// alternates), each one's processor time summed apart: a load that comes
+// and goes on the machine, and what it does to the caches, falls on both
+// alike. The counter "speed" is the plain pair's time over QSocket's.
+void BM_TakingTurns(benchmark::State& state) {
+    constexpr int kTurn = 8;
+    const auto size = static_cast<std::size_t>(state.range(0));
+    QSocketPair ours(size);
+    PlainPair plain(size);
+    double ours_s = 0, plain_s = 0;
+    bool ours_first = true;
+    auto turn = [&](auto& pair, double& seconds) {
+        const double start = ThreadCpuSeconds();
+        for (int i = 0; i < kTurn; ++i)
+            if (!pair.Exchange()) return false;
+        seconds += ThreadCpuSeconds() - start;
+        return true;
+    };
+    for (auto _ : state) {
+        const bool ok =
+            ours_first ? turn(ours, ours_s) && turn(plain, plain_s) : turn(plain, plain_s) && turn(ours, ours_s);
+        if (!ok) {
+            state.SkipWithError("exchange failed");
+            break;
+        }
+        ours_first = !ours_first;
+    }
+    state.counters["speed"] = ours_s > 0 ? plain_s / ours_s : 0;
+    state.counters["qsocket_us"] = ours_s * 1e6 / static_cast<double>(state.iterations() * kTurn);
+    state.counters["plain_us"] = plain_s * 1e6 / static_cast<double>(state.iterations() * kTurn);
+}
+
 }  // namespace
 
 BENCHMARK(BM_QSocketExchange)->Arg(64)->Arg(16 * 1024);
 BENCHMARK(BM_PlainSocketPairExchange)->Arg(64)->Arg(16 * 1024);
+BENCHMARK(BM_TakingTurns)->Arg(64)->Arg(16 * 1024);
 
 namespace {
 
-// Both sides run in the benchmark's thread: judged on its processor time.
+// Both sides run in the benchmark's thread, so processor time is their
+// work. Judged where they take turns every few exchanges; the two run
+// apart (in repetitions interleaved with each other's) are shown beside.
 const bool goals = bench::AddGoals({
-    bench::OnProcessorTime(bench::SpeedAgainst("64-byte blocks, QSocket against the plain pair",
-                                               "BM_QSocketExchange/64", "BM_PlainSocketPairExchange/64", 0.95)),
-    bench::OnProcessorTime(bench::SpeedAgainst("16 KiB blocks, QSocket against the plain pair",
-                                               "BM_QSocketExchange/16384", "BM_PlainSocketPairExchange/16384", 0.95)),
+    bench::CounterWithin("64-byte blocks, QSocket's speed against the plain pair, taking turns", "BM_TakingTurns/64",
+                         "speed", 0.95, std::numeric_limits<double>::infinity()),
+    bench::CounterWithin("16 KiB blocks, QSocket's speed against the plain pair, taking turns", "BM_TakingTurns/16384",
+                         "speed", 0.95, std::numeric_limits<double>::infinity()),
+    bench::Unjudged(bench::OnProcessorTime(bench::SpeedAgainst("64-byte blocks, run apart", "BM_QSocketExchange/64",
+                                                               "BM_PlainSocketPairExchange/64", 0.95)),
+                    "shown beside the turns"),
+    bench::Unjudged(bench::OnProcessorTime(bench::SpeedAgainst("16 KiB blocks, run apart", "BM_QSocketExchange/16384",
+                                                               "BM_PlainSocketPairExchange/16384", 0.95)),
+                    "shown beside the turns"),
 });
 
 }  // namespace

@@ -195,13 +195,15 @@ void BM_GridWithTextsMade(benchmark::State& state) {
 }
 BENCHMARK(BM_GridWithTextsMade)->Unit(benchmark::kMillisecond);
 
+// The work is this thread's alone: judged on its processor time.
 const bool goals = bench::AddGoals({
-    bench::MillisAtMost("event log of 1000 records, controller fill", "BM_FillEventLog", 16),
-    bench::TimeAgainst("event log, controller fill against its texts alone", "BM_FillEventLog", "BM_EventLogTextsAlone",
-                       2.0),
-    bench::MillisAtMost("event history of 1000 records, controller fill", "BM_FillEventHistory", 16),
-    bench::TimeAgainst("event history, controller fill against its texts alone", "BM_FillEventHistory",
-                       "BM_EventHistoryTextsAlone", 2.0),
+    bench::OnProcessorTime(bench::MillisAtMost("event log of 1000 records, controller fill", "BM_FillEventLog", 16)),
+    bench::OnProcessorTime(bench::TimeAgainst("event log, controller fill against its texts alone", "BM_FillEventLog",
+                                              "BM_EventLogTextsAlone", 2.0)),
+    bench::OnProcessorTime(
+        bench::MillisAtMost("event history of 1000 records, controller fill", "BM_FillEventHistory", 16)),
+    bench::OnProcessorTime(bench::TimeAgainst("event history, controller fill against its texts alone",
+                                              "BM_FillEventHistory", "BM_EventHistoryTextsAlone", 2.0)),
 });
 
 }  // namespace

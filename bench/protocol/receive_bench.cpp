@@ -93,16 +93,17 @@ BENCHMARK_CAPTURE(NoiseChunk, session, &ToSession)
 
 namespace {
 
-// Linear growth takes 16 times as long for a chunk 16 times longer.
+// Linear growth takes 16 times as long for a chunk 16 times longer. The
+// work is this thread's alone: judged on its processor time.
 const bool goals = bench::AddGoals({
-    bench::TimeAgainst("message layer, noise, 1 MiB against 64 KiB", "NoiseChunk/layer/1048576/0",
-                       "NoiseChunk/layer/65536/0", 24),
-    bench::TimeAgainst("message layer, noise with start bytes, 1 MiB against 64 KiB", "NoiseChunk/layer/1048576/1",
-                       "NoiseChunk/layer/65536/1", 24),
-    bench::TimeAgainst("panel session, noise, 1 MiB against 64 KiB", "NoiseChunk/session/1048576/0",
-                       "NoiseChunk/session/65536/0", 24),
-    bench::TimeAgainst("panel session, noise with start bytes, 1 MiB against 64 KiB", "NoiseChunk/session/1048576/1",
-                       "NoiseChunk/session/65536/1", 24),
+    bench::OnProcessorTime(bench::TimeAgainst("message layer, noise, 1 MiB against 64 KiB",
+                                              "NoiseChunk/layer/1048576/0", "NoiseChunk/layer/65536/0", 24)),
+    bench::OnProcessorTime(bench::TimeAgainst("message layer, noise with start bytes, 1 MiB against 64 KiB",
+                                              "NoiseChunk/layer/1048576/1", "NoiseChunk/layer/65536/1", 24)),
+    bench::OnProcessorTime(bench::TimeAgainst("panel session, noise, 1 MiB against 64 KiB",
+                                              "NoiseChunk/session/1048576/0", "NoiseChunk/session/65536/0", 24)),
+    bench::OnProcessorTime(bench::TimeAgainst("panel session, noise with start bytes, 1 MiB against 64 KiB",
+                                              "NoiseChunk/session/1048576/1", "NoiseChunk/session/65536/1", 24)),
 });
 
 }  // namespace

@@ -135,9 +135,10 @@ void BM_CellTextsOfLargestSite(benchmark::State& state) {
 }
 BENCHMARK(BM_CellTextsOfLargestSite)->Unit(benchmark::kMillisecond);
 
+// The work is this thread's alone: judged on its processor time.
 const bool goals = bench::AddGoals({
-    bench::TimeAgainst("the report of the largest sample site, against its cell texts alone",
-                       "BM_BuildReportOfLargestSite", "BM_CellTextsOfLargestSite", 3.0),
+    bench::OnProcessorTime(bench::TimeAgainst("the report of the largest sample site, against its cell texts alone",
+                                              "BM_BuildReportOfLargestSite", "BM_CellTextsOfLargestSite", 3.0)),
 });
 
 }  // namespace

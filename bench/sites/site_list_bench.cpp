@@ -353,9 +353,13 @@ const bool registered = [] {
     bare->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("FolderStoreList", FolderStoreList)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BareHeadReads", BareHeadReads)->Unit(benchmark::kMillisecond);
+    // SQLite and the folder work in this thread: judged on its processor
+    // time; a server's work is real time only.
     bench::AddGoals({
-        bench::MillisAtMost("10,000 sites listed from SQLite", "DatabaseStoreList/0", 100, "BareQuery/0"),
-        bench::MillisAtMost("10,000 sites listed from a folder", "FolderStoreList", 100, "BareHeadReads"),
+        bench::OnProcessorTime(
+            bench::MillisAtMost("10,000 sites listed from SQLite", "DatabaseStoreList/0", 100, "BareQuery/0")),
+        bench::OnProcessorTime(
+            bench::MillisAtMost("10,000 sites listed from a folder", "FolderStoreList", 100, "BareHeadReads")),
     });
     if (WithPostgres())
         bench::AddGoals(

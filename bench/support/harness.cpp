@@ -161,8 +161,11 @@ Verdict Judge(const Goal& goal, const std::map<std::string, Samples>& samples) {
     case Goal::Kind::Millis:
         figure = Median(goal.processorTime ? candidate->cpuSeconds : candidate->seconds) * 1000;
         text = goal.candidate + ": " + Number(figure) + " ms";
-        if (baseline && baseline->ran && !baseline->seconds.empty())
-            text += ", " + Number(Median(candidate->seconds) / Median(baseline->seconds)) + " times " + goal.baseline;
+        if (baseline && baseline->ran && !baseline->seconds.empty()) {
+            const auto& over = goal.processorTime ? candidate->cpuSeconds : candidate->seconds;
+            const auto& under = goal.processorTime ? baseline->cpuSeconds : baseline->seconds;
+            text += ", " + Number(Median(over) / Median(under)) + " times " + goal.baseline;
+        }
         break;
     }
     if (!goal.notJudged.empty()) {
