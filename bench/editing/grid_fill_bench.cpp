@@ -3,14 +3,14 @@
 // records), side by side with making the same cell texts without the grid
 // and with filling the grid with texts made before. Goals: the grid's own
 // share (fill less texts) stays below the texts' cost, and the whole fill
-// well under one screen frame (16 ms).
-
-#include <benchmark/benchmark.h>
+// well under one screen frame (16 ms). This is the controller's fill with
+// a stand-in text measure; the Qt view's painting is not in it.
 
 #include <cstdlib>
 #include <memory>
 
 #include "editing/main_table.h"
+#include "harness.h"
 #include "model/field_kind.h"
 #include "model/service.h"
 #include "model/site_hooks.h"
@@ -194,5 +194,16 @@ void BM_GridWithTextsMade(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GridWithTextsMade)->Unit(benchmark::kMillisecond);
+
+// The work is this thread's alone: judged on its processor time.
+const bool goals = bench::AddGoals({
+    bench::OnProcessorTime(bench::MillisAtMost("event log of 1000 records, controller fill", "BM_FillEventLog", 16)),
+    bench::OnProcessorTime(bench::TimeAgainst("event log, controller fill against its texts alone", "BM_FillEventLog",
+                                              "BM_EventLogTextsAlone", 2.0)),
+    bench::OnProcessorTime(
+        bench::MillisAtMost("event history of 1000 records, controller fill", "BM_FillEventHistory", 16)),
+    bench::OnProcessorTime(bench::TimeAgainst("event history, controller fill against its texts alone",
+                                              "BM_FillEventHistory", "BM_EventHistoryTextsAlone", 2.0)),
+});
 
 }  // namespace

@@ -2,8 +2,7 @@
 // through the simulated gateway network (login control, gateway, the panel
 // on the gateway's bus) and, side by side, over plain TCP/IP to the same
 // simulated panel. Reported per run: the wall time and the frames sent.
-
-#include <benchmark/benchmark.h>
+// Goal: within 1.1 times plain TCP/IP.
 
 #include <arpa/inet.h>
 
@@ -12,6 +11,7 @@
 
 #include "gateway_bus_line.h"
 #include "gateway_network_sim.h"
+#include "harness.h"
 #include "link/com_dlg.h"
 #include "link/gateway_link.h"
 #include "model/communication_settings.h"
@@ -184,5 +184,10 @@ void BM_UploadOverTcp(benchmark::State& state) {
 
 BENCHMARK(BM_UploadThroughGateway)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_UploadOverTcp)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+const bool goals = bench::AddGoals({
+    bench::TimeAgainst("classic30 upload through the gateway, against plain TCP/IP", "BM_UploadThroughGateway",
+                       "BM_UploadOverTcp", 1.1),
+});
 
 }  // namespace

@@ -2,16 +2,17 @@
 // program's line paced at 9600 baud, on virtual time. The dial dialog
 // connects and logs in first (PSTN direct, the double call); that dialling
 // and connect time is counted apart and not measured. Goal: the upload
-// takes at most 1.05 times what its bytes need on the wire plus the waits
-// the session must make (the pause before every read of a large-block
-// panel). Reported per run: the virtual time, the wire time, the waits,
-// their ratio, and the connect time once.
-
-#include <benchmark/benchmark.h>
+// takes 1.00 to 1.02 times its critical path (the same exchange with every
+// frame sent the moment the frame it answers arrived, or the session's
+// prescribed pause passed, and its direction of the line is free).
+// Reported per run: the virtual time, the critical path, all bytes' wire
+// time, their ratio, and the connect time once.
 
 #include <filesystem>
 #include <memory>
 
+#include "harness.h"
+#include "line_timeline.h"
 #include "link/com_dlg.h"
 #include "model/communication_settings.h"
 #include "model/service.h"
@@ -27,14 +28,13 @@
 #include "platform/test/memory_pipe.h"
 #include "platform/test/virtual_loop.h"
 #include "registry/link_types.h"
+#include "session_pauses.h"
 #include "shell/context_builder.h"
 #include "template_site.h"
 
 namespace {
 
 constexpr int kBaud = 9600;
-constexpr double kGoal = 1.05;
-constexpr double kPauseBeforeRead_ms = 140;
 constexpr const char* kPanelNumber = "5550100";
 
 class QuietPresenter : public platform::Presenter {
@@ -67,7 +67,7 @@ public:
         panelsim::ModemConfig modem_config;
         modem_config.panelNumber = kPanelNumber;
         modem = std::make_unique<panelsim::ModemEmulator>(loop, modem_config);
-        modem->attachDte(pipe.b());
+        modem->attachDte(modemTap);
         modem->connectPanel(*panel);
         CTarvDoc* document = app.GetDocument();
         document->SetModel(
@@ -103,7 +103,10 @@ public:
     platform::VirtualLoop loop;
     QuietPresenter presenter;
     platform::MemoryPipe pipe{loop, kBaud};
-    platform::MemorySerialPort port{pipe.a()};
+    bench::LineTimeline timeline{kBaud};
+    bench::LineTimeline::Tap programTap{timeline, bench::LineTimeline::Program, pipe.a()};
+    bench::LineTimeline::Tap modemTap{timeline, bench::LineTimeline::Panel, pipe.b()};
+    platform::MemorySerialPort port{programTap};
     std::unique_ptr<AppContext> context;
     std::unique_ptr<panelsim::SimulatedPanel> panel;
     std::unique_ptr<panelsim::ModemEmulator> modem;
@@ -120,10 +123,15 @@ void BM_ModemFullUpload(benchmark::State& state, const char* preset) {
         return;
     }
     CPanel& panel = session.context->panel();
-    double virtual_ms = 0, wire_ms = 0, waits_ms = 0;
+    double virtual_ms = 0, critical_ms = 0, wire_ms = 0;
     for (auto _ : state) {
-        const std::uint64_t carried = session.pipe.bytesCarried();
-        const std::uint32_t reads = session.panel->counters().seenByOpcode[0x3E];
+        // What the last run left on the line (its final acknowledge) is no
+        // part of this one.
+        session.loop.runUntil([&] { return session.timeline.Quiet(); }, 1000);
+        // The run starts on a millisecond of its own, where nothing arrived:
+        // its start is exactly the loop's time.
+        session.loop.runFor(1);
+        session.timeline.Start();
         const std::int64_t start = session.loop.now();
         session.context->app().GetDocument()->SetModifiedFlag(false);
         if (!panel.CustomizedFullUpload(2)) {
@@ -131,26 +139,31 @@ void BM_ModemFullUpload(benchmark::State& state, const char* preset) {
             return;
         }
         session.loop.runUntil([&] { return !(panel.GetSessionFlags() & CPanel::kWholeUpload); }, 3600000);
+        session.timeline.Stop();
         if (!panel.m_bUploaded || !(panel.GetSessionFlags() & CPanel::kLoggedIn)) {
             state.SkipWithError("the upload failed");
             return;
         }
         virtual_ms += static_cast<double>(session.loop.now() - start);
-        wire_ms += static_cast<double>(session.pipe.bytesCarried() - carried) * 10.0 * 1000.0 / kBaud;
-        waits_ms += (session.panel->counters().seenByOpcode[0x3E] - reads) *
-                    (panel.m_nBlockSize != 8 ? kPauseBeforeRead_ms : 0);
+        critical_ms += session.timeline.CriticalPath_ms(bench::SessionPauseBefore);
+        wire_ms += session.timeline.WireTime_ms();
     }
     const double runs = static_cast<double>(state.iterations());
-    const double ratio = virtual_ms / (wire_ms + waits_ms);
     state.counters["virtual_ms"] = virtual_ms / runs;
+    state.counters["critical_ms"] = critical_ms / runs;
     state.counters["wire_ms"] = wire_ms / runs;
-    state.counters["waits_ms"] = waits_ms / runs;
-    state.counters["ratio"] = ratio;
+    state.counters["ratio"] = virtual_ms / critical_ms;
     state.counters["connect_ms"] = session.connect_ms;
-    if (ratio > kGoal) state.SkipWithError("slower than 1.05 times the wire and the prescribed waits");
 }
 
 BENCHMARK_CAPTURE(BM_ModemFullUpload, classic30, "classic30")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ModemFullUpload, harbour64, "harbour64")->Unit(benchmark::kMillisecond);
+
+const bool goals = bench::AddGoals({
+    bench::CounterWithin("classic30 upload by modem, virtual time / critical path", "BM_ModemFullUpload/classic30",
+                         "ratio", 1.00, 1.02),
+    bench::CounterWithin("harbour64 upload by modem, virtual time / critical path", "BM_ModemFullUpload/harbour64",
+                         "ratio", 1.00, 1.02),
+});
 
 }  // namespace

@@ -1,14 +1,15 @@
 // The site model's speed and size goals: a catalogue of 200 model files
 // loads in under 50 ms; the largest sample site opens (tables built, image
 // read, cells refreshed) and saves in under 20 ms each; and what one open
-// site costs in memory.
+// site costs in memory. Beside each, the plain reading or writing of the
+// same files, so the model's own share shows.
 
-#include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <cstdlib>
 #include <memory>
 
+#include "harness.h"
 #include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "model/tarv_models.h"
@@ -20,6 +21,8 @@
 #include "template_site.h"
 
 namespace {
+
+int CatalogueSize() { return bench::Size(200, 5); }
 
 class QuietPresenter : public platform::Presenter {
 public:
@@ -62,27 +65,45 @@ public:
     std::unique_ptr<AppContext> context;
 };
 
-void BM_LoadCatalogueOf200Models(benchmark::State& state) {
-    BenchSite site;
+// A folder of 200 model files (5 in a smoke run).
+std::filesystem::path WriteCatalogue(const BenchSite& site) {
     const auto folder = site.root / "catalogue";
     std::filesystem::create_directories(folder);
     ModelDescription model;
     std::string error;
     ParseModelDescription(platform::readFile(std::string(TARV_MODELS_DIR) + "/harbour64.model").value_or(""), model,
                           error);
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < CatalogueSize(); ++i) {
         model.subtype = static_cast<std::uint8_t>(i);
         model.family = static_cast<std::uint32_t>(i / 256);
         platform::writeFileAtomic(folder / ("model" + std::to_string(i) + ".tdf"), WriteModelFile(model, 8));
     }
+    return folder;
+}
+
+void BM_LoadCatalogueOf200Models(benchmark::State& state) {
+    BenchSite site;
+    const auto folder = WriteCatalogue(site);
     for (auto _ : state) {
         CTarvModels models;
         models.LoadAll(folder);
-        if (models.GetCount() != 200) state.SkipWithError("not every model loaded");
+        if (models.GetCount() != CatalogueSize()) state.SkipWithError("not every model loaded");
         benchmark::DoNotOptimize(models.GetCount());
     }
 }
 BENCHMARK(BM_LoadCatalogueOf200Models)->Unit(benchmark::kMillisecond);
+
+void BM_ReadCatalogueFiles(benchmark::State& state) {
+    BenchSite site;
+    const auto folder = WriteCatalogue(site);
+    for (auto _ : state) {
+        std::size_t bytes = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            bytes += platform::readFile(entry.path(), 64 << 20).value_or(std::string()).size();
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+BENCHMARK(BM_ReadCatalogueFiles)->Unit(benchmark::kMillisecond);
 
 void BM_OpenLargestSampleSite(benchmark::State& state) {
     BenchSite site;
@@ -104,6 +125,26 @@ void BM_SaveLargestSampleSite(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveLargestSampleSite)->Unit(benchmark::kMillisecond);
 
+void BM_ReadSiteFile(benchmark::State& state) {
+    BenchSite site;
+    const std::string path = site.LargestTemplate();
+    for (auto _ : state) benchmark::DoNotOptimize(platform::readFile(path, 64 << 20));
+}
+BENCHMARK(BM_ReadSiteFile)->Unit(benchmark::kMillisecond);
+
+// The same bytes the save writes, written the same safe way.
+void BM_WriteSiteBytes(benchmark::State& state) {
+    BenchSite site;
+    site.Document().OnOpenDocument(site.LargestTemplate());
+    const std::string target = (site.root / "saved.tvx").string();
+    site.Document().OnSaveDocument(target);
+    const std::string bytes = platform::readFile(target, 64 << 20).value_or(std::string());
+    for (auto _ : state) {
+        if (!platform::writeFileAtomic(target, bytes)) state.SkipWithError("the file was not written");
+    }
+}
+BENCHMARK(BM_WriteSiteBytes)->Unit(benchmark::kMillisecond);
+
 // Heap bytes one open site holds beyond an empty document: its tables,
 // columns, rows and cell texts (the memory image belongs to the panel
 // session and is counted apart).
@@ -120,5 +161,18 @@ void BM_MemoryPerOpenSite(benchmark::State& state) {
     state.counters["image_bytes"] = 0x3FFFE;
 }
 BENCHMARK(BM_MemoryPerOpenSite)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The work is this thread's alone: judged on its processor time.
+const bool goals = bench::AddGoals({
+    bench::OnProcessorTime(bench::MillisAtMost("a catalogue of 200 models loads", "BM_LoadCatalogueOf200Models", 50,
+                                               "BM_ReadCatalogueFiles")),
+    bench::OnProcessorTime(
+        bench::MillisAtMost("the largest sample site opens", "BM_OpenLargestSampleSite", 20, "BM_ReadSiteFile")),
+    bench::OnProcessorTime(
+        bench::MillisAtMost("the largest sample site saves", "BM_SaveLargestSampleSite", 20, "BM_WriteSiteBytes")),
+    bench::Unjudged(
+        bench::CounterWithin("heap bytes one open site holds", "BM_MemoryPerOpenSite", "bytes_per_site", 0, 0),
+        "a size, reported"),
+});
 
 }  // namespace

@@ -1,15 +1,18 @@
 // Full transfers of both sample models through the simulated panel on a
-// line paced at 9600 baud, on virtual time. Goal: each takes at most 1.05
-// times what its bytes need on the wire plus the waits the session must
-// make (the pause before every read of a large-block panel, "Delay After
-// Ack" when set). Reported per run: the virtual time, the wire time, the
-// waits, their ratio, and the processor time per KiB of panel memory moved.
-
-#include <benchmark/benchmark.h>
+// line paced at 9600 baud, on virtual time, against their critical path:
+// the time the same exchange needs when every frame goes the moment the
+// frame it answers has arrived (or the session's prescribed pause has
+// passed) and its direction of the line is free. Goal: the transfer takes
+// 1.00 to 1.02 times its critical path; the line keeps exact time, so
+// nothing is lost or gained to the loop's whole milliseconds. Reported per
+// run: the virtual time, the critical path, all bytes' wire time, their
+// ratio, and the processor time per KiB of panel memory moved.
 
 #include <ctime>
 #include <memory>
 
+#include "harness.h"
+#include "line_timeline.h"
 #include "link/com_dlg.h"
 #include "model/service.h"
 #include "model/tarv_app.h"
@@ -21,15 +24,13 @@
 #include "platform/presenter.h"
 #include "platform/test/memory_pipe.h"
 #include "platform/test/virtual_loop.h"
+#include "session_pauses.h"
 #include "shell/context_builder.h"
 #include "template_site.h"
 
 namespace {
 
 constexpr int kBaud = 9600;
-constexpr double kGoal = 1.05;
-// The session's pause before each read of a panel of large blocks.
-constexpr double kPauseBeforeRead_ms = 140;
 
 class QuietPresenter : public platform::Presenter {
 public:
@@ -64,7 +65,7 @@ public:
         app.SetDocument(std::make_unique<CTarvDoc>());
         auto config = panelsim::PanelConfig::preset(preset);
         panel = std::make_unique<panelsim::SimulatedPanel>(loop, *config);
-        panel->attach(pipe.b());
+        panel->attach(panelTap);
         for (int i = 0; i < 60; ++i)
             panel->logEvent(static_cast<std::uint8_t>(1 + i % 20), static_cast<std::uint8_t>('A' + i % 5));
         app.GetDocument()->SetModel(
@@ -90,16 +91,22 @@ public:
     bool IsNewerModel() { return GetOpenModelType() >= 7; }
 
     // Runs the transfer (which gives the bytes of memory it moved, or a
-    // negative number when it failed) and reports it against the goal.
+    // negative number when it failed) and reports it against its critical path.
     template <typename Transfer>
     void Measure(benchmark::State& state, Transfer transfer) {
-        double virtual_ms = 0, wire_ms = 0, waits_ms = 0, cpu_s = 0, memory_bytes = 0;
+        double virtual_ms = 0, critical_ms = 0, wire_ms = 0, cpu_s = 0, memory_bytes = 0;
         for (auto _ : state) {
-            const std::uint64_t carried = pipe.bytesCarried();
-            const std::uint32_t reads = panel->counters().seenByOpcode[0x3E];
+            // What the last run left on the line (its final acknowledge)
+            // is no part of this one.
+            loop.runUntil([&] { return timeline.Quiet(); }, 1000);
+            // The run starts on a millisecond of its own, where nothing
+            // arrived: its start is exactly the loop's time.
+            loop.runFor(1);
+            timeline.Start();
             const std::int64_t start = loop.now();
             const double cpu_start = ProcessCpuSeconds();
             const double moved = transfer();
+            timeline.Stop();
             if (moved < 0) {
                 state.SkipWithError("the transfer failed");
                 return;
@@ -107,25 +114,25 @@ public:
             memory_bytes = moved;
             cpu_s += ProcessCpuSeconds() - cpu_start;
             virtual_ms += static_cast<double>(loop.now() - start);
-            wire_ms += static_cast<double>(pipe.bytesCarried() - carried) * 10.0 * 1000.0 / kBaud;
-            waits_ms += (panel->counters().seenByOpcode[0x3E] - reads) *
-                        (context->panel().m_nBlockSize != 8 ? kPauseBeforeRead_ms : 0);
+            critical_ms += timeline.CriticalPath_ms(bench::SessionPauseBefore);
+            wire_ms += timeline.WireTime_ms();
         }
         const double runs = static_cast<double>(state.iterations());
-        const double ratio = virtual_ms / (wire_ms + waits_ms);
         state.counters["virtual_ms"] = virtual_ms / runs;
+        state.counters["critical_ms"] = critical_ms / runs;
         state.counters["wire_ms"] = wire_ms / runs;
-        state.counters["waits_ms"] = waits_ms / runs;
-        state.counters["ratio"] = ratio;
+        state.counters["ratio"] = virtual_ms / critical_ms;
         state.counters["cpu_us_per_KiB"] = memory_bytes > 0 ? cpu_s * 1e6 / runs / (memory_bytes / 1024.0) : 0;
         state.counters["KiB"] = memory_bytes / 1024.0;
-        if (ratio > kGoal) state.SkipWithError("slower than 1.05 times the wire and the prescribed waits");
     }
 
     platform::VirtualLoop loop;
     QuietPresenter presenter;
     platform::MemoryPipe pipe{loop, kBaud};
-    platform::MemorySerialPort port{pipe.a()};
+    bench::LineTimeline timeline{kBaud};
+    bench::LineTimeline::Tap programTap{timeline, bench::LineTimeline::Program, pipe.a()};
+    bench::LineTimeline::Tap panelTap{timeline, bench::LineTimeline::Panel, pipe.b()};
+    platform::MemorySerialPort port{programTap};
     std::unique_ptr<AppContext> context;
     std::unique_ptr<panelsim::SimulatedPanel> panel;
 
@@ -191,5 +198,16 @@ BENCHMARK_CAPTURE(BM_FullUpload, classic30, "classic30")->Unit(benchmark::kMilli
 BENCHMARK_CAPTURE(BM_FullUpload, harbour64, "harbour64")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FullDownload, classic30, "classic30")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FullDownload, harbour64, "harbour64")->Unit(benchmark::kMillisecond);
+
+const bool goals = bench::AddGoals({
+    bench::CounterWithin("classic30 upload, virtual time / critical path", "BM_FullUpload/classic30", "ratio", 1.00,
+                         1.02),
+    bench::CounterWithin("harbour64 upload, virtual time / critical path", "BM_FullUpload/harbour64", "ratio", 1.00,
+                         1.02),
+    bench::CounterWithin("classic30 download, virtual time / critical path", "BM_FullDownload/classic30", "ratio", 1.00,
+                         1.02),
+    bench::CounterWithin("harbour64 download, virtual time / critical path", "BM_FullDownload/harbour64", "ratio", 1.00,
+                         1.02),
+});
 
 }  // namespace

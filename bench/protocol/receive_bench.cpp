@@ -1,14 +1,14 @@
 // The receive assemblers of the message layer and of the panel session fed
 // one large chunk of line noise. Goal: the time grows with the chunk's
-// length, not with its square (a megabyte of noise takes milliseconds).
-
-#include <benchmark/benchmark.h>
+// length, not with its square (a megabyte of noise takes milliseconds): a
+// chunk 16 times longer takes at most 24 times as long.
 
 #include <filesystem>
 #include <memory>
 #include <random>
 #include <vector>
 
+#include "harness.h"
 #include "panel/panel.h"
 #include "platform/presenter.h"
 #include "platform/test/virtual_loop.h"
@@ -81,10 +81,29 @@ void NoiseChunk(benchmark::State& state, Receiver receive) {
 BENCHMARK_CAPTURE(NoiseChunk, layer, &ToLayer)
     ->Args({1 << 16, 0})
     ->Args({1 << 20, 0})
+    ->Args({1 << 16, 1})
     ->Args({1 << 20, 1})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(NoiseChunk, session, &ToSession)
     ->Args({1 << 16, 0})
     ->Args({1 << 20, 0})
+    ->Args({1 << 16, 1})
     ->Args({1 << 20, 1})
     ->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// Linear growth takes 16 times as long for a chunk 16 times longer. The
+// work is this thread's alone: judged on its processor time.
+const bool goals = bench::AddGoals({
+    bench::OnProcessorTime(bench::TimeAgainst("message layer, noise, 1 MiB against 64 KiB",
+                                              "NoiseChunk/layer/1048576/0", "NoiseChunk/layer/65536/0", 24)),
+    bench::OnProcessorTime(bench::TimeAgainst("message layer, noise with start bytes, 1 MiB against 64 KiB",
+                                              "NoiseChunk/layer/1048576/1", "NoiseChunk/layer/65536/1", 24)),
+    bench::OnProcessorTime(bench::TimeAgainst("panel session, noise, 1 MiB against 64 KiB",
+                                              "NoiseChunk/session/1048576/0", "NoiseChunk/session/65536/0", 24)),
+    bench::OnProcessorTime(bench::TimeAgainst("panel session, noise with start bytes, 1 MiB against 64 KiB",
+                                              "NoiseChunk/session/1048576/1", "NoiseChunk/session/65536/1", 24)),
+});
+
+}  // namespace

@@ -2,7 +2,6 @@
 // with every table chosen, beside building the same cell texts alone (what
 // any walk over the site pays), so the report's own share shows.
 
-#include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "harness.h"
 #include "model/field_kind.h"
 #include "model/service.h"
 #include "model/site_hooks.h"
@@ -134,5 +134,11 @@ void BM_CellTextsOfLargestSite(benchmark::State& state) {
     state.counters["cells"] = static_cast<double>(texts.size());
 }
 BENCHMARK(BM_CellTextsOfLargestSite)->Unit(benchmark::kMillisecond);
+
+// The work is this thread's alone: judged on its processor time.
+const bool goals = bench::AddGoals({
+    bench::OnProcessorTime(bench::TimeAgainst("the report of the largest sample site, against its cell texts alone",
+                                              "BM_BuildReportOfLargestSite", "BM_CellTextsOfLargestSite", 3.0)),
+});
 
 }  // namespace

@@ -3,7 +3,6 @@
 // beside the plain read of the same files: what is left is the program's
 // own share.
 
-#include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <QApplication>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "harness.h"
 #include "link/com_dlg.h"
 #include "model/service.h"
 #include "model/tarv_app.h"
@@ -28,14 +28,18 @@
 
 namespace {
 
+// The application lives until the benchmarks are done, as a program's does,
+// and ends before the static destructors, where Qt's own globals may be gone.
 QApplication& Application() {
     static int argc = 1;
     static char name[] = "bench_startup";
     static char* argv[] = {name, nullptr};
-    static QApplication* application = [] {
+    static std::unique_ptr<QApplication> application;
+    if (!application) {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        return new QApplication(argc, argv);  // lives until the process ends, as a program's does
-    }();
+        application = std::make_unique<QApplication>(argc, argv);
+        bench::AtEnd([] { application.reset(); });
+    }
     return *application;
 }
 
@@ -143,5 +147,16 @@ void BM_ReadSiteFile(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(platform::readFile(site, 64 << 20));
 }
 BENCHMARK(BM_ReadSiteFile)->Unit(benchmark::kMillisecond);
+
+// Started inside one process with Qt warm, the start says little about a
+// real one: its goal waits for the start timed in a child process.
+const bool goals = bench::AddGoals({
+    bench::Unjudged(bench::TimeAgainst("start to the main window, against reading its files", "BM_StartToMainWindow",
+                                       "BM_ReadStartupFiles", 0),
+                    "a warm start in one process"),
+    bench::Unjudged(bench::TimeAgainst("opening the largest sample site, against reading it", "BM_OpenSiteWithTree",
+                                       "BM_ReadSiteFile", 0),
+                    "a figure, reported"),
+});
 
 }  // namespace

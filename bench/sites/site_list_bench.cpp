@@ -1,14 +1,18 @@
-// Listing 10,000 sites, each side by side with the bare work under it:
+// Listing 10,000 sites (50 in a smoke run), each beside the bare work
+// under it. Goal: each list in under 100 ms.
 // - the database store's list (its query with the batch and problem joins,
-//   read through the connection classes) against a bare query of the same
-//   PanelSite rows through the layer, on SQLite and (when TARV_TEST_PG names
-//   a server) PostgreSQL;
-// - the folder store's list of 10,000 site files against a bare directory
-//   walk that looks at each file's name and time. Each file carries a body
-//   of 16 KB behind its head; the counter "read_per_file" (bytes the process
-//   read, from /proc/self/io) shows the list reads the heads only.
+//   read through the connection classes) against the same query with the
+//   same parameters through bare ODBC calls, every cell of every row read
+//   as text, on SQLite and (when TARV_TEST_PG names a server) PostgreSQL;
+// - the folder store's list of the site files against a bare walk that
+//   opens each file and reads its head (the 2 KiB the store reads first)
+//   and its time. Each file carries a body of 16 KB behind its head; the
+//   counter "read_per_file" (bytes the process read, from /proc/self/io)
+//   shows the list reads the heads only.
 
-#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sql.h>
+#include <sqlext.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -19,6 +23,7 @@
 #include <random>
 #include <string>
 
+#include "harness.h"
 #include "model/byte_stream.h"
 #include "model/tarv_app.h"
 #include "model/tarv_doc.h"
@@ -39,8 +44,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kSites = 10000;
 constexpr std::size_t kBodyBytes = 16 * 1024;
+// What the folder store reads of a file first.
+constexpr std::size_t kHeadBytes = 2048;
+
+int Sites() { return bench::Size(10000, 50); }
 
 class QuietPresenter : public platform::Presenter {
 public:
@@ -101,7 +109,7 @@ private:
         folder = m_root / "sites";
         fs::create_directories(folder);
         const std::string body(kBodyBytes, '\0');
-        for (int i = 0; i < kSites; ++i) {
+        for (int i = 0; i < Sites(); ++i) {
             ByteWriter out;
             out.WriteU32(6);
             for (const char* text : {"AA", "0", "Dammy", "Dammy"}) out.WriteArchiveText(text);
@@ -163,7 +171,7 @@ private:
             "\"State\", \"ZipCode\", \"PrimaryPhoneNo\", \"SecondaryPhoneNo\", \"AdditionalInfo\", \"Model\", "
             "\"FilePath\", \"Modified\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
         link.beginTransaction();
-        for (int i = 0; i < kSites; ++i) {
+        for (int i = 0; i < Sites(); ++i) {
             const auto v = Values(i);
             link.execute(insert, {"SITE" + std::to_string(i), v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[8], v[10],
                                   "Tarvos Harbour PS64", (folder / FileName(i)).string(), "2024-05-01 10:00:00"});
@@ -211,39 +219,80 @@ void DatabaseStoreList(benchmark::State& state) {
     SiteList list;
     for (auto _ : state) {
         store.FillSiteList({}, list);
-        if (list.size() != kSites) state.SkipWithError("the list is short");
+        if (list.size() != static_cast<std::size_t>(Sites())) state.SkipWithError("the list is short");
     }
-    state.SetItemsProcessed(state.iterations() * kSites);
+    state.SetItemsProcessed(state.iterations() * Sites());
 }
 
+// The store's query as it stands (no operator, so no batch task: -1),
+// with every cell read as text by its position.
 void BareQuery(benchmark::State& state) {
     if (!Ready(state)) return;
     const std::string* text = Server(state);
     if (!text) return;
-    odbc::Connection link;
-    if (!link.open(*text)) {
-        state.SkipWithError("the link did not open");
+    const std::string query =
+        "SELECT \"StatusTable\".\"Account#\" AS \"EXPR1\", \"BatchAccount\".\"Account#\" AS \"BatchAccount\", "
+        "\"BatchAccount\".\"Task#\" AS \"BatchTask\", \"BatchAccount\".\"Status\" AS \"BatchStatus\", "
+        "\"PanelSite\".\"PanelSiteName\", \"PanelSite\".\"SystemManager\", \"PanelSite\".\"Address\", "
+        "\"PanelSite\".\"City\", \"PanelSite\".\"State\", \"PanelSite\".\"PrimaryPhoneNo\", "
+        "\"PanelSite\".\"SecondaryPhoneNo\", \"PanelSite\".\"ZipCode\", \"PanelSite\".\"AdditionalInfo\", "
+        "\"PanelSite\".\"FilePath\", \"PanelSite\".\"Account\", \"PanelSite\".\"Model\", "
+        "\"PanelSite\".\"Modified\" FROM \"PanelSite\" LEFT OUTER JOIN \"StatusTable\" ON "
+        "\"PanelSite\".\"Account\" = \"StatusTable\".\"Account#\" AND \"StatusTable\".\"Status\" <> ? LEFT OUTER "
+        "JOIN \"BatchAccount\" ON \"PanelSite\".\"Account\" = \"BatchAccount\".\"Account#\" AND "
+        "\"BatchAccount\".\"Task#\" = ? GROUP BY \"StatusTable\".\"Account#\", \"BatchAccount\".\"Account#\", "
+        "\"BatchAccount\".\"Task#\", \"BatchAccount\".\"Status\", \"PanelSite\".\"PanelSiteName\", "
+        "\"PanelSite\".\"SystemManager\", \"PanelSite\".\"Address\", \"PanelSite\".\"City\", "
+        "\"PanelSite\".\"State\", \"PanelSite\".\"PrimaryPhoneNo\", \"PanelSite\".\"SecondaryPhoneNo\", "
+        "\"PanelSite\".\"ZipCode\", \"PanelSite\".\"AdditionalInfo\", \"PanelSite\".\"FilePath\", "
+        "\"PanelSite\".\"Account\", \"PanelSite\".\"Model\", \"PanelSite\".\"Modified\" ORDER BY "
+        "\"PanelSite\".\"Account\"";
+    SQLHENV env = nullptr;
+    SQLHDBC dbc = nullptr;
+    SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
+    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
+    std::string connection = *text;
+    if (!SQL_SUCCEEDED(SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(connection.data()), SQL_NTS, nullptr,
+                                        0, nullptr, SQL_DRIVER_NOPROMPT))) {
+        state.SkipWithError("bare connect failed");
+        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+        SQLFreeHandle(SQL_HANDLE_ENV, env);
         return;
     }
-    const std::string query =
-        "SELECT \"PanelSiteName\", \"SystemManager\", \"Address\", \"City\", \"State\", \"ZipCode\", "
-        "\"PrimaryPhoneNo\", \"SecondaryPhoneNo\", \"AdditionalInfo\", \"Model\", \"FilePath\", \"Modified\", "
-        "\"Account\" FROM \"PanelSite\" ORDER BY \"Account\"";
-    std::vector<odbc::Value> cells;
+    char ok_status[] = "Control Panel OK";
+    SQLLEN ok_length = sizeof ok_status - 1;
+    SQLBIGINT task = -1;
+    SQLLEN task_length = 0;
     for (auto _ : state) {
-        auto rows = link.prepare(query);
-        rows->execute();
+        SQLHSTMT st = nullptr;
+        SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st);
+        SQLPrepare(st, reinterpret_cast<SQLCHAR*>(const_cast<char*>(query.c_str())), SQL_NTS);
+        SQLBindParameter(st, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, static_cast<SQLULEN>(ok_length), 0, ok_status,
+                         ok_length, &ok_length);
+        SQLBindParameter(st, 2, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 19, 0, &task, 0, &task_length);
+        SQLExecute(st);
+        SQLSMALLINT columns = 0;
+        SQLNumResultCols(st, &columns);
         long count = 0;
         std::size_t bytes = 0;
-        while (rows->fetch()) {
-            rows->readRow(cells);
-            for (const auto& cell : cells) bytes += cell.toText().size();
+        while (SQL_SUCCEEDED(SQLFetch(st))) {
+            for (SQLUSMALLINT c = 1; c <= static_cast<SQLUSMALLINT>(columns); ++c) {
+                char cell[512];
+                SQLLEN length = 0;
+                if (SQL_SUCCEEDED(SQLGetData(st, c, SQL_C_CHAR, cell, sizeof cell, &length)) && length > 0)
+                    bytes += static_cast<std::size_t>(length);
+            }
             ++count;
         }
+        SQLFreeHandle(SQL_HANDLE_STMT, st);
         benchmark::DoNotOptimize(bytes);
-        if (count != kSites) state.SkipWithError("the query is short");
+        if (count != Sites()) state.SkipWithError("the query is short");
     }
-    state.SetItemsProcessed(state.iterations() * kSites);
+    SQLDisconnect(dbc);
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+    SQLFreeHandle(SQL_HANDLE_ENV, env);
+    state.SetItemsProcessed(state.iterations() * Sites());
 }
 
 void FolderStoreList(benchmark::State& state) {
@@ -255,32 +304,67 @@ void FolderStoreList(benchmark::State& state) {
     const long long before = BytesRead();
     for (auto _ : state) {
         store.FillSiteList(folder, list);
-        if (list.size() != kSites) state.SkipWithError("the list is short");
+        if (list.size() != static_cast<std::size_t>(Sites())) state.SkipWithError("the list is short");
     }
     state.counters["read_per_file"] =
-        static_cast<double>(BytesRead() - before) / static_cast<double>(state.iterations() * kSites);
+        static_cast<double>(BytesRead() - before) / static_cast<double>(state.iterations() * Sites());
     state.counters["file_bytes"] = static_cast<double>(fs::file_size(bench.folder / FileName(0)));
-    state.SetItemsProcessed(state.iterations() * kSites);
+    state.SetItemsProcessed(state.iterations() * Sites());
 }
 
-void BareDirectoryWalk(benchmark::State& state) {
+// The same files opened and their heads read, with their times.
+void BareHeadReads(benchmark::State& state) {
     if (!Ready(state)) return;
     SitesBench& bench = SitesBench::Get();
+    char head[kHeadBytes];
     for (auto _ : state) {
         long count = 0;
+        std::size_t bytes = 0;
         for (const auto& entry : fs::directory_iterator(bench.folder)) {
-            if (entry.path().extension() != ".tvx" || !entry.is_regular_file()) continue;
+            if (entry.path().extension() != ".tvx") continue;
+            const int fd = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0) continue;
+            const ssize_t got = ::read(fd, head, sizeof head);
+            ::close(fd);
+            if (got > 0) bytes += static_cast<std::size_t>(got);
             benchmark::DoNotOptimize(entry.last_write_time());
             ++count;
         }
-        if (count != kSites) state.SkipWithError("the walk is short");
+        benchmark::DoNotOptimize(bytes);
+        if (count != Sites()) state.SkipWithError("the walk is short");
     }
-    state.SetItemsProcessed(state.iterations() * kSites);
+    state.SetItemsProcessed(state.iterations() * Sites());
 }
 
-BENCHMARK(DatabaseStoreList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BareQuery)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(FolderStoreList)->Unit(benchmark::kMillisecond);
-BENCHMARK(BareDirectoryWalk)->Unit(benchmark::kMillisecond);
+bool WithPostgres() {
+    const char* server = std::getenv("TARV_TEST_PG");
+    return server && *server;
+}
+
+// SQLite always; PostgreSQL only with a server to measure.
+const bool registered = [] {
+    auto* store = benchmark::RegisterBenchmark("DatabaseStoreList", DatabaseStoreList)->Arg(0);
+    auto* bare = benchmark::RegisterBenchmark("BareQuery", BareQuery)->Arg(0);
+    if (WithPostgres()) {
+        store->Arg(1);
+        bare->Arg(1);
+    }
+    store->Unit(benchmark::kMillisecond);
+    bare->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("FolderStoreList", FolderStoreList)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BareHeadReads", BareHeadReads)->Unit(benchmark::kMillisecond);
+    // SQLite and the folder work in this thread: judged on its processor
+    // time; a server's work is real time only.
+    bench::AddGoals({
+        bench::OnProcessorTime(
+            bench::MillisAtMost("10,000 sites listed from SQLite", "DatabaseStoreList/0", 100, "BareQuery/0")),
+        bench::OnProcessorTime(
+            bench::MillisAtMost("10,000 sites listed from a folder", "FolderStoreList", 100, "BareHeadReads")),
+    });
+    if (WithPostgres())
+        bench::AddGoals(
+            {bench::MillisAtMost("10,000 sites listed from PostgreSQL", "DatabaseStoreList/1", 100, "BareQuery/1")});
+    return true;
+}();
 
 }  // namespace

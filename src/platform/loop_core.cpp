@@ -22,33 +22,43 @@ void LoopCore::post(std::function<void()> callback) { posted_.push_back(std::mov
 
 void LoopCore::watch(int fd, std::function<void()> on_readable) {
     watches_[fd] = std::make_shared<std::function<void()>>(std::move(on_readable));
+    pollFdsStale_ = true;
 }
 
 void LoopCore::unwatch(int fd) {
     watches_.erase(fd);
+    pollFdsStale_ = true;
     forget(fd, false);
 }
 
 void LoopCore::watchWritable(int fd, std::function<void()> on_writable) {
     writeWatches_[fd] = std::make_shared<std::function<void()>>(std::move(on_writable));
+    pollFdsStale_ = true;
 }
 
 void LoopCore::unwatchWritable(int fd) {
     writeWatches_.erase(fd);
+    pollFdsStale_ = true;
     forget(fd, true);
 }
 
 void LoopCore::forget(int fd, bool writable) {
     // A descriptor number may be reused at once: a readiness seen for the old
     // one must not reach the new one.
-    ready_.erase(std::remove_if(ready_.begin(), ready_.end(),
+    const auto unserved = ready_.begin() + static_cast<std::ptrdiff_t>(readyNext_);
+    ready_.erase(std::remove_if(unserved, ready_.end(),
                                 [&](const ReadyDescriptor& r) { return r.fd == fd && r.writable == writable; }),
                  ready_.end());
 }
 
-std::vector<pollfd> LoopCore::pollSet() const {
-    std::vector<pollfd> fds;
-    fds.reserve(watches_.size() + writeWatches_.size());
+std::vector<pollfd>& LoopCore::pollSet() {
+    std::vector<pollfd>& fds = pollFds_;
+    if (!pollFdsStale_) {
+        for (pollfd& p : fds) p.revents = 0;
+        return fds;
+    }
+    pollFdsStale_ = false;
+    fds.clear();
     for (const auto& entry : watches_) fds.push_back(pollfd{entry.first, POLLIN, 0});
     for (const auto& entry : writeWatches_) {
         auto it = std::find_if(fds.begin(), fds.end(), [&](const pollfd& p) { return p.fd == entry.first; });
@@ -60,8 +70,7 @@ std::vector<pollfd> LoopCore::pollSet() const {
     return fds;
 }
 
-std::vector<LoopCore::ReadyDescriptor> LoopCore::allReady(const std::vector<pollfd>& polled) {
-    std::vector<ReadyDescriptor> ready;
+void LoopCore::addReady(const std::vector<pollfd>& polled, std::vector<ReadyDescriptor>& ready) {
     for (const pollfd& p : polled) {
         if (p.revents == 0) continue;
         // A hang-up or error wakes a reader, which then sees end of file;
@@ -70,7 +79,12 @@ std::vector<LoopCore::ReadyDescriptor> LoopCore::allReady(const std::vector<poll
         if ((p.events & POLLIN) && (p.revents & (POLLIN | trouble))) ready.push_back({p.fd, false});
         if ((p.events & POLLOUT) && (p.revents & (POLLOUT | trouble))) ready.push_back({p.fd, true});
     }
-    return ready;
+}
+
+void LoopCore::findReady(std::int64_t wait_ms) {
+    ready_.clear();
+    readyNext_ = 0;
+    waitForDescriptors(wait_ms, ready_);
 }
 
 void LoopCore::dispatchDescriptor(const ReadyDescriptor& ready) {
@@ -88,6 +102,7 @@ std::int64_t LoopCore::nextTimerDue() const {
 }
 
 TimerId LoopCore::dueTimer() const {
+    if (timers_.empty()) return 0;
     const std::int64_t t = now();
     // Earliest due first; equal due times in the order the timers were started.
     TimerId chosen = 0;
@@ -117,19 +132,15 @@ bool LoopCore::dispatchOne() {
         if (callback) callback();
         return true;
     }
-    if (ready_.empty() && hasDescriptors()) {
-        std::vector<ReadyDescriptor> found = waitForDescriptors(0);
-        ready_.assign(found.begin(), found.end());
-    }
+    if (!anyReady() && hasDescriptors()) findReady(0);
     const TimerId timer = dueTimer();
-    if (timer != 0 && (timerTurn_ || ready_.empty())) {
+    if (timer != 0 && (timerTurn_ || !anyReady())) {
         timerTurn_ = false;
         runTimer(timer);
         return true;
     }
-    if (!ready_.empty()) {
-        const ReadyDescriptor next = ready_.front();
-        ready_.pop_front();
+    if (anyReady()) {
+        const ReadyDescriptor next = ready_[readyNext_++];
         timerTurn_ = true;
         dispatchDescriptor(next);
         return true;
@@ -151,8 +162,7 @@ bool LoopCore::runUntil(const std::function<bool()>& predicate, int timeout_ms) 
         const std::int64_t wake = std::min(deadline, nextTimerDue());
         const std::int64_t wait = std::max<std::int64_t>(wake - t, 0);
         if (hasDescriptors()) {
-            std::vector<ReadyDescriptor> found = waitForDescriptors(wait);
-            ready_.assign(found.begin(), found.end());
+            findReady(wait);
             continue;  // else the wait moved the clock; look again
         }
         idleUntil(wait);

@@ -35,16 +35,17 @@ protected:
         bool writable = false;  // else readable (or hung up)
     };
     // Waits at most wait_ms (0: only looks) for watched descriptors and
-    // returns every one that is ready (none: empty). May move the clock.
-    virtual std::vector<ReadyDescriptor> waitForDescriptors(std::int64_t wait_ms) = 0;
+    // adds every one that is ready to `ready`. May move the clock.
+    virtual void waitForDescriptors(std::int64_t wait_ms, std::vector<ReadyDescriptor>& ready) = 0;
     // Called when nothing is ready and the next event lies wait_ms ahead.
     virtual void idleUntil(std::int64_t wait_ms) = 0;
 
     bool hasDescriptors() const { return !watches_.empty() || !writeWatches_.empty(); }
-    // The poll(2) set of every watched descriptor, and the ready ones in it
-    // after a poll.
-    std::vector<pollfd> pollSet() const;
-    static std::vector<ReadyDescriptor> allReady(const std::vector<pollfd>& polled);
+    // The poll(2) set of every watched descriptor (kept, and made again
+    // only when a watch changed, so a poll allocates nothing), and the ready
+    // ones in it after a poll, added to `ready`.
+    std::vector<pollfd>& pollSet();
+    static void addReady(const std::vector<pollfd>& polled, std::vector<ReadyDescriptor>& ready);
 
 private:
     struct Timer {
@@ -63,13 +64,20 @@ private:
     void dispatchDescriptor(const ReadyDescriptor& ready);
     void forget(int fd, bool writable);
     std::int64_t nextTimerDue() const;
+    // Replaces the served descriptors with what a wait finds ready.
+    void findReady(std::int64_t wait_ms);
+    bool anyReady() const { return readyNext_ < ready_.size(); }
 
     TimerId nextId_ = 1;
     std::map<TimerId, std::shared_ptr<Timer>> timers_;
     std::deque<std::function<void()>> posted_;
     std::map<int, std::shared_ptr<std::function<void()>>> watches_;
     std::map<int, std::shared_ptr<std::function<void()>>> writeWatches_;
-    std::deque<ReadyDescriptor> ready_;
+    // Found ready by the last poll; those before readyNext_ are served.
+    std::vector<ReadyDescriptor> ready_;
+    std::size_t readyNext_ = 0;
+    std::vector<pollfd> pollFds_;
+    bool pollFdsStale_ = true;
     bool timerTurn_ = false;
 };
 

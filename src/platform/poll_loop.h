@@ -11,7 +11,7 @@ public:
     void sleep(int duration_ms) override;
 
 protected:
-    std::vector<ReadyDescriptor> waitForDescriptors(std::int64_t wait_ms) override;
+    void waitForDescriptors(std::int64_t wait_ms, std::vector<ReadyDescriptor>& ready) override;
     void idleUntil(std::int64_t wait_ms) override;
 };
 

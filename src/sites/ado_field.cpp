@@ -87,7 +87,8 @@ CADOValue CADOField::NullValueOfType(int type) {
 
 const odbc::Value* CADOField::CurrentCell() const {
     if (!m_owner) return nullptr;
-    return m_owner->Cell(m_owner->ColumnIndex(m_name));
+    if (m_column.generation != m_owner->Generation()) m_column = {m_owner->Generation(), m_owner->ColumnIndex(m_name)};
+    return m_owner->Cell(m_column.index);
 }
 
 CADOValue CADOField::GetValue() const {

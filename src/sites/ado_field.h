@@ -3,6 +3,7 @@
 // set reads the value of the row its result set stands on at the moment it
 // is asked; a field of a table definition has no rows.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -63,7 +64,10 @@ public:
     std::string GetValueText() const { return GetValue().GetText(); }
 
     const std::string& GetName() const { return m_name; }
-    void SetName(std::string name) { m_name = std::move(name); }
+    void SetName(std::string name) {
+        m_name = std::move(name);
+        m_column = {};
+    }
     int GetType() const { return m_type; }
     void SetType(int type) { m_type = type; }
     int GetDefinedSize() const { return m_definedSize; }
@@ -74,7 +78,10 @@ public:
     void SetUpdatable(bool updatable) { m_updatable = updatable; }
     bool IsTextType() const;
     static bool IsTextTypeCode(int type);
-    void SetRecordset(std::shared_ptr<CADORecordset> owner) { m_owner = std::move(owner); }
+    void SetRecordset(std::shared_ptr<CADORecordset> owner) {
+        m_owner = std::move(owner);
+        m_column = {};
+    }
     // Drops the owner and the key mark.
     void Clear();
 
@@ -90,4 +97,11 @@ private:
     int m_definedSize = -1;
     bool m_updatable = true;
     std::shared_ptr<CADORecordset> m_owner;
+    // The position of the column in the owner's rows, found by name once
+    // for each generation of the owner's columns.
+    struct ColumnCache {
+        std::uint64_t generation = 0;
+        int index = -1;
+    };
+    mutable ColumnCache m_column;
 };

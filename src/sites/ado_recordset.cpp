@@ -2,9 +2,25 @@
 
 #include "platform/text.h"
 
+namespace {
+
+// The cells of the last rows read, kept for the next query of this thread
+// (up to a bound): a large result allocated afresh every time would cost a
+// page fault for every 4 KiB of it, since the allocator gives such a block
+// back to the system when it is freed.
+constexpr std::size_t kLargestSpareCells = 256 * 1024;
+
+std::vector<odbc::Value>& SpareCells() {
+    thread_local std::vector<odbc::Value> spare;
+    return spare;
+}
+
+}  // namespace
+
 bool CADORecordset::Open(const std::shared_ptr<odbc::Connection>& connection, const std::string& sql,
                          const std::vector<odbc::Value>& params) {
     Close();
+    ++m_generation;
     m_diagnostics.clear();
     if (!connection) return false;
     std::unique_ptr<odbc::Statement> statement = connection->prepare(sql);
@@ -17,10 +33,9 @@ bool CADORecordset::Open(const std::shared_ptr<odbc::Connection>& connection, co
         return false;
     }
     m_columns = statement->columns();
+    if (m_cells.capacity() < SpareCells().capacity()) m_cells.swap(SpareCells());
     const std::size_t width = m_columns.size();
-    while (width > 0 && statement->fetch()) {
-        for (std::size_t i = 0; i < width; ++i) m_cells.push_back(statement->read(i));
-    }
+    while (width > 0 && statement->fetch()) statement->appendRow(m_cells);
     if (statement->failed()) {
         // Half the rows read as all of them would be a wrong answer.
         m_diagnostics = statement->diagnostics();
@@ -44,9 +59,12 @@ bool CADORecordset::MoveNext() {
 }
 
 void CADORecordset::Close() {
+    ++m_generation;
     m_open = false;
     m_current = 0;
     m_cells.clear();
+    if (m_cells.capacity() > SpareCells().capacity() && m_cells.capacity() <= kLargestSpareCells)
+        m_cells.swap(SpareCells());
     m_columns.clear();
 }
 

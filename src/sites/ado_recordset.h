@@ -7,6 +7,7 @@
 // cursor stands on.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,9 @@ public:
     const std::vector<odbc::ColumnInfo>& Columns() const { return m_columns; }
     // The first column of that name, ignoring case; -1 when none.
     int ColumnIndex(const std::string& name) const;
+    // Counts every open and close: a position found by name stays right
+    // while it does not change.
+    std::uint64_t Generation() const { return m_generation; }
     // The cell of the current row; null when there is no current row.
     const odbc::Value* Cell(int column) const;
     const odbc::Diagnostics& Diagnostics() const { return m_diagnostics; }
@@ -45,4 +49,5 @@ private:
     std::size_t m_current = 0;
     odbc::Diagnostics m_diagnostics;
     bool m_open = false;
+    std::uint64_t m_generation = 1;
 };

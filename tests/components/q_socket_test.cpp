@@ -103,6 +103,44 @@ TEST_F(ListeningFixture, LargestFrameArrivesWhole) {
     EXPECT_TRUE(std::equal(notify->blocks[0].data.begin(), notify->blocks[0].data.end(), frame.begin() + 2));
 }
 
+// A receiver may wait on the loop inside its callback and be handed the
+// next blocks meanwhile (blocks share one buffer per connection): each
+// arrives whole, and the block the outer call holds stays as it was.
+TEST_F(ListeningFixture, BlocksHandedOnWhileAReceiverWaitsStayWhole) {
+    struct Waiting : RecordingNotify {
+        platform::VirtualLoop* loop = nullptr;
+        RawPeer* peer = nullptr;
+        bool outerIntact = false;
+        void DataBlockReceived(QorvSocket::Handle handle, const ByteArray& block) override {
+            RecordingNotify::DataBlockReceived(handle, block);
+            if (blocks.size() != 1) return;
+            const ByteArray mine = block;
+            // A whole frame in one read, then one in pieces, each while this one waits.
+            peer->write(bytesOf({0, 3, 7, 8, 9}));
+            loop->runUntil([&] { return blocks.size() == 2; }, 1000);
+            peer->write(bytesOf({0, 2, 5}));
+            loop->runFor(5);
+            peer->write(bytesOf({6}));
+            loop->runUntil([&] { return blocks.size() == 3; }, 1000);
+            outerIntact = block == mine;
+        }
+    };
+    auto waiting = std::make_shared<Waiting>();
+    waiting->loop = &loop;
+    waiting->peer = peer.get();
+    ASSERT_TRUE(manager.ChangeNotificationObject(accepted, waiting));
+    peer->write(bytesOf({0, 4, 1, 2, 3, 4}));
+    ASSERT_TRUE(loop.runUntil([&] { return waiting->blocks.size() == 3; }, 2000));
+    EXPECT_TRUE(waiting->outerIntact);
+    EXPECT_EQ(waiting->blocks[0].data, bytesOf({1, 2, 3, 4}));
+    EXPECT_EQ(waiting->blocks[1].data, bytesOf({7, 8, 9}));
+    EXPECT_EQ(waiting->blocks[2].data, bytesOf({5, 6}));
+    // And the connection's own buffer serves the next block again.
+    peer->write(bytesOf({0, 1, 42}));
+    ASSERT_TRUE(loop.runUntil([&] { return waiting->blocks.size() == 4; }, 1000));
+    EXPECT_EQ(waiting->blocks[3].data, bytesOf({42}));
+}
+
 TEST_F(ListeningFixture, OversizedLengthEndsTheConnectionWithAnError) {
     notify->events.clear();
     peer->write(bytesOf({0x80, 0x00, 1, 2, 3}));

@@ -162,3 +162,38 @@ TEST(PollLoop, InputThatNeverStopsNeitherHoldsAWaitNorStarvesTimersOrOtherInput)
     loop.unwatch(second[0]);
     for (int fd : {first[0], first[1], second[0], second[1]}) ::close(fd);
 }
+
+// The loop keeps its poll set and the descriptors one poll found ready
+// between calls: a change of watches inside a callback is seen by the next
+// poll, and a readiness found for a descriptor unwatched meanwhile reaches
+// no one, not even a new watch of the same number.
+TEST(VirtualLoop, WatchesChangedInsideACallbackTakeEffectAtOnce) {
+    VirtualLoop loop;
+    int a[2], b[2], c[2];
+    for (int* fds : {a, b, c}) {
+        ASSERT_EQ(::pipe(fds), 0);
+        ASSERT_EQ(::write(fds[1], "x", 1), 1);  // readable from the start, never drained
+    }
+    std::string calls;
+    loop.watch(b[0], [&] { calls += "b"; });
+    loop.watch(a[0], [&] {
+        calls += "a";
+        loop.unwatch(a[0]);
+        // b is ready in this very poll's list: unwatched, it is called no more.
+        loop.unwatch(b[0]);
+        loop.watch(c[0], [&] {
+            calls += "c";
+            loop.unwatch(c[0]);
+            loop.watch(b[0], [&] {
+                calls += "B";
+                loop.unwatch(b[0]);
+            });
+        });
+    });
+    EXPECT_FALSE(loop.runUntil([] { return false; }, 10));
+    EXPECT_EQ(calls, "acB");
+    for (int* fds : {a, b, c}) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+    }
+}

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
+
 #include "platform/poll_loop.h"
 #include "platform/termios_serial_port.h"
 #include "platform/test/memory_pipe.h"
@@ -69,12 +71,63 @@ TEST(MemoryPipe, PacesAtTheBaudRateAndSplitsIntoChunks) {
     Bytes frame(10, 0x55);
     pipe.a().write(frame);
     loop.runFor(100);
-    // 10 bits a byte at 9600 baud: 4 bytes take 4 ms, the last 2 bytes 2 ms.
+    // 10 bits a byte at 9600 baud: a chunk arrives in the millisecond after
+    // its last bit, at 4.17, 8.33 and 10.42 ms.
     ASSERT_EQ(arrivals.size(), 3u);
-    EXPECT_EQ(arrivals[0], std::make_pair(start + 4, std::size_t{4}));
-    EXPECT_EQ(arrivals[1], std::make_pair(start + 8, std::size_t{4}));
-    EXPECT_EQ(arrivals[2], std::make_pair(start + 10, std::size_t{2}));
+    EXPECT_EQ(arrivals[0], std::make_pair(start + 5, std::size_t{4}));
+    EXPECT_EQ(arrivals[1], std::make_pair(start + 9, std::size_t{4}));
+    EXPECT_EQ(arrivals[2], std::make_pair(start + 11, std::size_t{2}));
     EXPECT_EQ(pipe.bytesCarried(), 10u);
+}
+
+// Short frames answered at once lose nothing to the loop's whole
+// milliseconds: each answer starts when the frame before it arrived, so
+// the exchange takes its exact wire time, whatever the frame's length.
+TEST(MemoryPipe, AnExchangeOfShortFramesTakesItsExactWireTime) {
+    struct Case {
+        int baud;
+        std::size_t frame;
+        int exchanges;
+    };
+    for (const Case c : {Case{9600, 4, 24}, Case{9600, 14, 50}, Case{2400, 5, 7}, Case{115200, 3, 1000}}) {
+        SCOPED_TRACE("baud " + std::to_string(c.baud) + ", frame " + std::to_string(c.frame));
+        platform::VirtualLoop loop;
+        platform::MemoryPipe pipe(loop, c.baud);
+        const Bytes frame(c.frame, 0x55);
+        int answered = 0;
+        pipe.b().setReceiveHandler([&](const Bytes&) { pipe.b().write(frame); });
+        pipe.a().setReceiveHandler([&](const Bytes&) {
+            if (++answered < c.exchanges) pipe.a().write(frame);
+        });
+        const std::int64_t start = loop.now();
+        pipe.a().write(frame);
+        ASSERT_TRUE(loop.runUntil([&] { return answered == c.exchanges; }, 600000));
+        // Both ways, 10 bits a byte; the last frame is handed over in the
+        // millisecond after its last bit.
+        const double exact_ms = 2.0 * c.exchanges * static_cast<double>(c.frame) * 10 * 1000 / c.baud;
+        EXPECT_EQ(loop.now() - start, static_cast<std::int64_t>(std::ceil(exact_ms)));
+    }
+}
+
+// Frames queued behind one another on one direction follow each other
+// without a gap, and the line's exact clock survives a change of speed.
+TEST(MemoryPipe, BackToBackWritesAndAChangeOfSpeedKeepExactTime) {
+    platform::VirtualLoop loop;
+    platform::MemoryPipe pipe(loop, 9600);
+    std::vector<std::int64_t> arrivals;
+    pipe.b().setReceiveHandler([&](const Bytes&) { arrivals.push_back(loop.now()); });
+    const std::int64_t start = loop.now();
+    const Bytes frame(7, 0x55);
+    for (int i = 0; i < 3; ++i) pipe.a().write(frame);  // 7.29 ms each
+    loop.runFor(50);
+    EXPECT_EQ(arrivals, (std::vector<std::int64_t>{start + 8, start + 15, start + 22}));
+    pipe.setBaud(19200);
+    arrivals.clear();
+    const std::int64_t later = loop.now();
+    pipe.a().write(frame);  // 3.65 ms
+    pipe.a().write(frame);
+    loop.runFor(50);
+    EXPECT_EQ(arrivals, (std::vector<std::int64_t>{later + 4, later + 8}));
 }
 
 TEST(MemoryPipe, CutLineDropsBytesAndClosedPortHearsNothing) {

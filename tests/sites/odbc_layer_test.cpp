@@ -111,6 +111,61 @@ TEST_P(OdbcLayer, FailuresAreResultsWithTheDriversReasons) {
     EXPECT_FALSE(nowhere.isOpen());
 }
 
+// A prepared statement runs as often as needed: a query read half way
+// starts again from its first row, a run given fewer values than before
+// binds nothing left over from that one, texts longer than the first part
+// read come whole, and the rows affected are counted for every run.
+TEST_P(OdbcLayer, APreparedStatementRunsAgainAndAgain) {
+    ASSERT_TRUE(link.execute("CREATE TABLE " + q("T") + " (" + q("A") + " INTEGER, " + q("B") + " VARCHAR(2000))"));
+    auto insert = link.prepare("INSERT INTO " + q("T") + " VALUES (?, ?)");
+    ASSERT_TRUE(insert);
+    const std::string long_text(1500, 'y');
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(insert->execute({i, i == 2 ? long_text : "t" + std::to_string(i)}))
+            << insert->diagnostics().front().message;
+        EXPECT_EQ(insert->rowsAffected(), 1);
+    }
+    // One value for two markers: refused, or the second is no value at all.
+    if (insert->execute({9})) {
+        const auto b = link.queryValue("SELECT " + q("B") + " FROM " + q("T") + " WHERE " + q("A") + " = 9");
+        ASSERT_TRUE(b);
+        EXPECT_TRUE(b->isNull());
+    }
+    ASSERT_TRUE(insert->execute({3, "t3"}));
+    EXPECT_EQ(insert->rowsAffected(), 1);
+
+    auto rows = link.prepare("SELECT " + q("A") + ", " + q("B") + " FROM " + q("T") + " WHERE " + q("A") +
+                             " < ? ORDER BY " + q("A"));
+    ASSERT_TRUE(rows);
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(rows->execute({9}));
+        ASSERT_TRUE(rows->fetch());
+        EXPECT_EQ(rows->read(0).toInteger(), 0) << round;
+    }
+    ASSERT_TRUE(rows->execute({9}));
+    std::vector<odbc::Value> cells;
+    while (rows->fetch()) rows->appendRow(cells);
+    EXPECT_FALSE(rows->failed());
+    ASSERT_EQ(cells.size(), 8u);
+    EXPECT_EQ(cells[1].toText(), "t0");
+    EXPECT_EQ(cells[4].toInteger(), 2);
+    EXPECT_EQ(cells[5].toText(), long_text);
+    EXPECT_EQ(cells[7].toText(), "t3");
+    ASSERT_TRUE(rows->execute({3}));
+    std::vector<odbc::Value> row = {"left over", 1, 2};
+    ASSERT_TRUE(rows->fetch());
+    rows->readRow(row);
+    EXPECT_EQ(row, (std::vector<odbc::Value>{0, "t0"}));
+
+    std::int64_t affected = -1;
+    ASSERT_TRUE(link.execute("UPDATE " + q("T") + " SET " + q("B") + " = ? WHERE " + q("A") + " < ?", {"u", 2},
+                             &affected));
+    EXPECT_EQ(affected, 2);
+    ASSERT_TRUE(link.execute("UPDATE " + q("T") + " SET " + q("B") + " = ? WHERE " + q("A") + " < ?", {"v", 1},
+                             &affected));
+    EXPECT_EQ(affected, 1);
+}
+
 TEST_P(OdbcLayer, TransactionsCommitOrDiscardTogether) {
     ASSERT_TRUE(link.execute("CREATE TABLE " + q("T") + " (" + q("A") + " INTEGER)"));
     ASSERT_TRUE(link.supportsTransactions());

@@ -84,6 +84,29 @@ TEST_P(Resultsets, ReadsForwardRewindsAndFindsColumnsIgnoringCase) {
     EXPECT_TRUE(rs.IsEOF());  // a closed result set has no rows
 }
 
+// A field finds its column by name once per query: a copy kept while its
+// result set runs another query with the columns in another order, or moved
+// to the rows of another result set, reads its own column there.
+TEST_P(Resultsets, AFieldFollowsItsColumnAcrossQueries) {
+    ASSERT_EQ(Insert({"A1", 7, 1, 1.5, odbc::Value::null(), "x"}), 1);
+    CADOResultset rs(connect.GetConnectionObject());
+    ASSERT_EQ(rs.Open("SELECT " + q("Account") + ", " + q("N") + " FROM " + q("Sample")), 1);
+    const CADOField account = rs.GetField("account");
+    EXPECT_EQ(account.GetValue().GetText(), "A1");
+    ASSERT_EQ(rs.Open("SELECT " + q("N") + ", " + q("Note") + ", " + q("Account") + " FROM " + q("Sample")), 1);
+    EXPECT_EQ(account.GetValue().GetText(), "A1");
+    rs.Close();
+    EXPECT_TRUE(account.GetValue().IsMissing());
+
+    CADOResultset other(connect.GetConnectionObject());
+    ASSERT_EQ(other.Open("SELECT " + q("Note") + ", " + q("Account") + " FROM " + q("Sample")), 1);
+    CADOField moved = account;
+    moved.SetRecordset(other.GetRecordset());
+    EXPECT_EQ(moved.GetValue().GetText(), "A1");
+    moved.SetName("Note");
+    EXPECT_EQ(moved.GetValue().GetText(), "x");
+}
+
 TEST_P(Resultsets, ARefusedStatementIsReportedOnceAndGivesNoFields) {
     CADOResultset rs(connect.GetConnectionObject());
     EXPECT_EQ(rs.Open("SELECT nothing FROM " + q("Missing")), 0);

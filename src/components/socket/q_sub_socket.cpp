@@ -15,6 +15,9 @@ namespace {
 // Output held back beyond this refuses further blocks until it drained, so
 // a peer that stops reading cannot make the queue grow without bound.
 constexpr std::size_t kSendHighWater = 4u << 20;
+// A block up to this long goes out joined to its length in one buffer (one
+// plain send); a longer one goes as two pieces of one call, uncopied.
+constexpr std::size_t kJoinedUpTo = 1024;
 
 }  // namespace
 
@@ -202,8 +205,17 @@ bool QSubSocket::Send(const ByteArray& DataBlock) {
     }
     const std::size_t n = DataBlock.size();
     const std::uint8_t length[2] = {static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n & 0xFF)};
-    // One frame in one call; the block is not copied to put the length in front.
-    if (!connection_->send(length, 2, DataBlock.data(), n)) {
+    // One frame in one call.
+    bool sent = false;
+    if (n <= kJoinedUpTo) {
+        sendFrame_.resize(n + 2);
+        std::memcpy(sendFrame_.data(), length, 2);
+        if (n > 0) std::memcpy(sendFrame_.data() + 2, DataBlock.data(), n);
+        sent = connection_->send(sendFrame_.data(), sendFrame_.size());
+    } else {
+        sent = connection_->send(length, 2, DataBlock.data(), n);
+    }
+    if (!sent) {
         const int error = connection_->lastSendError();
         reportError(error, std::strerror(error), "Send");
         return false;
@@ -216,21 +228,38 @@ bool QSubSocket::Send(const ByteArray& DataBlock) {
 void QSubSocket::onSendReady() { SendBlocked = false; }
 
 void QSubSocket::onReceive(const std::uint8_t* data, std::size_t size) {
-    auto self = shared_from_this();
+    // The connection's callback that calls this holds the entry alive.
     // Exactly one whole frame and nothing held: deliver it straight away.
     // Nothing is left behind it, so the order stays right even when the
     // receiver waits on the loop.
     if (ReceiveBuffer.empty() && size >= 2 && ((static_cast<std::size_t>(data[0]) << 8) | data[1]) == size - 2 &&
         size - 2 <= kMaxBlockSize) {
-        ByteArray body(data + 2, data + size);
-        if (MessageClient && !CleanMe) {
-            auto receiver = MessageClient;
-            receiver->DataBlockReceived(Key, body);
-        }
+        if (!CleanMe) handOn(data + 2, size - 2);
         return;
     }
     ReceiveBuffer.insert(ReceiveBuffer.end(), data, data + size);
     deliverFrames();
+}
+
+ByteArray& QSubSocket::blockFor(const std::uint8_t* body, std::size_t size) {
+    // A receiver that waits on the loop inside its callback may be handed
+    // the next block meanwhile: that one gets a buffer of its own.
+    ByteArray& block = handingOn_ > 0 ? nestedBlocks_.emplace_back() : block_;
+    block.assign(body, body + size);
+    return block;
+}
+
+void QSubSocket::handOn(const std::uint8_t* body, std::size_t size) { handOn(blockFor(body, size)); }
+
+void QSubSocket::handOn(ByteArray& block) {
+    const bool nested = &block != &block_;
+    if (MessageClient) {
+        auto receiver = MessageClient;
+        ++handingOn_;
+        receiver->DataBlockReceived(Key, block);
+        --handingOn_;
+    }
+    if (nested) nestedBlocks_.pop_back();
 }
 
 void QSubSocket::deliverFrames() {
@@ -252,17 +281,15 @@ void QSubSocket::deliverFrames() {
             return;
         }
         if (available - 2 < n) break;
-        const auto first = ReceiveBuffer.begin() + static_cast<std::ptrdiff_t>(receiveOffset_ + 2);
-        ByteArray body(first, first + static_cast<std::ptrdiff_t>(n));
+        // The block is copied out before the buffer moves on.
+        const std::uint8_t* first = ReceiveBuffer.data() + receiveOffset_ + 2;
+        ByteArray& block = blockFor(first, n);
         receiveOffset_ += n + 2;
         if (receiveOffset_ == ReceiveBuffer.size()) {
             ReceiveBuffer.clear();
             receiveOffset_ = 0;
         }
-        if (MessageClient) {
-            auto receiver = MessageClient;
-            receiver->DataBlockReceived(Key, body);
-        }
+        handOn(block);
         if (parent() == nullptr) return;
     }
     if (receiveOffset_ > 0 && receiveOffset_ * 2 >= ReceiveBuffer.size()) {

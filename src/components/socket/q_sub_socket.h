@@ -4,6 +4,7 @@
 // frames and raises the callbacks on its receiver. Private to the library.
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -67,6 +68,11 @@ private:
     void onClose();
     void onSendReady();
     void deliverFrames();
+    // A received block into the connection's own buffer (or, inside a
+    // callback that waits on the loop, one of its own), and on to the receiver.
+    ByteArray& blockFor(const std::uint8_t* body, std::size_t size);
+    void handOn(const std::uint8_t* body, std::size_t size);
+    void handOn(ByteArray& block);
     void killConnectTimer();
     QSocket* parent() const;  // null once the manager is gone
     void reportError(long number, const std::string& description, const char* procedure);
@@ -82,6 +88,13 @@ private:
     std::string SavedUserKey;
     ByteArray ReceiveBuffer;
     std::size_t receiveOffset_ = 0;  // bytes of ReceiveBuffer already delivered
+    // The block handed to the receiver: one buffer, reused, so a block costs
+    // no allocation; blocks that arrive while a callback waits on the loop
+    // get buffers of their own until it returns.
+    ByteArray block_;
+    std::deque<ByteArray> nestedBlocks_;
+    int handingOn_ = 0;
+    ByteArray sendFrame_;  // a short frame joined to its length
 };
 
 }  // namespace QorvSocket

@@ -8,7 +8,15 @@
 // An action runs only while the call it was armed for is still under way,
 // and finish() waits for a running action to return, so an action never
 // meets a statement the program has moved on from. Actions must not block.
+//
+// Every driver call passes through start() and finish(), so they cost a
+// few atomic operations and take no lock: the thread sleeps until the
+// earliest deadline it knows, and is woken only when a call is due before
+// that (after a quiet spell, when it sleeps without a deadline). Times are
+// on the coarse monotonic clock, which is cheap to read; deadlines are set
+// one tick of it late, so a call is never ended before its time-out.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -16,11 +24,12 @@
 #include <mutex>
 #include <thread>
 
+#include <time.h>
+
 namespace odbc {
 
 class CallWatchdog {
 public:
-    using Clock = std::chrono::steady_clock;
     using Action = std::function<void()>;
 
     CallWatchdog(Action interrupt, Action cut);
@@ -28,29 +37,50 @@ public:
     CallWatchdog(const CallWatchdog&) = delete;
     CallWatchdog& operator=(const CallWatchdog&) = delete;
 
-    // Marks the start of one call; the steps are due this long from now.
-    void start(std::chrono::milliseconds interrupt_after, std::chrono::milliseconds cut_after);
+    // The coarse monotonic clock, in ns, and how far it may lag behind.
+    static std::int64_t now_ns() {
+        timespec t{};
+        ::clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+        return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+    }
+    static std::int64_t resolution_ns() { return kResolution_ns; }
+
+    // Marks the start of one call, which began at started_ns (now_ns());
+    // the steps are due this long after it. One call at a time.
+    void start(std::int64_t started_ns, std::chrono::milliseconds interrupt_after, std::chrono::milliseconds cut_after);
     // Marks its end; true when a step acted on it.
     bool finish();
 
 private:
+    static const std::int64_t kResolution_ns;
+
     void run();
-    bool ensureThread();
+    bool ensureThread() { return threadStarted_.load(std::memory_order_acquire) || startThread(); }
+    bool startThread();
+    // Runs a step for the call unless it has ended meanwhile.
+    void act(std::uint64_t call, const Action& action, std::atomic<std::uint64_t>& done);
 
     Action interrupt_;
     Action cut_;
+    // Odd while a call is under way; each start and finish counts it on.
+    std::atomic<std::uint64_t> call_{0};
+    std::atomic<std::int64_t> interruptAt_ns_{0};
+    std::atomic<std::int64_t> cutAt_ns_{0};
+    // The call a step is running for (0: none), and the last calls each step acted on.
+    std::atomic<std::uint64_t> acting_{0};
+    std::atomic<std::uint64_t> interrupted_{0};
+    std::atomic<std::uint64_t> cutDone_{0};
+    // When the thread looks again; max while it waits for a call.
+    std::atomic<std::int64_t> wakeAt_ns_{INT64_MAX};
+    std::atomic<bool> threadStarted_{false};
+
+    // The thread holds the mutex except while it sleeps, so finish() waits
+    // on it for a running step.
     std::mutex mutex_;
     std::condition_variable wake_;
     std::thread thread_;
     bool threadFailed_ = false;
     bool stopping_ = false;
-    bool active_ = false;
-    bool interrupted_ = false;
-    bool cutDone_ = false;
-    Clock::time_point interruptAt_{};
-    Clock::time_point cutAt_{};
-    // When the thread will look again; max while it waits for a call.
-    Clock::time_point waitingUntil_ = Clock::time_point::max();
 };
 
 }  // namespace odbc

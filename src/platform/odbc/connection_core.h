@@ -31,8 +31,6 @@ inline void freeStatementHandle(SQLHSTMT handle) {
 }
 
 struct ConnectionCore {
-    using Clock = std::chrono::steady_clock;
-
     SQLHENV env = SQL_NULL_HENV;
     SQLHDBC dbc = SQL_NULL_HDBC;
     bool connected = false;
@@ -80,14 +78,19 @@ struct ConnectionCore {
     }
 
     // Runs one driver call under the time-out; timed_out tells whether it
-    // outlived it (or was ended for it).
+    // outlived it (or was ended for it). Every driver call comes through
+    // here: it reads only the coarse clock, which is cheap.
     template <class Call>
     SQLRETURN timed(bool& timed_out, Call&& call) {
-        const Clock::time_point started = Clock::now();
-        if (watchdog) watchdog->start(statementTimeout, cutAfter());
+        const std::int64_t started = CallWatchdog::now_ns();
+        if (watchdog) watchdog->start(started, statementTimeout, cutAfter());
         const SQLRETURN rc = call();
         const bool acted = watchdog && watchdog->finish();
-        timed_out = acted || Clock::now() - started >= statementTimeout;
+        // Not acted on (no thread, or it had not woken yet): a call that
+        // surely outlived the time-out (by more than the clock's lag).
+        const std::int64_t elapsed_ns = CallWatchdog::now_ns() - started;
+        timed_out = acted || elapsed_ns - CallWatchdog::resolution_ns() >=
+                                 std::chrono::duration_cast<std::chrono::nanoseconds>(statementTimeout).count();
         return rc;
     }
 

@@ -1,5 +1,6 @@
 #include "platform/odbc/statement.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -11,6 +12,7 @@ namespace odbc {
 namespace {
 
 constexpr std::size_t kTextChunkBytes = 4096;
+constexpr std::size_t kFirstTextBytes = 256;
 
 enum class ReadAs { Integer, Real, DateTime, Time, Text, Binary };
 
@@ -64,7 +66,7 @@ Statement::Statement(std::shared_ptr<detail::ConnectionCore> connection)
         return;
     }
     connection_->add(core_.get());
-    connection_->setQueryTimeout(core_->handle);
+    keepQueryTimeout();
 }
 
 Statement::~Statement() {
@@ -75,14 +77,51 @@ Statement::~Statement() {
 
 bool Statement::usable() const { return core_->handle != SQL_NULL_HSTMT; }
 
+void Statement::closeOpenCursor() {
+    if (!cursorOpen_) return;
+    SQLFreeStmt(core_->handle, SQL_CLOSE);
+    cursorOpen_ = false;
+}
+
+void Statement::keepQueryTimeout() {
+    const SQLULEN seconds = connection_->driverTimeoutSeconds();
+    if (seconds == queryTimeoutSeconds_) return;
+    connection_->setQueryTimeout(core_->handle);
+    queryTimeoutSeconds_ = seconds;
+}
+
 template <class Call>
 short Statement::timed(Call&& call) {
+    if (inWatchedRow_) return call();
     return connection_->timed(lastCallTimedOut_, std::forward<Call>(call));
+}
+
+template <class Reads>
+void Statement::watchRow(Reads&& reads) {
+    if (!usable()) {
+        failNotOpen();
+        return;
+    }
+    bool timed_out = false;
+    const bool had_failed = failed_;
+    connection_->timed(timed_out, [&] {
+        inWatchedRow_ = true;
+        reads();
+        inWatchedRow_ = false;
+        return SQL_SUCCESS;
+    });
+    // A read the time-out ended fails as a timed-out call does.
+    if (timed_out && failed_ && !had_failed) diagnostics_.assign(1, timeoutDiagnostic(connection_->statementTimeout));
 }
 
 bool Statement::check(short rc) {
     const bool timed_out = std::exchange(lastCallTimedOut_, false);
-    if (SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA) return true;
+    if (SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA) [[likely]]
+        return true;
+    return recordFailure(timed_out);
+}
+
+bool Statement::recordFailure(bool timed_out) {
     failed_ = true;
     if (timed_out) {
         // What the driver says of a statement we stopped (a lost link, a
@@ -110,6 +149,7 @@ bool Statement::prepare(std::string_view sql) {
     columns_.clear();
     if (!usable()) return failNotOpen();
     SQLFreeStmt(core_->handle, SQL_CLOSE);
+    cursorOpen_ = false;
     prepared_ =
         check(timed([&] { return SQLPrepare(core_->handle, text(sql_), static_cast<SQLINTEGER>(sql_.size())); }));
     return prepared_;
@@ -125,8 +165,14 @@ bool Statement::execute(const std::vector<Value>& params) {
         diagnostics_.push_back(layerDiagnostic("HY010", "No statement was prepared"));
         return false;
     }
-    SQLFreeStmt(core_->handle, SQL_CLOSE);
-    SQLFreeStmt(core_->handle, SQL_RESET_PARAMS);
+    closeOpenCursor();
+    // Every marker given now is bound again below; markers bound before
+    // beyond these would keep pointing at buffers that go.
+    if (params.size() < boundParameters_) {
+        SQLFreeStmt(core_->handle, SQL_RESET_PARAMS);
+        boundParameters_ = 0;
+    }
+    boundParameters_ = std::max(boundParameters_, params.size());
     // The buffers must stay where they are until the statement has run.
     parameters_.clear();
     parameters_.resize(params.size());
@@ -190,7 +236,7 @@ bool Statement::execute(const std::vector<Value>& params) {
         }
         if (!check(rc)) return false;
     }
-    connection_->setQueryTimeout(core_->handle);
+    keepQueryTimeout();
     return afterExecute(timed([&] { return SQLExecute(core_->handle); }));
 }
 
@@ -200,6 +246,7 @@ bool Statement::afterExecute(short rc) {
     if (rc != SQL_NO_DATA && SQL_SUCCEEDED(SQLRowCount(core_->handle, &count))) rowsAffected_ = count;
     if (rc == SQL_NO_DATA) rowsAffected_ = 0;
     if (!described_) describe();
+    cursorOpen_ = !columns_.empty();
     return true;
 }
 
@@ -233,6 +280,7 @@ bool Statement::beginCatalog(const char* name) {
     sql_ = name;
     if (!usable()) return failNotOpen();
     SQLFreeStmt(core_->handle, SQL_CLOSE);
+    cursorOpen_ = false;
     return true;
 }
 
@@ -324,10 +372,13 @@ Value Statement::readText(std::size_t column, bool binary) {
     const std::size_t terminator = binary ? 0 : 1;
     std::string out;
     char chunk[kTextChunkBytes];
+    // Most cells are short, and a driver may fill the whole buffer it is
+    // given: the first part is asked for in a small one.
+    std::size_t asked = kFirstTextBytes;
     for (;;) {
         SQLLEN indicator = 0;
-        SQLRETURN rc =
-            timed([&] { return SQLGetData(core_->handle, number, c_type, chunk, sizeof chunk, &indicator); });
+        const auto length = static_cast<SQLLEN>(asked);
+        SQLRETURN rc = timed([&] { return SQLGetData(core_->handle, number, c_type, chunk, length, &indicator); });
         if (rc == SQL_NO_DATA) break;
         if (!SQL_SUCCEEDED(rc)) {
             // A part of a text is not its value; the failure is in failed().
@@ -335,23 +386,38 @@ Value Statement::readText(std::size_t column, bool binary) {
             return Value::null();
         }
         if (indicator == SQL_NULL_DATA) return Value::null();
-        std::size_t room = sizeof chunk - terminator;
+        std::size_t room = asked - terminator;
         bool more =
             rc == SQL_SUCCESS_WITH_INFO && (indicator == SQL_NO_TOTAL || static_cast<std::size_t>(indicator) > room);
         std::size_t got = more ? room : static_cast<std::size_t>(std::max<SQLLEN>(indicator, 0));
         out.append(chunk, std::min(got, room));
         if (!more) break;
+        asked = sizeof chunk;
     }
     return Value(std::move(out));
 }
 
 void Statement::readRow(std::vector<Value>& row) {
-    row.resize(columns_.size());
-    for (std::size_t i = 0; i < columns_.size(); ++i) row[i] = read(i);
+    row.assign(columns_.size(), Value::null());
+    watchRow([&] {
+        for (std::size_t i = 0; i < columns_.size(); ++i) row[i] = read(i);
+    });
+}
+
+void Statement::appendRow(std::vector<Value>& cells) {
+    const std::size_t width = columns_.size();
+    if (!usable()) {
+        failNotOpen();
+        cells.resize(cells.size() + width);
+        return;
+    }
+    watchRow([&] {
+        for (std::size_t i = 0; i < width; ++i) cells.push_back(read(i));
+    });
 }
 
 void Statement::closeCursor() {
-    if (usable()) SQLFreeStmt(core_->handle, SQL_CLOSE);
+    if (usable()) closeOpenCursor();
 }
 
 }  // namespace odbc

@@ -45,8 +45,11 @@ public:
     // One cell of the current row (0-based). A null cell reads as a null
     // value; a cell the driver cannot convert reads as its text.
     Value read(std::size_t column);
-    // Every cell of the current row, in column order.
+    // Every cell of the current row, in column order: into row, or added to
+    // the end of cells. The row's reads are watched against the time-out as
+    // one (a watch for every cell would cost more than reading it).
     void readRow(std::vector<Value>& row);
+    void appendRow(std::vector<Value>& cells);
 
     std::int64_t rowsAffected() const { return rowsAffected_; }
     void closeCursor();
@@ -58,17 +61,27 @@ public:
 
 private:
     struct Parameter;
-    // Runs one driver call under the link's statement time-out.
+    // Runs one driver call under the link's statement time-out (inside a
+    // watched row, under the row's).
     template <class Call>
     short timed(Call&& call);
+    template <class Reads>
+    void watchRow(Reads&& reads);
     // False on a failed call, whose records (or the time-out) are kept.
     bool check(short rc);
+    bool recordFailure(bool timed_out);
     // Records that the connection under the statement is gone (08003).
     bool failNotOpen();
     bool beginCatalog(const char* name);
     bool afterExecute(short rc);
     void describe();
     Value readText(std::size_t column, bool binary);
+    // Driver calls that only undo what is not there cost time on every
+    // statement run: the cursor is closed only when one is open, bindings
+    // are reset only when fewer are given than are bound, and the time-out
+    // is given to the driver only when it changed.
+    void closeOpenCursor();
+    void keepQueryTimeout();
 
     std::shared_ptr<detail::ConnectionCore> connection_;
     std::unique_ptr<detail::StatementCore> core_;
@@ -80,6 +93,10 @@ private:
     std::int64_t rowsAffected_ = -1;
     std::vector<ColumnInfo> columns_;
     std::vector<Parameter> parameters_;
+    bool cursorOpen_ = false;
+    bool inWatchedRow_ = false;
+    std::size_t boundParameters_ = 0;
+    unsigned long queryTimeoutSeconds_ = 0;  // as the driver has it; 0 not given yet
     Diagnostics diagnostics_;
 };
 

@@ -214,10 +214,16 @@ bool TcpConnection::send(const std::uint8_t* first, std::size_t first_size, cons
             } else {
                 pieces[count++] = {const_cast<std::uint8_t*>(second) + (written - first_size), size - written};
             }
-            msghdr message{};
-            message.msg_iov = pieces;
-            message.msg_iovlen = static_cast<std::size_t>(count);
-            const ssize_t sent = ::sendmsg(fd_.get(), &message, MSG_NOSIGNAL);
+            ssize_t sent = 0;
+            if (count == 1) {
+                // One piece: the plain call, which costs the kernel less.
+                sent = ::send(fd_.get(), pieces[0].iov_base, pieces[0].iov_len, MSG_NOSIGNAL);
+            } else {
+                msghdr message{};
+                message.msg_iov = pieces;
+                message.msg_iovlen = static_cast<std::size_t>(count);
+                sent = ::sendmsg(fd_.get(), &message, MSG_NOSIGNAL);
+            }
             if (sent > 0) {
                 written += static_cast<std::size_t>(sent);
                 continue;

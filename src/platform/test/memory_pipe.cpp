@@ -25,10 +25,26 @@ struct MemoryPipe::State {
     std::size_t chunkSize = 0;
     bool connected = true;
     std::uint64_t carried = 0;
+    // The line keeps exact time, in units of 1/(1000 * baud) s: a
+    // millisecond is `baud` units and a bit 1000, so neither is rounded. The
+    // loop counts whole milliseconds: bytes are handed over in the first
+    // millisecond after their last bit, and what an end writes in that same
+    // millisecond (its answer) starts at the exact moment they arrived, so
+    // no remainder is lost from one frame to the next.
     std::int64_t busyUntil[2] = {0, 0};  // per direction: when the line is free again
+    std::int64_t arrivedAt = 0;          // the latest handing-over: its exact time
+    std::int64_t arrivedInMs = -1;       // and the loop's millisecond it happened in
     std::unique_ptr<PipeEnd> ends[2];
 
     State(Loop& l, int b, std::size_t c) : loop(l), baud(b), chunkSize(c) {}
+
+    // Now on the line's clock.
+    std::int64_t exactNow() const {
+        const std::int64_t now_ms = loop.now();
+        return now_ms == arrivedInMs ? arrivedAt : now_ms * baud;
+    }
+    // The loop's millisecond at or after an exact time.
+    std::int64_t millisecondOf(std::int64_t units) const { return (units + baud - 1) / baud; }
 };
 
 namespace {
@@ -40,22 +56,29 @@ bool PipeEnd::write(std::span<const std::uint8_t> bytes) {
     state->carried += bytes.size();
     const int to = 1 - side_;
     const std::size_t chunk = state->chunkSize ? state->chunkSize : bytes.size();
-    std::weak_ptr<MemoryPipe::State> weak = state;
+    const std::weak_ptr<MemoryPipe::State> weak = state;
     for (std::size_t offset = 0; offset < bytes.size(); offset += chunk) {
         Bytes piece(bytes.begin() + static_cast<long>(offset),
                     bytes.begin() + static_cast<long>(std::min(bytes.size(), offset + chunk)));
-        auto arrive = [weak, to, piece] {
-            if (auto s = weak.lock(); s && s->connected) s->ends[to]->receive(piece);
-        };
         if (state->baud <= 0) {
-            state->loop.post(arrive);
+            state->loop.post([weak, to, piece] {
+                if (auto s = weak.lock(); s && s->connected) s->ends[to]->receive(piece);
+            });
             continue;
         }
-        const std::int64_t now = state->loop.now();
-        const std::int64_t start = std::max(now, state->busyUntil[side_]);
-        const std::int64_t wire_ms = static_cast<std::int64_t>(piece.size()) * 10 * 1000 / state->baud;
-        state->busyUntil[side_] = start + std::max<std::int64_t>(wire_ms, 1);
-        state->loop.singleShot(static_cast<int>(state->busyUntil[side_] - now), arrive);
+        // 10 bits a byte, 1000 units a bit.
+        const std::int64_t start = std::max(state->exactNow(), state->busyUntil[side_]);
+        const std::int64_t arrival = start + static_cast<std::int64_t>(piece.size()) * 10 * 1000;
+        state->busyUntil[side_] = arrival;
+        const std::int64_t now_ms = state->loop.now();
+        const std::int64_t due_ms = std::max(now_ms, state->millisecondOf(arrival));
+        state->loop.singleShot(static_cast<int>(due_ms - now_ms), [weak, to, piece, arrival] {
+            auto s = weak.lock();
+            if (!s || !s->connected) return;
+            s->arrivedAt = arrival;
+            s->arrivedInMs = s->loop.now();
+            s->ends[to]->receive(piece);
+        });
     }
     return true;
 }
@@ -72,7 +95,16 @@ MemoryPipe::~MemoryPipe() = default;
 
 ByteChannel& MemoryPipe::a() { return *state_->ends[0]; }
 ByteChannel& MemoryPipe::b() { return *state_->ends[1]; }
-void MemoryPipe::setBaud(int baud) { state_->baud = baud; }
+void MemoryPipe::setBaud(int baud) {
+    State& s = *state_;
+    // Times already on the line keep their moment on the new scale.
+    auto rescale = [&](std::int64_t units) {
+        return s.baud > 0 && baud > 0 ? (units * baud + s.baud - 1) / s.baud : 0;
+    };
+    for (std::int64_t& busy : s.busyUntil) busy = rescale(busy);
+    s.arrivedAt = rescale(s.arrivedAt);
+    s.baud = baud;
+}
 void MemoryPipe::setConnected(bool up) { state_->connected = up; }
 std::uint64_t MemoryPipe::bytesCarried() const { return state_->carried; }
 

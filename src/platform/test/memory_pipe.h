@@ -3,6 +3,10 @@
 // one end writes reaches the other end later, paced at a baud rate (10 bits
 // a byte) when one is set, in chunks of at most chunk_size bytes so that
 // readers see frames split as a real line splits them. The line can be cut.
+// Paced, it keeps exact time: bytes are handed over in the loop's first
+// millisecond after their last bit, and an answer written in that
+// millisecond starts when they arrived, so an exchange takes its exact
+// wire time however short its frames are.
 
 #include <cstdint>
 #include <memory>

@@ -10,15 +10,12 @@ void VirtualLoop::sleep(int duration_ms) {
     if (duration_ms > 0) now_ += duration_ms;
 }
 
-std::vector<LoopCore::ReadyDescriptor> VirtualLoop::waitForDescriptors(std::int64_t wait_ms) {
-    std::vector<pollfd> fds = pollSet();
+void VirtualLoop::waitForDescriptors(std::int64_t wait_ms, std::vector<ReadyDescriptor>& ready) {
+    std::vector<pollfd>& fds = pollSet();
     const int real_wait_ms = wait_ms > 0 && !fds.empty() ? settle_ms_ : 0;
-    if (::poll(fds.data(), fds.size(), real_wait_ms) > 0) {
-        std::vector<ReadyDescriptor> ready = allReady(fds);
-        if (!ready.empty()) return ready;
-    }
-    now_ += wait_ms;
-    return {};
+    const std::size_t before = ready.size();
+    if (::poll(fds.data(), fds.size(), real_wait_ms) > 0) addReady(fds, ready);
+    if (ready.size() == before) now_ += wait_ms;
 }
 
 void VirtualLoop::idleUntil(std::int64_t wait_ms) { now_ += wait_ms; }

@@ -23,7 +23,7 @@ public:
     void setDescriptorSettle(int real_ms) { settle_ms_ = real_ms > 0 ? real_ms : 0; }
 
 protected:
-    std::vector<ReadyDescriptor> waitForDescriptors(std::int64_t wait_ms) override;
+    void waitForDescriptors(std::int64_t wait_ms, std::vector<ReadyDescriptor>& ready) override;
     void idleUntil(std::int64_t wait_ms) override;
 
 private:
