@@ -4,7 +4,7 @@
 
 #include "link/ui/auto_det_dlg_view.h"
 #include "link/ui/dial_dlg_view.h"
-#include "shell/ui/dlg_list.h"
+#include "model/ui/dlg_list.h"
 
 namespace {
 

@@ -6,10 +6,12 @@
 #include <QScreen>
 #include <QTreeWidget>
 
+#include "model/service.h"
+#include "model/tarv_app.h"
+#include "model/ui/browse_for_folder_dlg.h"
+#include "model/ui/dlg_box.h"
 #include "model/ui/qt_text.h"
 #include "model/ui/translate_qt.h"
-#include "shell/ui/browse_for_folder_dlg.h"
-#include "shell/ui/dlg_box.h"
 #include "sites/new_site_dlg.h"
 #include "sites/ui/new_site_dlg_view.h"
 #include "sites/ui/site_icons.h"
@@ -180,7 +182,8 @@ std::optional<ClientsDlgPrompts::NewSiteChoice> CClientsDlgView::RunNewSite() {
 }
 
 std::optional<std::string> CClientsDlgView::AskText(const std::string& prompt) {
-    CDlgBox box(this);
+    CDlgBox box(
+        theApp().GetAppTitle(), [] { theService().ShowHelpContents(); }, this);
     if (box.Show(prompt, "", CDlgBox::kNewSitePicture) != 1) return std::nullopt;
     return box.GetValue();
 }

@@ -4,9 +4,9 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "model/ui/browse_for_folder_dlg.h"
 #include "model/ui/qt_text.h"
 #include "model/ui/translate_qt.h"
-#include "shell/ui/browse_for_folder_dlg.h"
 #include "ui_database_consistency_check_view.h"
 
 CDatabaseConsistencyCheckView::CDatabaseConsistencyCheckView(CDatabaseConsistencyCheck& controller, QWidget* parent)

@@ -1,4 +1,4 @@
-#include "shell/ui/dlg_list.h"
+#include "model/ui/dlg_list.h"
 
 #include <QListWidget>
 #include <QPushButton>
