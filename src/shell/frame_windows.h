@@ -7,8 +7,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
-#include "model/options_page.h"
 #include "shell/command_state.h"
 
 struct CatalogTexts {
@@ -41,8 +41,8 @@ public:
     // operator chose (CClientsDlg::SitesResult) and the chosen site's path.
     virtual SitesChoice RunSites(bool search) = 0;
     virtual void RunDatabaseConsistencyCheck() = 0;
-    // Runs the options sheet modally.
-    virtual void RunOptions(const std::string& caption, OptionsPageKind first_page) = 0;
+    // Runs the options sheet modally, on the page of an id (a kPageId).
+    virtual void RunOptions(const std::string& caption, std::string_view first_page) = 0;
     // The Change System Time and Date dialog over the two texts; true with
     // the texts as edited when the operator sends them.
     virtual bool RunTimeDialog(std::string& date_text, std::string& time_text) = 0;

@@ -124,7 +124,7 @@ TEST_F(SettingsViews, TheCommunicationsPageFollowsTheModeAndRunsTheModemSettings
 TEST_F(SettingsViews, TheSheetHoldsBothLinkPages) {
     ASSERT_TRUE(theService().WriteSetting("Advance", "0000101000", "1"));
     ASSERT_TRUE(theService().WriteSetting("Communications\\0\\WorkingMode", "Mode", "10"));
-    COptionsDlg sheet("Options", OptionsPageKind::Advanced);
+    COptionsDlg sheet("Options", CAdvanceSettings::kPageId);
     COptionsDlgView view(sheet);
     view.resize(560, 560);
     view.show();
@@ -161,7 +161,7 @@ TEST_F(SettingsViews, TheSheetHoldsBothLinkPages) {
 
 TEST_F(SettingsViews, TheAdvancedPageShowsOnlyTheKeypadGroupWithoutTheSwitch) {
     ASSERT_TRUE(theService().WriteSetting("Create Default", "DefaultFlag", "1"));
-    COptionsDlg sheet("Options", OptionsPageKind::Advanced);
+    COptionsDlg sheet("Options", CAdvanceSettings::kPageId);
     COptionsDlgView view(sheet);
     view.show();
     EXPECT_TRUE(Find<QGroupBox>(view, "keypilotGroup")->isVisible());

@@ -350,7 +350,7 @@ public:
         return {};
     }
     void RunDatabaseConsistencyCheck() override { Asked("consistency check"); }
-    void RunOptions(const std::string&, OptionsPageKind) override { Asked("options"); }
+    void RunOptions(const std::string&, std::string_view) override { Asked("options"); }
     bool RunTimeDialog(std::string&, std::string&) override { return Asked("time").has_value(); }
     void ShowCatalog(const CatalogTexts&) override { Asked("catalog"); }
     void RunMessageList() override { Asked("message list"); }

@@ -444,7 +444,7 @@ SitesChoice CMainFrameView::RunSites(bool search) {
 
 void CMainFrameView::RunDatabaseConsistencyCheck() { ::RunDatabaseConsistencyCheck(this); }
 
-void CMainFrameView::RunOptions(const std::string& caption, OptionsPageKind first_page) {
+void CMainFrameView::RunOptions(const std::string& caption, std::string_view first_page) {
     COptionsDlg sheet(caption, first_page);
     COptionsDlgView(sheet, this).exec();
 }

@@ -11,16 +11,10 @@
 #include "platform/signal.h"
 
 class COptionsDlg;
-class OptionsPage;
-class QWidget;
 
 namespace Ui {
 class COptionsDlgView;
 }
-
-// The window of a page (a blank one for a page without a view). Adding a page:
-// build its view here.
-QWidget* MakeOptionsPageView(OptionsPage& page, QWidget* parent);
 
 class COptionsDlgView : public QDialog {
     Q_OBJECT

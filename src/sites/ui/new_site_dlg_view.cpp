@@ -12,6 +12,7 @@
 #include "model/tarv_doc.h"
 #include "model/ui/qt_text.h"
 #include "model/ui/translate_qt.h"
+#include "link/opts_comm.h"
 #include "registry/app_context.h"
 #include "shell/options_dlg.h"
 #include "shell/ui/options_dlg_view.h"
@@ -46,7 +47,7 @@ CNewSiteDlgView::CNewSiteDlgView(CNewSiteDlg& controller, QWidget* parent)
     CWorkOfflineTab& offline = m_controller.Offline();
     online.SetOptionsRunner([this] {
         COptionsDlg sheet(theMultiLang().GetText(COptionsDlg::kCaptionText, "Options"),
-                          OptionsPageKind::Communications);
+                          COptsComm::kPageId);
         COptionsDlgView(sheet, this).exec();
     });
     connect(m_ui->tabs, &QTabWidget::currentChanged, this, [this](int tab) {
