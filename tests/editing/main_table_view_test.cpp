@@ -21,6 +21,7 @@
 #include "editing/ui/main_table_view.h"
 #include "grid_fixture.h"
 #include "model/field_kind.h"
+#include "model/multi_lang.h"
 #include "model/table_def.h"
 #include "model/tarv_doc.h"
 #include "model/ui/grid_table_model.h"
@@ -83,7 +84,7 @@ protected:
         GrantEditing(site.test.context().app());
         ASSERT_TRUE(LogIn());
         grid = std::make_unique<CMainTable>(loop);
-        view = std::make_unique<CMainTableView>(*grid);
+        view = std::make_unique<CMainTableView>(*grid, theMultiLang(), nullptr);
         view->resize(700, 520);
         ShowActive(*view);
         ShowTable(4);
@@ -213,7 +214,7 @@ protected:
         f.OpenSample(stem);
         f.main.reset();
         grid = std::make_unique<CMainTable>(f.site.test.loop);
-        view = std::make_unique<CMainTableView>(*grid);
+        view = std::make_unique<CMainTableView>(*grid, theMultiLang(), nullptr);
         view->resize(760, 560);
         ShowActive(*view);
     }

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "model/multi_lang.h"
 #include "model/service.h"
 #include "model/tarv_app.h"
 #include "model/ui/browse_for_folder_dlg.h"
@@ -188,7 +189,7 @@ TEST(SmallDialogs, InputBoxReturnsWhatWasTyped) {
         int expected;
     } cases[] = {{0, true, 1}, {CDlgBox::kNewSitePicture, false, 2}};
     for (const Case& c : cases) {
-        CDlgBox box(theApp().GetAppTitle(), [] { theService().ShowHelpContents(); });
+        CDlgBox box(theMultiLang(), theApp().GetAppTitle(), [] { theService().ShowHelpContents(); });
         DialogDriver driver({[&](QDialog* dialog) {
             EXPECT_EQ(dialog->windowTitle(), "Keyvane Setwright");
             EXPECT_EQ(dialog->findChild<QLabel*>("prompt")->text(), "Enter file name for a new site:");
@@ -207,7 +208,7 @@ TEST(SmallDialogs, InputBoxReturnsWhatWasTyped) {
 TEST(SmallDialogs, ListPickerOffersItsItemsAndReturnsOne) {
     testApplication();
     TestContext test;
-    CDlgList picker;
+    CDlgList picker(theMultiLang());
     picker.SetTitle("Ports");
     picker.SetItems({"COM 1", "COM 3", "COM 4"});
     DialogDriver driver({[](QDialog* dialog) {
@@ -264,7 +265,7 @@ TEST(SmallDialogs, FolderBrowserStartsAtTheGivenFolder) {
 TEST(MessageListDialog, ListsTheMessagesAndShowsOneOnADoubleClick) {
     testApplication();
     TestContext test;
-    CMsgListDlg dialog;
+    CMsgListDlg dialog(theService(), theMultiLang());
     dialog.show();
     auto* list = dialog.findChild<QTreeWidget*>("messages");
     ASSERT_NE(list, nullptr);

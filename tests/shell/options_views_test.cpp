@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 
+#include "model/multi_lang.h"
 #include "model/service.h"
 #include "platform/files.h"
 #include "platform/secret_store.h"
@@ -74,7 +75,7 @@ protected:
 
 TEST_F(OptionsSheetView, OpensOnTheChosenPageAndOkKeepsWhatWasTyped) {
     COptionsDlg sheet("Options", COptsData::kPageId);
-    COptionsDlgView view(sheet);
+    COptionsDlgView view(sheet, {theMultiLang(), {}});
     view.show();
     auto* tabs = Find<QTabWidget>(view, "pages");
     ASSERT_EQ(tabs->count(), 6);
@@ -121,7 +122,7 @@ TEST_F(OptionsSheetView, CancelWritesNothingButKestrelBoxesActAtOnce) {
     theApp().m_loginOptions.quickLogin = true;
     const std::string before = ProfileFile();
     COptionsDlg sheet("Options", COptsKestrel::kPageId);
-    COptionsDlgView view(sheet);
+    COptionsDlgView view(sheet, {theMultiLang(), {}});
     view.show();
     auto* quick = Find<QCheckBox>(view, "quickLogin");
     EXPECT_TRUE(quick->isChecked());
@@ -140,7 +141,7 @@ TEST_F(OptionsSheetView, CancelWritesNothingButKestrelBoxesActAtOnce) {
 
 TEST_F(OptionsSheetView, ARefusedCodeKeepsTheSheetOpenOnItsPage) {
     COptionsDlg sheet("Options");
-    COptionsDlgView view(sheet);
+    COptionsDlgView view(sheet, {theMultiLang(), {}});
     view.show();
     auto* tabs = Find<QTabWidget>(view, "pages");
     tabs->setCurrentIndex(1);
@@ -157,7 +158,7 @@ TEST_F(OptionsSheetView, ARefusedCodeKeepsTheSheetOpenOnItsPage) {
 
 TEST_F(OptionsSheetView, APickedColourIsAppliedAndPainted) {
     COptionsDlg sheet("Options");
-    COptionsDlgView view(sheet);
+    COptionsDlgView view(sheet, {theMultiLang(), {}});
     view.show();
     auto* swatch = Find<CColStatic>(view, "zebraSwatch");
     EXPECT_EQ(swatch->GetBackColor(), 16777180u);
@@ -184,7 +185,7 @@ TEST_F(OptionsSheetView, APickedColourIsAppliedAndPainted) {
 TEST_F(OptionsSheetView, TransferTableBoxesFollowCustomising) {
     ASSERT_TRUE(theService().WriteSetting("Settings", "TableTransferMap", "10"));
     COptionsDlg sheet("Options", COptsData::kPageId);
-    COptionsDlgView view(sheet);
+    COptionsDlgView view(sheet, {theMultiLang(), {}});
     view.show();
     auto* customize = Find<QCheckBox>(view, "customize");
     EXPECT_TRUE(customize->isVisible());
@@ -210,7 +211,7 @@ TEST_F(OptionsSheetView, EveryPageHasItsWindow) {
         ASSERT_NE(make, nullptr) << row.id << " has no window";
         const std::unique_ptr<OptionsPage> page = row.make();
         page->Show();
-        const std::unique_ptr<QWidget> view(make(*page, nullptr));
+        const std::unique_ptr<QWidget> view(make(*page, {theMultiLang(), {}}, nullptr));
         ASSERT_NE(view, nullptr) << row.id;
         EXPECT_STRNE(view->metaObject()->className(), "QWidget") << row.id;
         EXPECT_FALSE(view->objectName().isEmpty()) << row.id;
@@ -226,7 +227,7 @@ TEST(OptionsSheetSample, ReportsOfASampleSiteFillTwoColumns) {
     site.BuildSample("harbour64");
     site.Open("harbour64");
     COptionsDlg sheet("Options", COptsReports::kPageId);
-    COptionsDlgView view(sheet);
+    COptionsDlgView view(sheet, {theMultiLang(), {}});
     view.show();
     auto* first = Find<QCheckBox>(view, "report0");
     auto* second_column = Find<QCheckBox>(view, "report21");

@@ -69,8 +69,12 @@ int KeyCodeOf(int qt_key) {
 
 }  // namespace
 
-CMainTableView::CMainTableView(CMainTable& controller, QWidget* parent)
-    : QWidget(parent), m_controller(controller), m_ui(std::make_unique<Ui::CMainTableView>()) {
+CMainTableView::CMainTableView(CMainTable& controller, const Texts& texts, std::function<void()> show_help,
+                               QWidget* parent)
+    : QWidget(parent),
+      m_controller(controller),
+      m_showHelp(std::move(show_help)),
+      m_ui(std::make_unique<Ui::CMainTableView>()) {
     m_ui->setupUi(this);
     m_model = new GridTableModel(controller.Grid(), this);
     m_model->SetPictureSource(&GridPicture);
@@ -95,7 +99,7 @@ CMainTableView::CMainTableView(CMainTable& controller, QWidget* parent)
     }
     m_ui->cellList->view()->installEventFilter(this);
     grid->installEventFilter(this);
-    TranslateWidgetTree(this);
+    TranslateWidgetTree(this, texts);
 
     connect(grid, &QTableView::clicked, this, &CMainTableView::OnCellClicked);
     connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &CMainTableView::OnHeaderClicked);
@@ -345,7 +349,7 @@ bool CMainTableView::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (key == Qt::Key_F1) {
-            theService().ShowHelpContents();
+            if (m_showHelp) m_showHelp();
             return true;
         }
     }

@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 #include "platform/signal.h"
@@ -14,6 +15,7 @@
 class CMainTable;
 class GridTableModel;
 class QModelIndex;
+class Texts;
 
 namespace Ui {
 class CMainTableView;
@@ -22,7 +24,9 @@ class CMainTableView;
 class CMainTableView : public QWidget {
     Q_OBJECT
 public:
-    explicit CMainTableView(CMainTable& controller, QWidget* parent = nullptr);
+    // show_help: the guide's contents (F1 in the grid).
+    CMainTableView(CMainTable& controller, const Texts& texts, std::function<void()> show_help,
+                   QWidget* parent = nullptr);
     ~CMainTableView() override;
 
     CMainTable& Controller() { return m_controller; }
@@ -47,6 +51,7 @@ private:
     bool OnListKey(int key);
 
     CMainTable& m_controller;
+    std::function<void()> m_showHelp;
     std::unique_ptr<Ui::CMainTableView> m_ui;
     GridTableModel* m_model = nullptr;  // owned by the view (Qt parent)
     platform::Connection m_changed;

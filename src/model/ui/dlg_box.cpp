@@ -19,13 +19,13 @@ QPixmap ProgramPicture(const QWidget& window, int bitmap_id) {
 
 }  // namespace
 
-CDlgBox::CDlgBox(std::string title, std::function<void()> show_help, QWidget* parent)
+CDlgBox::CDlgBox(const Texts& texts, std::string title, std::function<void()> show_help, QWidget* parent)
     : QDialog(parent),
       m_ui(std::make_unique<Ui::CDlgBox>()),
       m_title(std::move(title)),
       m_showHelp(std::move(show_help)) {
     m_ui->setupUi(this);
-    TranslateWidgetTree(this);
+    TranslateWidgetTree(this, texts);
     connect(m_ui->okButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_ui->value, &QLineEdit::textChanged, this, [this](const QString& text) { m_value = ToStdString(text); });

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+class Texts;
+
 namespace Ui {
 class CDlgBox;
 }
@@ -19,7 +21,7 @@ public:
     static constexpr int kNewSitePicture = 180;
 
     // title: the application's; show_help: the guide's contents (F1).
-    CDlgBox(std::string title, std::function<void()> show_help, QWidget* parent = nullptr);
+    CDlgBox(const Texts& texts, std::string title, std::function<void()> show_help, QWidget* parent = nullptr);
     ~CDlgBox() override;
 
     // Runs the box; 1 for OK, 2 for Cancel. Picture 0 shows none.

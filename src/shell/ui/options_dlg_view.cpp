@@ -11,10 +11,13 @@
 #include "shell/ui/options_page_views.h"
 #include "ui_options_dlg_view.h"
 
-COptionsDlgView::COptionsDlgView(COptionsDlg& controller, QWidget* parent)
-    : QDialog(parent), m_controller(controller), m_ui(std::make_unique<Ui::COptionsDlgView>()) {
+COptionsDlgView::COptionsDlgView(COptionsDlg& controller, OptionsPageViewServices services, QWidget* parent)
+    : QDialog(parent),
+      m_controller(controller),
+      m_services(std::move(services)),
+      m_ui(std::make_unique<Ui::COptionsDlgView>()) {
     m_ui->setupUi(this);
-    TranslateWidgetTree(this);
+    TranslateWidgetTree(this, m_services.texts);
     setWindowTitle(ToQString(m_controller.GetCaption()));
     for (int i = 0; i < m_controller.GetPageCount(); ++i) {
         auto* tab = new QWidget;
@@ -45,7 +48,7 @@ void COptionsDlgView::ShowTab(int index) {
     if (index < 0 || index >= static_cast<int>(m_tabs.size()) || m_viewBuilt[static_cast<std::size_t>(index)]) return;
     m_viewBuilt[static_cast<std::size_t>(index)] = true;
     QWidget* tab = m_tabs[static_cast<std::size_t>(index)];
-    QWidget* view = MakeOptionsPageView(m_controller.GetPage(index), tab);
+    QWidget* view = MakeOptionsPageView(m_controller.GetPage(index), m_services, tab);
     tab->layout()->addWidget(view);
     view->show();  // the tab may be on screen already
 }
