@@ -9,8 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "shell/command_state.h"
-
 struct CatalogTexts {
     std::string eprom;
     std::string software;
@@ -54,12 +52,7 @@ public:
     virtual void Print() = 0;
     virtual void PrintPreview() = 0;
     virtual void PrintSetup() = 0;
-    // Cut, copy, paste or undo in the grid's in-cell edit box.
-    virtual void EditCommand(int command_id) = 0;
     virtual void SetWaitCursor(bool on) = 0;
     // Toolbar button Login/Logout while a logout runs.
     virtual void EnableLoginButton(bool enabled) = 0;
-    // What only the window knows of the command rules' picture: the
-    // in-cell edit box's selection and undo, and the clipboard.
-    virtual void AddWindowState(CommandContext& /*state*/) const {}
 };

@@ -10,9 +10,9 @@
 #include <functional>
 #include <memory>
 
+#include "editing/main_table.h"
 #include "platform/signal.h"
 
-class CMainTable;
 class GridTableModel;
 class QModelIndex;
 class Texts;
@@ -42,6 +42,10 @@ private:
     void RefreshTabs();
     void RefreshLayout();
     void RefreshEditor();
+    // Tells the controller what the edit box offers the Edit menu, and
+    // carries out the menu's commands.
+    void ReportEditBox();
+    void RunEditCommand(CMainTable::EditCommand command);
     void PlaceEditor(QWidget* editor);
     void FocusGrid();
     void ReportSurface();
@@ -55,6 +59,7 @@ private:
     std::unique_ptr<Ui::CMainTableView> m_ui;
     GridTableModel* m_model = nullptr;  // owned by the view (Qt parent)
     platform::Connection m_changed;
+    platform::Connection m_editCommand;
     int m_shownEditor = 0;
     bool m_refreshing = false;
     bool m_committing = false;

@@ -1,7 +1,6 @@
 #include "shell/ui/main_frame_view.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -60,8 +59,6 @@ QPixmap StatusIcon(int icon) {
     painter.drawEllipse(QRectF(1.5, 1.5, 13, 13));
     return pixmap;
 }
-
-QLineEdit* CellEdit() { return static_cast<QLineEdit*>(theApp().m_pCellEdit); }
 
 }  // namespace
 
@@ -305,15 +302,6 @@ QLabel* CMainFrameView::StatusPane(int index) const {
     return index >= 0 && index < static_cast<int>(m_panes.size()) ? m_panes[static_cast<std::size_t>(index)] : nullptr;
 }
 
-void CMainFrameView::AddWindowState(CommandContext& state) const {
-    if (QLineEdit* edit = CellEdit(); edit && edit->isVisible()) {
-        state.editHasSelection = edit->hasSelectedText();
-        state.editCanUndo = edit->isUndoAvailable();
-    }
-    state.clipboardHasText = CellEdit() && CellEdit()->isVisible() && QApplication::clipboard() &&
-                             !QApplication::clipboard()->text().isEmpty();
-}
-
 void CMainFrameView::UpdateCommands() {
     // The title follows the open site, as the framework's idle update did.
     const QString title = ToQString(m_controller.GetTitleText());
@@ -517,18 +505,6 @@ void CMainFrameView::Print() { m_printing->Print(this); }
 void CMainFrameView::PrintPreview() { m_printing->PrintPreview(); }
 
 void CMainFrameView::PrintSetup() { m_printing->PrintSetup(this); }
-
-void CMainFrameView::EditCommand(int command_id) {
-    QLineEdit* edit = CellEdit();
-    if (!edit || !edit->isVisible()) return;
-    switch (command_id) {
-    case cmd::kCut: edit->cut(); break;
-    case cmd::kCopy: edit->copy(); break;
-    case cmd::kPaste: edit->paste(); break;
-    case cmd::kUndo: edit->undo(); break;
-    default: break;
-    }
-}
 
 void CMainFrameView::SetWaitCursor(bool on) {
     if (on)

@@ -73,10 +73,8 @@ public:
     void Print() override;
     void PrintPreview() override;
     void PrintSetup() override;
-    void EditCommand(int command_id) override;
     void SetWaitCursor(bool on) override;
     void EnableLoginButton(bool enabled) override;
-    void AddWindowState(CommandContext& state) const override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
