@@ -2,15 +2,18 @@
 # the folders of its row below (and itself). Bottom up: platform < the
 # enrollment library (it stands for an outside library) < the registry of
 # the program's objects < model < panel < protocol < link < editing, sites <
-# unattended < shell < the ui/ folders < app. Where a lower folder must call
-# up, it calls an interface that the upper folder installs. The component
-# libraries build on the platform only (and on the components below them);
-# the program reaches them only through the login control, from the link up.
-# A new folder needs its row here.
+# unattended < shell < app. Each ui/ folder is a row of its own above its
+# core folder: it may include its core folder, what that folder may, and
+# the ui folders of the folders below (model/ui at the bottom, shell/ui at
+# the top). Where a lower folder must call up, it calls an interface that
+# the upper folder installs. The component libraries build on the platform
+# only (and on the components below them); the program reaches them only
+# through the login control, from the link up. A new folder needs its row
+# here.
 #
-# Folders: the first part of the path under src/, except that every ui/
-# folder is "ui", and protocol/enrollment and each components/<name> are
-# folders of their own.
+# Folders: the first part of the path under src/, with /ui added for a path
+# in one of its ui/ folders; protocol/enrollment and each components/<name>
+# (and its ui/) are folders of their own.
 set(TARV_LAYERS_platform "")
 set(TARV_LAYERS_protocol/enrollment platform)
 set(TARV_LAYERS_registry platform protocol/enrollment)
@@ -22,20 +25,28 @@ set(TARV_LAYERS_editing platform protocol/enrollment registry model panel protoc
 set(TARV_LAYERS_sites platform protocol/enrollment registry model panel protocol link components/login_control)
 set(TARV_LAYERS_unattended platform protocol/enrollment registry model panel protocol link editing sites components/login_control)
 set(TARV_LAYERS_shell platform protocol/enrollment registry model panel protocol link editing sites unattended components/login_control)
-set(TARV_LAYERS_ui platform protocol/enrollment registry model panel protocol link editing sites unattended shell components/login_control)
-set(TARV_LAYERS_app platform protocol/enrollment registry model panel protocol link editing sites unattended shell ui components/login_control)
+set(TARV_LAYERS_model/ui platform protocol/enrollment registry model)
+set(TARV_LAYERS_components/login_control/ui platform components/socket components/gateway_client components/login_control)
+set(TARV_LAYERS_link/ui ${TARV_LAYERS_link} link model/ui components/login_control/ui)
+set(TARV_LAYERS_editing/ui ${TARV_LAYERS_editing} editing model/ui components/login_control/ui link/ui)
+set(TARV_LAYERS_sites/ui ${TARV_LAYERS_sites} sites model/ui components/login_control/ui link/ui)
+set(TARV_LAYERS_unattended/ui ${TARV_LAYERS_unattended} unattended model/ui components/login_control/ui link/ui editing/ui sites/ui)
+set(TARV_LAYERS_shell/ui ${TARV_LAYERS_shell} shell model/ui components/login_control/ui link/ui editing/ui sites/ui unattended/ui)
+set(TARV_LAYERS_app ${TARV_LAYERS_shell/ui} shell/ui)
 set(TARV_LAYERS_components/socket platform)
 set(TARV_LAYERS_components/gateway_client platform components/socket)
 set(TARV_LAYERS_components/login_control platform components/socket components/gateway_client)
 
 # The folder of a path under src/ (empty for a file directly in src/).
 function(tarv_layer_of path out)
-  if(path MATCHES "^components/([^/]+)/")
+  if(path MATCHES "^components/([^/]+)/(.+/)?ui/")
+    set(folder "components/${CMAKE_MATCH_1}/ui")
+  elseif(path MATCHES "^components/([^/]+)/")
     set(folder "components/${CMAKE_MATCH_1}")
   elseif(path MATCHES "^protocol/enrollment/")
     set(folder "protocol/enrollment")
-  elseif(path MATCHES "^[^/]+/(.+/)?ui/")
-    set(folder "ui")
+  elseif(path MATCHES "^([^/]+)/(.+/)?ui/")
+    set(folder "${CMAKE_MATCH_1}/ui")
   elseif(path MATCHES "^([^/]+)/")
     set(folder "${CMAKE_MATCH_1}")
   else()

@@ -38,16 +38,17 @@ CMainTable::~CMainTable() {
     if (m_eventLogRefill) m_loop.killTimer(m_eventLogRefill);
     if (AppContext* context = AppContext::currentOrNull()) {
         CTarvApp& app = context->app();
-        if (app.m_pMainTable == this) {
-            app.m_pMainTable = nullptr;
-            app.m_pCellEdit = nullptr;
-        }
+        if (app.m_pMainTable == this) app.m_pMainTable = nullptr;
     }
 }
 
 void CMainTable::SetWindowCreated(bool created) {
     m_windowCreated = created;
     if (!created) m_lastShownPosition = -1;
+}
+
+void CMainTable::RunEditCommand(EditCommand command) {
+    if (m_editBoxState.visible) editCommand.notify(command);
 }
 
 CTableDef* CMainTable::CurrentTable() const {

@@ -148,6 +148,20 @@ public:
     void CommitEditBox();
     void CommitListBox();
     void OnListKillFocus();
+    // The Edit menu's commands in the edit box. The window reports what its
+    // box offers now, and carries out a command it is given (editCommand);
+    // a command reaches it only while the box is shown.
+    enum class EditCommand { Cut, Copy, Paste, Undo };
+    struct EditBoxState {
+        bool visible = false;
+        bool hasSelection = false;
+        bool canUndo = false;
+        bool clipboardHasText = false;
+    };
+    void SetEditBoxState(const EditBoxState& state) { m_editBoxState = state; }
+    const EditBoxState& GetEditBoxState() const { return m_editBoxState; }
+    void RunEditCommand(EditCommand command);
+    platform::Signal<EditCommand> editCommand;
     // The custom order of the event logs: later entries first.
     int OnGridCompare(int row1, int row2) const;
 
@@ -303,6 +317,7 @@ private:
     Editor m_editor;
     std::string m_editorText;
     bool m_listDroppedDown = false;
+    EditBoxState m_editBoxState;
     CTableDef* m_editTable = nullptr;
     int m_editRecord = 0;
     int m_editColumn = 0;

@@ -34,7 +34,7 @@ std::time_t TimeOfDay(int minutes) {
 }  // namespace
 
 CAdvanceSettings::CAdvanceSettings(std::unique_ptr<AdvanceSettingsHost> host)
-    : OptionsPage(OptionsPageKind::Advanced), m_host(std::move(host)) {}
+    : OptionsPage(kPageId), m_host(std::move(host)) {}
 
 CAdvanceSettings::~CAdvanceSettings() = default;
 

@@ -21,6 +21,7 @@
 
 class CAdvanceSettings : public OptionsPage {
 public:
+    static constexpr const char* kPageId = "Advanced";
     static constexpr int kTitleText = 43171;
     static constexpr long kMinWaitBetweenJobs_s = 10;
     static constexpr long kMaxWaitBetweenJobs_s = 60;

@@ -63,7 +63,7 @@ std::string COptsComm::Choice::Text() const {
 }
 
 COptsComm::COptsComm(std::unique_ptr<CommHardware> hardware)
-    : OptionsPage(OptionsPageKind::Communications), m_hardware(std::move(hardware)) {
+    : OptionsPage(kPageId), m_hardware(std::move(hardware)) {
     if (!m_hardware) m_hardware = MakeCommHardware();
 }
 

@@ -25,6 +25,7 @@
 
 class COptsComm : public OptionsPage {
 public:
+    static constexpr const char* kPageId = "Communications";
     static constexpr int kSelectModemText = 43516;
     static constexpr int kInvalidDataText = 43144;
     static constexpr int kTitleText = 32950;

@@ -8,21 +8,20 @@
 // cannot show, such as a period it does not list, survives).
 
 #include <string>
+#include <string_view>
 
 #include "platform/signal.h"
 
-// The pages in sheet order. Communications and Advanced belong to the link,
-// the others to the shell.
-enum class OptionsPageKind { Display, Data, Reports, Communications, Advanced, Kestrel };
-
 class OptionsPage {
 public:
-    explicit OptionsPage(OptionsPageKind kind) : m_kind(kind) {}
+    // id: the page class's kPageId, by which the sheet's tables and its
+    // callers name the page (shell/options_pages.cpp).
+    explicit OptionsPage(std::string_view id) : m_id(id) {}
     virtual ~OptionsPage() = default;
     OptionsPage(const OptionsPage&) = delete;
     OptionsPage& operator=(const OptionsPage&) = delete;
 
-    OptionsPageKind Kind() const { return m_kind; }
+    const std::string& Id() const { return m_id; }
     // The tab title (translated).
     virtual std::string Title() const = 0;
 
@@ -47,7 +46,7 @@ protected:
     virtual void OnApply() = 0;
 
 private:
-    OptionsPageKind m_kind;
+    std::string m_id;
     bool m_shown = false;
     bool m_modified = false;
 };

@@ -26,7 +26,6 @@ class CMemMap;
 class CDbgCommMonitor;
 class CAutoDetDlg;
 class CServerMode;
-class CBatchManagerDlg;
 class CSQLConnection;
 class CTarvDoc;
 class PanelMessageLayer;
@@ -160,9 +159,7 @@ public:
     TransferProgress* theProgressDlg = nullptr;
     CAutoDetDlg* m_pAutoDetDlg = nullptr;
     CServerMode* m_pServerMode = nullptr;
-    CBatchManagerDlg* m_pBatchManager = nullptr;
     CSQLConnection* m_pSQLConnection = nullptr;
-    void* m_pCellEdit = nullptr;
     // The message layer, as the panel session and the link reach it.
     PanelMessageLayer* m_pMessageLayer = nullptr;
 

@@ -7,9 +7,7 @@
 
 #include <optional>
 #include <string>
-
-#include "model/options_page.h"
-#include "shell/command_state.h"
+#include <string_view>
 
 struct CatalogTexts {
     std::string eprom;
@@ -41,8 +39,8 @@ public:
     // operator chose (CClientsDlg::SitesResult) and the chosen site's path.
     virtual SitesChoice RunSites(bool search) = 0;
     virtual void RunDatabaseConsistencyCheck() = 0;
-    // Runs the options sheet modally.
-    virtual void RunOptions(const std::string& caption, OptionsPageKind first_page) = 0;
+    // Runs the options sheet modally, on the page of an id (a kPageId).
+    virtual void RunOptions(const std::string& caption, std::string_view first_page) = 0;
     // The Change System Time and Date dialog over the two texts; true with
     // the texts as edited when the operator sends them.
     virtual bool RunTimeDialog(std::string& date_text, std::string& time_text) = 0;
@@ -54,12 +52,7 @@ public:
     virtual void Print() = 0;
     virtual void PrintPreview() = 0;
     virtual void PrintSetup() = 0;
-    // Cut, copy, paste or undo in the grid's in-cell edit box.
-    virtual void EditCommand(int command_id) = 0;
     virtual void SetWaitCursor(bool on) = 0;
     // Toolbar button Login/Logout while a logout runs.
     virtual void EnableLoginButton(bool enabled) = 0;
-    // What only the window knows of the command rules' picture: the
-    // in-cell edit box's selection and undo, and the clipboard.
-    virtual void AddWindowState(CommandContext& /*state*/) const {}
 };

@@ -218,7 +218,10 @@ CommandContext CMainFrame::ReadState() const {
     CommandContext state = ReadCommandContext();
     state.pendingDownloadData = m_bPendingDownloadData;
     state.hasRecentFiles = !m_recentFiles.Entries().empty();
-    if (m_windows) m_windows->AddWindowState(state);
+    const CMainTable::EditBoxState& edit_box = m_table->GetEditBoxState();
+    state.editHasSelection = edit_box.visible && edit_box.hasSelection;
+    state.editCanUndo = edit_box.visible && edit_box.canUndo;
+    state.clipboardHasText = edit_box.visible && edit_box.clipboardHasText;
     return state;
 }
 
@@ -268,12 +271,10 @@ void CMainFrame::OnCommand(int id) {
     case cmd::kLoginAsDifferentUser:
         if (app.m_user) app.m_user->Login();
         break;
-    case cmd::kCopy:
-    case cmd::kCut:
-    case cmd::kPaste:
-    case cmd::kUndo:
-        if (m_windows) m_windows->EditCommand(id);
-        break;
+    case cmd::kCopy: m_table->RunEditCommand(CMainTable::EditCommand::Copy); break;
+    case cmd::kCut: m_table->RunEditCommand(CMainTable::EditCommand::Cut); break;
+    case cmd::kPaste: m_table->RunEditCommand(CMainTable::EditCommand::Paste); break;
+    case cmd::kUndo: m_table->RunEditCommand(CMainTable::EditCommand::Undo); break;
     case cmd::kNextTable:
         if (document) document->OnNextTable();
         break;

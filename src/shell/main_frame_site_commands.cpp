@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "link/advance_settings.h"
+#include "link/opts_comm.h"
 #include "model/multi_lang.h"
 #include "model/service.h"
 #include "model/tarv_app.h"
@@ -14,6 +16,7 @@
 #include "shell/doc_manager.h"
 #include "shell/main_frame.h"
 #include "shell/options_dlg.h"
+#include "shell/opts_display.h"
 #include "shell/user.h"
 #include "sites/clients_dlg.h"
 #include "sites/new_site_dlg.h"
@@ -152,19 +155,18 @@ void CMainFrame::OnCloseSite() {
 }
 
 void CMainFrame::OnOptions() {
-    if (m_windows) m_windows->RunOptions(kOptionsCaption, OptionsPageKind::Display);
+    if (m_windows) m_windows->RunOptions(kOptionsCaption, COptsDisplay::kPageId);
 }
 
 void CMainFrame::OnCommunicationSettings() {
     if (m_windows)
-        m_windows->RunOptions(theMultiLang().GetText(COptionsDlg::kCaptionText, kOptionsCaption),
-                              OptionsPageKind::Communications);
+        m_windows->RunOptions(theMultiLang().GetText(COptionsDlg::kCaptionText, kOptionsCaption), COptsComm::kPageId);
 }
 
 void CMainFrame::OnAdvancedSettings() {
     if (!m_windows) return;
     const bool newer_models = !theApp().m_models.HasOnlyLegacyModels();
-    m_windows->RunOptions(kOptionsCaption, newer_models ? OptionsPageKind::Advanced : OptionsPageKind::Display);
+    m_windows->RunOptions(kOptionsCaption, newer_models ? CAdvanceSettings::kPageId : COptsDisplay::kPageId);
 }
 
 void CMainFrame::OnPrint() {

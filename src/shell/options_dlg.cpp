@@ -1,16 +1,10 @@
 #include "shell/options_dlg.h"
 
-#include "link/advance_settings.h"
-#include "link/opts_comm.h"
 #include "model/multi_lang.h"
 #include "model/service.h"
 #include "model/tarv_app.h"
 #include "panel/panel.h"
-#include "shell/advance_settings_sql_host.h"
-#include "shell/opts_data.h"
-#include "shell/opts_display.h"
-#include "shell/opts_kestrel.h"
-#include "shell/opts_reports.h"
+#include "shell/options_pages.h"
 
 namespace {
 
@@ -24,26 +18,12 @@ bool CommunicationsLocked() {
 
 }  // namespace
 
-std::unique_ptr<OptionsPage> MakeOptionsPage(OptionsPageKind kind) {
-    switch (kind) {
-    case OptionsPageKind::Display: return std::make_unique<COptsDisplay>();
-    case OptionsPageKind::Data: return std::make_unique<COptsData>();
-    case OptionsPageKind::Reports: return std::make_unique<COptsReports>();
-    case OptionsPageKind::Communications: return std::make_unique<COptsComm>();
-    case OptionsPageKind::Advanced: return std::make_unique<CAdvanceSettings>(MakeAdvanceSettingsHost());
-    case OptionsPageKind::Kestrel: return std::make_unique<COptsKestrel>();
-    }
-    return nullptr;
-}
-
-COptionsDlg::COptionsDlg(std::string caption, OptionsPageKind first_page)
+COptionsDlg::COptionsDlg(std::string caption, std::string_view first_page)
     : m_caption(theMultiLang().GetText(kCaptionText, caption)) {
-    std::vector<OptionsPageKind> kinds = {OptionsPageKind::Display, OptionsPageKind::Data, OptionsPageKind::Reports};
-    if (!CommunicationsLocked()) kinds.push_back(OptionsPageKind::Communications);
-    if (!theApp().m_models.HasOnlyLegacyModels()) kinds.push_back(OptionsPageKind::Advanced);
-    kinds.push_back(OptionsPageKind::Kestrel);
-    for (OptionsPageKind kind : kinds) {
-        m_pages.push_back(MakeOptionsPage(kind));
+    const OptionsSheetState state{CommunicationsLocked(), theApp().m_models.HasOnlyLegacyModels()};
+    for (const OptionsPageRow& row : OptionsPageRows()) {
+        if (row.shown && !row.shown(state)) continue;
+        m_pages.push_back(row.make());
         m_pageConnections.push_back(m_pages.back()->changed.connect([this] { changed.notify(); }));
     }
     const int first = FindPage(first_page);
@@ -52,9 +32,9 @@ COptionsDlg::COptionsDlg(std::string caption, OptionsPageKind first_page)
 
 COptionsDlg::~COptionsDlg() = default;
 
-int COptionsDlg::FindPage(OptionsPageKind kind) const {
+int COptionsDlg::FindPage(std::string_view id) const {
     for (std::size_t i = 0; i < m_pages.size(); ++i)
-        if (m_pages[i]->Kind() == kind) return static_cast<int>(i);
+        if (m_pages[i]->Id() == id) return static_cast<int>(i);
     return -1;
 }
 

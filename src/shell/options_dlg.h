@@ -1,24 +1,21 @@
 #pragma once
 // The options sheet, without its window: its pages in order, the page
 // shown, and Apply/OK over the pages that have been shown. Callers build it
-// with their caption and the page to show first, then run its view
-// (COptionsDlgView) modally:
+// with their caption and the id of the page to show first, then run its
+// view (COptionsDlgView) modally:
 //
-//     COptionsDlg sheet("Options", OptionsPageKind::Communications);
-//     COptionsDlgView(sheet).exec();
+//     COptionsDlg sheet("Options", COptsComm::kPageId);
+//     COptionsDlgView(sheet, services).exec();
 //
-// Adding a page: give it a kind in OptionsPageKind, build it in
-// MakeOptionsPage and its view in MakeOptionsPageView.
+// The pages are the rows of shell/options_pages.cpp.
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/options_page.h"
 #include "platform/signal.h"
-
-// The page object of a kind.
-std::unique_ptr<OptionsPage> MakeOptionsPage(OptionsPageKind kind);
 
 class COptionsDlg {
 public:
@@ -26,8 +23,8 @@ public:
 
     // A first page the sheet does not hold (Advanced with only older models
     // loaded, Communications while a session or an unattended mode runs)
-    // gives Display.
-    explicit COptionsDlg(std::string caption, OptionsPageKind first_page = OptionsPageKind::Display);
+    // gives the sheet's first page, Display; so does none.
+    explicit COptionsDlg(std::string caption, std::string_view first_page = {});
     ~COptionsDlg();
     COptionsDlg(const COptionsDlg&) = delete;
     COptionsDlg& operator=(const COptionsDlg&) = delete;
@@ -35,12 +32,13 @@ public:
     const std::string& GetCaption() const { return m_caption; }
     int GetPageCount() const { return static_cast<int>(m_pages.size()); }
     OptionsPage& GetPage(int index) { return *m_pages.at(static_cast<std::size_t>(index)); }
-    // The position of a page, -1 when the sheet does not hold it.
-    int FindPage(OptionsPageKind kind) const;
+    // The position of a page by its id, -1 when the sheet does not hold it.
+    int FindPage(std::string_view id) const;
+    // The page of a class, null when the sheet does not hold it.
     template <typename Page>
-    Page* FindPageOf(OptionsPageKind kind) {
-        const int index = FindPage(kind);
-        return index < 0 ? nullptr : dynamic_cast<Page*>(&GetPage(index));
+    Page* FindPageOf() {
+        const int index = FindPage(Page::kPageId);
+        return index < 0 ? nullptr : static_cast<Page*>(&GetPage(index));
     }
 
     int GetActivePage() const { return m_active; }

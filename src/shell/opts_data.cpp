@@ -18,7 +18,7 @@ constexpr std::uint32_t kHiddenTable = 0x10;
 
 }  // namespace
 
-COptsData::COptsData() : OptionsPage(OptionsPageKind::Data) {}
+COptsData::COptsData() : OptionsPage(kPageId) {}
 
 std::string COptsData::Title() const { return theMultiLang().GetText(32948, "Data"); }
 

@@ -17,6 +17,7 @@ class CTarvDoc;
 
 class COptsData : public OptionsPage {
 public:
+    static constexpr const char* kPageId = "Data";
     static constexpr int kTableSlots = 10;
     static constexpr int kEmptySlot = 255;
     static constexpr int kInvalidDataText = 43144;

@@ -14,7 +14,7 @@ constexpr int kRerunNoteText = 32822;
 }  // namespace
 
 COptsDisplay::COptsDisplay()
-    : OptionsPage(OptionsPageKind::Display),
+    : OptionsPage(kPageId),
       m_colourValues{OptsProfileValue("Settings", "ColorZebra"), OptsProfileValue("Settings", "ColorDisabled"),
                      OptsProfileValue("Settings", "ColorTreeBk"), OptsProfileValue("Settings", "ClrGridNormalText")} {}
 

@@ -14,6 +14,7 @@
 
 class COptsDisplay : public OptionsPage {
 public:
+    static constexpr const char* kPageId = "Display";
     enum ColourSlot { kZebra, kDisabled, kBackground, kNormalText, kColourCount };
     static constexpr int kAlignmentCount = 4;
 

@@ -19,7 +19,7 @@ bool& LoginOption(COptsKestrel::Box box) {
 }  // namespace
 
 COptsKestrel::COptsKestrel()
-    : OptionsPage(OptionsPageKind::Kestrel),
+    : OptionsPage(kPageId),
       m_values{OptsProfileValue("Settings", "TroubleRefreshTime"), OptsProfileValue("Settings", "UploadOnLogin"),
                OptsProfileValue("Settings", "InitEnrollDevsOnLogin"),
                OptsProfileValue("Settings", "AutoUploadAfterSuccessEnrollment"),

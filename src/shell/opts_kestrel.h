@@ -14,6 +14,7 @@
 
 class COptsKestrel : public OptionsPage {
 public:
+    static constexpr const char* kPageId = "Kestrel";
     enum Box {
         kTroubleRefresh,
         kUploadOnLogin,

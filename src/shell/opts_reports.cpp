@@ -11,7 +11,7 @@ constexpr std::uint32_t kHiddenTable = 0x10;
 
 }  // namespace
 
-COptsReports::COptsReports() : OptionsPage(OptionsPageKind::Reports) {}
+COptsReports::COptsReports() : OptionsPage(kPageId) {}
 
 std::string COptsReports::Title() const { return theMultiLang().GetText(32949, "Reports"); }
 

@@ -11,6 +11,7 @@
 
 class COptsReports : public OptionsPage {
 public:
+    static constexpr const char* kPageId = "Reports";
     static constexpr int kBoxCount = 33;
     static constexpr int kFirstColumnBoxes = 21;
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -21,6 +22,7 @@
 #include "editing/ui/main_table_view.h"
 #include "grid_fixture.h"
 #include "model/field_kind.h"
+#include "model/multi_lang.h"
 #include "model/table_def.h"
 #include "model/tarv_doc.h"
 #include "model/ui/grid_table_model.h"
@@ -83,7 +85,7 @@ protected:
         GrantEditing(site.test.context().app());
         ASSERT_TRUE(LogIn());
         grid = std::make_unique<CMainTable>(loop);
-        view = std::make_unique<CMainTableView>(*grid);
+        view = std::make_unique<CMainTableView>(*grid, theMultiLang(), nullptr);
         view->resize(700, 520);
         ShowActive(*view);
         ShowTable(4);
@@ -213,7 +215,7 @@ protected:
         f.OpenSample(stem);
         f.main.reset();
         grid = std::make_unique<CMainTable>(f.site.test.loop);
-        view = std::make_unique<CMainTableView>(*grid);
+        view = std::make_unique<CMainTableView>(*grid, theMultiLang(), nullptr);
         view->resize(760, 560);
         ShowActive(*view);
     }
@@ -270,6 +272,60 @@ TEST_F(GridWindow, TabsSwitchTablesAndKeysDriveTheEditors) {
     table_view->horizontalHeader()->sectionClicked(0);
     EXPECT_EQ(view->Model().fromGrid(1, 0).data().toString(), "32");
     SaveScreenshot(*view, "harbour64-user-codes-sorted");
+}
+
+// The Edit menu reaches the grid's edit box through its controller: the
+// window reports what the box offers (the menu's rules read it) and carries
+// out the commands; with a list or no editor open the commands do nothing.
+TEST_F(GridWindow, TheEditMenuWorksOnTheEditBoxOnly) {
+    Open("harbour64");
+    Show(4);
+    EXPECT_FALSE(grid->GetEditBoxState().visible);
+    QApplication::clipboard()->clear();
+
+    const int prefix = grid->GridRowOfColumn(f.Table(4), f.Column(4, "Account prefix"));
+    ClickCell(*view, prefix, 1);
+    auto* edit = Find<QLineEdit>(*view, "cellEdit");
+    edit->clear();
+    QTest::keyClicks(edit, "5678");
+    CMainTable::EditBoxState state = grid->GetEditBoxState();
+    EXPECT_TRUE(state.visible);
+    EXPECT_FALSE(state.hasSelection);
+    EXPECT_TRUE(state.canUndo);
+    EXPECT_FALSE(state.clipboardHasText);
+
+    edit->selectAll();
+    EXPECT_TRUE(grid->GetEditBoxState().hasSelection);
+    grid->RunEditCommand(CMainTable::EditCommand::Cut);
+    EXPECT_EQ(edit->text(), "");
+    EXPECT_EQ(QApplication::clipboard()->text(), "5678");
+    state = grid->GetEditBoxState();
+    EXPECT_FALSE(state.hasSelection);
+    EXPECT_TRUE(state.clipboardHasText);
+    grid->RunEditCommand(CMainTable::EditCommand::Paste);
+    EXPECT_EQ(edit->text(), "5678");
+    grid->RunEditCommand(CMainTable::EditCommand::Undo);
+    EXPECT_EQ(edit->text(), "");
+    grid->RunEditCommand(CMainTable::EditCommand::Paste);
+    edit->selectAll();
+    grid->RunEditCommand(CMainTable::EditCommand::Copy);
+    EXPECT_EQ(edit->text(), "5678");
+    EXPECT_EQ(QApplication::clipboard()->text(), "5678");
+
+    // A list open in place of the box: the box offers nothing and takes no
+    // command.
+    QApplication::clipboard()->setText("99");
+    const int mode = grid->GridRowOfColumn(f.Table(4), f.Column(4, "Report mode"));
+    ClickCell(*view, mode, 1);
+    ASSERT_TRUE(Find<QComboBox>(*view, "cellList")->isVisible());
+    EXPECT_FALSE(grid->GetEditBoxState().visible);
+    grid->RunEditCommand(CMainTable::EditCommand::Paste);
+    EXPECT_EQ(edit->text(), "5678");
+    EXPECT_EQ(f.Table(4).GetValue(0, f.Column(4, "Account prefix")), "5678");
+
+    // The window gone, the controller keeps no picture of its box.
+    view.reset();
+    EXPECT_FALSE(grid->GetEditBoxState().visible);
 }
 
 TEST_F(GridWindow, TheLargestTablesOfTheSampleModels) {

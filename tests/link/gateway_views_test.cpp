@@ -22,6 +22,7 @@
 #include "link/com_dlg.h"
 #include "link/gateway_connection_status.h"
 #include "link/ui/gateway_connection_status_view.h"
+#include "model/multi_lang.h"
 #include "support/qt_application.h"
 #include "support/screenshot.h"
 #include "support/test_context.h"
@@ -41,7 +42,7 @@ TEST(GatewayConnectionStatusView, ShowsTheStatusAndCountdownAndCancelsAfterAFail
     TestContext test;
     CComDlg& com = test.context().comDlg();
     CGatewayConnectionStatus status(test.loop, com);
-    CGatewayConnectionStatusView view(status);
+    CGatewayConnectionStatusView view(status, theMultiLang());
     EXPECT_FALSE(view.isVisible());
     status.SetTimeout(10);
     com.gatewayStatusText = "Gateway:Waiting for connection...";

@@ -19,6 +19,7 @@
 #include "link/ui/auto_det_dlg_view.h"
 #include "link/ui/dial_dlg_view.h"
 #include "model/communication_settings.h"
+#include "model/multi_lang.h"
 #include "model/service.h"
 #include "modem_fixture.h"
 #include "panelsim/simulated_panel.h"
@@ -50,12 +51,12 @@ public:
         std::unique_ptr<QDialog> m_dialog;
     };
     std::unique_ptr<ShownWindow> ShowDialDlg(DialDlg& dialog) override {
-        auto view = std::make_unique<DialDlgView>(dialog);
+        auto view = std::make_unique<DialDlgView>(dialog, theMultiLang());
         dial = view.get();
         return std::make_unique<Holder>(std::move(view));
     }
     std::unique_ptr<ShownWindow> ShowAutoDetDlg(CAutoDetDlg& dialog) override {
-        auto view = std::make_unique<CAutoDetDlgView>(dialog);
+        auto view = std::make_unique<CAutoDetDlgView>(dialog, theMultiLang());
         autoDet = view.get();
         return std::make_unique<Holder>(std::move(view));
     }

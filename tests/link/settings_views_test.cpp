@@ -28,6 +28,7 @@
 #include "link/ui/modem_settings_view.h"
 #include "link/ui/opts_comm_view.h"
 #include "model/communication_settings.h"
+#include "model/multi_lang.h"
 #include "model/service.h"
 #include "registry/link_types.h"
 #include "shell/options_dlg.h"
@@ -74,7 +75,7 @@ TEST_F(SettingsViews, TheCommunicationsPageFollowsTheModeAndRunsTheModemSettings
     ASSERT_TRUE(theService().WriteSetting(ModeSection(Serial, 0), "CommPort", "COM 2"));
     COptsComm page(std::make_unique<FakeCommHardware>());
     page.Show();
-    COptsCommView view(page);
+    COptsCommView view(page, theMultiLang());
     view.resize(view.sizeHint());
     view.show();
     auto* mode = Find<QComboBox>(view, "mode");
@@ -124,8 +125,8 @@ TEST_F(SettingsViews, TheCommunicationsPageFollowsTheModeAndRunsTheModemSettings
 TEST_F(SettingsViews, TheSheetHoldsBothLinkPages) {
     ASSERT_TRUE(theService().WriteSetting("Advance", "0000101000", "1"));
     ASSERT_TRUE(theService().WriteSetting("Communications\\0\\WorkingMode", "Mode", "10"));
-    COptionsDlg sheet("Options", OptionsPageKind::Advanced);
-    COptionsDlgView view(sheet);
+    COptionsDlg sheet("Options", CAdvanceSettings::kPageId);
+    COptionsDlgView view(sheet, {theMultiLang(), {}});
     view.resize(560, 560);
     view.show();
     auto* tabs = Find<QTabWidget>(view, "pages");
@@ -161,8 +162,8 @@ TEST_F(SettingsViews, TheSheetHoldsBothLinkPages) {
 
 TEST_F(SettingsViews, TheAdvancedPageShowsOnlyTheKeypadGroupWithoutTheSwitch) {
     ASSERT_TRUE(theService().WriteSetting("Create Default", "DefaultFlag", "1"));
-    COptionsDlg sheet("Options", OptionsPageKind::Advanced);
-    COptionsDlgView view(sheet);
+    COptionsDlg sheet("Options", CAdvanceSettings::kPageId);
+    COptionsDlgView view(sheet, {theMultiLang(), {}});
     view.show();
     EXPECT_TRUE(Find<QGroupBox>(view, "keypilotGroup")->isVisible());
     EXPECT_FALSE(Find<QGroupBox>(view, "databaseGroup")->isVisible());
@@ -182,7 +183,7 @@ TEST_F(SettingsViews, TheGsmModemSettingsWaitInTheRingsRowAndPickFromTheList) {
                            "Modem Name\r\nInitialization String\r\nGeneric\r\nAT&F\r\nFast\r\nAT&FE0V1\r\n");
     CMdmSetDlg settings(std::make_unique<FakeCommHardware>());
     settings.m_nMode = GSM_DigitalDirect;
-    CMdmSetDlgView view(settings);
+    CMdmSetDlgView view(settings, theMultiLang());
     view.show();
     EXPECT_EQ(Find<QLabel>(view, "ringsLabel")->text(), "Dialing for Connection");
     EXPECT_FALSE(Find<QLineEdit>(view, "waitForConnection")->isVisible());
@@ -228,7 +229,7 @@ TEST_F(SettingsViews, TheGsmModemSettingsWaitInTheRingsRowAndPickFromTheList) {
 TEST_F(SettingsViews, TheTrafficMonitorShowsBothDumps) {
     CDbgCommMonitor& monitor = *theApp().theCommMonitor;
     monitor.Create();
-    CDbgCommMonitorView view(monitor);
+    CDbgCommMonitorView view(monitor, theMultiLang());
     EXPECT_FALSE(view.isVisible());
     monitor.ToggleVisible();
     EXPECT_TRUE(view.isVisible());

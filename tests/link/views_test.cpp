@@ -15,6 +15,7 @@
 #include "link/ui/com_dlg_view.h"
 #include "link/ui/messages_log_model.h"
 #include "link/ui/progress_dlg_view.h"
+#include "model/multi_lang.h"
 #include "platform/files.h"
 #include "site_fixture.h"
 #include "support/qt_application.h"
@@ -36,7 +37,7 @@ TEST(ProgressDlgView, FollowsTheControllerAndCancelHidesIt) {
     site.Open("tiny");
     CProgressDlg& progress = site.test.context().progressDlg();
     progress.Create();
-    CProgressDlgView view(progress);
+    CProgressDlgView view(progress, theMultiLang());
     EXPECT_FALSE(view.isVisible());
 
     progress.Start("Upload", "Uploading data...", "Progress: 0%", 4);
@@ -63,7 +64,7 @@ TEST(ProgressDlgView, AClosedViewIsNoLongerCalledBack) {
     testApplication();
     TestContext test;
     CProgressDlg& progress = test.context().progressDlg();
-    { CProgressDlgView view(progress); }
+    { CProgressDlgView view(progress, theMultiLang()); }
     progress.Start("Upload", "h", "s", 2);  // would touch a dead view if it were still subscribed
     EXPECT_EQ(progress.changed.subscriberCount(), 0u);
 }
@@ -73,7 +74,7 @@ TEST(ComDlgView, ListsTheLogNewestFirstAndForwardsTheButtons) {
     TestContext test;
     CComDlg& com = test.context().comDlg();
     com.Create();
-    CComDlgView view(com);
+    CComDlgView view(com, theMultiLang());
     view.show();
     EXPECT_TRUE(com.IsVisible());
     EXPECT_EQ(view.windowTitle(), "Messages window");
@@ -111,7 +112,7 @@ TEST(ComDlgView, AnOlderLongLineCanStillBeScrolledTo) {
     TestContext test;
     CComDlg& com = test.context().comDlg();
     com.Create();
-    CComDlgView view(com);
+    CComDlgView view(com, theMultiLang());
     view.resize(300, 200);
     view.show();
     auto* list = Find<QListView>(view, "messages");

@@ -17,16 +17,18 @@
 #include <cstdlib>
 #include <vector>
 
+#include "model/multi_lang.h"
 #include "model/service.h"
+#include "model/tarv_app.h"
+#include "model/ui/browse_for_folder_dlg.h"
+#include "model/ui/dlg_box.h"
+#include "model/ui/dlg_list.h"
 #include "shell/col_key_rules.h"
-#include "shell/ui/browse_for_folder_dlg.h"
 #include "shell/ui/check_list_ctrl.h"
 #include "shell/ui/col_combo.h"
 #include "shell/ui/col_edit.h"
 #include "shell/ui/col_editor_key.h"
 #include "shell/ui/col_static.h"
-#include "shell/ui/dlg_box.h"
-#include "shell/ui/dlg_list.h"
 #include "shell/ui/edit_ex.h"
 #include "shell/ui/message_list_dlg.h"
 #include "shell/ui/static_link.h"
@@ -187,7 +189,7 @@ TEST(SmallDialogs, InputBoxReturnsWhatWasTyped) {
         int expected;
     } cases[] = {{0, true, 1}, {CDlgBox::kNewSitePicture, false, 2}};
     for (const Case& c : cases) {
-        CDlgBox box;
+        CDlgBox box(theMultiLang(), theApp().GetAppTitle(), [] { theService().ShowHelpContents(); });
         DialogDriver driver({[&](QDialog* dialog) {
             EXPECT_EQ(dialog->windowTitle(), "Keyvane Setwright");
             EXPECT_EQ(dialog->findChild<QLabel*>("prompt")->text(), "Enter file name for a new site:");
@@ -206,7 +208,7 @@ TEST(SmallDialogs, InputBoxReturnsWhatWasTyped) {
 TEST(SmallDialogs, ListPickerOffersItsItemsAndReturnsOne) {
     testApplication();
     TestContext test;
-    CDlgList picker;
+    CDlgList picker(theMultiLang());
     picker.SetTitle("Ports");
     picker.SetItems({"COM 1", "COM 3", "COM 4"});
     DialogDriver driver({[](QDialog* dialog) {
@@ -263,7 +265,7 @@ TEST(SmallDialogs, FolderBrowserStartsAtTheGivenFolder) {
 TEST(MessageListDialog, ListsTheMessagesAndShowsOneOnADoubleClick) {
     testApplication();
     TestContext test;
-    CMsgListDlg dialog;
+    CMsgListDlg dialog(theService(), theMultiLang());
     dialog.show();
     auto* list = dialog.findChild<QTreeWidget*>("messages");
     ASSERT_NE(list, nullptr);

@@ -91,6 +91,41 @@ TEST_F(MainFrameCore, StandsForTheViewsAndTheGrid) {
     EXPECT_EQ(frame->Status().icon, 3);
 }
 
+// The Edit menu follows what the grid's edit box offers, as its window
+// reports it, and only while the box is shown; its commands reach the box
+// through the grid's controller.
+TEST_F(MainFrameCore, TheEditMenuFollowsTheGridsEditBox) {
+    CMainTable& grid = frame->TableView();
+    std::vector<CMainTable::EditCommand> run;
+    platform::Connection connection =
+        grid.editCommand.connect([&](CMainTable::EditCommand command) { run.push_back(command); });
+    const auto enabled = [&](int id) { return frame->GetCommandState(id).enabled; };
+
+    EXPECT_FALSE(enabled(cmd::kCut));
+    EXPECT_FALSE(enabled(cmd::kPaste));
+    EXPECT_FALSE(enabled(cmd::kUndo));
+    frame->OnCommand(cmd::kPaste);
+    EXPECT_TRUE(run.empty());
+
+    grid.SetEditBoxState({.visible = true, .hasSelection = true, .canUndo = false, .clipboardHasText = true});
+    EXPECT_TRUE(enabled(cmd::kCut));
+    EXPECT_TRUE(enabled(cmd::kPaste));
+    EXPECT_FALSE(enabled(cmd::kUndo));
+    for (int id : {cmd::kCut, cmd::kCopy, cmd::kPaste, cmd::kUndo}) frame->OnCommand(id);
+    EXPECT_EQ(run, (std::vector<CMainTable::EditCommand>{CMainTable::EditCommand::Cut, CMainTable::EditCommand::Copy,
+                                                         CMainTable::EditCommand::Paste}));
+
+    // A box the window hid offers nothing, whatever it held.
+    grid.SetEditBoxState({.visible = false, .hasSelection = true, .canUndo = true, .clipboardHasText = true});
+    EXPECT_FALSE(enabled(cmd::kCut));
+    EXPECT_FALSE(enabled(cmd::kPaste));
+    EXPECT_FALSE(enabled(cmd::kUndo));
+    run.clear();
+    grid.RunEditCommand(CMainTable::EditCommand::Copy);
+    EXPECT_TRUE(run.empty());
+    connection.disconnect();
+}
+
 TEST_F(MainFrameCore, ClosesOnlyWhenIdle) {
     CTarvApp& app = site.test.context().app();
     CPanel& panel = site.test.context().panel();
@@ -350,7 +385,7 @@ public:
         return {};
     }
     void RunDatabaseConsistencyCheck() override { Asked("consistency check"); }
-    void RunOptions(const std::string&, OptionsPageKind) override { Asked("options"); }
+    void RunOptions(const std::string&, std::string_view) override { Asked("options"); }
     bool RunTimeDialog(std::string&, std::string&) override { return Asked("time").has_value(); }
     void ShowCatalog(const CatalogTexts&) override { Asked("catalog"); }
     void RunMessageList() override { Asked("message list"); }
@@ -358,7 +393,6 @@ public:
     void Print() override { Asked("print"); }
     void PrintPreview() override { Asked("preview"); }
     void PrintSetup() override { Asked("print setup"); }
-    void EditCommand(int) override { Asked("edit"); }
     void SetWaitCursor(bool) override {}
     void EnableLoginButton(bool) override {}
 

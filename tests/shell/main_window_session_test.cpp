@@ -29,6 +29,7 @@
 #include "link/com_dlg.h"
 #include "model/communication_settings.h"
 #include "model/grid_model.h"
+#include "model/multi_lang.h"
 #include "model/service.h"
 #include "model/table_def.h"
 #include "model/tarv_app.h"
@@ -497,7 +498,8 @@ TEST_F(MainWindowSession, TheAboutBoxNamesTheRunningModelAndItsLogoOpensTheLink)
     service.WriteSetting("Settings", "AboutCustomText", "Installed by North Alarms");
     service.WriteSetting("Settings", "Link", "https://north-alarms.example/support");
     std::vector<std::string> opened;
-    CAboutDlg box(&view(), [&](const std::string& address) { opened.push_back(address); });
+    CAboutDlg box(program->context->multiLang(), &view(),
+                  [&](const std::string& address) { opened.push_back(address); });
     box.show();
     const auto text_of = [&](const char* name) {
         auto* label = box.findChild<QLabel*>(name);

@@ -13,13 +13,16 @@
 #include <deque>
 #include <functional>
 
+#include "model/multi_lang.h"
 #include "model/service.h"
 #include "model/tarv_app.h"
+#include "registry/app_context.h"
 #include "shell/operator_record.h"
 #include "shell/record_file.h"
 #include "shell/ui/modify_user_dlg.h"
 #include "shell/ui/operator_dialogs.h"
 #include "shell/ui/user_pass_dlg.h"
+#include "shell/ui/window_services.h"
 #include "shell/user.h"
 #include "support/dialog_driver.h"
 #include "support/qt_application.h"
@@ -61,7 +64,7 @@ protected:
 TEST_F(OperatorDialogs, LoginRefusesAWrongPasswordAndGivesTheStoredRights) {
     MakeOperators({{"admin", "secret", 3}, {"reader", "r-pass", 1}});
     DialogDriver driver({TypeLogin("reader", "wrong"), TypeLogin("reader", "r-pass")});
-    EXPECT_TRUE(RunStartupLogin());
+    EXPECT_TRUE(RunStartupLogin(WindowServicesOf(AppContext::current())));
     EXPECT_EQ(driver.DialogsSeen(), 2);
     ASSERT_EQ(test.presenter.shown.size(), 1u);
     EXPECT_NE(test.presenter.shown[0].caption.find("[32845]"), std::string::npos);
@@ -74,7 +77,7 @@ TEST_F(OperatorDialogs, LoginRefusesAWrongPasswordAndGivesTheStoredRights) {
 TEST_F(OperatorDialogs, CancelEndsTheStartUpLogin) {
     MakeOperators({{"admin", "secret", 3}});
     DialogDriver driver({[](QDialog* dialog) { dialog->reject(); }});
-    EXPECT_FALSE(RunStartupLogin());
+    EXPECT_FALSE(RunStartupLogin(WindowServicesOf(AppContext::current())));
     EXPECT_TRUE(test.presenter.shown.empty());
     EXPECT_EQ(user().GetUserName(), "");
 }
@@ -83,7 +86,7 @@ TEST_F(OperatorDialogs, MissingLevelsFileIsReportedWithoutADialog) {
     std::filesystem::remove(test.dataFolder() / "alt.qdb");
     user().Open();
     DialogDriver driver({});
-    EXPECT_FALSE(RunStartupLogin());
+    EXPECT_FALSE(RunStartupLogin(WindowServicesOf(AppContext::current())));
     EXPECT_EQ(driver.DialogsSeen(), 0);
     ASSERT_EQ(test.presenter.shown.size(), 1u);
     EXPECT_EQ(test.presenter.shown[0].text, "Error:\n\nAccess Level File Is Missing ");
@@ -91,7 +94,7 @@ TEST_F(OperatorDialogs, MissingLevelsFileIsReportedWithoutADialog) {
 
 TEST_F(OperatorDialogs, LoginDialogLimitsFieldsAndShowsTheInstallationsTextAndLogo) {
     {
-        CUserPassDlg dialog;
+        CUserPassDlg dialog(theMultiLang(), theService());
         EXPECT_TRUE(dialog.findChild<QLabel*>("logo")->isHidden());
         EXPECT_TRUE(dialog.findChild<QLabel*>("customText")->text().isEmpty());
         for (const char* name : {"userName", "password"}) {
@@ -106,7 +109,7 @@ TEST_F(OperatorDialogs, LoginDialogLimitsFieldsAndShowsTheInstallationsTextAndLo
     theService().WriteSetting("Settings", "LoginCustomText", "Acme Alarms");
     theService().WriteSetting("Settings", "LoginCustomFileName", (test.home() / "missing.png").string());
     {
-        CUserPassDlg dialog;
+        CUserPassDlg dialog(theMultiLang(), theService());
         EXPECT_EQ(dialog.findChild<QLabel*>("customText")->text(), "Acme Alarms");
         EXPECT_TRUE(dialog.findChild<QLabel*>("logo")->isHidden());
     }
@@ -114,7 +117,7 @@ TEST_F(OperatorDialogs, LoginDialogLimitsFieldsAndShowsTheInstallationsTextAndLo
     logo.fill(Qt::red);
     ASSERT_TRUE(logo.save(QString::fromStdString((test.home() / "logo.png").string())));
     theService().WriteSetting("Settings", "LoginCustomFileName", (test.home() / "logo.png").string());
-    CUserPassDlg dialog;
+    CUserPassDlg dialog(theMultiLang(), theService());
     EXPECT_FALSE(dialog.findChild<QLabel*>("logo")->isHidden());
 }
 
@@ -122,7 +125,7 @@ TEST_F(OperatorDialogs, MaintenanceDialogEnablesItsActionByMode) {
     MakeOperators({{"admin", "secret", 3}});
     ASSERT_EQ(user().CheckLogin("admin", "secret", nullptr, true), 0);
 
-    CModifyUserDlg add(ModifyUserMode::Add);
+    CModifyUserDlg add(ModifyUserMode::Add, *theApp().m_user, theMultiLang(), {});
     EXPECT_EQ(add.windowTitle(), "Add new user");
     Edit(&add, "userName")->setText("ann");
     Edit(&add, "password")->setText("Pw");
@@ -131,7 +134,7 @@ TEST_F(OperatorDialogs, MaintenanceDialogEnablesItsActionByMode) {
     Edit(&add, "secondPassword")->setText("Pw");
     EXPECT_TRUE(add.ActionButton()->isEnabled());
 
-    CModifyUserDlg change(ModifyUserMode::ChangePassword);
+    CModifyUserDlg change(ModifyUserMode::ChangePassword, *theApp().m_user, theMultiLang(), {});
     Edit(&change, "password")->setText("old");
     Edit(&change, "secondPassword")->setText("new");
     EXPECT_FALSE(change.ActionButton()->isEnabled());
@@ -140,7 +143,7 @@ TEST_F(OperatorDialogs, MaintenanceDialogEnablesItsActionByMode) {
     Edit(&change, "userName")->clear();
     EXPECT_FALSE(change.ActionButton()->isEnabled());
 
-    CModifyUserDlg remove(ModifyUserMode::Delete);
+    CModifyUserDlg remove(ModifyUserMode::Delete, *theApp().m_user, theMultiLang(), {});
     EXPECT_TRUE(Edit(&remove, "secondPassword")->isHidden());
     EXPECT_TRUE(remove.findChild<QComboBox*>("accessLevel")->isHidden());
     Edit(&remove, "userName")->setText("ann");
@@ -154,7 +157,7 @@ TEST_F(OperatorDialogs, MaintenanceDialogEnablesItsActionByMode) {
 
 TEST_F(OperatorDialogs, FirstOperatorIsAddedThroughTheDialogWithTheTopLevel) {
     ASSERT_EQ(user().CheckLogin("gablern", "tindrelo", nullptr, true), 1);
-    InstallOperatorDialogs();
+    InstallOperatorDialogs(WindowServicesOf(AppContext::current()));
     RightsBlock rights;
     {
         DialogDriver driver({[](QDialog* dialog) {

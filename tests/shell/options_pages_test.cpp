@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "link/advance_settings.h"
+#include "link/opts_comm.h"
 #include "model/service.h"
 #include "model/transfer_map.h"
 #include "panel/panel.h"
@@ -10,6 +14,7 @@
 #include "platform/secret_store.h"
 #include "platform/settings_store.h"
 #include "shell/options_dlg.h"
+#include "shell/options_pages.h"
 #include "shell/opts_data.h"
 #include "shell/opts_display.h"
 #include "shell/opts_kestrel.h"
@@ -100,7 +105,7 @@ TEST_F(OptionsPages, OpenedAndClosedWithOkTheProfileStaysByteForByte) {
     Put("Settings", "Spare", "x");
     ASSERT_TRUE(theApp().GetProfile()->remove("Settings", "TableTransferMap"));
     const std::string without_map = ProfileFile();
-    COptionsDlg again("Options", OptionsPageKind::Data);
+    COptionsDlg again("Options", COptsData::kPageId);
     ASSERT_TRUE(again.Apply());
     EXPECT_EQ(ProfileFile(), without_map);
 }
@@ -182,8 +187,8 @@ TEST_F(OptionsPages, DownloadCodeIsStoredProtectedAndReadBack) {
         Put("Settings", "DownloadCode", "9999");  // an older plain value
         Put("Settings", "Delay After Ack", "0");
         site.test.presenter.shown.clear();
-        COptionsDlg sheet("Options", OptionsPageKind::Data);
-        auto* page = sheet.FindPageOf<COptsData>(OptionsPageKind::Data);
+        COptionsDlg sheet("Options", COptsData::kPageId);
+        auto* page = sheet.FindPageOf<COptsData>();
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->GetDownloadCode(), "9999");
         page->SetDownloadCode(c.typed);
@@ -195,7 +200,7 @@ TEST_F(OptionsPages, DownloadCodeIsStoredProtectedAndReadBack) {
             ASSERT_EQ(Shown().size(), 1u);
             EXPECT_NE(Shown()[0].find("[43144]"), std::string::npos);
             EXPECT_EQ(site.test.presenter.shown[0].text, "Error\nInvalid data");
-            EXPECT_EQ(sheet.GetActivePage(), sheet.FindPage(OptionsPageKind::Data));
+            EXPECT_EQ(sheet.GetActivePage(), sheet.FindPage(COptsData::kPageId));
             EXPECT_EQ(stored, "9999");
             EXPECT_EQ(Get("Settings", "Delay After Ack"), "0");  // nothing written at all
             continue;
@@ -211,7 +216,7 @@ TEST_F(OptionsPages, DownloadCodeIsStoredProtectedAndReadBack) {
 
 TEST_F(OptionsPages, APlainDownloadCodeLeftAloneBecomesProtected) {
     Put("Settings", "DownloadCode", "12");  // not even valid: still kept as it was
-    COptionsDlg sheet("Options", OptionsPageKind::Data);
+    COptionsDlg sheet("Options", COptsData::kPageId);
     ASSERT_TRUE(sheet.OnOK());
     const std::string stored = Get("Settings", "DownloadCode");
     EXPECT_TRUE(platform::SecretStore::isProtected(stored));
@@ -377,27 +382,27 @@ TEST_F(OptionsPages, TheSheetHoldsThePagesItMay) {
         int modelType;
         bool loggedIn;
         std::uint32_t busy;
-        OptionsPageKind first;
-        std::vector<OptionsPageKind> pages;
-        OptionsPageKind active;
+        std::string first;
+        std::vector<std::string> pages;
+        std::string active;
     };
-    using K = OptionsPageKind;
+    // The pages by their ids.
+    const struct {
+        std::string Display = COptsDisplay::kPageId, Data = COptsData::kPageId, Reports = COptsReports::kPageId,
+                    Communications = COptsComm::kPageId, Advanced = CAdvanceSettings::kPageId,
+                    Kestrel = COptsKestrel::kPageId;
+    } K{};
     const Case cases[] = {
         {7,
          false,
          0,
-         K::Communications,
-         {K::Display, K::Data, K::Reports, K::Communications, K::Advanced, K::Kestrel},
-         K::Communications},
-        {0, false, 0, K::Advanced, {K::Display, K::Data, K::Reports, K::Communications, K::Kestrel}, K::Display},
-        {7, true, 0, K::Communications, {K::Display, K::Data, K::Reports, K::Advanced, K::Kestrel}, K::Display},
-        {7, false, 0x10, K::Advanced, {K::Display, K::Data, K::Reports, K::Advanced, K::Kestrel}, K::Advanced},
-        {7,
-         false,
-         0x02,
-         K::Kestrel,
-         {K::Display, K::Data, K::Reports, K::Communications, K::Advanced, K::Kestrel},
-         K::Kestrel},
+         K.Communications,
+         {K.Display, K.Data, K.Reports, K.Communications, K.Advanced, K.Kestrel},
+         K.Communications},
+        {0, false, 0, K.Advanced, {K.Display, K.Data, K.Reports, K.Communications, K.Kestrel}, K.Display},
+        {7, true, 0, K.Communications, {K.Display, K.Data, K.Reports, K.Advanced, K.Kestrel}, K.Display},
+        {7, false, 0x10, K.Advanced, {K.Display, K.Data, K.Reports, K.Advanced, K.Kestrel}, K.Advanced},
+        {7, false, 0x02, K.Kestrel, {K.Display, K.Data, K.Reports, K.Communications, K.Advanced, K.Kestrel}, K.Kestrel},
     };
     for (const Case& c : cases) {
         SiteFixture fixture;
@@ -406,10 +411,10 @@ TEST_F(OptionsPages, TheSheetHoldsThePagesItMay) {
         thePanel().SetSessionFlags(c.loggedIn ? CPanel::kLoggedIn : 0);
         theApp().commandBusyMask = c.busy;
         COptionsDlg sheet("Options", c.first);
-        std::vector<OptionsPageKind> kinds;
-        for (int i = 0; i < sheet.GetPageCount(); ++i) kinds.push_back(sheet.GetPage(i).Kind());
+        std::vector<std::string> kinds;
+        for (int i = 0; i < sheet.GetPageCount(); ++i) kinds.push_back(sheet.GetPage(i).Id());
         EXPECT_EQ(kinds, c.pages);
-        EXPECT_EQ(sheet.GetPage(sheet.GetActivePage()).Kind(), c.active);
+        EXPECT_EQ(sheet.GetPage(sheet.GetActivePage()).Id(), c.active);
         EXPECT_EQ(sheet.GetCaption(), "Options");
         // Only the page on show has read anything.
         for (int i = 0; i < sheet.GetPageCount(); ++i)
@@ -417,4 +422,18 @@ TEST_F(OptionsPages, TheSheetHoldsThePagesItMay) {
         thePanel().SetSessionFlags(0);
         theApp().commandBusyMask = 0;
     }
+}
+
+// A page is one row: the row's page carries the row's id, and no two rows
+// share one (the sheet and its window find a page by id).
+TEST_F(OptionsPages, EachRowMakesThePageOfItsId) {
+    std::set<std::string> ids;
+    for (const OptionsPageRow& row : OptionsPageRows()) {
+        const std::unique_ptr<OptionsPage> page = row.make();
+        ASSERT_NE(page, nullptr) << row.id;
+        EXPECT_EQ(page->Id(), row.id);
+        EXPECT_FALSE(page->Title().empty()) << row.id;
+        EXPECT_TRUE(ids.insert(row.id).second) << row.id << " twice";
+    }
+    EXPECT_EQ(ids.size(), 6u);
 }

@@ -15,15 +15,21 @@
 
 #include <cstdlib>
 
+#include "model/multi_lang.h"
 #include "model/service.h"
 #include "platform/files.h"
 #include "platform/secret_store.h"
 #include "platform/settings_store.h"
 #include "shell/options_dlg.h"
+#include "shell/options_pages.h"
+#include "shell/opts_data.h"
+#include "shell/opts_kestrel.h"
+#include "shell/opts_reports.h"
 #include "shell/ui/col_combo.h"
 #include "shell/ui/col_static.h"
 #include "shell/ui/edit_ex.h"
 #include "shell/ui/options_dlg_view.h"
+#include "shell/ui/options_page_views.h"
 #include "site_fixture.h"
 #include "support/dialog_driver.h"
 #include "support/qt_application.h"
@@ -68,8 +74,8 @@ protected:
 }  // namespace
 
 TEST_F(OptionsSheetView, OpensOnTheChosenPageAndOkKeepsWhatWasTyped) {
-    COptionsDlg sheet("Options", OptionsPageKind::Data);
-    COptionsDlgView view(sheet);
+    COptionsDlg sheet("Options", COptsData::kPageId);
+    COptionsDlgView view(sheet, {theMultiLang(), {}});
     view.show();
     auto* tabs = Find<QTabWidget>(view, "pages");
     ASSERT_EQ(tabs->count(), 6);
@@ -115,8 +121,8 @@ TEST_F(OptionsSheetView, CancelWritesNothingButKestrelBoxesActAtOnce) {
     ASSERT_TRUE(theService().WriteSetting("Settings", "QuickLogin", "1"));
     theApp().m_loginOptions.quickLogin = true;
     const std::string before = ProfileFile();
-    COptionsDlg sheet("Options", OptionsPageKind::Kestrel);
-    COptionsDlgView view(sheet);
+    COptionsDlg sheet("Options", COptsKestrel::kPageId);
+    COptionsDlgView view(sheet, {theMultiLang(), {}});
     view.show();
     auto* quick = Find<QCheckBox>(view, "quickLogin");
     EXPECT_TRUE(quick->isChecked());
@@ -135,7 +141,7 @@ TEST_F(OptionsSheetView, CancelWritesNothingButKestrelBoxesActAtOnce) {
 
 TEST_F(OptionsSheetView, ARefusedCodeKeepsTheSheetOpenOnItsPage) {
     COptionsDlg sheet("Options");
-    COptionsDlgView view(sheet);
+    COptionsDlgView view(sheet, {theMultiLang(), {}});
     view.show();
     auto* tabs = Find<QTabWidget>(view, "pages");
     tabs->setCurrentIndex(1);
@@ -152,7 +158,7 @@ TEST_F(OptionsSheetView, ARefusedCodeKeepsTheSheetOpenOnItsPage) {
 
 TEST_F(OptionsSheetView, APickedColourIsAppliedAndPainted) {
     COptionsDlg sheet("Options");
-    COptionsDlgView view(sheet);
+    COptionsDlgView view(sheet, {theMultiLang(), {}});
     view.show();
     auto* swatch = Find<CColStatic>(view, "zebraSwatch");
     EXPECT_EQ(swatch->GetBackColor(), 16777180u);
@@ -178,8 +184,8 @@ TEST_F(OptionsSheetView, APickedColourIsAppliedAndPainted) {
 
 TEST_F(OptionsSheetView, TransferTableBoxesFollowCustomising) {
     ASSERT_TRUE(theService().WriteSetting("Settings", "TableTransferMap", "10"));
-    COptionsDlg sheet("Options", OptionsPageKind::Data);
-    COptionsDlgView view(sheet);
+    COptionsDlg sheet("Options", COptsData::kPageId);
+    COptionsDlgView view(sheet, {theMultiLang(), {}});
     view.show();
     auto* customize = Find<QCheckBox>(view, "customize");
     EXPECT_TRUE(customize->isVisible());
@@ -198,13 +204,30 @@ TEST_F(OptionsSheetView, TransferTableBoxesFollowCustomising) {
     EXPECT_EQ(Get("Settings", "CustomizeFullTransfer"), "1");
 }
 
+// Every page of the sheet has its window's row, and the window is made.
+TEST_F(OptionsSheetView, EveryPageHasItsWindow) {
+    for (const OptionsPageRow& row : OptionsPageRows()) {
+        const OptionsPageViewMaker make = FindOptionsPageView(row.id);
+        ASSERT_NE(make, nullptr) << row.id << " has no window";
+        const std::unique_ptr<OptionsPage> page = row.make();
+        page->Show();
+        const std::unique_ptr<QWidget> view(make(*page, {theMultiLang(), {}}, nullptr));
+        ASSERT_NE(view, nullptr) << row.id;
+        EXPECT_STRNE(view->metaObject()->className(), "QWidget") << row.id;
+        EXPECT_FALSE(view->objectName().isEmpty()) << row.id;
+        view->resize(view->sizeHint());
+        view->show();
+        SaveScreenshot(*view, std::string("options-page-") + row.id);
+    }
+}
+
 TEST(OptionsSheetSample, ReportsOfASampleSiteFillTwoColumns) {
     testApplication();
     SiteFixture site;
     site.BuildSample("harbour64");
     site.Open("harbour64");
-    COptionsDlg sheet("Options", OptionsPageKind::Reports);
-    COptionsDlgView view(sheet);
+    COptionsDlg sheet("Options", COptsReports::kPageId);
+    COptionsDlgView view(sheet, {theMultiLang(), {}});
     view.show();
     auto* first = Find<QCheckBox>(view, "report0");
     auto* second_column = Find<QCheckBox>(view, "report21");

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "model/multi_lang.h"
 #include "model/service.h"
 #include "model/table_def.h"
 #include "model/tarv_doc.h"
@@ -59,7 +60,7 @@ TEST(TarvViewView, ShowsTheTreeAndTheCurrentTableFollows) {
     site.BuildSample("harbour64");
     CTarvDoc& document = site.Open("harbour64");
     CTarvView controller;
-    CTarvViewView view(controller);
+    CTarvViewView view(controller, theMultiLang());
     controller.OnInitialUpdate();
     QTreeWidget* tree = Find<QTreeWidget>(view, "tableTree");
 
@@ -95,7 +96,7 @@ TEST(SitePrinting, PdfOfTheReportReadsBack) {
     testApplication();
     SiteFixture site;
     ReportedSite(site);
-    SitePrinting printing(nullptr);
+    SitePrinting printing(nullptr, theMultiLang(), theService(), [] { return theService().Now(); });
     printing.GetPrinter().setPageSize(QPageSize(QPageSize::A4));
     const QString path = QString::fromStdString((site.test.folder / "report.pdf").string());
     ASSERT_TRUE(printing.PrintToPdf(path.toStdString()));
@@ -116,7 +117,7 @@ TEST(SitePrinting, AnEmptyReportWritesNoFileAndAFailureSaysSo) {
     SiteFixture site;
     site.BuildSample("harbour64");
     site.Open("harbour64");
-    SitePrinting printing(nullptr);
+    SitePrinting printing(nullptr, theMultiLang(), theService(), [] { return theService().Now(); });
     const std::string path = (site.test.folder / "empty.pdf").string();
     EXPECT_FALSE(printing.PrintToPdf(path));
     EXPECT_FALSE(QFile::exists(QString::fromStdString(path)));
@@ -134,7 +135,7 @@ TEST(SitePrinting, PreviewShowsThePagesAndStepsThroughThem) {
     ReportedSite(site);
     QWidget owner;
     owner.resize(900, 640);
-    SitePrinting printing(&owner);
+    SitePrinting printing(&owner, theMultiLang(), theService(), [] { return theService().Now(); });
     printing.GetPrinter().setPageSize(QPageSize(QPageSize::A4));
     EXPECT_EQ(printing.GetPreviewDlg(), nullptr);
     printing.PrintPreview();

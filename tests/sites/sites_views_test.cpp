@@ -15,6 +15,8 @@
 
 #include <filesystem>
 
+#include "model/multi_lang.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "sites/clients_dlg.h"
 #include "sites/database_consistency_check.h"
@@ -35,6 +37,17 @@ Widget* Find(QWidget& window, const char* name) {
     auto* widget = window.findChild<Widget*>(name);
     EXPECT_NE(widget, nullptr) << name;
     return widget;
+}
+
+// What the main window hands the sites' windows: the test's texts and
+// operator, and an options runner that records its owner windows.
+SitesWindowServices Services(std::vector<QWidget*>* options_owners = nullptr) {
+    CTarvApp& app = theApp();
+    return SitesWindowServices{theMultiLang(), app.GetAppTitle(), [] {},
+                               [&app](int right_id) { return app.OperatorHasRight(right_id); },
+                               [options_owners](QWidget* owner) {
+                                   if (options_owners) options_owners->push_back(owner);
+                               }};
 }
 
 QStringList ColumnTexts(QTreeWidget* list, int column) {
@@ -58,7 +71,7 @@ TEST(SitesDialogView, ListsSearchesSortsAndOpens) {
                   {"Cellar", "Ruth Bar", "7 Stone St", "Safed", "North", "13000", "046923456", "1", "", "2", ""});
 
     CClientsDlg dialog;
-    CClientsDlgView view(dialog);
+    CClientsDlgView view(dialog, Services());
     view.show();
     auto* list = Find<QTreeWidget>(view, "siteList");
     ASSERT_EQ(list->topLevelItemCount(), 2);
@@ -108,7 +121,7 @@ TEST(SitesDialogView, TheDatabaseStoreShowsNoFolderAndEscIsExit) {
     ASSERT_TRUE(f.SaveAs(f.sites / "dockside.tvx"));
 
     CClientsDlg dialog;
-    CClientsDlgView view(dialog);
+    CClientsDlgView view(dialog, Services());
     view.show();
     auto* list = Find<QTreeWidget>(view, "siteList");
     ASSERT_EQ(list->topLevelItemCount(), 1);
@@ -127,8 +140,9 @@ TEST(NewSiteDlgView, TheOnlinePageFollowsTheCodeAndTheOfflineListClosesWithAMode
     testApplication();
     SitesFixture f;
     ASSERT_TRUE(f.ready()) << f.error();
-    CNewSiteDlg dialog(OperatorRights());
-    CNewSiteDlgView view(dialog);
+    CNewSiteDlg dialog(Services().hasRight);
+    std::vector<QWidget*> options_owners;
+    CNewSiteDlgView view(dialog, Services(&options_owners));
     view.show();
     auto* tabs = Find<QTabWidget>(view, "tabs");
     EXPECT_EQ(tabs->tabText(0), "Work Online");
@@ -139,6 +153,9 @@ TEST(NewSiteDlgView, TheOnlinePageFollowsTheCodeAndTheOfflineListClosesWithAMode
     // The code is a secret: masked as in the options.
     EXPECT_EQ(code->echoMode(), QLineEdit::Password);
     EXPECT_TRUE(Find<QPushButton>(view, "optionsButton")->isEnabled());
+    // Options runs the sheet the main window gives, over this dialog.
+    Find<QPushButton>(view, "optionsButton")->click();
+    EXPECT_EQ(options_owners, std::vector<QWidget*>{&view});
     code->setText("12");
     EXPECT_FALSE(login->isEnabled());
     code->setText("1234");
@@ -166,10 +183,13 @@ TEST(NewSiteDlgView, OptionsIsOffOnlyWithoutTheRightOfTheCommunicationSettings) 
     SitesFixture f;
     ASSERT_TRUE(f.ready()) << f.error();
     f.op.rights = {kRightSitesAndLogin};
-    CNewSiteDlg dialog(OperatorRights());
-    CNewSiteDlgView view(dialog);
+    CNewSiteDlg dialog(Services().hasRight);
+    std::vector<QWidget*> options_owners;
+    CNewSiteDlgView view(dialog, Services(&options_owners));
     view.show();
     EXPECT_FALSE(Find<QPushButton>(view, "optionsButton")->isEnabled());
+    dialog.Online().OnOptions();
+    EXPECT_TRUE(options_owners.empty());
     SaveScreenshot(view, "new_site_online_without_options.png");
 }
 
@@ -177,10 +197,10 @@ TEST(NewSiteDlgView, ALockedTabCannotBeLeft) {
     testApplication();
     SitesFixture f;
     ASSERT_TRUE(f.ready()) << f.error();
-    CNewSiteDlg dialog(OperatorRights());
+    CNewSiteDlg dialog(Services().hasRight);
     dialog.SetActiveTab(1);
     dialog.EnableTabSwitch(false);
-    CNewSiteDlgView view(dialog);
+    CNewSiteDlgView view(dialog, Services());
     view.show();
     auto* tabs = Find<QTabWidget>(view, "tabs");
     EXPECT_EQ(tabs->currentIndex(), 1);
@@ -200,7 +220,7 @@ TEST(ConsistencyCheckView, ShowsTheNewestEventsFirstAndCancelStaysWhileRunning) 
     fs::copy_file(f.site.test.folder / "master.tvx", root / "North/Harbour.tvx");
 
     CDatabaseConsistencyCheck check;
-    CDatabaseConsistencyCheckView view(check);
+    CDatabaseConsistencyCheckView view(check, theMultiLang());
     view.show();
     EXPECT_EQ(view.windowTitle(), "Check Databse Consistency");
     EXPECT_EQ(Find<QPushButton>(view, "startButton")->text(), "Start");

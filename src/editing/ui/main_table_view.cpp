@@ -1,6 +1,8 @@
 #include "editing/ui/main_table_view.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFontMetrics>
@@ -19,9 +21,7 @@
 #include "editing/ui/cell_list_box.h"
 #include "editing/ui/grid_cell_delegate.h"
 #include "editing/ui/grid_pictures.h"
-#include "model/service.h"
 #include "model/service_grid.h"
-#include "model/tarv_app.h"
 #include "model/ui/grid_table_model.h"
 #include "model/ui/qt_text.h"
 #include "model/ui/translate_qt.h"
@@ -69,8 +69,12 @@ int KeyCodeOf(int qt_key) {
 
 }  // namespace
 
-CMainTableView::CMainTableView(CMainTable& controller, QWidget* parent)
-    : QWidget(parent), m_controller(controller), m_ui(std::make_unique<Ui::CMainTableView>()) {
+CMainTableView::CMainTableView(CMainTable& controller, const Texts& texts, std::function<void()> show_help,
+                               QWidget* parent)
+    : QWidget(parent),
+      m_controller(controller),
+      m_showHelp(std::move(show_help)),
+      m_ui(std::make_unique<Ui::CMainTableView>()) {
     m_ui->setupUi(this);
     m_model = new GridTableModel(controller.Grid(), this);
     m_model->SetPictureSource(&GridPicture);
@@ -95,7 +99,7 @@ CMainTableView::CMainTableView(CMainTable& controller, QWidget* parent)
     }
     m_ui->cellList->view()->installEventFilter(this);
     grid->installEventFilter(this);
-    TranslateWidgetTree(this);
+    TranslateWidgetTree(this, texts);
 
     connect(grid, &QTableView::clicked, this, &CMainTableView::OnCellClicked);
     connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &CMainTableView::OnHeaderClicked);
@@ -123,7 +127,12 @@ CMainTableView::CMainTableView(CMainTable& controller, QWidget* parent)
     connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
 
     m_changed = m_controller.changed.connect([this](unsigned what) { OnChanged(what); });
-    theApp().m_pCellEdit = m_ui->cellEdit;
+    m_editCommand =
+        m_controller.editCommand.connect([this](CMainTable::EditCommand command) { RunEditCommand(command); });
+    connect(m_ui->cellEdit, &QLineEdit::textChanged, this, &CMainTableView::ReportEditBox);
+    connect(m_ui->cellEdit, &QLineEdit::selectionChanged, this, &CMainTableView::ReportEditBox);
+    if (QClipboard* clipboard = QApplication::clipboard())
+        connect(clipboard, &QClipboard::dataChanged, this, &CMainTableView::ReportEditBox);
     ReportSurface();
     m_controller.SetWindowCreated(true);
     m_controller.OnInitialUpdate();
@@ -135,12 +144,12 @@ CMainTableView::CMainTableView(CMainTable& controller, QWidget* parent)
 
 CMainTableView::~CMainTableView() {
     m_changed.disconnect();
+    m_editCommand.disconnect();
     // The children outlive this part of the window; what they signal while
     // they go must not reach it.
     for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
     m_controller.SetWindowCreated(false);
-    CTarvApp& app = theApp();
-    if (app.m_pCellEdit == m_ui->cellEdit) app.m_pCellEdit = nullptr;
+    m_controller.SetEditBoxState({});
 }
 
 void CMainTableView::OnChanged(unsigned what) {
@@ -275,6 +284,30 @@ void CMainTableView::RefreshEditor() {
         }
     }
     m_refreshing = false;
+    ReportEditBox();
+}
+
+void CMainTableView::ReportEditBox() {
+    const QLineEdit* edit = m_ui->cellEdit;
+    CMainTable::EditBoxState state;
+    state.visible = !edit->isHidden() && m_controller.GetEditor().kind == CMainTable::EditorKind::EditBox;
+    state.hasSelection = edit->hasSelectedText();
+    state.canUndo = edit->isUndoAvailable();
+    const QClipboard* clipboard = QApplication::clipboard();
+    state.clipboardHasText = clipboard && !clipboard->text().isEmpty();
+    m_controller.SetEditBoxState(state);
+}
+
+void CMainTableView::RunEditCommand(CMainTable::EditCommand command) {
+    QLineEdit* edit = m_ui->cellEdit;
+    if (edit->isHidden()) return;
+    switch (command) {
+    case CMainTable::EditCommand::Cut: edit->cut(); break;
+    case CMainTable::EditCommand::Copy: edit->copy(); break;
+    case CMainTable::EditCommand::Paste: edit->paste(); break;
+    case CMainTable::EditCommand::Undo: edit->undo(); break;
+    }
+    ReportEditBox();
 }
 
 void CMainTableView::FocusGrid() {
@@ -345,7 +378,7 @@ bool CMainTableView::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (key == Qt::Key_F1) {
-            theService().ShowHelpContents();
+            if (m_showHelp) m_showHelp();
             return true;
         }
     }

@@ -7,13 +7,15 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
+#include "editing/main_table.h"
 #include "platform/signal.h"
 
-class CMainTable;
 class GridTableModel;
 class QModelIndex;
+class Texts;
 
 namespace Ui {
 class CMainTableView;
@@ -22,7 +24,9 @@ class CMainTableView;
 class CMainTableView : public QWidget {
     Q_OBJECT
 public:
-    explicit CMainTableView(CMainTable& controller, QWidget* parent = nullptr);
+    // show_help: the guide's contents (F1 in the grid).
+    CMainTableView(CMainTable& controller, const Texts& texts, std::function<void()> show_help,
+                   QWidget* parent = nullptr);
     ~CMainTableView() override;
 
     CMainTable& Controller() { return m_controller; }
@@ -38,6 +42,10 @@ private:
     void RefreshTabs();
     void RefreshLayout();
     void RefreshEditor();
+    // Tells the controller what the edit box offers the Edit menu, and
+    // carries out the menu's commands.
+    void ReportEditBox();
+    void RunEditCommand(CMainTable::EditCommand command);
     void PlaceEditor(QWidget* editor);
     void FocusGrid();
     void ReportSurface();
@@ -47,9 +55,11 @@ private:
     bool OnListKey(int key);
 
     CMainTable& m_controller;
+    std::function<void()> m_showHelp;
     std::unique_ptr<Ui::CMainTableView> m_ui;
     GridTableModel* m_model = nullptr;  // owned by the view (Qt parent)
     platform::Connection m_changed;
+    platform::Connection m_editCommand;
     int m_shownEditor = 0;
     bool m_refreshing = false;
     bool m_committing = false;

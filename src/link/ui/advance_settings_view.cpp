@@ -10,8 +10,6 @@
 #include "link/advance_settings.h"
 #include "model/ui/qt_text.h"
 #include "model/ui/translate_qt.h"
-#include "sites/sql_connection.h"
-#include "sites/ui/data_link_prompt.h"
 #include "ui_advance_settings_view.h"
 
 namespace {
@@ -28,10 +26,14 @@ int MinutesOf(const QTime& time) { return time.hour() * 60 + time.minute(); }
 
 }  // namespace
 
-CAdvanceSettingsView::CAdvanceSettingsView(CAdvanceSettings& page, QWidget* parent)
-    : QWidget(parent), m_page(page), m_ui(std::make_unique<Ui::CAdvanceSettingsView>()) {
+CAdvanceSettingsView::CAdvanceSettingsView(CAdvanceSettings& page, const Texts& texts, DatabaseChooser choose_database,
+                                           QWidget* parent)
+    : QWidget(parent),
+      m_page(page),
+      m_chooseDatabase(std::move(choose_database)),
+      m_ui(std::make_unique<Ui::CAdvanceSettingsView>()) {
     m_ui->setupUi(this);
-    TranslateWidgetTree(this);
+    TranslateWidgetTree(this, texts);
     const QString format = QtTimeFormat(m_page.GetTimeFormat());
     m_ui->startTime->setDisplayFormat(format);
     m_ui->endTime->setDisplayFormat(format);
@@ -69,11 +71,6 @@ void CAdvanceSettingsView::Refresh() {
 }
 
 void CAdvanceSettingsView::SelectNewDatabase() {
-    CDataLinkPrompt prompt(window());
-    std::string chosen;
     // Nothing is stored before Apply.
-    if (CSQLConnection::SelectNewDatabase(prompt, &chosen, false))
-        m_page.OnSelectNewDb(chosen);
-    else
-        m_page.OnSelectNewDb(std::nullopt);
+    m_page.OnSelectNewDb(m_chooseDatabase ? m_chooseDatabase(window()) : std::nullopt);
 }

@@ -6,11 +6,20 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/signal.h"
 
 class CAdvanceSettings;
+class Texts;
+
+// "Select New DB": asks the operator for a database over the owner window
+// and gives its connection string; nothing when cancelled or failed. The
+// sheet's caller gives it (the database prompt lives above the link).
+using DatabaseChooser = std::function<std::optional<std::string>(QWidget* owner)>;
 
 namespace Ui {
 class CAdvanceSettingsView;
@@ -19,7 +28,8 @@ class CAdvanceSettingsView;
 class CAdvanceSettingsView : public QWidget {
     Q_OBJECT
 public:
-    explicit CAdvanceSettingsView(CAdvanceSettings& page, QWidget* parent = nullptr);
+    CAdvanceSettingsView(CAdvanceSettings& page, const Texts& texts, DatabaseChooser choose_database,
+                         QWidget* parent = nullptr);
     ~CAdvanceSettingsView() override;
 
     void Refresh();
@@ -28,6 +38,7 @@ private:
     void SelectNewDatabase();
 
     CAdvanceSettings& m_page;
+    DatabaseChooser m_chooseDatabase;
     std::unique_ptr<Ui::CAdvanceSettingsView> m_ui;
     platform::Connection m_changed;
 };

@@ -33,10 +33,10 @@ QPixmap SearchPicture() {
 
 }  // namespace
 
-CAutoDetDlgView::CAutoDetDlgView(CAutoDetDlg& controller, QWidget* parent)
+CAutoDetDlgView::CAutoDetDlgView(CAutoDetDlg& controller, const Texts& texts, QWidget* parent)
     : QDialog(parent), m_controller(controller), m_ui(std::make_unique<Ui::CAutoDetDlgView>()) {
     m_ui->setupUi(this);
-    TranslateWidgetTree(this);
+    TranslateWidgetTree(this, texts);
     m_ui->picture->setPixmap(SearchPicture());
     connect(m_ui->cancelButton, &QPushButton::clicked, this, [this] { m_controller.OnCancel(); });
     m_changed = m_controller.changed.connect([this] { Refresh(); });

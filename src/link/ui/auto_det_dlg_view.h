@@ -10,6 +10,7 @@
 #include "platform/signal.h"
 
 class CAutoDetDlg;
+class Texts;
 
 namespace Ui {
 class CAutoDetDlgView;
@@ -18,7 +19,7 @@ class CAutoDetDlgView;
 class CAutoDetDlgView : public QDialog {
     Q_OBJECT
 public:
-    explicit CAutoDetDlgView(CAutoDetDlg& controller, QWidget* parent = nullptr);
+    explicit CAutoDetDlgView(CAutoDetDlg& controller, const Texts& texts, QWidget* parent = nullptr);
     ~CAutoDetDlgView() override;
 
     void Refresh();

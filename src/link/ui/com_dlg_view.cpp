@@ -9,11 +9,11 @@
 #include "model/ui/translate_qt.h"
 #include "ui_com_dlg_view.h"
 
-CComDlgView::CComDlgView(CComDlg& controller, QWidget* parent)
+CComDlgView::CComDlgView(CComDlg& controller, const Texts& texts, QWidget* parent)
     : QDialog(parent), m_controller(controller), m_ui(std::make_unique<Ui::CComDlgView>()) {
     m_ui->setupUi(this);
     setModal(false);
-    TranslateWidgetTree(this);
+    TranslateWidgetTree(this, texts);
     m_logModel = new MessagesLogModel(m_controller.MessagesLog(), m_ui->messages->font(), this);
     m_ui->messages->setModel(m_logModel);
     connect(m_ui->saveToLog, &QCheckBox::toggled, this, [this](bool on) {

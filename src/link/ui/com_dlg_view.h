@@ -12,6 +12,7 @@
 
 class CComDlg;
 class MessagesLogModel;
+class Texts;
 
 namespace Ui {
 class CComDlgView;
@@ -20,7 +21,7 @@ class CComDlgView;
 class CComDlgView : public QDialog {
     Q_OBJECT
 public:
-    explicit CComDlgView(CComDlg& controller, QWidget* parent = nullptr);
+    explicit CComDlgView(CComDlg& controller, const Texts& texts, QWidget* parent = nullptr);
     ~CComDlgView() override;
 
     void Refresh();

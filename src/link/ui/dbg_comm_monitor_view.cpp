@@ -56,11 +56,11 @@ void SetUpDump(QTableView* table, HexDumpModel* model) {
 
 }  // namespace
 
-CDbgCommMonitorView::CDbgCommMonitorView(CDbgCommMonitor& controller, QWidget* parent)
+CDbgCommMonitorView::CDbgCommMonitorView(CDbgCommMonitor& controller, const Texts& texts, QWidget* parent)
     : QDialog(parent), m_controller(controller), m_ui(std::make_unique<Ui::CDbgCommMonitorView>()) {
     m_ui->setupUi(this);
     setModal(false);
-    TranslateWidgetTree(this);
+    TranslateWidgetTree(this, texts);
     m_receivedModel = new HexDumpModel(m_controller, CDbgCommMonitor::Dump::Received, this);
     m_sentModel = new HexDumpModel(m_controller, CDbgCommMonitor::Dump::Sent, this);
     SetUpDump(m_ui->received, m_receivedModel);

@@ -11,6 +11,7 @@
 
 class CDbgCommMonitor;
 class HexDumpModel;
+class Texts;
 
 namespace Ui {
 class CDbgCommMonitorView;
@@ -19,7 +20,7 @@ class CDbgCommMonitorView;
 class CDbgCommMonitorView : public QDialog {
     Q_OBJECT
 public:
-    explicit CDbgCommMonitorView(CDbgCommMonitor& controller, QWidget* parent = nullptr);
+    explicit CDbgCommMonitorView(CDbgCommMonitor& controller, const Texts& texts, QWidget* parent = nullptr);
     ~CDbgCommMonitorView() override;
 
     void Refresh();

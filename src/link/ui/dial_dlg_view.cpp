@@ -10,10 +10,10 @@
 #include "model/ui/translate_qt.h"
 #include "ui_dial_dlg_view.h"
 
-DialDlgView::DialDlgView(DialDlg& controller, QWidget* parent)
+DialDlgView::DialDlgView(DialDlg& controller, const Texts& texts, QWidget* parent)
     : QDialog(parent), m_controller(controller), m_ui(std::make_unique<Ui::DialDlgView>()) {
     m_ui->setupUi(this);
-    TranslateWidgetTree(this);
+    TranslateWidgetTree(this, texts);
     connect(m_ui->connectButton, &QPushButton::clicked, this, [this] { m_controller.OnConnect(); });
     connect(m_ui->hangUpButton, &QPushButton::clicked, this, [this] { m_controller.OnHangUp(); });
     connect(m_ui->cancelButton, &QPushButton::clicked, this, [this] { m_controller.OnCancel(); });

@@ -11,6 +11,7 @@
 #include "platform/signal.h"
 
 class DialDlg;
+class Texts;
 
 namespace Ui {
 class DialDlgView;
@@ -19,7 +20,7 @@ class DialDlgView;
 class DialDlgView : public QDialog {
     Q_OBJECT
 public:
-    explicit DialDlgView(DialDlg& controller, QWidget* parent = nullptr);
+    explicit DialDlgView(DialDlg& controller, const Texts& texts, QWidget* parent = nullptr);
     ~DialDlgView() override;
 
     void Refresh();

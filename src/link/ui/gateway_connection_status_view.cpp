@@ -10,11 +10,12 @@
 #include "model/ui/translate_qt.h"
 #include "ui_gateway_connection_status_view.h"
 
-CGatewayConnectionStatusView::CGatewayConnectionStatusView(CGatewayConnectionStatus& controller, QWidget* parent)
+CGatewayConnectionStatusView::CGatewayConnectionStatusView(CGatewayConnectionStatus& controller, const Texts& texts,
+                                                           QWidget* parent)
     : QDialog(parent), m_controller(controller), m_ui(std::make_unique<Ui::CGatewayConnectionStatusView>()) {
     m_ui->setupUi(this);
     setWindowModality(Qt::ApplicationModal);
-    TranslateWidgetTree(this);
+    TranslateWidgetTree(this, texts);
     connect(m_ui->cancelButton, &QPushButton::clicked, this, [this] { m_controller.OnCancel(); });
     m_changed = m_controller.changed.connect([this] { Refresh(); });
     Refresh();

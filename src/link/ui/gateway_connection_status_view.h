@@ -11,6 +11,7 @@
 #include "platform/signal.h"
 
 class CGatewayConnectionStatus;
+class Texts;
 
 namespace Ui {
 class CGatewayConnectionStatusView;
@@ -19,7 +20,8 @@ class CGatewayConnectionStatusView;
 class CGatewayConnectionStatusView : public QDialog {
     Q_OBJECT
 public:
-    explicit CGatewayConnectionStatusView(CGatewayConnectionStatus& controller, QWidget* parent = nullptr);
+    explicit CGatewayConnectionStatusView(CGatewayConnectionStatus& controller, const Texts& texts,
+                                          QWidget* parent = nullptr);
     ~CGatewayConnectionStatusView() override;
 
     void Refresh();

@@ -7,6 +7,8 @@
 class GatewayLink;
 class QWidget;
 class CGatewayConnectionStatusView;
+class Texts;
 
 // Keep the returned view as long as the link lives.
-std::unique_ptr<CGatewayConnectionStatusView> InstallGatewayWindows(GatewayLink& link, QWidget* parent);
+std::unique_ptr<CGatewayConnectionStatusView> InstallGatewayWindows(GatewayLink& link, const Texts& texts,
+                                                                    QWidget* parent);

@@ -4,7 +4,7 @@
 
 #include "link/ui/auto_det_dlg_view.h"
 #include "link/ui/dial_dlg_view.h"
-#include "shell/ui/dlg_list.h"
+#include "model/ui/dlg_list.h"
 
 namespace {
 
@@ -32,16 +32,16 @@ QWidget* QtLinkDialogWindows::Parent() const {
 }
 
 std::unique_ptr<ShownWindow> QtLinkDialogWindows::ShowDialDlg(DialDlg& dialog) {
-    return std::make_unique<ShownDialog>(std::make_unique<DialDlgView>(dialog, Parent()));
+    return std::make_unique<ShownDialog>(std::make_unique<DialDlgView>(dialog, m_texts, Parent()));
 }
 
 std::unique_ptr<ShownWindow> QtLinkDialogWindows::ShowAutoDetDlg(CAutoDetDlg& dialog) {
-    return std::make_unique<ShownDialog>(std::make_unique<CAutoDetDlgView>(dialog, Parent()));
+    return std::make_unique<ShownDialog>(std::make_unique<CAutoDetDlgView>(dialog, m_texts, Parent()));
 }
 
 std::optional<std::string> QtLinkDialogWindows::PickFromList(const std::string& title,
                                                              const std::vector<std::string>& items) {
-    CDlgList list(Parent());
+    CDlgList list(m_texts, Parent());
     list.SetTitle(title);
     list.SetItems(items);
     if (list.DoModal() != 1) return std::nullopt;

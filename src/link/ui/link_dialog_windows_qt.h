@@ -9,10 +9,12 @@
 
 #include "link/link_dialog_windows.h"
 
+class Texts;
+
 class QtLinkDialogWindows : public LinkDialogWindows {
 public:
     // parent: the window the dialogs belong to (null: the active one).
-    explicit QtLinkDialogWindows(QWidget* parent = nullptr) : m_parent(parent) {}
+    explicit QtLinkDialogWindows(const Texts& texts, QWidget* parent = nullptr) : m_texts(texts), m_parent(parent) {}
 
     std::unique_ptr<ShownWindow> ShowDialDlg(DialDlg& dialog) override;
     std::unique_ptr<ShownWindow> ShowAutoDetDlg(CAutoDetDlg& dialog) override;
@@ -21,5 +23,6 @@ public:
 private:
     QWidget* Parent() const;
 
+    const Texts& m_texts;
     QPointer<QWidget> m_parent;
 };

@@ -8,7 +8,7 @@
 #include <QTreeWidget>
 
 #include "link/modem_settings_init_strings.h"
-#include "model/multi_lang.h"
+#include "model/texts.h"
 #include "model/ui/qt_text.h"
 #include "model/ui/translate_qt.h"
 #include "ui_modem_settings_init_strings_view.h"
@@ -37,12 +37,12 @@ private:
 
 }  // namespace
 
-CInitStringsDlgView::CInitStringsDlgView(CInitStringsDlg& controller, QWidget* parent)
+CInitStringsDlgView::CInitStringsDlgView(CInitStringsDlg& controller, const Texts& texts, QWidget* parent)
     : QDialog(parent), m_controller(controller), m_ui(std::make_unique<Ui::CInitStringsDlgView>()) {
     m_ui->setupUi(this);
-    TranslateWidgetTree(this);
-    m_ui->strings->setHeaderLabels({ToQString(theMultiLang().GetText(32971, "Modem Name")),
-                                    ToQString(theMultiLang().GetText(32972, "Init String"))});
+    TranslateWidgetTree(this, texts);
+    m_ui->strings->setHeaderLabels(
+        {ToQString(texts.GetText(32971, "Modem Name")), ToQString(texts.GetText(32972, "Init String"))});
     m_controller.OnInitDialog();
     for (const CInitStringsDlg::Row& row : m_controller.GetRows()) {
         auto* item = new QTreeWidgetItem(m_ui->strings, {ToQString(row.modemName), ToQString(row.initString)});

@@ -9,6 +9,7 @@
 #include "platform/signal.h"
 
 class CInitStringsDlg;
+class Texts;
 
 namespace Ui {
 class CInitStringsDlgView;
@@ -18,7 +19,7 @@ class CInitStringsDlgView : public QDialog {
     Q_OBJECT
 public:
     // Opens the controller (it reads the list file).
-    explicit CInitStringsDlgView(CInitStringsDlg& controller, QWidget* parent = nullptr);
+    explicit CInitStringsDlgView(CInitStringsDlg& controller, const Texts& texts, QWidget* parent = nullptr);
     ~CInitStringsDlgView() override;
 
     void Refresh();

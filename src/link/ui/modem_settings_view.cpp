@@ -13,15 +13,15 @@
 #include "model/ui/translate_qt.h"
 #include "ui_modem_settings_view.h"
 
-CMdmSetDlgView::CMdmSetDlgView(CMdmSetDlg& controller, QWidget* parent)
-    : QDialog(parent), m_controller(controller), m_ui(std::make_unique<Ui::CMdmSetDlgView>()) {
+CMdmSetDlgView::CMdmSetDlgView(CMdmSetDlg& controller, const Texts& texts, QWidget* parent)
+    : QDialog(parent), m_controller(controller), m_texts(texts), m_ui(std::make_unique<Ui::CMdmSetDlgView>()) {
     m_ui->setupUi(this);
     m_controller.OnInitDialog();
     // The rings row of the GSM modes waits for the connection.
     SetTextId(m_ui->ringsLabel, m_controller.RingsLabelTextId());
     if (m_controller.RingsLabelTextId() != CMdmSetDlg::kRingsLabelText)
         m_ui->ringsLabel->setText(m_ui->connectionLabel->text());
-    TranslateWidgetTree(this);
+    TranslateWidgetTree(this, texts);
     const bool attempts = m_controller.IsRowShown(CMdmSetDlg::Row::DialAttempts);
     const bool rings = m_controller.IsRowShown(CMdmSetDlg::Row::ThreeRings);
     const bool connection = m_controller.IsRowShown(CMdmSetDlg::Row::WaitForConnection);
@@ -104,6 +104,6 @@ void CMdmSetDlgView::ChooseRecommended() {
     list.m_strInitString = m_controller.GetText(CMdmSetDlg::kInitCommands);
     list.m_strFileName = CMdmSetDlg::GetRecommendedListFile(m_controller.m_nMode);
     if (list.m_strFileName.empty()) return;
-    CInitStringsDlgView view(list, this);
+    CInitStringsDlgView view(list, m_texts, this);
     if (view.exec() == QDialog::Accepted) m_controller.OnRecommendedString(list.m_strInitString);
 }

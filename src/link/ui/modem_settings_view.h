@@ -10,6 +10,7 @@
 #include "platform/signal.h"
 
 class CMdmSetDlg;
+class Texts;
 
 namespace Ui {
 class CMdmSetDlgView;
@@ -19,7 +20,7 @@ class CMdmSetDlgView : public QDialog {
     Q_OBJECT
 public:
     // Opens the controller (it reads the mode's values).
-    explicit CMdmSetDlgView(CMdmSetDlg& controller, QWidget* parent = nullptr);
+    explicit CMdmSetDlgView(CMdmSetDlg& controller, const Texts& texts, QWidget* parent = nullptr);
     ~CMdmSetDlgView() override;
 
     void Refresh();
@@ -32,6 +33,7 @@ private:
     void ChooseRecommended();
 
     CMdmSetDlg& m_controller;
+    const Texts& m_texts;
     std::unique_ptr<Ui::CMdmSetDlgView> m_ui;
     platform::Connection m_changed;
 };

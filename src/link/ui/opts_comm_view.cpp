@@ -42,10 +42,10 @@ void ShowNumber(QLineEdit* edit, int value) {
 
 }  // namespace
 
-COptsCommView::COptsCommView(COptsComm& page, QWidget* parent)
-    : QWidget(parent), m_page(page), m_ui(std::make_unique<Ui::COptsCommView>()) {
+COptsCommView::COptsCommView(COptsComm& page, const Texts& texts, QWidget* parent)
+    : QWidget(parent), m_page(page), m_texts(texts), m_ui(std::make_unique<Ui::COptsCommView>()) {
     m_ui->setupUi(this);
-    TranslateWidgetTree(this);
+    TranslateWidgetTree(this, texts);
     // The two groups carry the names of their modes.
     std::string name;
     COptsComm::GetModeName(0, name);
@@ -130,6 +130,6 @@ void COptsCommView::Refresh() {
 void COptsCommView::RunModemSettings() {
     CMdmSetDlg settings;
     settings.m_nMode = m_page.GetMode();
-    CMdmSetDlgView view(settings, window());
+    CMdmSetDlgView view(settings, m_texts, window());
     view.exec();
 }

@@ -12,6 +12,7 @@
 
 class COptsComm;
 class QComboBox;
+class Texts;
 
 namespace Ui {
 class COptsCommView;
@@ -20,7 +21,7 @@ class COptsCommView;
 class COptsCommView : public QWidget {
     Q_OBJECT
 public:
-    explicit COptsCommView(COptsComm& page, QWidget* parent = nullptr);
+    explicit COptsCommView(COptsComm& page, const Texts& texts, QWidget* parent = nullptr);
     ~COptsCommView() override;
 
     void Refresh();
@@ -29,6 +30,7 @@ private:
     void RunModemSettings();
 
     COptsComm& m_page;
+    const Texts& m_texts;
     std::unique_ptr<Ui::COptsCommView> m_ui;
     platform::Connection m_changed;
 };

@@ -31,11 +31,11 @@ QPixmap AnimationFrame(int frame) {
 
 }  // namespace
 
-CProgressDlgView::CProgressDlgView(CProgressDlg& controller, QWidget* parent)
+CProgressDlgView::CProgressDlgView(CProgressDlg& controller, const Texts& texts, QWidget* parent)
     : QDialog(parent), m_controller(controller), m_ui(std::make_unique<Ui::CProgressDlgView>()) {
     m_ui->setupUi(this);
     SetTextId(this, 33038);
-    TranslateWidgetTree(this);
+    TranslateWidgetTree(this, texts);
     connect(m_ui->cancelButton, &QPushButton::clicked, this, [this] { m_controller.OnCancel(); });
     m_changed = m_controller.changed.connect([this] { Refresh(); });
     Refresh();

@@ -11,6 +11,7 @@
 #include "platform/signal.h"
 
 class CProgressDlg;
+class Texts;
 
 namespace Ui {
 class CProgressDlgView;
@@ -19,7 +20,7 @@ class CProgressDlgView;
 class CProgressDlgView : public QDialog {
     Q_OBJECT
 public:
-    explicit CProgressDlgView(CProgressDlg& controller, QWidget* parent = nullptr);
+    explicit CProgressDlgView(CProgressDlg& controller, const Texts& texts, QWidget* parent = nullptr);
     ~CProgressDlgView() override;
 
     void Refresh();

@@ -11,17 +11,18 @@
 #include <QTabWidget>
 
 #include "model/multi_lang.h"
+#include "model/texts.h"
 #include "platform/debug_output.h"
 #include "platform/text.h"
 
-void ApplyLayoutDirection(QWidget* widget) {
-    if (widget && theMultiLang().IsRightToLeft()) widget->setLayoutDirection(Qt::RightToLeft);
+void ApplyLayoutDirection(QWidget* widget, const Texts& texts) {
+    if (widget && texts.IsRightToLeft()) widget->setLayoutDirection(Qt::RightToLeft);
 }
 
-void TranslateWindowText(QWidget* widget, int text_id) {
+void TranslateWindowText(QWidget* widget, int text_id, const Texts& texts) {
     if (!widget) return;
     std::string text;
-    if (!theMultiLang().LoadText(text_id, text)) {
+    if (!texts.LoadText(text_id, text)) {
         platform::debugOutput(platform::format("The String %d isn't loaded successfully\n", text_id));
         return;
     }
@@ -29,7 +30,7 @@ void TranslateWindowText(QWidget* widget, int text_id) {
     QString translated = QString::fromStdString(text);
     if (widget->isWindow()) {
         widget->setWindowTitle(translated);
-        ApplyLayoutDirection(widget);
+        ApplyLayoutDirection(widget, texts);
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         button->setText(translated);
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
@@ -39,34 +40,34 @@ void TranslateWindowText(QWidget* widget, int text_id) {
     }
 }
 
-void TranslateMenuItem(QAction* action, int text_id) {
+void TranslateMenuItem(QAction* action, int text_id, const Texts& texts) {
     if (!action) return;
     std::string text;
-    if (!theMultiLang().LoadText(text_id, text)) return;
+    if (!texts.LoadText(text_id, text)) return;
     action->setText(QString::fromStdString(CMultiLang::ComposeMenuItemText(action->text().toStdString(), text)));
 }
 
-void TranslateMenu(QMenu* menu, const MenuTextMapping& mapping) {
+void TranslateMenu(QMenu* menu, const MenuTextMapping& mapping, const Texts& texts) {
     if (!menu) return;
     for (QAction* action : menu->actions()) {
         if (mapping) {
             int text_id = mapping(action);
-            if (text_id >= 0) TranslateMenuItem(action, text_id);
+            if (text_id >= 0) TranslateMenuItem(action, text_id, texts);
         }
-        if (action->menu()) TranslateMenu(action->menu(), mapping);
+        if (action->menu()) TranslateMenu(action->menu(), mapping, texts);
     }
 }
 
-void TranslateMenuBar(QMainWindow* frame, const MenuTextMapping& mapping) {
+void TranslateMenuBar(QMainWindow* frame, const MenuTextMapping& mapping, const Texts& texts) {
     if (!frame || !frame->menuBar()) return;
     for (QAction* action : frame->menuBar()->actions()) {
         if (mapping) {
             int text_id = mapping(action);
-            if (text_id >= 0) TranslateMenuItem(action, text_id);
+            if (text_id >= 0) TranslateMenuItem(action, text_id, texts);
         }
-        if (action->menu()) TranslateMenu(action->menu(), mapping);
+        if (action->menu()) TranslateMenu(action->menu(), mapping, texts);
     }
-    ApplyLayoutDirection(frame);
+    ApplyLayoutDirection(frame, texts);
 }
 
 void SetTextId(QObject* object, int text_id) {
@@ -83,19 +84,19 @@ int TextIdOf(const QObject* object) {
 
 }  // namespace
 
-void TranslateWidgetTree(QWidget* root) {
+void TranslateWidgetTree(QWidget* root, const Texts& texts) {
     if (!root) return;
     QList<QWidget*> widgets = root->findChildren<QWidget*>();
     widgets.prepend(root);
     for (QWidget* widget : widgets) {
         const int id = TextIdOf(widget);
-        if (id > 0) TranslateWindowText(widget, id);
+        if (id > 0) TranslateWindowText(widget, id, texts);
     }
     for (QAction* action : root->findChildren<QAction*>()) {
         const int id = TextIdOf(action);
-        if (id > 0) TranslateMenuItem(action, id);
+        if (id > 0) TranslateMenuItem(action, id, texts);
     }
-    ApplyLayoutDirection(root);
+    ApplyLayoutDirection(root, texts);
 }
 
 void RefillComboBox(QComboBox* box, const QStringList& texts) {

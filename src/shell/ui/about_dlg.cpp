@@ -50,22 +50,22 @@ QPixmap MakerLogo(int width, int height) {
 
 }  // namespace
 
-CAboutDlg::CAboutDlg(QWidget* parent, LinkOpener opener)
+CAboutDlg::CAboutDlg(const Texts& texts, QWidget* parent, LinkOpener opener)
     : QDialog(parent), m_ui(std::make_unique<Ui::CAboutDlg>()), m_opener(std::move(opener)) {
     if (!m_opener) m_opener = [](const std::string& address) { platform::shellOpen(address); };
     m_ui->setupUi(this);
-    TranslateWidgetTree(this);
+    TranslateWidgetTree(this, texts);
     connect(m_ui->okButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_ui->logoLink, &CStaticLink::clicked, this, &CAboutDlg::OnLinkClicked);
-    OnInitDialog();
+    OnInitDialog(texts);
 }
 
 CAboutDlg::~CAboutDlg() = default;
 
-void CAboutDlg::OnInitDialog() {
+void CAboutDlg::OnInitDialog(const Texts& texts) {
     const AboutBoxContent content = AboutBox::Content();
     setWindowTitle(ToQString(content.caption));
-    ApplyLayoutDirection(this);
+    ApplyLayoutDirection(this, texts);
     m_ui->programIcon->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
     m_ui->banner->setPixmap(Banner(440, 56, ToQString(content.title)));
     QFont title_font = m_ui->titleText->font();
@@ -95,7 +95,7 @@ void CAboutDlg::OnInitDialog() {
 
 void CAboutDlg::OnLinkClicked() { m_opener(AboutBox::LinkAddress()); }
 
-void ShowAboutBox(QWidget* parent) {
-    CAboutDlg dialog(parent);
+void ShowAboutBox(const Texts& texts, QWidget* parent) {
+    CAboutDlg dialog(texts, parent);
     dialog.exec();
 }

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+class Texts;
+
 namespace Ui {
 class CAboutDlg;
 }
@@ -20,17 +22,17 @@ public:
     // The opener of the link address (default: the desktop's "open").
     using LinkOpener = std::function<void(const std::string& address)>;
 
-    explicit CAboutDlg(QWidget* parent = nullptr, LinkOpener opener = {});
+    explicit CAboutDlg(const Texts& texts, QWidget* parent = nullptr, LinkOpener opener = {});
     ~CAboutDlg() override;
 
     void OnLinkClicked();
 
 private:
-    void OnInitDialog();
+    void OnInitDialog(const Texts& texts);
 
     std::unique_ptr<Ui::CAboutDlg> m_ui;
     LinkOpener m_opener;
 };
 
 // The About command: the box, modal.
-void ShowAboutBox(QWidget* parent);
+void ShowAboutBox(const Texts& texts, QWidget* parent);

@@ -1,7 +1,6 @@
 #include "shell/ui/main_frame_view.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -19,8 +18,7 @@
 #include <QTimer>
 
 #include "editing/ui/main_table_view.h"
-#include "model/multi_lang.h"
-#include "model/service.h"
+#include "link/opts_comm.h"
 #include "model/tarv_app.h"
 #include "model/ui/qt_text.h"
 #include "model/ui/translate_qt.h"
@@ -62,48 +60,38 @@ QPixmap StatusIcon(int icon) {
     return pixmap;
 }
 
-// A menu text from the catalogue: a translation drops the accelerator part
-// the window shows by itself.
-QString MenuText(int command_id, const char* text) {
-    const int text_id = CMainFrame::GetMenuTextId(command_id);
-    std::string shown = text_id >= 0 ? theMultiLang().GetText(text_id, text) : text;
-    const std::size_t tab = shown.find('\t');
-    if (tab != std::string::npos) shown.resize(tab);
-    return ToQString(shown);
-}
-
-QString PopupText(int text_id, const char* text) { return ToQString(theMultiLang().GetText(text_id, text)); }
-
-QLineEdit* CellEdit() { return static_cast<QLineEdit*>(theApp().m_pCellEdit); }
-
 }  // namespace
 
-CMainFrameView::CMainFrameView(CMainFrame& controller, QWidget* parent)
-    : QMainWindow(parent), m_controller(controller), m_ui(std::make_unique<Ui::CMainFrameView>()) {
+CMainFrameView::CMainFrameView(CMainFrame& controller, WindowServices services, QWidget* parent)
+    : QMainWindow(parent),
+      m_controller(controller),
+      m_services(std::move(services)),
+      m_ui(std::make_unique<Ui::CMainFrameView>()) {
+    const Texts& texts = m_services.services.texts;
     m_ui->setupUi(this);
     setWindowTitle(ToQString(m_controller.GetTitleText()));
 
     m_toolBar = new CMainToolBar(this);
-    m_toolBar->Build([this](int command) { RunCommand(command); });
+    m_toolBar->Build([this](int command) { RunCommand(command); }, texts);
     addToolBar(Qt::TopToolBarArea, m_toolBar);
     AddLogoWhenAsked();
     BuildMenus();
     BuildStatusBar();
 
     // The tree of tables on the left, the table grid on the right.
-    m_treeView = new CTarvViewView(m_controller.TreeView(), m_ui->splitter);
+    m_treeView = new CTarvViewView(m_controller.TreeView(), texts, m_ui->splitter);
     m_treeView->setObjectName("treeView");
-    m_tableView = new CMainTableView(m_controller.TableView(), m_ui->splitter);
+    m_tableView = new CMainTableView(m_controller.TableView(), texts, m_services.showHelp, m_ui->splitter);
     m_tableView->setObjectName("tableView");
     m_ui->splitter->setStretchFactor(0, 0);
     m_ui->splitter->setStretchFactor(1, 1);
     m_ui->splitter->setSizes({kTreeWidth, width() - kTreeWidth});
-    m_printing = std::make_unique<SitePrinting>(m_treeView);
+    m_printing = std::make_unique<SitePrinting>(m_treeView, texts, m_services.services.messages, m_services.now);
 
     m_controller.SetWindows(this);
     m_statusChanged = m_controller.statusChanged.connect([this] { RefreshStatus(); });
     m_closeRequested = m_controller.closeRequested.connect([this] { close(); });
-    ApplyLayoutDirection(this);
+    ApplyLayoutDirection(this, texts);
     PlaceWindow();
     m_controller.OnInitialUpdate();
     RefreshStatus();
@@ -118,6 +106,20 @@ CMainFrameView::CMainFrameView(CMainFrame& controller, QWidget* parent)
 CMainFrameView::~CMainFrameView() { m_controller.SetWindows(nullptr); }
 
 // ---------------------------------------------------------------- building
+
+// A menu text from the catalogue: a translation drops the accelerator part
+// the window shows by itself.
+QString CMainFrameView::MenuText(int command_id, const char* text) const {
+    const int text_id = CMainFrame::GetMenuTextId(command_id);
+    std::string shown = text_id >= 0 ? m_services.services.texts.GetText(text_id, text) : text;
+    const std::size_t tab = shown.find('\t');
+    if (tab != std::string::npos) shown.resize(tab);
+    return ToQString(shown);
+}
+
+QString CMainFrameView::PopupText(int text_id, const char* text) const {
+    return ToQString(m_services.services.texts.GetText(text_id, text));
+}
 
 QAction* CMainFrameView::AddCommand(QMenu* menu, int command_id, const char* text, const QKeySequence& shortcut) {
     QAction* action = menu->addAction(MenuText(command_id, text));
@@ -201,7 +203,7 @@ void CMainFrameView::BuildMenus() {
     AddCommand(advanced, cmd::kKeypilot, "Keypilot");
     // The unattended and database commands only when the "Advance" switch
     // offers them.
-    if (theService().GetSetting("Advance", "0000101000", "0") != "0") {
+    if (m_services.services.settings.GetSetting("Advance", "0000101000", "0") != "0") {
         AddCommand(advanced, cmd::kServerMode, "Server Mode");
         AddCommand(advanced, cmd::kBatchManager, "Batch Manager");
         AddCommand(advanced, cmd::kAutomaticDownload, "Automatic Download Mode");
@@ -212,7 +214,7 @@ void CMainFrameView::BuildMenus() {
     AddCommand(advanced, cmd::kAdvancedSettings, "Settings");
 
     // The debugging menu only for the operators of login class 1.
-    if (theApp().GetLoginClass() == 1) {
+    if (m_services.app.GetLoginClass() == 1) {
         QMenu* debug = popup("menuDebug", -1, "&Debug");
         AddCommand(debug, cmd::kMemoryMap, "Memory Map...");
         AddCommand(debug, cmd::kCommunicationsMonitor, "Communications Monitor");
@@ -259,9 +261,9 @@ void CMainFrameView::BuildStatusBar() {
 }
 
 void CMainFrameView::AddLogoWhenAsked() {
-    CService& service = theService();
-    if (service.GetSetting("Settings", "AddLogoToToolBar", "0") != "1") return;
-    const std::string file = service.GetSetting("Settings", "LogoFileName", "");
+    const ProfileSettings& settings = m_services.services.settings;
+    if (settings.GetSetting("Settings", "AddLogoToToolBar", "0") != "1") return;
+    const std::string file = settings.GetSetting("Settings", "LogoFileName", "");
     if (file.empty()) return;
     // A logo that cannot be loaded is not reported; the button stays.
     m_toolBar->AddLogo(ToQString(file), [this] { RunCommand(cmd::kLogoButton); });
@@ -300,15 +302,6 @@ QLabel* CMainFrameView::StatusPane(int index) const {
     return index >= 0 && index < static_cast<int>(m_panes.size()) ? m_panes[static_cast<std::size_t>(index)] : nullptr;
 }
 
-void CMainFrameView::AddWindowState(CommandContext& state) const {
-    if (QLineEdit* edit = CellEdit(); edit && edit->isVisible()) {
-        state.editHasSelection = edit->hasSelectedText();
-        state.editCanUndo = edit->isUndoAvailable();
-    }
-    state.clipboardHasText = CellEdit() && CellEdit()->isVisible() && QApplication::clipboard() &&
-                             !QApplication::clipboard()->text().isEmpty();
-}
-
 void CMainFrameView::UpdateCommands() {
     // The title follows the open site, as the framework's idle update did.
     const QString title = ToQString(m_controller.GetTitleText());
@@ -332,7 +325,7 @@ void CMainFrameView::UpdateCommands() {
     };
     for (const auto& [id, action] : m_menuActions) apply(id, action);
     for (const auto& [id, action] : m_toolBar->Buttons()) apply(id, action);
-    if (EvaluateCommand(cmd::kLoginLogout, state).showIdleIcon) theApp().SetStatusIcon(0);
+    if (EvaluateCommand(cmd::kLoginLogout, state).showIdleIcon) m_services.app.SetStatusIcon(0);
 }
 
 void CMainFrameView::RunCommand(int command_id) {
@@ -433,20 +426,41 @@ std::optional<std::string> CMainFrameView::ChooseSiteToSave(const std::string& s
     return ToStdString(dialog.selectedFiles().front());
 }
 
+SitesWindowServices CMainFrameView::SitesServices() {
+    CTarvApp& app = m_services.app;
+    return SitesWindowServices{m_services.services.texts, app.GetAppTitle(), m_services.showHelp,
+                               [&app](int right_id) { return app.OperatorHasRight(right_id); },
+                               [this](QWidget* owner) {
+                                   RunOptionsSheet(
+                                       owner, m_services.services.texts.GetText(COptionsDlg::kCaptionText, "Options"),
+                                       COptsComm::kPageId);
+                               }};
+}
+
+OptionsPageViewServices CMainFrameView::OptionsServices() const {
+    return OptionsPageViewServices{
+        m_services.services.texts,
+        ApplicationDatabaseChooser(std::filesystem::path(m_services.app.m_strHomeDir) / "db")};
+}
+
+void CMainFrameView::RunOptionsSheet(QWidget* owner, const std::string& caption, std::string_view first_page) {
+    COptionsDlg sheet(caption, first_page);
+    COptionsDlgView(sheet, OptionsServices(), owner).exec();
+}
+
 bool CMainFrameView::RunNewSite(int first_tab, bool tab_switch) {
-    return RunNewSiteCommand(this, first_tab, tab_switch).has_value();
+    return RunNewSiteCommand(this, SitesServices(), m_services.app.GetDocument(), first_tab, tab_switch).has_value();
 }
 
 SitesChoice CMainFrameView::RunSites(bool search) {
-    const SitesDialogOutcome outcome = RunSitesDialog(this, !search);
+    const SitesDialogOutcome outcome = RunSitesDialog(this, SitesServices(), !search);
     return SitesChoice{outcome.result, outcome.path, outcome.newOffline};
 }
 
-void CMainFrameView::RunDatabaseConsistencyCheck() { ::RunDatabaseConsistencyCheck(this); }
+void CMainFrameView::RunDatabaseConsistencyCheck() { ::RunDatabaseConsistencyCheck(this, m_services.services.texts); }
 
-void CMainFrameView::RunOptions(const std::string& caption, OptionsPageKind first_page) {
-    COptionsDlg sheet(caption, first_page);
-    COptionsDlgView(sheet, this).exec();
+void CMainFrameView::RunOptions(const std::string& caption, std::string_view first_page) {
+    RunOptionsSheet(this, caption, first_page);
 }
 
 bool CMainFrameView::RunTimeDialog(std::string& date_text, std::string& time_text) {
@@ -466,7 +480,7 @@ bool CMainFrameView::RunTimeDialog(std::string& date_text, std::string& time_tex
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addRow(buttons);
-    ApplyLayoutDirection(&dialog);
+    ApplyLayoutDirection(&dialog, m_services.services.texts);
     if (dialog.exec() != QDialog::Accepted) return false;
     date_text = ToStdString(date->text());
     time_text = ToStdString(time->text());
@@ -474,31 +488,23 @@ bool CMainFrameView::RunTimeDialog(std::string& date_text, std::string& time_tex
 }
 
 void CMainFrameView::ShowCatalog(const CatalogTexts& texts) {
-    theService().ShowPlainMessage("EPROM : " + texts.eprom + "\nSOFTWARE : " + texts.software + "\nISD : " + texts.isd +
-                                  "\nPRODUCT : " + texts.product + "\nMODEL : " + texts.model);
+    m_services.services.messages.ShowMessage("EPROM : " + texts.eprom + "\nSOFTWARE : " + texts.software +
+                                                 "\nISD : " + texts.isd + "\nPRODUCT : " + texts.product +
+                                                 "\nMODEL : " + texts.model,
+                                             0);
 }
 
-void CMainFrameView::RunMessageList() { CMsgListDlg(this).exec(); }
+void CMainFrameView::RunMessageList() {
+    CMsgListDlg(m_services.services.messages, m_services.services.texts, this).exec();
+}
 
-void CMainFrameView::ShowAbout() { CAboutDlg(this).exec(); }
+void CMainFrameView::ShowAbout() { CAboutDlg(m_services.services.texts, this).exec(); }
 
 void CMainFrameView::Print() { m_printing->Print(this); }
 
 void CMainFrameView::PrintPreview() { m_printing->PrintPreview(); }
 
 void CMainFrameView::PrintSetup() { m_printing->PrintSetup(this); }
-
-void CMainFrameView::EditCommand(int command_id) {
-    QLineEdit* edit = CellEdit();
-    if (!edit || !edit->isVisible()) return;
-    switch (command_id) {
-    case cmd::kCut: edit->cut(); break;
-    case cmd::kCopy: edit->copy(); break;
-    case cmd::kPaste: edit->paste(); break;
-    case cmd::kUndo: edit->undo(); break;
-    default: break;
-    }
-}
 
 void CMainFrameView::SetWaitCursor(bool on) {
     if (on)

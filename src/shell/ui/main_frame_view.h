@@ -5,7 +5,7 @@
 // (CMainFrame) holds, asks the controller's rules which commands are
 // enabled (when a menu opens, and every 250 ms for the toolbar) and hands
 // every command to it. It opens the dialogs the commands need
-// (FrameWindows).
+// (FrameWindows), handing them the services it was given.
 
 #include <QMainWindow>
 
@@ -14,6 +14,9 @@
 
 #include "platform/signal.h"
 #include "shell/frame_windows.h"
+#include "shell/ui/options_page_views.h"
+#include "shell/ui/window_services.h"
+#include "sites/ui/sites_windows.h"
 
 class CMainFrame;
 class CMainTableView;
@@ -36,7 +39,7 @@ public:
     static constexpr int kIdleRefresh_ms = 250;
     static constexpr int kTreeWidth = 250;
 
-    explicit CMainFrameView(CMainFrame& controller, QWidget* parent = nullptr);
+    CMainFrameView(CMainFrame& controller, WindowServices services, QWidget* parent = nullptr);
     ~CMainFrameView() override;
 
     CMainFrame& Controller() { return m_controller; }
@@ -62,7 +65,7 @@ public:
     bool RunNewSite(int first_tab, bool tab_switch) override;
     SitesChoice RunSites(bool search) override;
     void RunDatabaseConsistencyCheck() override;
-    void RunOptions(const std::string& caption, OptionsPageKind first_page) override;
+    void RunOptions(const std::string& caption, std::string_view first_page) override;
     bool RunTimeDialog(std::string& date_text, std::string& time_text) override;
     void ShowCatalog(const CatalogTexts& texts) override;
     void RunMessageList() override;
@@ -70,10 +73,8 @@ public:
     void Print() override;
     void PrintPreview() override;
     void PrintSetup() override;
-    void EditCommand(int command_id) override;
     void SetWaitCursor(bool on) override;
     void EnableLoginButton(bool enabled) override;
-    void AddWindowState(CommandContext& state) const override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -88,8 +89,16 @@ private:
     void RunCommand(int command_id);
     void UpdateRecentFiles();
     void AddLogoWhenAsked();
+    QString MenuText(int command_id, const char* text) const;
+    QString PopupText(int text_id, const char* text) const;
+    // The options sheet over an owner window, on the page of an id.
+    void RunOptionsSheet(QWidget* owner, const std::string& caption, std::string_view first_page);
+    // What the sites' windows and the options pages are handed.
+    SitesWindowServices SitesServices();
+    OptionsPageViewServices OptionsServices() const;
 
     CMainFrame& m_controller;
+    WindowServices m_services;
     std::unique_ptr<Ui::CMainFrameView> m_ui;
     CMainToolBar* m_toolBar = nullptr;      // Qt-owned
     CTarvViewView* m_treeView = nullptr;    // Qt-owned

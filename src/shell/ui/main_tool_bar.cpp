@@ -5,7 +5,7 @@
 #include <QStyle>
 #include <QToolButton>
 
-#include "model/multi_lang.h"
+#include "model/texts.h"
 #include "model/ui/picture_helpers.h"
 #include "model/ui/qt_text.h"
 #include "shell/command_ids.h"
@@ -65,9 +65,8 @@ CMainToolBar::CMainToolBar(QWidget* parent) : QToolBar(parent) {
 
 CMainToolBar::~CMainToolBar() = default;
 
-void CMainToolBar::Build(const std::function<void(int)>& run) {
+void CMainToolBar::Build(const std::function<void(int)>& run, const Texts& texts) {
     QStyle* style = QApplication::style();
-    CMultiLang& texts = theMultiLang();
     for (const ButtonEntry& entry : kButtons) {
         if (entry.command == 0) {
             addSeparator();

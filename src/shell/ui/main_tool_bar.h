@@ -11,6 +11,7 @@
 
 class QAction;
 class QToolButton;
+class Texts;
 
 class CMainToolBar : public QToolBar {
     Q_OBJECT
@@ -22,8 +23,9 @@ public:
     explicit CMainToolBar(QWidget* parent = nullptr);
     ~CMainToolBar() override;
 
-    // Builds the buttons; each runs the command through `run`.
-    void Build(const std::function<void(int)>& run);
+    // Builds the buttons, captioned from the texts; each runs the command
+    // through `run`.
+    void Build(const std::function<void(int)>& run, const Texts& texts);
     // The button of a command; null when there is none.
     QAction* Button(int command_id) const;
     const std::vector<std::pair<int, QAction*>>& Buttons() const { return m_buttons; }

@@ -3,15 +3,16 @@
 #include <QHeaderView>
 #include <QTreeWidget>
 
-#include "model/service.h"
 #include "model/ui/qt_text.h"
 #include "model/ui/translate_qt.h"
+#include "model/user_messages.h"
 #include "shell/message_list.h"
 #include "ui_message_list_dlg.h"
 
-CMsgListDlg::CMsgListDlg(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui::CMsgListDlg>()) {
+CMsgListDlg::CMsgListDlg(UserMessages& messages, const Texts& texts, QWidget* parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::CMsgListDlg>()) {
     m_ui->setupUi(this);
-    TranslateWidgetTree(this);
+    TranslateWidgetTree(this, texts);
     QTreeWidget* list = m_ui->messages;
     list->header()->setStretchLastSection(true);  // the message column fills the rest
     list->setColumnWidth(0, kIdColumnWidth);
@@ -22,10 +23,10 @@ CMsgListDlg::CMsgListDlg(QWidget* parent) : QDialog(parent), m_ui(std::make_uniq
         list->addTopLevelItem(new QTreeWidgetItem({QString::number(row.textId), text}));
     }
     // A double click outside the rows shows nothing.
-    connect(list, &QTreeWidget::itemDoubleClicked, this, [](QTreeWidgetItem* item, int) {
+    connect(list, &QTreeWidget::itemDoubleClicked, this, [&messages](QTreeWidgetItem* item, int) {
         bool ok = false;
         const int id = item->text(0).toInt(&ok);
-        if (ok) theService().ShowMessageById(id);
+        if (ok) messages.ShowMessageById(id);
     });
 }
 

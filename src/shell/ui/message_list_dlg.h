@@ -7,6 +7,9 @@
 
 #include <memory>
 
+class Texts;
+class UserMessages;
+
 namespace Ui {
 class CMsgListDlg;
 }
@@ -16,7 +19,7 @@ class CMsgListDlg : public QDialog {
 public:
     static constexpr int kIdColumnWidth = 80;
 
-    explicit CMsgListDlg(QWidget* parent = nullptr);
+    CMsgListDlg(UserMessages& messages, const Texts& texts, QWidget* parent = nullptr);
     ~CMsgListDlg() override;
 
 private:

@@ -6,18 +6,17 @@
 #include <QPushButton>
 #include <QShortcut>
 
-#include "model/service.h"
-#include "model/tarv_app.h"
 #include "model/ui/qt_text.h"
 #include "model/ui/translate_qt.h"
 #include "shell/ui/qt_secret.h"
 #include "ui_modify_user_dlg.h"
 
-CModifyUserDlg::CModifyUserDlg(ModifyUserMode mode, QWidget* parent)
-    : QDialog(parent), m_form(mode, *theApp().m_user), m_ui(std::make_unique<Ui::CModifyUserDlg>()) {
+CModifyUserDlg::CModifyUserDlg(ModifyUserMode mode, CUser& user, const Texts& texts, std::function<void()> show_help,
+                               QWidget* parent)
+    : QDialog(parent), m_form(mode, user), m_ui(std::make_unique<Ui::CModifyUserDlg>()) {
     m_ui->setupUi(this);
     setModal(true);
-    TranslateWidgetTree(this);
+    TranslateWidgetTree(this, texts);
     setWindowTitle(ToQString(m_form.Caption()));
     m_ui->description->setText(ToQString(m_form.Description()));
     m_ui->passwordLabel->setText(ToQString(m_form.PasswordLabel()));
@@ -40,7 +39,9 @@ CModifyUserDlg::CModifyUserDlg(ModifyUserMode mode, QWidget* parent)
     connect(m_ui->action, &QPushButton::clicked, this, &CModifyUserDlg::OnChange);
     connect(m_ui->cancel, &QPushButton::clicked, this, &CModifyUserDlg::reject);
     auto* help = new QShortcut(QKeySequence::HelpContents, this);
-    connect(help, &QShortcut::activated, this, [] { theService().ShowHelpContents(); });
+    connect(help, &QShortcut::activated, this, [show_help = std::move(show_help)] {
+        if (show_help) show_help();
+    });
 
     m_ui->userName->setFocus();
     UpdateChangeButton();

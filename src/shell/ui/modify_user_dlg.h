@@ -5,13 +5,16 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/secret_text.h"
 #include "shell/modify_user_form.h"
 
+class CUser;
 class QPushButton;
+class Texts;
 
 namespace Ui {
 class CModifyUserDlg;
@@ -20,7 +23,9 @@ class CModifyUserDlg;
 class CModifyUserDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CModifyUserDlg(ModifyUserMode mode, QWidget* parent = nullptr);
+    // user: the operator store; show_help: the guide's contents (F1).
+    CModifyUserDlg(ModifyUserMode mode, CUser& user, const Texts& texts, std::function<void()> show_help,
+                   QWidget* parent = nullptr);
     ~CModifyUserDlg() override;
 
     // The results, after the action button closed the dialog.

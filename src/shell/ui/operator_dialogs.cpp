@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "model/service.h"
 #include "model/tarv_app.h"
 #include "shell/ui/modify_user_dlg.h"
 #include "shell/ui/user_pass_dlg.h"
@@ -10,7 +9,7 @@
 #include "shell/user_texts.h"
 
 bool QtOperatorPrompts::AskLogin(LoginEntry& entry) {
-    CUserPassDlg dialog;
+    CUserPassDlg dialog(m_services.services.texts, m_services.services.settings);
     if (dialog.exec() != QDialog::Accepted) return false;
     entry.userName = dialog.GetUserName();
     entry.password = dialog.TakePassword();
@@ -18,7 +17,7 @@ bool QtOperatorPrompts::AskLogin(LoginEntry& entry) {
 }
 
 bool QtOperatorPrompts::AskModifyUser(ModifyUserMode mode, ModifyUserEntry& entry) {
-    CModifyUserDlg dialog(mode);
+    CModifyUserDlg dialog(mode, m_user, m_services.services.texts, m_services.showHelp);
     if (dialog.exec() != QDialog::Accepted) return false;
     entry.userName = dialog.GetUserName();
     entry.password = dialog.TakePassword();
@@ -27,20 +26,21 @@ bool QtOperatorPrompts::AskModifyUser(ModifyUserMode mode, ModifyUserEntry& entr
     return true;
 }
 
-void InstallOperatorDialogs() {
-    CUser& user = *theApp().m_user;
-    if (!user.HasPrompts()) user.SetPrompts(std::make_unique<QtOperatorPrompts>());
+void InstallOperatorDialogs(const WindowServices& services) {
+    CUser& user = *services.app.m_user;
+    if (!user.HasPrompts()) user.SetPrompts(std::make_unique<QtOperatorPrompts>(user, services));
 }
 
-bool RunStartupLogin() {
-    InstallOperatorDialogs();
-    CUser& user = *theApp().m_user;
+bool RunStartupLogin(const WindowServices& services) {
+    InstallOperatorDialogs(services);
+    CUser& user = *services.app.m_user;
     int result = user.Login();
+    UserMessages& messages = services.services.messages;
     if (result == CUser::kLevelsUnusable) {
-        theService().ShowMessageById(user.GetAccessLevel().IsLevelFileDamaged() ? user_text::kLevelFileUnreadable
-                                                                                : user_text::kLevelFileMissing);
+        messages.ShowMessageById(user.GetAccessLevel().IsLevelFileDamaged() ? user_text::kLevelFileUnreadable
+                                                                            : user_text::kLevelFileMissing);
     } else if (result == CUser::kStoreKeyMissing) {
-        theService().ShowMessageById(user_text::kStoreKeyMissing);
+        messages.ShowMessageById(user_text::kStoreKeyMissing);
     }
     return result == 1;
 }

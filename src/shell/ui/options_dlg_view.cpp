@@ -5,37 +5,19 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "link/advance_settings.h"
-#include "link/opts_comm.h"
-#include "link/ui/advance_settings_view.h"
-#include "link/ui/opts_comm_view.h"
 #include "model/ui/qt_text.h"
 #include "model/ui/translate_qt.h"
 #include "shell/options_dlg.h"
-#include "shell/opts_data.h"
-#include "shell/opts_display.h"
-#include "shell/opts_kestrel.h"
-#include "shell/opts_reports.h"
-#include "shell/ui/opts_data_view.h"
-#include "shell/ui/opts_display_view.h"
-#include "shell/ui/opts_kestrel_view.h"
-#include "shell/ui/opts_reports_view.h"
+#include "shell/ui/options_page_views.h"
 #include "ui_options_dlg_view.h"
 
-QWidget* MakeOptionsPageView(OptionsPage& page, QWidget* parent) {
-    if (auto* display = dynamic_cast<COptsDisplay*>(&page)) return new COptsDisplayView(*display, parent);
-    if (auto* data = dynamic_cast<COptsData*>(&page)) return new COptsDataView(*data, parent);
-    if (auto* reports = dynamic_cast<COptsReports*>(&page)) return new COptsReportsView(*reports, parent);
-    if (auto* kestrel = dynamic_cast<COptsKestrel*>(&page)) return new COptsKestrelView(*kestrel, parent);
-    if (auto* comm = dynamic_cast<COptsComm*>(&page)) return new COptsCommView(*comm, parent);
-    if (auto* advanced = dynamic_cast<CAdvanceSettings*>(&page)) return new CAdvanceSettingsView(*advanced, parent);
-    return new QWidget(parent);
-}
-
-COptionsDlgView::COptionsDlgView(COptionsDlg& controller, QWidget* parent)
-    : QDialog(parent), m_controller(controller), m_ui(std::make_unique<Ui::COptionsDlgView>()) {
+COptionsDlgView::COptionsDlgView(COptionsDlg& controller, OptionsPageViewServices services, QWidget* parent)
+    : QDialog(parent),
+      m_controller(controller),
+      m_services(std::move(services)),
+      m_ui(std::make_unique<Ui::COptionsDlgView>()) {
     m_ui->setupUi(this);
-    TranslateWidgetTree(this);
+    TranslateWidgetTree(this, m_services.texts);
     setWindowTitle(ToQString(m_controller.GetCaption()));
     for (int i = 0; i < m_controller.GetPageCount(); ++i) {
         auto* tab = new QWidget;
@@ -66,7 +48,7 @@ void COptionsDlgView::ShowTab(int index) {
     if (index < 0 || index >= static_cast<int>(m_tabs.size()) || m_viewBuilt[static_cast<std::size_t>(index)]) return;
     m_viewBuilt[static_cast<std::size_t>(index)] = true;
     QWidget* tab = m_tabs[static_cast<std::size_t>(index)];
-    QWidget* view = MakeOptionsPageView(m_controller.GetPage(index), tab);
+    QWidget* view = MakeOptionsPageView(m_controller.GetPage(index), m_services, tab);
     tab->layout()->addWidget(view);
     view->show();  // the tab may be on screen already
 }

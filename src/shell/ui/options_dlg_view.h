@@ -9,23 +9,18 @@
 #include <vector>
 
 #include "platform/signal.h"
+#include "shell/ui/options_page_views.h"
 
 class COptionsDlg;
-class OptionsPage;
-class QWidget;
 
 namespace Ui {
 class COptionsDlgView;
 }
 
-// The window of a page (a blank one for a page without a view). Adding a page:
-// build its view here.
-QWidget* MakeOptionsPageView(OptionsPage& page, QWidget* parent);
-
 class COptionsDlgView : public QDialog {
     Q_OBJECT
 public:
-    explicit COptionsDlgView(COptionsDlg& controller, QWidget* parent = nullptr);
+    COptionsDlgView(COptionsDlg& controller, OptionsPageViewServices services, QWidget* parent = nullptr);
     ~COptionsDlgView() override;
 
     void Refresh();
@@ -38,6 +33,7 @@ private:
     void ShowTab(int index);
 
     COptionsDlg& m_controller;
+    OptionsPageViewServices m_services;
     std::unique_ptr<Ui::COptionsDlgView> m_ui;
     std::vector<QWidget*> m_tabs;  // one container per page
     std::vector<bool> m_viewBuilt;

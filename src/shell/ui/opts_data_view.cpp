@@ -1,17 +1,17 @@
 #include "shell/ui/opts_data_view.h"
 
-#include "model/multi_lang.h"
+#include "model/texts.h"
 #include "model/ui/qt_text.h"
 #include "model/ui/translate_qt.h"
 #include "shell/opts_data.h"
 #include "ui_opts_data_view.h"
 
-COptsDataView::COptsDataView(COptsData& page, QWidget* parent)
+COptsDataView::COptsDataView(COptsData& page, const Texts& texts, QWidget* parent)
     : QWidget(parent), m_page(page), m_ui(std::make_unique<Ui::COptsDataView>()) {
     m_ui->setupUi(this);
-    TranslateWidgetTree(this);
-    m_ui->nextButton->setText(ToQString(theMultiLang().GetText(32897, "Next") + " ->"));
-    m_ui->backButton->setText(ToQString("<- " + theMultiLang().GetText(32896, "Prev")));
+    TranslateWidgetTree(this, texts);
+    m_ui->nextButton->setText(ToQString(texts.GetText(32897, "Next") + " ->"));
+    m_ui->backButton->setText(ToQString("<- " + texts.GetText(32896, "Prev")));
     m_tableBoxes = {m_ui->table0, m_ui->table1, m_ui->table2, m_ui->table3, m_ui->table4,
                     m_ui->table5, m_ui->table6, m_ui->table7, m_ui->table8, m_ui->table9};
     // Filled once: the operator's typing is never overwritten.

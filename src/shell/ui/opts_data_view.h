@@ -12,6 +12,7 @@
 
 class COptsData;
 class QCheckBox;
+class Texts;
 
 namespace Ui {
 class COptsDataView;
@@ -20,7 +21,7 @@ class COptsDataView;
 class COptsDataView : public QWidget {
     Q_OBJECT
 public:
-    explicit COptsDataView(COptsData& page, QWidget* parent = nullptr);
+    explicit COptsDataView(COptsData& page, const Texts& texts, QWidget* parent = nullptr);
     ~COptsDataView() override;
 
     void Refresh();

@@ -9,10 +9,10 @@
 #include "shell/opts_display.h"
 #include "ui_opts_display_view.h"
 
-COptsDisplayView::COptsDisplayView(COptsDisplay& page, QWidget* parent)
+COptsDisplayView::COptsDisplayView(COptsDisplay& page, const Texts& texts, QWidget* parent)
     : QWidget(parent), m_page(page), m_ui(std::make_unique<Ui::COptsDisplayView>()) {
     m_ui->setupUi(this);
-    TranslateWidgetTree(this);
+    TranslateWidgetTree(this, texts);
     m_ui->alignment->SetOwner(this);  // keys it hands over are not used here
     QStringList alignments;
     for (const std::string& text : COptsDisplay::AlignmentTexts()) alignments << ToQString(text);

@@ -8,8 +8,9 @@
 
 #include "platform/signal.h"
 
-class COptsDisplay;
 class CColStatic;
+class COptsDisplay;
+class Texts;
 
 namespace Ui {
 class COptsDisplayView;
@@ -18,7 +19,7 @@ class COptsDisplayView;
 class COptsDisplayView : public QWidget {
     Q_OBJECT
 public:
-    explicit COptsDisplayView(COptsDisplay& page, QWidget* parent = nullptr);
+    explicit COptsDisplayView(COptsDisplay& page, const Texts& texts, QWidget* parent = nullptr);
     ~COptsDisplayView() override;
 
     void Refresh();

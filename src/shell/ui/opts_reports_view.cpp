@@ -8,11 +8,11 @@
 #include "shell/opts_reports.h"
 #include "ui_opts_reports_view.h"
 
-COptsReportsView::COptsReportsView(COptsReports& page, QWidget* parent)
+COptsReportsView::COptsReportsView(COptsReports& page, const Texts& texts, QWidget* parent)
     : QWidget(parent), m_page(page), m_ui(std::make_unique<Ui::COptsReportsView>()) {
     m_ui->setupUi(this);
     m_ui->reportGroup->setTitle(ToQString(COptsReports::GroupTitle()));
-    TranslateWidgetTree(this);
+    TranslateWidgetTree(this, texts);
     for (int i = 0; i < COptsReports::kBoxCount; ++i) {
         auto* box = new QCheckBox(m_ui->reportGroup);
         box->setObjectName(QString("report%1").arg(i));

@@ -11,6 +11,7 @@
 
 class COptsReports;
 class QCheckBox;
+class Texts;
 
 namespace Ui {
 class COptsReportsView;
@@ -19,7 +20,7 @@ class COptsReportsView;
 class COptsReportsView : public QWidget {
     Q_OBJECT
 public:
-    explicit COptsReportsView(COptsReports& page, QWidget* parent = nullptr);
+    explicit COptsReportsView(COptsReports& page, const Texts& texts, QWidget* parent = nullptr);
     ~COptsReportsView() override;
 
     void Refresh();

@@ -5,8 +5,8 @@
 #include <QPrinter>
 #include <QPushButton>
 
-#include "model/multi_lang.h"
 #include "model/service.h"
+#include "model/texts.h"
 #include "model/ui/qt_text.h"
 #include "model/ui/translate_qt.h"
 #include "shell/report_document.h"
@@ -14,10 +14,11 @@
 #include "shell/ui/report_painter.h"
 #include "ui_preview_dlg.h"
 
-CPreviewDlg::CPreviewDlg(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui::CPreviewDlg>()) {
+CPreviewDlg::CPreviewDlg(const Texts& texts, QWidget* parent)
+    : QDialog(parent), m_texts(texts), m_ui(std::make_unique<Ui::CPreviewDlg>()) {
     m_ui->setupUi(this);
     NewPreviewWidget();
-    TranslateWidgetTree(this);
+    TranslateWidgetTree(this, texts);
     // Over the main window, as large as it is.
     if (parent && parent->window() && parent->window() != this) setGeometry(parent->window()->geometry());
 
@@ -80,7 +81,7 @@ int CPreviewDlg::GetCurrentPage() const { return m_preview->currentPage(); }
 void CPreviewDlg::UpdatePageLabel() {
     const int count = m_preview->pageCount();
     const int page = count > 0 ? m_preview->currentPage() : 0;
-    const std::string pattern = theMultiLang().GetText(SiteReport::kPageTextId, "Page %d out of %d");
+    const std::string pattern = m_texts.GetText(SiteReport::kPageTextId, "Page %d out of %d");
     m_ui->pageLabel->setText(
         ToQString(CService::FillPlaceholders(pattern, {std::to_string(page), std::to_string(count)})));
     m_ui->previousPageButton->setEnabled(page > 1);

@@ -18,11 +18,12 @@ class CPreviewDlg;
 class QPageLayout;
 class QPrinter;
 class QPrintPreviewWidget;
+class Texts;
 
 class CPreviewDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CPreviewDlg(QWidget* parent = nullptr);
+    explicit CPreviewDlg(const Texts& texts, QWidget* parent = nullptr);
     ~CPreviewDlg() override;
 
     // Replaces the report shown, laid out on pages of the layout; null or
@@ -43,6 +44,7 @@ private:
     void NewPreviewWidget();
     void UpdatePageLabel();
 
+    const Texts& m_texts;
     std::unique_ptr<Ui::CPreviewDlg> m_ui;
     std::unique_ptr<QPrinter> m_printer;
     QPrintPreviewWidget* m_preview = nullptr;

@@ -4,8 +4,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
-#include "model/service.h"
 #include "model/ui/qt_text.h"
+#include "model/user_messages.h"
 #include "shell/report_document.h"
 #include "shell/site_report.h"
 #include "shell/ui/preview_dlg.h"
@@ -18,8 +18,11 @@ constexpr const char* kPrintFailedText = "Preview Print failed";
 constexpr int kNoTablesText = 46887;
 }  // namespace
 
-SitePrinting::SitePrinting(QWidget* owner)
+SitePrinting::SitePrinting(QWidget* owner, const Texts& texts, UserMessages& messages, std::function<std::time_t()> now)
     : m_owner(owner),
+      m_texts(texts),
+      m_messages(messages),
+      m_now(std::move(now)),
       m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)),
       m_measure(std::make_shared<QtTextMeasure>()) {}
 
@@ -28,7 +31,7 @@ SitePrinting::~SitePrinting() { delete m_preview.data(); }
 
 std::shared_ptr<report::ReportDocument> SitePrinting::BuildReport() const {
     auto document = std::make_shared<report::ReportDocument>(m_measure);
-    SiteReport::Build(theService().Now(), *document);
+    SiteReport::Build(m_now(), *document);
     return document;
 }
 
@@ -37,7 +40,7 @@ bool SitePrinting::PrintReport(QPrinter& printer) { return PrintReport(printer, 
 bool SitePrinting::PrintReport(QPrinter& printer, const report::ReportDocument& document) {
     const int pages = ReportPainter(document).Paint(printer);
     if (pages < 0) {
-        theService().ShowPlainMessage(kPrintFailedText);
+        m_messages.ShowMessage(kPrintFailedText, 0);
         return false;
     }
     return pages > 0;
@@ -47,7 +50,7 @@ bool SitePrinting::Print(QWidget* parent) {
     // Nothing to print: the operator hears why before choosing a printer.
     const auto document = BuildReport();
     if (document->Sections().empty()) {
-        theService().ShowMessageById(kNoTablesText);
+        m_messages.ShowMessageById(kNoTablesText);
         return false;
     }
     QPrintDialog dialog(m_printer.get(), parent ? parent : m_owner.data());
@@ -69,7 +72,7 @@ void SitePrinting::PrintSetup(QWidget* parent) {
 
 CPreviewDlg& SitePrinting::PreviewDlg() {
     if (!m_preview) {
-        m_preview = new CPreviewDlg(m_owner);
+        m_preview = new CPreviewDlg(m_texts, m_owner);
         QObject::connect(m_preview, &CPreviewDlg::printRequested, m_preview, [this] { Print(m_preview); });
     }
     return *m_preview;

@@ -9,6 +9,8 @@
 
 #include <QPointer>
 
+#include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,14 +19,17 @@
 class QPrinter;
 class QWidget;
 class QtTextMeasure;
+class Texts;
+class UserMessages;
 namespace report {
 class ReportDocument;
 }
 
 class SitePrinting {
 public:
-    // The owner (the tree of tables) becomes the preview window's parent.
-    explicit SitePrinting(QWidget* owner);
+    // The owner (the tree of tables) becomes the preview window's parent;
+    // now: the program's clock, which dates the report.
+    SitePrinting(QWidget* owner, const Texts& texts, UserMessages& messages, std::function<std::time_t()> now);
     ~SitePrinting();
     SitePrinting(const SitePrinting&) = delete;
     SitePrinting& operator=(const SitePrinting&) = delete;
@@ -52,6 +57,9 @@ private:
     CPreviewDlg& PreviewDlg();
 
     QPointer<QWidget> m_owner;
+    const Texts& m_texts;
+    UserMessages& m_messages;
+    std::function<std::time_t()> m_now;
     std::unique_ptr<QPrinter> m_printer;
     std::shared_ptr<QtTextMeasure> m_measure;
     QPointer<CPreviewDlg> m_preview;

@@ -15,6 +15,7 @@
 #include "link/gateway_link.h"
 #include "link/progress_dlg.h"
 #include "link/ui/gateway_windows.h"
+#include "model/multi_lang.h"
 #include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "model/ui/qt_text.h"
@@ -75,14 +76,15 @@ public:
     }
     bool CreateModelessWindows() override {
         AppContext& context = *m_program.context;
-        m_program.comDlgView = std::make_unique<CComDlgView>(context.comDlg(), m_program.mainFrame.get());
-        m_program.progressDlgView =
-            std::make_unique<CProgressDlgView>(context.progressDlg(), m_program.mainFrame.get());
+        const Texts& texts = context.multiLang();
+        QWidget* frame = m_program.mainFrame.get();
+        m_program.comDlgView = std::make_unique<CComDlgView>(context.comDlg(), texts, frame);
+        m_program.progressDlgView = std::make_unique<CProgressDlgView>(context.progressDlg(), texts, frame);
         if (CDbgCommMonitor* monitor = context.app().theCommMonitor)
-            m_program.commMonitorView = std::make_unique<CDbgCommMonitorView>(*monitor, m_program.mainFrame.get());
-        m_program.linkDialogWindows = std::make_unique<QtLinkDialogWindows>(m_program.mainFrame.get());
+            m_program.commMonitorView = std::make_unique<CDbgCommMonitorView>(*monitor, texts, frame);
+        m_program.linkDialogWindows = std::make_unique<QtLinkDialogWindows>(texts, frame);
         context.comDlg().SetDialogWindows(m_program.linkDialogWindows.get());
-        m_program.gatewayStatusView = InstallGatewayWindows(InstallGatewayLink(context), m_program.mainFrame.get());
+        m_program.gatewayStatusView = InstallGatewayWindows(InstallGatewayLink(context), texts, frame);
         return true;
     }
     std::unique_ptr<FileDialogPrompt> MakeFileDialog() override { return std::make_unique<QtFileDialogPrompt>(); }
@@ -109,13 +111,13 @@ private:
 // with its views over it.
 bool QtStartupWindows::CreateMainWindow() {
     TarvProgram* program = &m_program;
-    CTarvApp& app = theApp();
+    CTarvApp& app = program->context->app();
     // The program starts with a new, untitled site of the last working model.
     app.SetDocument(std::make_unique<CTarvDoc>());
     app.GetDocument()->OnNewDocument();
     app.GetDocument()->SetupModel(true);
     program->frame = std::make_unique<CMainFrame>(program->loop);
-    program->mainFrame = std::make_unique<CMainFrameView>(*program->frame);
+    program->mainFrame = std::make_unique<CMainFrameView>(*program->frame, WindowServicesOf(*program->context));
     program->presenter.setOwner(program->mainFrame.get());
     return program->mainFrame != nullptr;
 }
@@ -145,12 +147,12 @@ std::unique_ptr<TarvProgram> RunTarvStartup(ContextOptions options, StartupOptio
     if (steps.headless) program->headlessPresenter = std::make_unique<StandardErrorPresenter>();
     options.presenter = program->headlessPresenter ? program->headlessPresenter.get() : &program->presenter;
     program->context = BuildAppContext(std::move(options));
-    CTarvApp& app = theApp();
+    AppContext& context = *program->context;
     // Every login (this one and "Login as a Different User") reloads the
     // site's tables from the panel memory image.
-    app.m_user->SetAfterLogin([] { thePanel().LoadTablesFromImage(); });
+    context.app().m_user->SetAfterLogin([&panel = context.panel()] { panel.LoadTablesFromImage(); });
     // Without the dialogs the login ends as cancelled.
-    if (!steps.headless) InstallOperatorDialogs();
+    if (!steps.headless) InstallOperatorDialogs(WindowServicesOf(context));
     StartupEnvironment environment;
     environment.commandLine = steps.commandLine;
     environment.admWait_ms = steps.admWait_ms;

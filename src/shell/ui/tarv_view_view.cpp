@@ -15,10 +15,10 @@ constexpr int kItemRole = Qt::UserRole;
 QColor FromColorRef(std::uint32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 }  // namespace
 
-CTarvViewView::CTarvViewView(CTarvView& controller, QWidget* parent)
+CTarvViewView::CTarvViewView(CTarvView& controller, const Texts& texts, QWidget* parent)
     : QWidget(parent), m_controller(controller), m_ui(std::make_unique<Ui::CTarvViewView>()) {
     m_ui->setupUi(this);
-    TranslateWidgetTree(this);
+    TranslateWidgetTree(this, texts);
     connect(m_ui->tableTree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
         if (current) m_controller.OnSelchanged(current->data(0, kItemRole).toInt());
     });

@@ -12,6 +12,7 @@
 class CTarvView;
 class QTreeWidget;
 class QTreeWidgetItem;
+class Texts;
 
 namespace Ui {
 class CTarvViewView;
@@ -20,7 +21,7 @@ class CTarvViewView;
 class CTarvViewView : public QWidget {
     Q_OBJECT
 public:
-    explicit CTarvViewView(CTarvView& controller, QWidget* parent = nullptr);
+    explicit CTarvViewView(CTarvView& controller, const Texts& texts, QWidget* parent = nullptr);
     ~CTarvViewView() override;
 
     // Rebuilds the items from the controller, then shows its selection.

@@ -6,7 +6,7 @@
 #include <QPixmap>
 #include <QPushButton>
 
-#include "model/service.h"
+#include "model/profile_settings.h"
 #include "model/ui/qt_text.h"
 #include "model/ui/translate_qt.h"
 #include "shell/modify_user_form.h"
@@ -23,15 +23,16 @@ void SetTextColour(QLabel* label, const QColor& colour) {
 
 }  // namespace
 
-CUserPassDlg::CUserPassDlg(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui::CUserPassDlg>()) {
+CUserPassDlg::CUserPassDlg(const Texts& texts, const ProfileSettings& settings, QWidget* parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::CUserPassDlg>()) {
     m_ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint);  // no caption
     setModal(true);
     SetTextId(m_ui->buttons->button(QDialogButtonBox::Ok), 1);
     SetTextId(m_ui->buttons->button(QDialogButtonBox::Cancel), 2);
-    TranslateWidgetTree(this);
+    TranslateWidgetTree(this, texts);
 
-    m_ui->customText->setText(ToQString(theService().GetSetting("Settings", "LoginCustomText", "")));
+    m_ui->customText->setText(ToQString(settings.GetSetting("Settings", "LoginCustomText", "")));
     // Without a custom text its line would leave a gap above the greeting.
     m_ui->customText->setVisible(!m_ui->customText->text().isEmpty());
     SetTextColour(m_ui->customText, QColor(100, 0, 0));
@@ -43,15 +44,15 @@ CUserPassDlg::CUserPassDlg(QWidget* parent) : QDialog(parent), m_ui(std::make_un
     connect(m_ui->buttons, &QDialogButtonBox::accepted, this, &CUserPassDlg::accept);
     connect(m_ui->buttons, &QDialogButtonBox::rejected, this, &CUserPassDlg::reject);
 
-    LoadCustomLogo();
+    LoadCustomLogo(settings);
     adjustSize();
     m_ui->userName->setFocus();
 }
 
 CUserPassDlg::~CUserPassDlg() { m_ui->password->clear(); }
 
-void CUserPassDlg::LoadCustomLogo() {
-    std::string file = theService().GetSetting("Settings", "LoginCustomFileName", "");
+void CUserPassDlg::LoadCustomLogo(const ProfileSettings& settings) {
+    std::string file = settings.GetSetting("Settings", "LoginCustomFileName", "");
     QPixmap picture;
     if (!file.empty() && picture.load(ToQString(file))) {
         m_ui->logo->setPixmap(picture.scaled(m_ui->logo->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));

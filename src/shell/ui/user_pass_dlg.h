@@ -10,6 +10,9 @@
 
 #include "platform/secret_text.h"
 
+class ProfileSettings;
+class Texts;
+
 namespace Ui {
 class CUserPassDlg;
 }
@@ -17,7 +20,8 @@ class CUserPassDlg;
 class CUserPassDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CUserPassDlg(QWidget* parent = nullptr);
+    // settings: where the installation's text and logo are named.
+    CUserPassDlg(const Texts& texts, const ProfileSettings& settings, QWidget* parent = nullptr);
     ~CUserPassDlg() override;
 
     // What was typed; empty unless the dialog ended with OK.
@@ -29,7 +33,7 @@ public:
     void reject() override;
 
 private:
-    void LoadCustomLogo();
+    void LoadCustomLogo(const ProfileSettings& settings);
 
     std::unique_ptr<Ui::CUserPassDlg> m_ui;
     std::string m_userName;

@@ -6,19 +6,19 @@
 #include <QScreen>
 #include <QTreeWidget>
 
+#include "model/ui/browse_for_folder_dlg.h"
+#include "model/ui/dlg_box.h"
 #include "model/ui/qt_text.h"
 #include "model/ui/translate_qt.h"
-#include "shell/ui/browse_for_folder_dlg.h"
-#include "shell/ui/dlg_box.h"
 #include "sites/new_site_dlg.h"
 #include "sites/ui/new_site_dlg_view.h"
 #include "sites/ui/site_icons.h"
 #include "ui_clients_dlg_view.h"
 
-CClientsDlgView::CClientsDlgView(CClientsDlg& controller, QWidget* parent)
-    : QDialog(parent), m_controller(controller), m_ui(std::make_unique<Ui::CClientsDlgView>()) {
+CClientsDlgView::CClientsDlgView(CClientsDlg& controller, const SitesWindowServices& services, QWidget* parent)
+    : QDialog(parent), m_controller(controller), m_services(services), m_ui(std::make_unique<Ui::CClientsDlgView>()) {
     m_ui->setupUi(this);
-    TranslateWidgetTree(this);
+    TranslateWidgetTree(this, m_services.texts);
     m_ui->openButton->setIcon(SitesButtonIconOf(SitesButtonIcon::Open));
     m_ui->newButton->setIcon(SitesButtonIconOf(SitesButtonIcon::New));
     m_ui->copyButton->setIcon(SitesButtonIconOf(SitesButtonIcon::Copy));
@@ -173,14 +173,14 @@ void CClientsDlgView::reject() {
 }
 
 std::optional<ClientsDlgPrompts::NewSiteChoice> CClientsDlgView::RunNewSite() {
-    CNewSiteDlg dialog(OperatorRights());
-    CNewSiteDlgView view(dialog, this);
+    CNewSiteDlg dialog(m_services.hasRight);
+    CNewSiteDlgView view(dialog, m_services, this);
     if (view.exec() != QDialog::Accepted) return std::nullopt;
     return NewSiteChoice{dialog.GetActiveTab(), dialog.GetSelectedModel()};
 }
 
 std::optional<std::string> CClientsDlgView::AskText(const std::string& prompt) {
-    CDlgBox box(this);
+    CDlgBox box(m_services.texts, m_services.appTitle, m_services.showHelp, this);
     if (box.Show(prompt, "", CDlgBox::kNewSitePicture) != 1) return std::nullopt;
     return box.GetValue();
 }
@@ -194,10 +194,10 @@ std::optional<std::string> CClientsDlgView::BrowseFolder(const std::string& titl
     return browser.GetFolderPath();
 }
 
-SitesDialogOutcome RunSitesDialog(QWidget* parent, bool initial_fill) {
+SitesDialogOutcome RunSitesDialog(QWidget* parent, const SitesWindowServices& services, bool initial_fill) {
     CClientsDlg dialog;
     dialog.m_noInitialFill = !initial_fill;
-    CClientsDlgView view(dialog, parent);
+    CClientsDlgView view(dialog, services, parent);
     SitesDialogOutcome outcome;
     if (view.exec() == QDialog::Accepted) {
         outcome.result = dialog.m_result;

@@ -11,6 +11,7 @@
 
 #include "platform/signal.h"
 #include "sites/clients_dlg.h"
+#include "sites/ui/sites_windows.h"
 
 namespace Ui {
 class CClientsDlgView;
@@ -19,7 +20,7 @@ class CClientsDlgView;
 class CClientsDlgView : public QDialog, public ClientsDlgPrompts {
     Q_OBJECT
 public:
-    explicit CClientsDlgView(CClientsDlg& controller, QWidget* parent = nullptr);
+    CClientsDlgView(CClientsDlg& controller, const SitesWindowServices& services, QWidget* parent = nullptr);
     ~CClientsDlgView() override;
 
     void Refresh();
@@ -42,6 +43,7 @@ private:
     void SelectionFromList();
 
     CClientsDlg& m_controller;
+    const SitesWindowServices m_services;
     std::unique_ptr<Ui::CClientsDlgView> m_ui;
     std::vector<platform::Connection> m_connections;
     bool m_filling = false;
@@ -56,4 +58,4 @@ struct SitesDialogOutcome {
     std::string path;
     bool newOffline = false;
 };
-SitesDialogOutcome RunSitesDialog(QWidget* parent, bool initial_fill);
+SitesDialogOutcome RunSitesDialog(QWidget* parent, const SitesWindowServices& services, bool initial_fill);

@@ -12,10 +12,7 @@
 #include <QVBoxLayout>
 
 #include "model/service.h"
-#include "model/tarv_app.h"
 #include "platform/odbc/drivers.h"
-#include "registry/app_context.h"
-#include "sites/app_database.h"
 #include "sites/sites_texts.h"
 
 namespace {
@@ -27,9 +24,9 @@ QString Filled(int text_id, const std::string& value) {
 }
 }  // namespace
 
-CConnectionDialog::CConnectionDialog(QWidget* parent) : QDialog(parent) {
+CConnectionDialog::CConnectionDialog(QWidget* parent, const ConnectionDialogDefaults& defaults)
+    : QDialog(parent), m_tableDefinitions(defaults.tableDefinitions) {
     using namespace sites_text;
-    if (AppContext::currentOrNull()) m_tableDefinitions = std::filesystem::path(theApp().m_strHomeDir) / "db";
     setWindowTitle(T(kDialogTitle));
     auto* layout = new QVBoxLayout(this);
     m_form = new QFormLayout;
@@ -51,7 +48,7 @@ CConnectionDialog::CConnectionDialog(QWidget* parent) : QDialog(parent) {
     file_layout->addWidget(m_file);
     file_layout->addWidget(m_browse);
     // The embedded database lives in the user's data folder unless chosen otherwise.
-    if (AppContext::currentOrNull()) m_file->setText(q(DefaultSitesDatabaseFile().string()));
+    m_file->setText(q(defaults.databaseFile.string()));
     m_form->addRow(T(kFileLabel), m_fileRow);
 
     m_dataSource = new QComboBox(this);

@@ -17,10 +17,17 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+// Where the dialog starts: the folder of the table definitions ("Create
+// Tables") and the embedded database file it offers; empty: none.
+struct ConnectionDialogDefaults {
+    std::filesystem::path tableDefinitions;
+    std::filesystem::path databaseFile;
+};
+
 class CConnectionDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit CConnectionDialog(QWidget* parent = nullptr);
+    explicit CConnectionDialog(QWidget* parent = nullptr, const ConnectionDialogDefaults& defaults = {});
 
     void SetChoice(const CConnectionChoice& choice);
     CConnectionChoice Choice() const;

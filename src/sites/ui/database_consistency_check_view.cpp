@@ -4,15 +4,16 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "model/ui/browse_for_folder_dlg.h"
 #include "model/ui/qt_text.h"
 #include "model/ui/translate_qt.h"
-#include "shell/ui/browse_for_folder_dlg.h"
 #include "ui_database_consistency_check_view.h"
 
-CDatabaseConsistencyCheckView::CDatabaseConsistencyCheckView(CDatabaseConsistencyCheck& controller, QWidget* parent)
+CDatabaseConsistencyCheckView::CDatabaseConsistencyCheckView(CDatabaseConsistencyCheck& controller, const Texts& texts,
+                                                             QWidget* parent)
     : QDialog(parent), m_controller(controller), m_ui(std::make_unique<Ui::CDatabaseConsistencyCheckView>()) {
     m_ui->setupUi(this);
-    TranslateWidgetTree(this);
+    TranslateWidgetTree(this, texts);
     connect(m_ui->startButton, &QPushButton::clicked, this, [this] { m_controller.OnStart(); });
     connect(m_ui->cancelButton, &QPushButton::clicked, this, [this] { m_controller.OnCancel(); });
     m_connections.push_back(m_controller.changed.connect([this] { Refresh(); }));
@@ -57,8 +58,8 @@ void CDatabaseConsistencyCheckView::reject() {
         m_controller.OnCancel();
 }
 
-void RunDatabaseConsistencyCheck(QWidget* parent) {
+void RunDatabaseConsistencyCheck(QWidget* parent, const Texts& texts) {
     CDatabaseConsistencyCheck check;
-    CDatabaseConsistencyCheckView view(check, parent);
+    CDatabaseConsistencyCheckView view(check, texts, parent);
     view.exec();
 }

@@ -11,6 +11,8 @@
 #include "platform/signal.h"
 #include "sites/database_consistency_check.h"
 
+class Texts;
+
 namespace Ui {
 class CDatabaseConsistencyCheckView;
 }
@@ -18,7 +20,7 @@ class CDatabaseConsistencyCheckView;
 class CDatabaseConsistencyCheckView : public QDialog, public ConsistencyCheckPrompts {
     Q_OBJECT
 public:
-    explicit CDatabaseConsistencyCheckView(CDatabaseConsistencyCheck& controller, QWidget* parent = nullptr);
+    CDatabaseConsistencyCheckView(CDatabaseConsistencyCheck& controller, const Texts& texts, QWidget* parent = nullptr);
     ~CDatabaseConsistencyCheckView() override;
 
     void Refresh();
@@ -34,4 +36,4 @@ private:
 };
 
 // The main window's "Check Database Consistency".
-void RunDatabaseConsistencyCheck(QWidget* parent);
+void RunDatabaseConsistencyCheck(QWidget* parent, const Texts& texts);

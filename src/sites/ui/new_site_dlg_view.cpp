@@ -6,24 +6,18 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
-#include "model/multi_lang.h"
-#include "model/service.h"
-#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "model/ui/qt_text.h"
 #include "model/ui/translate_qt.h"
-#include "registry/app_context.h"
-#include "shell/options_dlg.h"
-#include "shell/ui/options_dlg_view.h"
 #include "sites/new_site_dlg.h"
 #include "ui_new_site_dlg_view.h"
 
 namespace {
 
 // A menu text of the catalogue for a button, without its '&'.
-void TextFromMenu(QAbstractButton* button, int text_id, const QString& suffix = {}) {
+void TextFromMenu(const Texts& texts, QAbstractButton* button, int text_id, const QString& suffix = {}) {
     std::string text;
-    if (!theMultiLang().LoadText(text_id, text)) return;
+    if (!texts.LoadText(text_id, text)) return;
     QString shown = ToQString(text);
     shown.remove('&');
     button->setText(shown + suffix);
@@ -31,23 +25,22 @@ void TextFromMenu(QAbstractButton* button, int text_id, const QString& suffix = 
 
 }  // namespace
 
-CNewSiteDlgView::CNewSiteDlgView(CNewSiteDlg& controller, QWidget* parent)
-    : QDialog(parent), m_controller(controller), m_ui(std::make_unique<Ui::CNewSiteDlgView>()) {
+CNewSiteDlgView::CNewSiteDlgView(CNewSiteDlg& controller, const SitesWindowServices& services, QWidget* parent)
+    : QDialog(parent), m_controller(controller), m_services(services), m_ui(std::make_unique<Ui::CNewSiteDlgView>()) {
+    const Texts& texts = m_services.texts;
     m_ui->setupUi(this);
-    TranslateWidgetTree(this);
-    SetTabTexts(m_ui->tabs, {ToQString(theMultiLang().GetText(33081, "Work Online")),
-                             ToQString(theMultiLang().GetText(33082, "Work Offline"))});
-    TextFromMenu(m_ui->autoDetectCheck, 32887);
-    TextFromMenu(m_ui->optionsButton, 32881, "...");
-    TextFromMenu(m_ui->loginButton, 32883);
-    m_ui->modelList->setHeaderLabels({ToQString(theMultiLang().GetText(33077, "Model"))});
+    TranslateWidgetTree(this, texts);
+    SetTabTexts(m_ui->tabs,
+                {ToQString(texts.GetText(33081, "Work Online")), ToQString(texts.GetText(33082, "Work Offline"))});
+    TextFromMenu(texts, m_ui->autoDetectCheck, 32887);
+    TextFromMenu(texts, m_ui->optionsButton, 32881, "...");
+    TextFromMenu(texts, m_ui->loginButton, 32883);
+    m_ui->modelList->setHeaderLabels({ToQString(texts.GetText(33077, "Model"))});
 
     CWorkOnlineTab& online = m_controller.Online();
     CWorkOfflineTab& offline = m_controller.Offline();
     online.SetOptionsRunner([this] {
-        COptionsDlg sheet(theMultiLang().GetText(COptionsDlg::kCaptionText, "Options"),
-                          OptionsPageKind::Communications);
-        COptionsDlgView(sheet, this).exec();
+        if (m_services.runCommOptions) m_services.runCommOptions(this);
     });
     connect(m_ui->tabs, &QTabWidget::currentChanged, this, [this](int tab) {
         if (!m_refreshing) m_controller.OnTabChanged(tab);
@@ -143,7 +136,7 @@ void CNewSiteDlgView::keyPressEvent(QKeyEvent* event) {
     // Enter on a page does nothing; Esc is Cancel.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return;
     if (event->key() == Qt::Key_F1) {
-        theService().ShowHelpContents();
+        if (m_services.showHelp) m_services.showHelp();
         return;
     }
     QDialog::keyPressEvent(event);
@@ -160,18 +153,14 @@ void CNewSiteDlgView::reject() {
         m_controller.OnCancel();
 }
 
-OperatorRightCheck OperatorRights() {
-    return [](int right_id) { return theApp().OperatorHasRight(right_id); };
-}
-
-std::optional<NewSiteOutcome> RunNewSiteCommand(QWidget* parent, int first_tab, bool tab_switch) {
-    CTarvDoc* document = theService().GetDocument();
+std::optional<NewSiteOutcome> RunNewSiteCommand(QWidget* parent, const SitesWindowServices& services,
+                                                CTarvDoc* document, int first_tab, bool tab_switch) {
     if (document && !document->SaveModified()) return std::nullopt;
     if (document) document->SetModifiedFlag(false);
-    CNewSiteDlg dialog(OperatorRights());
+    CNewSiteDlg dialog(services.hasRight);
     dialog.SetActiveTab(first_tab);
     dialog.EnableTabSwitch(tab_switch);
-    CNewSiteDlgView view(dialog, parent);
+    CNewSiteDlgView view(dialog, services, parent);
     if (view.exec() != QDialog::Accepted) return std::nullopt;
     NewSiteOutcome outcome{dialog.GetActiveTab(), dialog.GetSelectedModel()};
     if (outcome.activeTab == CNewSiteDlg::kOffline && outcome.model && document) {

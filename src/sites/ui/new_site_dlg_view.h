@@ -10,7 +10,9 @@
 
 #include "platform/signal.h"
 #include "sites/new_site_dlg.h"
+#include "sites/ui/sites_windows.h"
 
+class CTarvDoc;
 class CTarvModel;
 
 namespace Ui {
@@ -20,7 +22,7 @@ class CNewSiteDlgView;
 class CNewSiteDlgView : public QDialog {
     Q_OBJECT
 public:
-    explicit CNewSiteDlgView(CNewSiteDlg& controller, QWidget* parent = nullptr);
+    CNewSiteDlgView(CNewSiteDlg& controller, const SitesWindowServices& services, QWidget* parent = nullptr);
     ~CNewSiteDlgView() override;
 
     void Refresh();
@@ -35,6 +37,7 @@ private:
     void RefreshOffline();
 
     CNewSiteDlg& m_controller;
+    const SitesWindowServices m_services;
     std::unique_ptr<Ui::CNewSiteDlgView> m_ui;
     std::vector<platform::Connection> m_connections;
     bool m_closing = false;
@@ -46,12 +49,9 @@ private:
 // offline a new untitled site of the chosen model that carries the typed
 // download code. The controller's choice is returned; nothing when the
 // operator cancelled.
-// The logged-in operator's rights, as the dialogs that run from the main
-// window check them.
-OperatorRightCheck OperatorRights();
-
 struct NewSiteOutcome {
     int activeTab = 0;
     CTarvModel* model = nullptr;
 };
-std::optional<NewSiteOutcome> RunNewSiteCommand(QWidget* parent, int first_tab = 0, bool tab_switch = true);
+std::optional<NewSiteOutcome> RunNewSiteCommand(QWidget* parent, const SitesWindowServices& services,
+                                                CTarvDoc* document, int first_tab = 0, bool tab_switch = true);

@@ -1,11 +1,9 @@
-#include "shell/ui/dlg_box.h"
+#include "model/ui/dlg_box.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QStyle>
 
-#include "model/service.h"
-#include "model/tarv_app.h"
 #include "model/ui/qt_text.h"
 #include "model/ui/translate_qt.h"
 #include "ui_dlg_box.h"
@@ -21,9 +19,13 @@ QPixmap ProgramPicture(const QWidget& window, int bitmap_id) {
 
 }  // namespace
 
-CDlgBox::CDlgBox(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui::CDlgBox>()) {
+CDlgBox::CDlgBox(const Texts& texts, std::string title, std::function<void()> show_help, QWidget* parent)
+    : QDialog(parent),
+      m_ui(std::make_unique<Ui::CDlgBox>()),
+      m_title(std::move(title)),
+      m_showHelp(std::move(show_help)) {
     m_ui->setupUi(this);
-    TranslateWidgetTree(this);
+    TranslateWidgetTree(this, texts);
     connect(m_ui->okButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_ui->value, &QLineEdit::textChanged, this, [this](const QString& text) { m_value = ToStdString(text); });
@@ -36,7 +38,7 @@ int CDlgBox::Show(const std::string& prompt, const std::string& value, int bitma
     m_ui->picture->setPixmap(picture);
     m_ui->picture->setVisible(!picture.isNull());
     m_value = value;
-    setWindowTitle(ToQString(theApp().GetAppTitle()));
+    setWindowTitle(ToQString(m_title));
     m_ui->prompt->setText(ToQString(prompt));
     m_ui->value->setText(ToQString(value));
     m_ui->value->raise();
@@ -47,7 +49,7 @@ int CDlgBox::Show(const std::string& prompt, const std::string& value, int bitma
 
 void CDlgBox::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F1) {
-        theService().ShowHelpContents();
+        if (m_showHelp) m_showHelp();
         return;
     }
     QDialog::keyPressEvent(event);

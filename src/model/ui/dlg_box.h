@@ -5,8 +5,11 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 #include <string>
+
+class Texts;
 
 namespace Ui {
 class CDlgBox;
@@ -17,7 +20,8 @@ class CDlgBox : public QDialog {
 public:
     static constexpr int kNewSitePicture = 180;
 
-    explicit CDlgBox(QWidget* parent = nullptr);
+    // title: the application's; show_help: the guide's contents (F1).
+    CDlgBox(const Texts& texts, std::string title, std::function<void()> show_help, QWidget* parent = nullptr);
     ~CDlgBox() override;
 
     // Runs the box; 1 for OK, 2 for Cancel. Picture 0 shows none.
@@ -29,5 +33,7 @@ protected:
 
 private:
     std::unique_ptr<Ui::CDlgBox> m_ui;
+    std::string m_title;
+    std::function<void()> m_showHelp;
     std::string m_value;
 };

@@ -1,4 +1,4 @@
-#include "shell/ui/browse_for_folder_dlg.h"
+#include "model/ui/browse_for_folder_dlg.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "shell/ui/dlg_list.h"
+#include "model/ui/dlg_list.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -7,9 +7,9 @@
 #include "model/ui/translate_qt.h"
 #include "ui_dlg_list.h"
 
-CDlgList::CDlgList(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui::CDlgList>()) {
+CDlgList::CDlgList(const Texts& texts, QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui::CDlgList>()) {
     m_ui->setupUi(this);
-    TranslateWidgetTree(this);
+    TranslateWidgetTree(this, texts);
     connect(m_ui->okButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_ui->items, &QListWidget::itemSelectionChanged, this, &CDlgList::OnSelectionChanged);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class Texts;
+
 namespace Ui {
 class CDlgList;
 }
@@ -15,7 +17,7 @@ class CDlgList;
 class CDlgList : public QDialog {
     Q_OBJECT
 public:
-    explicit CDlgList(QWidget* parent = nullptr);
+    explicit CDlgList(const Texts& texts, QWidget* parent = nullptr);
     ~CDlgList() override;
 
     void SetTitle(const std::string& title) { m_title = title; }

@@ -1,0 +1,27 @@
+#pragma once
+// The pages of the options sheet, one row each in sheet order: the page's
+// id, how it is made, and when the sheet holds it. A new page is its page
+// class (with its kPageId), its window, one row here and one in
+// shell/ui/options_page_views.cpp.
+
+#include <memory>
+#include <span>
+
+class OptionsPage;
+
+// What decides which pages a sheet holds, read as the sheet opens.
+struct OptionsSheetState {
+    // A session or a mode that owns the link runs: its settings may not change.
+    bool communicationsLocked = false;
+    // Only older panels' models are loaded: they have no Advanced settings.
+    bool onlyOlderModels = false;
+};
+
+struct OptionsPageRow {
+    const char* id;
+    std::unique_ptr<OptionsPage> (*make)();
+    // Null: the sheet always holds the page.
+    bool (*shown)(const OptionsSheetState& state);
+};
+
+std::span<const OptionsPageRow> OptionsPageRows();

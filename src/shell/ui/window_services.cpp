@@ -1,0 +1,12 @@
+#include "shell/ui/window_services.h"
+
+#include "model/multi_lang.h"
+#include "model/service.h"
+#include "model/tarv_app.h"
+#include "registry/app_context.h"
+
+WindowServices WindowServicesOf(AppContext& context) {
+    CService& service = context.service();
+    return WindowServices{AppServices{context.multiLang(), service, service}, context.app(),
+                          [&service] { service.ShowHelpContents(); }, [&service] { return service.Now(); }};
+}
