@@ -36,6 +36,8 @@ bool FindTitled(const CTableDef* table, int& index, int text_id, const char* eng
     return FindHeadingIndex(table, index, Text(text_id, english)) || FindHeadingIndex(table, index, english);
 }
 
+bool TransferRuns(const CPanel& panel) { return (panel.GetSessionFlags() & CPanel::kTransferBits) != 0; }
+
 int ModelType() {
     const CTarvModel* model = GetOpenModel();
     return model ? model->type : -1;
@@ -272,8 +274,10 @@ void CMainTable::OnTroubleRefreshTick() {
     if (table->GetKind() != CPanel::kStatusTableKind || (app.commandBusyMask & CPanel::kStatusBusy) ||
         !app.m_loginOptions.troubleRefresh || !(panel.GetSessionFlags() & (CPanel::kLoggedIn | CPanel::kLoginPending)))
         return;
-    // A whole transfer runs: no status request goes between its frames.
-    if (panel.GetSessionFlags() & (CPanel::kBlockDownload | CPanel::kWholeUpload | CPanel::kListDownload)) return;
+    // A status request between a transfer's reads would take over its
+    // progress window, and the request's end closes that window, which
+    // cancels the transfer (the address-list upload of generation 3 too).
+    if (TransferRuns(panel)) return;
     SetCurrentKeypilotInterface(&GetSessionKeypilotInterface());
     panel.RefreshEnrolledColumn(table->GetId());
     if (app.panelProtocolVersion < 2) {
@@ -288,6 +292,7 @@ void CMainTable::OnTroubleRefreshTick() {
     if (panel.m_nQueryCode != kNoDeviceQuery || m_troublePause) return;
     m_troublePause = m_loop.singleShot(kTroublePause_ms, [this] {
         m_troublePause = 0;
-        thePanel().UploadTroubleAndStatus();
+        // A transfer started during the pause holds the request back as well.
+        if (CPanel& session = thePanel(); !TransferRuns(session)) session.UploadTroubleAndStatus();
     });
 }

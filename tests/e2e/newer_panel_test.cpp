@@ -1,9 +1,13 @@
 // The newer sample model (harbour64) end to end: identification with large
 // blocks, the address-list upload and download of all tables and of one
-// table, the 1000-record event log, and the extended addresses.
+// table, the 1000-record event log, the extended addresses, and the status
+// table's trouble refresh while a whole upload runs.
 
 #include <algorithm>
+#include <ostream>
 
+#include "editing/main_table.h"
+#include "link/progress_dlg.h"
 #include "model/service.h"
 #include "model/table_def.h"
 #include "model/tarv_app.h"
@@ -262,5 +266,68 @@ TEST_F(NewerPanelBeyond64K, AWriteAcrossTheExtendedMarkerLandsWhereItBelongs) {
     EXPECT_EQ(PanelRange(0xFFFE, 4), ImageRange(0xFFFE, 4));
     EXPECT_FALSE(Shown(32837));
 }
+
+// The newer preset as the main window logs in to it (protocol generation 3,
+// the versions and devices asked through the enrollment library), with the
+// panel status table shown and its trouble refresh on. A refresh that asked
+// the panel's state between the reads of a whole upload (an address-list
+// upload at generation 3) took over the progress window, and the request's
+// end closed it, which cancels the upload: the upload failed about a quarter
+// of the way in, once the refresh's 30 s and its pause had passed.
+struct RefreshCase {
+    const char* name;
+    bool tickBeforeUpload;  // else the periodic refresh ticks during the upload
+    friend void PrintTo(const RefreshCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class NewerPanelWithStatusRefresh : public SessionFixture, public ::testing::WithParamInterface<RefreshCase> {
+protected:
+    static constexpr int kNoDeviceQuery = 66;
+
+    void SetUp() override {
+        StartPanel("harbour64");
+        site.test.context().progressDlg().Create();
+        for (int i = 0; i < 1000; ++i)
+            panel->logEvent(static_cast<std::uint8_t>(1 + i % 64), static_cast<std::uint8_t>('A' + i % 4));
+    }
+    bool LogInAtGenerationThree() {
+        if (!LogIn()) return false;
+        CTarvApp& app = site.test.context().app();
+        app.panelProtocolVersion = 3;
+        session.RequestProtocolVersion();
+        return loop.runUntil([&] { return app.commandBusyMask == 0 && session.m_nQueryCode == kNoDeviceQuery; }, 60000);
+    }
+    std::uint64_t StatusRequestsSeen() { return panel->counters().seenByOpcode[0xB0]; }
+};
+
+TEST_P(NewerPanelWithStatusRefresh, AWholeUploadIsNotCutByTheRefresh) {
+    ASSERT_TRUE(LogInAtGenerationThree());
+    site.test.context().app().m_loginOptions.troubleRefresh = true;
+    CMainTable grid(loop);
+    grid.SetWindowCreated(true);
+    ShowTable(49);
+    if (GetParam().tickBeforeUpload) {
+        grid.OnTimer(CMainTable::kRefreshTimerId);
+        loop.runFor(1000);
+    } else {
+        grid.RestartRefreshTimer(0);
+    }
+    const std::uint64_t asked_before = StatusRequestsSeen();
+    EXPECT_TRUE(session.CustomizedFullUpload(2));
+    EXPECT_EQ(session.GetSessionFlags(), CPanel::kLoggedIn);
+    EXPECT_TRUE(Shown(32841));
+    EXPECT_EQ(StatusRequestsSeen(), asked_before);
+    EXPECT_TRUE(ImageRange(0x8005, 3 + 1000 * 8) == PanelRange(0x8005, 3 + 1000 * 8));
+    // Once the upload is over the refresh asks again.
+    grid.StopRefreshTimer();
+    grid.OnTimer(CMainTable::kRefreshTimerId);
+    loop.runFor(4000);
+    EXPECT_GT(StatusRequestsSeen(), asked_before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Refresh, NewerPanelWithStatusRefresh,
+                         ::testing::Values(RefreshCase{"TickDuringTheUpload", false},
+                                           RefreshCase{"PauseOfATickJustBefore", true}),
+                         [](const ::testing::TestParamInfo<RefreshCase>& info) { return info.param.name; });
 
 }  // namespace
