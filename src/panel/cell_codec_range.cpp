@@ -54,7 +54,7 @@ Refusal CheckDate(const Cell& cell, const ValueRange& range, const std::string& 
     if (platform::trim(text).empty()) return {};
     const std::optional<DateParts> parts = DatePartsOf(cell, text);
     if (!parts || parts->day < 1 || parts->day > platform::DaysInMonth(parts->year, parts->month)) return {};
-    const std::int64_t days = DaysSince1970(parts->year, parts->month, parts->day);
+    const std::int64_t days = platform::DaysSince1970(parts->year, parts->month, parts->day);
     if (days >= range.lowest && days <= range.highest) return {};
     return OutOfRange(CService::FillPlaceholders(Text(47641, "a date from %s to %s"),
                                                  {DateText(range.lowest), DateText(range.highest)}));

@@ -149,7 +149,7 @@ Encoded EncodeDateStamp(const Cell& cell, const std::string& text) {
     if (!parts || parts->year < 1970 || parts->day < 1 || parts->day > platform::DaysInMonth(parts->year, parts->month))
         return BytesOf(LittleEndianBytes(stamp));
     const std::int64_t seconds =
-        DaysSince1970(parts->year, parts->month, parts->day) * kSecondsPerDay + TimePart(stamp);
+        platform::DaysSince1970(parts->year, parts->month, parts->day) * kSecondsPerDay + TimePart(stamp);
     // The last second is the unset stamp.
     if (seconds >= kNoTimeStamp) return BytesOf(LittleEndianBytes(stamp));
     return BytesOf(LittleEndianBytes(static_cast<std::uint32_t>(seconds)));
@@ -183,9 +183,12 @@ std::optional<DateParts> DatePartsOf(const Cell& cell, const std::string& text) 
 // its unset value.
 const FieldCodec kTime{"time", EncodeTime, DecodeTime};
 const FieldCodec kDate{
-    "date", EncodeDate, DecodeDate, {ValueRange::Of::Date, DaysSince1970(2000, 1, 1), DaysSince1970(2089, 12, 31)}};
+    "date",
+    EncodeDate,
+    DecodeDate,
+    {ValueRange::Of::Date, platform::DaysSince1970(2000, 1, 1), platform::DaysSince1970(2089, 12, 31)}};
 const FieldCodec kTimeStamp{"time stamp", EncodeTimeStamp, DecodeTimeStamp};
 const FieldCodec kDateStamp{
-    "date stamp", EncodeDateStamp, DecodeDateStamp, {ValueRange::Of::Date, 0, DaysSince1970(2106, 2, 6)}};
+    "date stamp", EncodeDateStamp, DecodeDateStamp, {ValueRange::Of::Date, 0, platform::DaysSince1970(2106, 2, 6)}};
 
 }  // namespace cell_codec
