@@ -545,6 +545,7 @@ ColumnKind ColumnKindOf(const FieldWords& words) {
         column.codec = kind.variableCodec;
     else
         column.codec = kind.codec;
+    if (column.codec == kind.codec) column.range = kind.range;
     int width = kind.fixedWidth;
     if (width == 0) width = kind.digits;
     if (width == -1) width = static_cast<int>(words.bitWidth / 8) * (column.hexDisplay ? 2 : 1);
@@ -566,6 +567,7 @@ ColumnKind ColumnKindOf(FieldKindId id) {
     ColumnKind column;
     column.kind = &FieldKindById(id);
     column.codec = column.kind->codec;
+    column.range = column.kind->range;
     column.digits = column.kind->digits;
     column.textWidth = column.kind->fixedWidth > 0 ? column.kind->fixedWidth : std::max(column.digits, 0);
     return column;

@@ -185,6 +185,9 @@ struct ColumnKind {
     bool variable = false;                 // it may be shorter than its digits
     bool hexDisplay = false;               // two characters a byte
     std::uint32_t bitWidth = 0;
+    // The values its bytes hold: the kind's range, where the column keeps
+    // the kind's own bytes (digits one a byte hold any number).
+    ValueRange range{};
 };
 ColumnKind ColumnKindOf(const FieldWords& words);
 ColumnKind ColumnKindOf(const CTblHeading& column, const CTarvModel* model);

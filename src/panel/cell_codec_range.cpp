@@ -1,6 +1,6 @@
-// Whether a cell can hold a text: the range its kind names, and a bit
-// field's bits. A text the cell cannot hold is refused before anything is
-// stored, with what the cell takes in words.
+// Whether a cell can hold a text: the range its field kind names in the
+// table of kinds, and a bit field's bits. A text the cell cannot hold is
+// refused before anything is stored, with what the cell takes in words.
 
 #include <algorithm>
 #include <ctime>
@@ -93,8 +93,9 @@ Refusal CheckRange(const Cell& cell, const ValueRange& range, const std::string&
 }  // namespace
 
 Refusal Check(const Cell& cell, const std::string& text) {
-    const FieldCodec& codec = CodecOf(cell.heading, cell.model);
-    if (Refusal refusal = CheckRange(cell, codec.range, text)) return refusal;
+    const ColumnKind column = ColumnKindOf(cell.heading, cell.model);
+    const FieldCodec& codec = CodecOf(column.codec);
+    if (Refusal refusal = CheckRange(cell, column.range, text)) return refusal;
     if (!cell.heading.IsBitField() || cell.mask == 0) return {};
     // A value wider than its bits would set its neighbours' bits.
     const Encoded encoded = codec.encode(cell, text);

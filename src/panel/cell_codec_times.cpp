@@ -177,18 +177,10 @@ std::optional<DateParts> DatePartsOf(const Cell& cell, const std::string& text) 
     return parts;
 }
 
-// A three-byte date keeps the year less 2000 in a byte, and its two digits
-// are read back as a year of this century up to 2089 (90 to 99 read as the
-// 1990s). A stamp counts seconds from 1970 up to the last whole day before
-// its unset value.
+// The dates name their ranges in the table of field kinds.
 const FieldCodec kTime{"time", EncodeTime, DecodeTime};
-const FieldCodec kDate{
-    "date",
-    EncodeDate,
-    DecodeDate,
-    {ValueRange::Of::Date, platform::DaysSince1970(2000, 1, 1), platform::DaysSince1970(2089, 12, 31)}};
+const FieldCodec kDate{"date", EncodeDate, DecodeDate};
 const FieldCodec kTimeStamp{"time stamp", EncodeTimeStamp, DecodeTimeStamp};
-const FieldCodec kDateStamp{
-    "date stamp", EncodeDateStamp, DecodeDateStamp, {ValueRange::Of::Date, 0, platform::DaysSince1970(2106, 2, 6)}};
+const FieldCodec kDateStamp{"date stamp", EncodeDateStamp, DecodeDateStamp};
 
 }  // namespace cell_codec
