@@ -8,7 +8,6 @@
 
 #include "editing/grid_display_text.h"
 #include "editing/main_table.h"
-#include "editing/table_value_list.h"
 #include "model/field_kind.h"
 #include "model/multi_lang.h"
 #include "model/service.h"

@@ -30,6 +30,8 @@ using COLORREF = std::uint32_t;  // 0x00BBGGRR
 
 class CTarvDoc;
 class CTblHeading;
+struct ColumnKind;
+enum class FieldKindId : std::uint8_t;
 
 // A date and a time of day; the date texts use the first three fields.
 struct DateTimeFields {
@@ -114,6 +116,10 @@ public:
     // or empty text when it is not valid for the column.
     std::string ConvertFieldValue(const std::string& value, int field_type, std::uint32_t field_kind,
                                   int digit_count) const;
+    // The same for a column's kind (a digit count of 0: the column's own),
+    // and for a kind by name, for values that are not a column's.
+    std::string ConvertFieldValue(const std::string& value, const ColumnKind& column, int digit_count = 0) const;
+    std::string ConvertFieldValue(const std::string& value, FieldKindId kind, int digit_count = 0) const;
     static int GetFieldDigitCount(std::uint32_t field_kind);
     static int GetFieldTextWidth(const CTblHeading* column);
     static bool IsDecimalDigit(std::string_view text);

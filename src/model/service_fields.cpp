@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "model/field_kind.h"
+#include "model/field_kind_table.h"
 #include "model/service.h"
 #include "model/site_panel.h"
 #include "model/tbl_heading.h"
@@ -200,6 +201,14 @@ std::string CService::ConvertFieldValue(const std::string& value, int t, std::ui
         return ToPanelText(v);
     }
     return {};
+}
+
+std::string CService::ConvertFieldValue(const std::string& value, const ColumnKind& column, int d) const {
+    return column.kind->convert(*this, platform::trim(value), d == 0 ? column.digits : d, column.variable);
+}
+
+std::string CService::ConvertFieldValue(const std::string& value, FieldKindId kind, int d) const {
+    return ConvertFieldValue(value, ColumnKindOf(kind), d);
 }
 
 bool CService::IsDecimalDigit(std::string_view text) { return text.size() == 1 && IsDigitChar(text[0]); }

@@ -1,9 +1,10 @@
-// Which field kind a column has: the first that its words name.
+// The codec of a column: the one its field kind names.
 
 #include "panel/cell_codec.h"
 
-#include "model/field_kind.h"
-#include "model/tarv_model.h"
+#include <iterator>
+
+#include "model/field_kind_table.h"
 #include "model/tbl_heading.h"
 #include "panel/cell_codec_kinds.h"
 #include "platform/text.h"
@@ -12,35 +13,20 @@ namespace cell_codec {
 
 namespace {
 
-const FieldCodec& PanelValueCodec(const CTblHeading& heading) {
-    const std::uint32_t k = heading.kindFlags;
-    if (heading.IsBitField()) return kBitNumber;
-    if (k & FK_HEX_WORD) return kDeviceNumber;
-    if (k & FK_TEXT) return kZeroTerminatedText;
-    if (k & FK_SPACE_PADDED) return kSpacePaddedText;
-    if (!(k & FK_HEX_DISPLAY)) return kPlainDigits;
-    if (k & FK_IP_ADDRESS) return kIpAddress;
-    if (k & FK_DECIMAL5) return kDecimal5;
-    if (k & FK_BYTE_VALUE) return kByteValue;
-    if (k & FK_VARIABLE_LENGTH) return kPhoneDigits;
-    return kHexDigits;
-}
+// One codec per CodecId, in its order.
+const FieldCodec* const kCodecs[] = {
+    &kPlainDigits, &kHexDigits,         &kPhoneDigits,    &kIpAddress,     &kDecimal5,     &kByteValue,
+    &kDeviceNumber, &kBitNumber,        &kZeroTerminatedText, &kSpacePaddedText, &kOption, &kZoneReference,
+    &kKeptInImage, &kTime,              &kDate,           &kTimeStamp,     &kDateStamp,    &kUnconverted,
+};
+static_assert(std::size(kCodecs) == static_cast<std::size_t>(CodecId::Count), "one codec per CodecId");
 
 }  // namespace
 
+const FieldCodec& CodecOf(CodecId id) { return *kCodecs[static_cast<std::size_t>(id)]; }
+
 const FieldCodec& CodecOf(const CTblHeading& heading, const CTarvModel* model) {
-    // Time stamps of 32-bit seconds exist on the newer models only.
-    const bool newer = model && model->type >= 7;
-    switch (heading.valueType) {
-    case FieldType::PanelValue: return PanelValueCodec(heading);
-    case FieldType::OptionList: return kOption;
-    case FieldType::Time: return newer && heading.subKind == FieldSubKind::EpochTime ? kTimeStamp : kTime;
-    case FieldType::Date: return newer && heading.subKind == FieldSubKind::EpochDate ? kDateStamp : kDate;
-    case FieldType::ZoneReference:
-        return heading.subKind == FieldSubKind::ZoneReference ? kZoneReference : kUnconverted;
-    case FieldType::KeptInImage: return kKeptInImage;
-    default: return kUnconverted;
-    }
+    return CodecOf(ColumnKindOf(heading, model).codec);
 }
 
 bool HoldsValue(const FieldCodec& codec, const Cell& cell, const std::string& text,

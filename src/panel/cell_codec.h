@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "model/field_kind_table.h"
+
 class CPanel;
 class CTableDef;
 class CTblHeading;
@@ -55,21 +57,9 @@ struct Decoded {
     std::string text;
 };
 
-// The values a kind's bytes hold and read back as written, where that is
-// less than its text can say. Each kind names its range beside its encode
-// and decode; a text outside it is refused before anything is stored, never
-// written as another value.
-struct ValueRange {
-    enum class Of {
-        Anything,
-        Number,     // a decimal number from lowest to highest; an empty text is none
-        Date,       // a date from lowest to highest, in days since 1970-01-01; an empty text is none
-        PanelText,  // characters the panel keeps as such, none of them its end of text
-    };
-    Of of = Of::Anything;
-    std::int64_t lowest = 0;
-    std::int64_t highest = 0;
-};
+// The values a kind's bytes hold: the table of field kinds names them
+// beside the kind (model/field_kind_table.h).
+using ::ValueRange;
 
 // Why a text cannot go into a cell.
 struct Refusal {
@@ -91,12 +81,12 @@ struct FieldCodec {
     const char* name;
     Encoded (*encode)(const Cell& cell, const std::string& text);
     Decoded (*decode)(const Cell& cell, const std::vector<std::uint8_t>& bytes);
-    ValueRange range{};
 };
 
-// The kind of a column, on the open model (time stamps exist on newer
-// models only).
+// The codec of a column's field kind, on the open model (time stamps exist
+// on newer models only), and a codec by its id in the table of kinds.
 const FieldCodec& CodecOf(const CTblHeading& heading, const CTarvModel* model);
+const FieldCodec& CodecOf(CodecId id);
 
 // Whether a text stands for the value the bytes hold (whole-byte cells: the
 // bytes of the cell's width; bit fields: the value out of its bits), so

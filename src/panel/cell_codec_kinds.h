@@ -40,16 +40,6 @@ struct DateParts {
 };
 std::optional<DateParts> DatePartsOf(const Cell& cell, const std::string& text);
 
-// Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
-constexpr std::int64_t DaysSince1970(long year, long month, long day) {
-    year -= month <= 2 ? 1 : 0;
-    const long era = (year >= 0 ? year : year - 399) / 400;
-    const long year_of_era = year - era * 400;
-    const long day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const long day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
-    return static_cast<std::int64_t>(era) * 146097 + day_of_era - 719468;
-}
-
 // The column's width in whole bytes.
 std::uint32_t ByteWidth(const Cell& cell);
 // The decimal number at a position of a text (0 past its end).

@@ -1,6 +1,6 @@
-// Whether a cell can hold a text: the range its kind names, and a bit
-// field's bits. A text the cell cannot hold is refused before anything is
-// stored, with what the cell takes in words.
+// Whether a cell can hold a text: the range its field kind names in the
+// table of kinds, and a bit field's bits. A text the cell cannot hold is
+// refused before anything is stored, with what the cell takes in words.
 
 #include <algorithm>
 #include <ctime>
@@ -54,7 +54,7 @@ Refusal CheckDate(const Cell& cell, const ValueRange& range, const std::string& 
     if (platform::trim(text).empty()) return {};
     const std::optional<DateParts> parts = DatePartsOf(cell, text);
     if (!parts || parts->day < 1 || parts->day > platform::DaysInMonth(parts->year, parts->month)) return {};
-    const std::int64_t days = DaysSince1970(parts->year, parts->month, parts->day);
+    const std::int64_t days = platform::DaysSince1970(parts->year, parts->month, parts->day);
     if (days >= range.lowest && days <= range.highest) return {};
     return OutOfRange(CService::FillPlaceholders(Text(47641, "a date from %s to %s"),
                                                  {DateText(range.lowest), DateText(range.highest)}));
@@ -93,8 +93,9 @@ Refusal CheckRange(const Cell& cell, const ValueRange& range, const std::string&
 }  // namespace
 
 Refusal Check(const Cell& cell, const std::string& text) {
-    const FieldCodec& codec = CodecOf(cell.heading, cell.model);
-    if (Refusal refusal = CheckRange(cell, codec.range, text)) return refusal;
+    const ColumnKind column = ColumnKindOf(cell.heading, cell.model);
+    const FieldCodec& codec = CodecOf(column.codec);
+    if (Refusal refusal = CheckRange(cell, column.range, text)) return refusal;
     if (!cell.heading.IsBitField() || cell.mask == 0) return {};
     // A value wider than its bits would set its neighbours' bits.
     const Encoded encoded = codec.encode(cell, text);

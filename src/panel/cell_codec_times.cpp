@@ -149,7 +149,7 @@ Encoded EncodeDateStamp(const Cell& cell, const std::string& text) {
     if (!parts || parts->year < 1970 || parts->day < 1 || parts->day > platform::DaysInMonth(parts->year, parts->month))
         return BytesOf(LittleEndianBytes(stamp));
     const std::int64_t seconds =
-        DaysSince1970(parts->year, parts->month, parts->day) * kSecondsPerDay + TimePart(stamp);
+        platform::DaysSince1970(parts->year, parts->month, parts->day) * kSecondsPerDay + TimePart(stamp);
     // The last second is the unset stamp.
     if (seconds >= kNoTimeStamp) return BytesOf(LittleEndianBytes(stamp));
     return BytesOf(LittleEndianBytes(static_cast<std::uint32_t>(seconds)));
@@ -177,15 +177,10 @@ std::optional<DateParts> DatePartsOf(const Cell& cell, const std::string& text) 
     return parts;
 }
 
-// A three-byte date keeps the year less 2000 in a byte, and its two digits
-// are read back as a year of this century up to 2089 (90 to 99 read as the
-// 1990s). A stamp counts seconds from 1970 up to the last whole day before
-// its unset value.
+// The dates name their ranges in the table of field kinds.
 const FieldCodec kTime{"time", EncodeTime, DecodeTime};
-const FieldCodec kDate{
-    "date", EncodeDate, DecodeDate, {ValueRange::Of::Date, DaysSince1970(2000, 1, 1), DaysSince1970(2089, 12, 31)}};
+const FieldCodec kDate{"date", EncodeDate, DecodeDate};
 const FieldCodec kTimeStamp{"time stamp", EncodeTimeStamp, DecodeTimeStamp};
-const FieldCodec kDateStamp{
-    "date stamp", EncodeDateStamp, DecodeDateStamp, {ValueRange::Of::Date, 0, DaysSince1970(2106, 2, 6)}};
+const FieldCodec kDateStamp{"date stamp", EncodeDateStamp, DecodeDateStamp};
 
 }  // namespace cell_codec

@@ -326,14 +326,12 @@ Decoded DecodeBitNumber(const Cell& cell, const std::vector<std::uint8_t>& bytes
 
 }  // namespace
 
-// A zero-terminated text cannot keep a letter the panel writes as its end
-// (Ç on Turkish panels), nor one the code page has no byte for.
-const FieldCodec kZeroTerminatedText{
-    "zero-terminated text", EncodeZeroTerminated, DecodeZeroTerminated, {ValueRange::Of::PanelText}};
+// The texts and the five-digit decimal name their ranges in the table of
+// field kinds.
+const FieldCodec kZeroTerminatedText{"zero-terminated text", EncodeZeroTerminated, DecodeZeroTerminated};
 const FieldCodec kSpacePaddedText{"space-padded text", EncodeSpacePadded, DecodeSpacePadded};
 const FieldCodec kIpAddress{"IP address", EncodeIpAddress, DecodeIpAddress};
-const FieldCodec kDecimal5{
-    "five-digit decimal", EncodeDecimal5, DecodeDecimal5, {ValueRange::Of::Number, 0, CService::kDecimal5Largest}};
+const FieldCodec kDecimal5{"five-digit decimal", EncodeDecimal5, DecodeDecimal5};
 const FieldCodec kByteValue{"byte value", EncodeByteValue, DecodeByteValue};
 const FieldCodec kPhoneDigits{"phone digits", EncodePhoneDigits, DecodePhoneDigits};
 const FieldCodec kHexDigits{"hex digits", EncodeHexDigits, DecodeHexDigits};

@@ -228,10 +228,6 @@ public:
     void LoadTablesFromImage() override;
     void LoadTableFromImage(bool refresh, CTableDef* table, bool enrolled_marks);
     void LoadZoneTablesFromImage();
-    // An option list made of another table's rows: the pattern pairs labels
-    // with column numbers ("Zone |1|"), and each row gives one option of
-    // every label followed by its cell text. Empty without the table.
-    std::string ParseTableValueList(int table_id, const std::string& pattern) const;
     bool LoadCellAtAddress(std::uint32_t address, const std::vector<std::uint8_t>& bytes);
     void RebuildImage(int table_position) override;
     // Clears the whole image and writes the cells of the given tables into

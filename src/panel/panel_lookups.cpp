@@ -152,7 +152,7 @@ int SetDocumentZoneName(int zone_index, const std::string& name) {
     return 1;
 }
 
-std::string CPanel::ParseTableValueList(int table_id, const std::string& pattern) const {
+std::string BuildTableValueList(int table_id, const std::string& pattern) {
     const CTableDef* table = FindTableById(table_id);
     if (!table || pattern.empty()) return {};
     std::string items = pattern;
@@ -163,10 +163,15 @@ std::string CPanel::ParseTableValueList(int table_id, const std::string& pattern
     std::size_t from = 0;
     for (std::size_t bar = items.find('|'); bar != std::string::npos; from = bar + 1, bar = items.find('|', from)) {
         const std::string item = items.substr(from, bar - from);
-        if (labels.size() == columns.size())
+        if (labels.size() == columns.size()) {
             labels.push_back(item);
-        else
-            columns.push_back(static_cast<int>(platform::parseLeadingInt(item)));
+        } else {
+            // A pattern whose column items are not numbers is an option
+            // list of its own, not a pattern.
+            const std::string number = platform::trim(item);
+            if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) return {};
+            columns.push_back(static_cast<int>(platform::parseLeadingInt(number)));
+        }
     }
     while (columns.size() < labels.size()) columns.push_back(0);
     while (labels.size() < columns.size()) labels.push_back(" ");

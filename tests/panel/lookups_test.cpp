@@ -186,7 +186,7 @@ TEST(PanelLookups, CellsWithoutMemoryAnswerNoAddress) {
 
 TEST(PanelLookups, OptionListsFromAnotherTable) {
     SiteFixture site;
-    EXPECT_EQ(thePanel().ParseTableValueList(6, "Fob |3|"), "");  // no tables
+    EXPECT_EQ(BuildTableValueList(6, "Fob |3|"), "");  // no tables
     site.WriteModel("devices", DeviceModel());
     site.Open("devices");
     CTableDef& keyfobs = site.Table(6);
@@ -200,9 +200,13 @@ TEST(PanelLookups, OptionListsFromAnotherTable) {
     };
     for (const Case& c : {Case{"Fob |2|", "Fob Hall|Fob Door|"}, Case{"Fob |2", "Fob Hall|Fob Door|"},
                           // A label without its column takes column 0 (the row number).
-                          Case{"Fob |2| id |3| #", "Fob Hall id 00150001 #1|Fob Door id 00150002 #2|"}, Case{"", ""}})
-        EXPECT_EQ(thePanel().ParseTableValueList(6, c.pattern), c.list) << c.pattern;
-    EXPECT_EQ(thePanel().ParseTableValueList(41, "Fob |2|"), "");  // no such table
+                          Case{"Fob |2| id |3| #", "Fob Hall id 00150001 #1|Fob Door id 00150002 #2|"},
+                          Case{"Fob | 2 |", "Fob Hall|Fob Door|"}, Case{"", ""},
+                          // Column items that are not numbers: the column's own option list, not a pattern
+                          // (before, the panel's reading took them as column 0).
+                          Case{"Low|High|", ""}, Case{"Fob |2| id |x|", ""}, Case{"Fob ||", ""}})
+        EXPECT_EQ(BuildTableValueList(6, c.pattern), c.list) << c.pattern;
+    EXPECT_EQ(BuildTableValueList(41, "Fob |2|"), "");  // no such table
 }
 
 TEST(PanelLookups, DeviceClassesOfTheTableShown) {
