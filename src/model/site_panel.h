@@ -11,13 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "model/memory_image.h"
+
 class CTableDef;
 
 class SitePanel {
 public:
     static constexpr std::size_t kImageSize = 0x3FFFE;
 
-    SitePanel() : panelImage(kImageSize, 0) {}
+    SitePanel() : panelImage(m_image.m_bytes) {}
     virtual ~SitePanel() = default;
     SitePanel(const SitePanel&) = delete;
     SitePanel& operator=(const SitePanel&) = delete;
@@ -42,7 +44,15 @@ public:
     // panels: by the table shown in the grid.
     virtual bool IsDeviceEnrolled(std::uint16_t type, std::uint16_t index) const = 0;
 
-    std::vector<std::uint8_t> panelImage;
+    MemoryImage& Image() { return m_image; }
+    const MemoryImage& Image() const { return m_image; }
+
+private:
+    MemoryImage m_image{kImageSize};
+
+public:
+    // The image's bytes, until every reader goes through Image().
+    std::vector<std::uint8_t>& panelImage;
     bool siteChanged = false;
     bool changedNotDownloaded = false;
     std::vector<std::string> knownSiteNames;
