@@ -19,5 +19,5 @@ std::uint32_t CPanel::GetImageBound() const {
 }
 
 std::uint8_t CPanel::ImageByte(std::uint32_t address) const {
-    return address < GetImageBound() && address < panelImage.size() ? panelImage[address] : 0;
+    return address < GetImageBound() ? Image().Byte(address) : 0;
 }

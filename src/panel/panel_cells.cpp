@@ -118,8 +118,7 @@ bool CPanel::SetCellValue(CTableDef* table, int record, int column, bool send) {
 
     const std::uint32_t bound = GetImageBound();
     const std::size_t written = bit_field ? 1 : data.size();
-    for (std::size_t i = 0; i < written; ++i)
-        if (address + i < bound) panelImage[address + i] = bit_field ? merged : data[i];
+    if (address < bound) Image().Write(address, {data.data(), std::min<std::size_t>(written, bound - address)});
     MemoryMapView* memory_map = app.m_siteHooks.memoryMap;
     const std::uint32_t map_bound = model->type >= 7 ? 0xFFFF : bound;
     if (memory_map && memory_map->IsVisible() && address < map_bound)
@@ -233,7 +232,7 @@ bool CPanel::SendBitFieldAsWholeByte(std::uint32_t address, std::uint8_t merged,
     const bool read =
         m_memoryAccess ? m_memoryAccess->ReadBytes(address, 1) : ReadMemoryInBlocks(address, 1, kVariableBlockBytes);
     const std::uint8_t panel_byte = ImageByte(address);
-    if (address < panelImage.size()) panelImage[address] = own;
+    Image().Write(address, {own});
     if (!read) {
         session_links::LogLine(platform::format(
             "Not written: the panel's byte at 0x%05X could not be read, so its other bits cannot be kept", address));

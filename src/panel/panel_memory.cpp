@@ -62,7 +62,7 @@ bool CPanel::SendSessionMessage(std::uint8_t opcode, std::uint32_t address, std:
         const std::uint32_t limit = ProtocolAddressLimit();
         for (std::size_t i = data.size(); i < kEightByteForm; ++i) {
             const std::uint32_t at = address + static_cast<std::uint32_t>(i);
-            data.push_back(at < limit && at < panelImage.size() ? panelImage[at] : 0);
+            data.push_back(at < limit ? Image().Byte(at) : 0);
         }
         AppendLe16(payload, address);
         payload.insert(payload.end(), data.begin(), data.end());
@@ -218,9 +218,6 @@ void CPanel::OnMemoryData(const std::uint8_t* f, std::size_t length) {
     if (address >= m_nReadStart && address <= m_nReadStoredEnd)
         m_nReadStoredEnd = std::max(m_nReadStoredEnd, address + static_cast<std::uint32_t>(count));
     const std::uint32_t limit = ProtocolAddressLimit();
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t at = address + static_cast<std::uint32_t>(i);
-        if (at < limit && at < panelImage.size()) panelImage[at] = f[data_at + i];
-    }
+    if (address < limit) Image().Write(address, {f + data_at, std::min<std::size_t>(count, limit - address)});
     SetStatusIcon(1);
 }

@@ -108,7 +108,7 @@ bool CPanel::SaveUploadSnapshot() {
     auto snapshot = std::make_unique<UploadSnapshot>();
     snapshot->document = document;
     snapshot->model = document->GetModel();
-    snapshot->image = panelImage;
+    snapshot->image = Image().Read(0, Image().Size());
     for (int t = 0; t < document->GetTableCount(); ++t) snapshot->tables.push_back(*document->GetTable(t));
     snapshot->modified = document->IsModified();
     snapshot->siteChanged = siteChanged;
@@ -124,7 +124,7 @@ void CPanel::RestoreUploadSnapshot() {
     if (!snapshot || document != snapshot->document || document->GetModel() != snapshot->model ||
         document->GetTableCount() != static_cast<int>(snapshot->tables.size()))
         return;  // another site is open now: nothing of this one to put back
-    std::copy(snapshot->image.begin(), snapshot->image.end(), panelImage.begin());
+    Image().CopyFrom(snapshot->image);
     for (int t = 0; t < document->GetTableCount(); ++t) {
         CTableDef* table = document->GetTable(t);
         const std::uintptr_t tree_item = table->GetTreeItem();
@@ -284,7 +284,7 @@ bool CPanel::DownloadAddressLists(const std::vector<std::uint32_t>& bytes,
                 }
                 start_run(address);
             }
-            const std::uint8_t value = address < panelImage.size() ? panelImage[address] : 0;
+            const std::uint8_t value = Image().Byte(address);
             const int added = message.AddByte(address, value, false);
             if (added == 3) return abandon();
             if (added == 2) StepProgress();
@@ -301,7 +301,7 @@ bool CPanel::DownloadAddressLists(const std::vector<std::uint32_t>& bytes,
             note_unwritable(address);
             continue;
         }
-        const std::uint8_t value = address < panelImage.size() ? panelImage[address] : 0;
+        const std::uint8_t value = Image().Byte(address);
         bits.ClearData();
         // The masked write has a 16-bit address: up there the whole byte
         // (its other bits as the image holds them) goes instead.
@@ -336,7 +336,7 @@ bool CPanel::NextDownloadBlock(std::uint32_t& cursor, std::vector<std::uint8_t>&
     for (; address < block_end && address < end; ++address) {
         std::uint32_t probe = address;
         if (!areas.IsAddressFree(probe, false)) break;
-        bytes.push_back(address < panelImage.size() ? panelImage[address] : 0);
+        bytes.push_back(Image().Byte(address));
     }
     if (m_nBlockSize == 8) {
         opcode =
@@ -683,8 +683,8 @@ bool CPanel::ReadRange(std::uint32_t address, std::uint32_t length) {
 }
 
 bool CPanel::UploadRange(std::uint32_t address, std::uint32_t length, const std::string& text) {
-    if (!(m_sessionFlags & kLoggedIn) || length == 0 || address >= panelImage.size() ||
-        length > panelImage.size() - address)
+    if (!(m_sessionFlags & kLoggedIn) || length == 0 || address >= Image().Size() ||
+        length > Image().Size() - address)
         return false;
     m_sessionFlags |= kListUpload;
     m_nDataFrames = 0;
@@ -694,14 +694,13 @@ bool CPanel::UploadRange(std::uint32_t address, std::uint32_t length, const std:
     const std::uint32_t block_size = static_cast<std::uint32_t>(std::max(m_nBlockSize, 1));
     StartProgress(theMultiLang().GetText(33040, "Uploading data...") + text,
                   static_cast<int>((length + block_size - 1) / block_size));
-    const auto first = panelImage.begin() + static_cast<std::ptrdiff_t>(address);
-    const std::vector<std::uint8_t> before(first, first + static_cast<std::ptrdiff_t>(length));
+    const std::vector<std::uint8_t> before = Image().Read(address, length);
     const bool ok = ReadRange(address, length);
     // The bit goes either way: a failed read must not leave an upload
     // running for the timer to give up on later.
     m_sessionFlags &= ~kListUpload;
     // A range that did not arrive whole leaves the image as it was.
-    if (!ok) std::copy(before.begin(), before.end(), panelImage.begin() + static_cast<std::ptrdiff_t>(address));
+    if (!ok) Image().Write(address, before);
     CloseProgress();
     return ok;
 }
