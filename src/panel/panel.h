@@ -66,6 +66,9 @@ public:
     // panel's protocol generation.
     std::uint32_t GetImageBound() const;
     std::uint8_t ImageByte(std::uint32_t address) const;
+    // Zeros count bytes of the image from the address, as far as cells may
+    // use it (GetImageBound).
+    void ClearImageBytes(std::uint32_t address, std::uint32_t count);
 
     // Session state that these operations read.
     std::uint32_t GetSessionFlags() const { return m_sessionFlags; }

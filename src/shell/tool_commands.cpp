@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <span>
 
 #include "editing/main_table.h"
 #include "link/com_dlg.h"
@@ -118,7 +119,7 @@ void CMainFrame::SetPanelDateTime(bool show_dialog, int minutes_shift) {
     const auto bytes = ClockBytesFromTexts(date_text, time_text, day, month, year);
     panel.SendMemoryMessage(kMemoryWrite, kClockAddress, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
     // The seconds byte keeps what the image held.
-    for (std::uint32_t i = 1; i < bytes.size(); ++i) panel.panelImage[kClockAddress + i] = bytes[i];
+    panel.Image().Write(kClockAddress + 1, std::span<const std::uint8_t>(bytes).subspan(1));
 }
 
 void CMainFrame::OnChangeSystemTime() {
