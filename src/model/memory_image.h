@@ -55,7 +55,6 @@ public:
     };
 
 private:
-    friend class SitePanel;  // its byte vector, while callers move to the operations
     void Announce(std::uint32_t address, std::size_t count);
 
     std::vector<std::uint8_t> m_bytes;

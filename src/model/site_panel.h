@@ -19,7 +19,7 @@ class SitePanel {
 public:
     static constexpr std::size_t kImageSize = 0x3FFFE;
 
-    SitePanel() : panelImage(m_image.m_bytes) {}
+    SitePanel() = default;
     virtual ~SitePanel() = default;
     SitePanel(const SitePanel&) = delete;
     SitePanel& operator=(const SitePanel&) = delete;
@@ -47,12 +47,6 @@ public:
     MemoryImage& Image() { return m_image; }
     const MemoryImage& Image() const { return m_image; }
 
-private:
-    MemoryImage m_image{kImageSize};
-
-public:
-    // The image's bytes, until every reader goes through Image().
-    std::vector<std::uint8_t>& panelImage;
     bool siteChanged = false;
     bool changedNotDownloaded = false;
     std::vector<std::string> knownSiteNames;
@@ -60,4 +54,7 @@ public:
 
 protected:
     int m_panelState = -1;
+
+private:
+    MemoryImage m_image{kImageSize};
 };

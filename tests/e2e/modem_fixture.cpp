@@ -123,7 +123,7 @@ bool ModemFixture::UploadMatches() {
     if (!loop.runUntil([&] { return !(session.GetSessionFlags() & CPanel::kWholeUpload); }, 600000)) return false;
     if (!session.m_bUploaded) return false;
     for (std::size_t i = 0; i < addresses.size(); ++i)
-        if (session.panelImage[addresses[i]] != pattern[i]) return false;
+        if (session.Image().Byte(addresses[i]) != pattern[i]) return false;
     return true;
 }
 

@@ -77,7 +77,7 @@ TEST_F(OlderPanel, WholeUploadFillsTheSiteAndTheEventLogDecodes) {
     // the clock block moves with the panel's time.
     for (std::uint32_t a = 0; a < kUploadBytes; ++a) {
         if (a >= 240 && a < 256) continue;  // the upload's time stamp and the clock
-        ASSERT_EQ(session.panelImage[a], PanelRange(a, 1)[0]) << "address " << a;
+        ASSERT_EQ(session.Image().Byte(a), PanelRange(a, 1)[0]) << "address " << a;
     }
     const CTableDef& timers = site.Table(1);
     EXPECT_EQ(timers.GetValue(0, 0), platform::format("%03d", PanelRange(0x100, 1)[0]));
@@ -145,7 +145,7 @@ TEST_F(OlderPanel, ADeadLineEndsTheUploadAndLeavesTheSiteAsItWas) {
     ASSERT_TRUE(LogIn());
     CTarvDoc& document = site.Document();
     document.SetModifiedFlag(false);
-    const std::vector<std::uint8_t> image_before = session.panelImage;
+    const std::vector<std::uint8_t> image_before = session.Image().Read(0, SitePanel::kImageSize);
     const std::string timer_before = site.Table(1).GetValue(0, 0);
     const std::string log_before = site.Table(7).GetValue(0, 5);
     panel->faults().goSilentAfter(100);
@@ -156,7 +156,7 @@ TEST_F(OlderPanel, ADeadLineEndsTheUploadAndLeavesTheSiteAsItWas) {
     EXPECT_EQ(session.GetSessionFlags(), 0u);
     EXPECT_EQ(com.connectionState, kClosed);
     EXPECT_FALSE(session.m_bUploaded);
-    EXPECT_TRUE(session.panelImage == image_before);
+    EXPECT_TRUE(session.Image().Read(0, SitePanel::kImageSize) == image_before);
     EXPECT_EQ(site.Table(1).GetValue(0, 0), timer_before);
     EXPECT_EQ(site.Table(7).GetValue(0, 5), log_before);
     EXPECT_FALSE(document.IsModified());
@@ -244,17 +244,17 @@ TEST_F(OlderPanel, AWaitThatEndsTheSessionMidUploadLeavesTheSiteAsItWas) {
     FillPanelMemory();
     ASSERT_TRUE(LogIn());
     site.Document().SetModifiedFlag(false);
-    const std::vector<std::uint8_t> image_before = session.panelImage;
+    const std::vector<std::uint8_t> image_before = session.Image().Read(0, SitePanel::kImageSize);
     loop.runFor(100);
     panel->faults().goSilentAfter(100);
     ASSERT_TRUE(session.CustomizedFullUpload(2));
     loop.runFor(500);
     ASSERT_TRUE(session.GetSessionFlags() & CPanel::kWholeUpload);
-    ASSERT_FALSE(session.panelImage == image_before);
+    ASSERT_FALSE(session.Image().Read(0, SitePanel::kImageSize) == image_before);
     session.SetSessionWaitFlag(true);
     EXPECT_FALSE(session.WaitForReply(10));
     EXPECT_EQ(session.GetSessionFlags(), 0u);
-    EXPECT_TRUE(session.panelImage == image_before);
+    EXPECT_TRUE(session.Image().Read(0, SitePanel::kImageSize) == image_before);
     EXPECT_FALSE(session.m_bUploaded);
 }
 

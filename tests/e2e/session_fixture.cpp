@@ -63,8 +63,7 @@ int SessionFixture::CountShown(int text_id) const { return ::CountShown(site.tes
 bool SessionFixture::Shown(int text_id) const { return CountShown(text_id) > 0; }
 
 std::vector<std::uint8_t> SessionFixture::ImageRange(std::uint32_t address, std::size_t count) const {
-    return std::vector<std::uint8_t>(session.panelImage.begin() + address,
-                                     session.panelImage.begin() + address + count);
+    return session.Image().Read(address, count);
 }
 
 std::vector<std::uint8_t> SessionFixture::PanelRange(std::uint32_t address, std::size_t count) {

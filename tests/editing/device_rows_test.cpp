@@ -233,8 +233,8 @@ TEST(DeviceRows, ADeviceIdCellShowsTheTypeAndTheRadioId) {
     zones.SetValue(0, sub_type, "Hard Wired");
     zones.SetValue(1, sub_type, "Motion");
     for (int record : {0, 1}) {
-        panel.panelImage[0x6000 + 10 * record] = 17;
-        panel.panelImage[0x6001 + 10 * record] = 0x22;
+        panel.Image().Write(0x6000 + 10 * record, {17});
+        panel.Image().Write(0x6001 + 10 * record, {0x22});
     }
     f.main->FormatDeviceIdCell(zones, 1, number);
     f.main->FormatDeviceIdCell(zones, 2, number);
@@ -320,8 +320,8 @@ TEST(DeviceRows, ADeviceCellActsOnItsDevice) {
     CTableDef& keyfobs = f.Table(6);
     keyfobs.SetValue(1, 1, "Enrolled");
     CPanel& panel = f.site.test.context().panel();
-    panel.panelImage[0x6410 + 10] = 0x34;
-    panel.panelImage[0x6411 + 10] = 0xF2;
+    panel.Image().Write(0x6410 + 10, {0x34});
+    panel.Image().Write(0x6411 + 10, {0xF2});
     f.Show(6);
     const int action = f.GridCol(6, "Action");
     // Nothing while the panel is armed, or without a session.
@@ -389,8 +389,8 @@ TEST(DeviceRows, ADeviceActionAfterASortActsOnTheRowsOwnDevice) {
         const auto record = static_cast<std::uint16_t>(r);
         f.Table(6).SetValue(r, f.Column(6, "Sub Type"), sub_types[r]);
         devices.AddEnrolled(DeviceType::Keyfob, record);
-        panel.panelImage[0x6410 + 10 * r] = static_cast<std::uint8_t>(0x11 * (r + 1));
-        panel.panelImage[0x6411 + 10 * r] = static_cast<std::uint8_t>(r + 1);
+        panel.Image().Write(0x6410 + 10 * r, {static_cast<std::uint8_t>(0x11 * (r + 1))});
+        panel.Image().Write(0x6411 + 10 * r, {static_cast<std::uint8_t>(r + 1)});
     }
     f.Show(6);
     f.main->OnGridClick(0, 0);  // ascending

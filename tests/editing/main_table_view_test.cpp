@@ -285,9 +285,9 @@ TEST_F(GridWindow, TheLargestTablesOfTheSampleModels) {
                                         24,
                                         static_cast<std::uint8_t>(1 + slot % 5),
                                         static_cast<std::uint8_t>(65 + slot % 8)};
-        std::copy(std::begin(record), std::end(record), panel.panelImage.begin() + at);
+        panel.Image().Write(at, record);
     }
-    panel.panelImage[0x4DF] = 12;
+    panel.Image().Write(0x4DF, {12});
     panel.LoadTablesFromImage();
     Show(7);
     EXPECT_EQ(grid->Grid().Rows(), 13);

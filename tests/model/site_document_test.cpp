@@ -98,7 +98,7 @@ TEST(SiteDocument, ModelChangeKeepsTheOperatorsTexts) {
     site.Table(2).SetValue(1, 1, "night shift");
     site.Table(6).SetValue(0, 2, "Ann");
     site.Table(2).SetValue(1, 2, "7F");  // address-mapped: comes from the image
-    thePanel().panelImage[0x21] = 0x11;
+    thePanel().Image().Write(0x21, {0x11});
     document.GetZoneNames().SetName(1, "Porch");
 
     CTarvModel other = *document.GetModel();

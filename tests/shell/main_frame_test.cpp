@@ -295,7 +295,7 @@ TEST_F(MainFrameSiteFiles, LookingAtEveryTableLeavesTheSiteUnchanged) {
     CPanel& panel = site.test.context().panel();
     CTableDef& timers = *document.GetTableById(1);
     const std::uint32_t entry_delay = timers.GetFieldAddress(0, 0);
-    panel.panelImage[entry_delay] = static_cast<std::uint8_t>(panel.panelImage[entry_delay] + 1);
+    panel.Image().Write(entry_delay, {static_cast<std::uint8_t>(panel.Image().Byte(entry_delay) + 1)});
     panel.LoadTableFromImage(true, &timers, true);
     EXPECT_TRUE(panel.siteChanged);
     site.test.presenter.answers = {platform::mb::IdCancel};

@@ -264,7 +264,7 @@ TEST_F(MainWindowSession, OpensASiteLogsInTransfersAndLogsOut) {
     EXPECT_TRUE(session().m_bUploaded);
 
     // Communications > Download: a changed image goes back.
-    session().panelImage[0x301] = 0x56;
+    session().Image().Write(0x301, {0x56});
     Choose(cmd::kDownload);
     ASSERT_TRUE(WaitWhileFlags(CPanel::kBlockDownload | CPanel::kListDownload));
     EXPECT_TRUE(WasShown("Download finished successfully."));
@@ -284,7 +284,7 @@ TEST_F(MainWindowSession, OpensASiteLogsInTransfersAndLogsOut) {
     Choose(cmd::kChangeSystemTime);
     program->loop.runFor(300);
     EXPECT_EQ(panel.memory().read(249, 5),
-              std::vector<std::uint8_t>(session().panelImage.begin() + 249, session().panelImage.begin() + 254));
+              session().Image().Read(249, 5));
 
     // Communications > Logout ends the TCP/IP session.
     Choose(cmd::kLoginLogout);
@@ -451,8 +451,7 @@ TEST_F(MainWindowSession, ShowsTheSiteInItsPanesAndBars) {
     // Print Preview shows the report and changes nothing in the site.
     program->context->panel().siteChanged = false;
     const int current = document.GetCurrentTableIndex();
-    const std::vector<std::uint8_t> image(program->context->panel().panelImage.begin(),
-                                          program->context->panel().panelImage.begin() + 0x1000);
+    const std::vector<std::uint8_t> image = program->context->panel().Image().Read(0, 0x1000);
     Choose(cmd::kPrintPreview);
     bool preview_shown = false;
     for (QWidget* window : QApplication::topLevelWidgets())
@@ -474,8 +473,7 @@ TEST_F(MainWindowSession, ShowsTheSiteInItsPanesAndBars) {
     EXPECT_FALSE(document.IsModified());
     EXPECT_FALSE(program->context->panel().siteChanged);
     EXPECT_EQ(document.GetCurrentTableIndex(), current);
-    EXPECT_EQ(std::vector<std::uint8_t>(program->context->panel().panelImage.begin(),
-                                        program->context->panel().panelImage.begin() + 0x1000),
+    EXPECT_EQ(program->context->panel().Image().Read(0, 0x1000),
               image);
 }
 

@@ -201,7 +201,7 @@ TEST(SiteReport, EventLogListsTheNewestRecordFirstWhicheverTableIsCurrent) {
                               {"2", "02", "", "Arm", "03-05-2024", "11:30"}};
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 6; ++c) log.SetValue(r, c, rows[r][c]);
-    thePanel().panelImage[0x4DF] = 2;  // two records in the ring
+    thePanel().Image().Write(0x4DF, {2});  // two records in the ring
     document.SelectTable(document.GetTableIndexById(2));
     const int position = document.m_orderPosition;
     theService().WriteSetting("Report", "7", "1");
