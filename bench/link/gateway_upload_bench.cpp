@@ -130,7 +130,7 @@ public:
         context->app().GetDocument()->SetModifiedFlag(false);
         if (!session.CustomizedFullUpload(2)) return false;
         loop.runUntil([&] { return !(session.GetSessionFlags() & CPanel::kWholeUpload); }, 600000);
-        return session.m_bUploaded && LoggedIn();
+        return session.IsUploaded() && LoggedIn();
     }
 
     std::uint64_t FramesSent() { return panel->counters().framesSeen; }

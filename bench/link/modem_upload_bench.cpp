@@ -131,7 +131,7 @@ void BM_ModemFullUpload(benchmark::State& state, const char* preset) {
             return;
         }
         session.loop.runUntil([&] { return !(panel.GetSessionFlags() & CPanel::kWholeUpload); }, 3600000);
-        if (!panel.m_bUploaded || !(panel.GetSessionFlags() & CPanel::kLoggedIn)) {
+        if (!panel.IsUploaded() || !(panel.GetSessionFlags() & CPanel::kLoggedIn)) {
             state.SkipWithError("the upload failed");
             return;
         }

@@ -284,7 +284,7 @@ void CMainTable::StoreZoneChoice(CTableDef& table, int record, int column, const
         if (table.GetId() == TableId::Account) thePanel().LoadTablesFromImage();
     }
     SetShownText(table, record, column);
-    thePanel().siteChanged = true;
+    thePanel().MarkSiteChanged();
     ClearEditState();
     m_grid.SetCol(0);
     FocusGrid();
@@ -389,7 +389,7 @@ void CMainTable::CommitEditBox() {
             SetShownText(table, record, column);
             SyncZoneNameColumns();
         }
-        panel.siteChanged = true;
+        panel.MarkSiteChanged();
     }
     ClearEditState();
     if (document) document->SetModifiedFlag(true);
@@ -457,7 +457,7 @@ void CMainTable::CommitListBox() {
             SetShownText(table, record, column);
             SyncZoneNameColumns();
         }
-        panel.siteChanged = true;
+        panel.MarkSiteChanged();
     }
     ApplyPiezoBeepsAfterEdit(chosen_text);
     ClearEditState();

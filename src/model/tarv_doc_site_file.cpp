@@ -129,7 +129,7 @@ std::string CTarvDoc::StoreSiteFile() const {
 
 bool CTarvDoc::ReportDamagedSite(const std::string& path) {
     theService().ShowMessageById(36101, {path});
-    theSitePanel().siteChanged = false;
+    theSitePanel().ClearSiteChanged();
     return false;
 }
 
@@ -149,7 +149,7 @@ bool CTarvDoc::LoadSiteFile(std::string_view bytes, const std::string& path) {
             theService().ShowMessageById(36105, {path, std::to_string(version)});
         else
             theService().ShowMessageById(36108, {path});
-        panel.siteChanged = false;
+        panel.ClearSiteChanged();
         return false;
     }
     for (int i = 0; i < 4; ++i) in.ReadArchiveText();
@@ -173,7 +173,7 @@ bool CTarvDoc::LoadSiteFile(std::string_view bytes, const std::string& path) {
     if (!found) {
         // Refused, so that nothing of another model is ever saved over it.
         theService().ShowMessageById(33073, {std::to_string(type), std::to_string(subtype)});
-        panel.siteChanged = false;
+        panel.ClearSiteChanged();
         return false;
     }
     if (!found->IsEqual(m_model)) {
@@ -189,7 +189,7 @@ bool CTarvDoc::LoadSiteFile(std::string_view bytes, const std::string& path) {
         // The model's definition file could not be read: without its tables
         // the site would be saved back as almost nothing.
         theService().ShowMessageById(36107, {path});
-        panel.siteChanged = false;
+        panel.ClearSiteChanged();
         return false;
     }
 
@@ -202,7 +202,7 @@ bool CTarvDoc::LoadSiteFile(std::string_view bytes, const std::string& path) {
     if (in.Failed()) return ReportDamagedSite(path);
     if (length > panel.Image().Size()) {
         theService().ShowMessageById(36102, {path, std::to_string(length), std::to_string(panel.Image().Size())});
-        panel.siteChanged = false;
+        panel.ClearSiteChanged();
         return false;
     }
     std::string image;
@@ -229,6 +229,6 @@ bool CTarvDoc::LoadSiteFile(std::string_view bytes, const std::string& path) {
         panel.ApplyZoneNamesToTables();
     }
     panel.LoadTablesFromImage();
-    panel.siteChanged = false;
+    panel.ClearSiteChanged();
     return true;
 }

@@ -134,7 +134,7 @@ bool CPanel::SetCellValue(CTableDef* table, int record, int column, bool send) {
             m_unconfirmedCellWrites.push_back({m_lastFrame, edit});
         }
     } else {
-        changedNotDownloaded = true;
+        SetChangedNotDownloaded(true);
     }
     return true;
 }
@@ -146,7 +146,7 @@ void CPanel::ConfirmCellWrite(const std::vector<std::uint8_t>& frame) {
 void CPanel::TellCellsNotReached(const std::vector<CellEdit>& edits) {
     if (edits.empty()) return;
     // The next download takes them, and closing the site warns until then.
-    changedNotDownloaded = true;
+    SetChangedNotDownloaded(true);
     std::string values;
     for (const CellEdit& edit : edits) {
         // The value as the table shows it now (the operator's form), while
@@ -281,7 +281,7 @@ bool CPanel::SetCellFromImage(CTableDef* table, std::uint32_t address, int recor
         // Only another value marks the site changed, not the same value
         // shown anew (a blank a new site wrote as zeros, a time shown with
         // the other clock).
-        if (!cell_codec::HoldsValue(codec, cell, table->GetValue(record, column), bytes)) siteChanged = true;
+        if (!cell_codec::HoldsValue(codec, cell, table->GetValue(record, column), bytes)) MarkSiteChanged();
         table->SetValue(record, column, decoded.text);
     }
     PostCellChanged(table->GetId(), static_cast<std::uint32_t>(column) * 65536u + static_cast<std::uint32_t>(record),

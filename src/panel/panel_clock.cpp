@@ -99,7 +99,7 @@ void CPanel::UpdateTimeFormatCells() {
     const auto write = [&](int column) {
         if (account->GetValue(0, column) == stamp) return;
         account->SetValue(0, column, stamp);
-        siteChanged = true;
+        MarkSiteChanged();
     };
     if (installed >= 0 && platform::trim(account->GetValue(0, installed)).empty()) write(installed);
     if (diagnosed >= 0) write(diagnosed);
@@ -153,7 +153,8 @@ void CPanel::FollowFormatsInStamps() {
         // A text the operator wrote otherwise stays as it is.
         if (restated.empty() || restated == shown) continue;
         account->SetValue(0, column, restated);
-        siteChanged = changed = true;
+        changed = true;
+        MarkSiteChanged();
     }
     if (changed)
         if (CTarvDoc* document = GetOpenDocument()) document->RefreshViews();

@@ -118,7 +118,7 @@ void CPanel::RebuildImageFrom(const std::vector<CTableDef*>& tables) {
         for (CTableDef* table : tables) RewriteTableIntoImage(table);
     }
     RefillMemoryMap();
-    changedNotDownloaded = false;
+    SetChangedNotDownloaded(false);
 }
 
 void CPanel::RebuildImage(int position) {
@@ -145,5 +145,5 @@ void CPanel::RebuildImage(int position) {
         RewriteTableIntoImage(table);
     }
     RefillMemoryMap();
-    changedNotDownloaded = false;
+    SetChangedNotDownloaded(false);
 }

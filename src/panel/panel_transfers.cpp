@@ -111,9 +111,9 @@ bool CPanel::SaveUploadSnapshot() {
     snapshot->image = Image().Read(0, Image().Size());
     for (int t = 0; t < document->GetTableCount(); ++t) snapshot->tables.push_back(*document->GetTable(t));
     snapshot->modified = document->IsModified();
-    snapshot->siteChanged = siteChanged;
-    snapshot->changedNotDownloaded = changedNotDownloaded;
-    snapshot->uploaded = m_bUploaded;
+    snapshot->siteChanged = IsSiteChanged();
+    snapshot->changedNotDownloaded = IsChangedNotDownloaded();
+    snapshot->uploaded = IsUploaded();
     m_uploadSnapshot = std::move(snapshot);
     return true;
 }
@@ -132,9 +132,12 @@ void CPanel::RestoreUploadSnapshot() {
         table->SetTreeItem(tree_item);
     }
     document->SetModifiedFlag(snapshot->modified);
-    siteChanged = snapshot->siteChanged;
-    changedNotDownloaded = snapshot->changedNotDownloaded;
-    m_bUploaded = snapshot->uploaded;
+    if (snapshot->siteChanged)
+        MarkSiteChanged();
+    else
+        ClearSiteChanged();
+    SetChangedNotDownloaded(snapshot->changedNotDownloaded);
+    SetUploaded(snapshot->uploaded);
     document->RefreshViews();
 }
 
@@ -145,7 +148,7 @@ void CPanel::DropUploadSnapshot() { m_uploadSnapshot.reset(); }
 bool CPanel::FullDownload() {
     CTarvDoc* document = GetOpenDocument();
     if (!document) return false;
-    if (!m_bUploaded && theService().ShowMessageById(32846) == platform::mb::IdCancel) return false;
+    if (!IsUploaded() && theService().ShowMessageById(32846) == platform::mb::IdCancel) return false;
     const CTarvModel* model = document->GetModel();
     const bool chosen_tables =
         model && model->type != 0 &&
@@ -209,7 +212,7 @@ bool CPanel::DownloadCollectedTables(bool use_map) {
     if (!ok) return false;
     // The panel holds the whole site now; the chosen tables alone may leave
     // a change behind in a table not chosen.
-    if (!use_map) changedNotDownloaded = false;
+    if (!use_map) SetChangedNotDownloaded(false);
     Beep(256, 100);
     theService().ShowMessageById(32842);
     return true;
@@ -397,7 +400,7 @@ void CPanel::SendNextDownloadBlock() {
         CloseProgress();
         m_nLastReplyAddress = -1;
         m_bBlockDownloadDone = true;
-        changedNotDownloaded = false;
+        SetChangedNotDownloaded(false);
         SetStatusIcon(3);
         Beep(1, 1);
         theService().ShowMessageById(32842);
@@ -508,7 +511,7 @@ bool CPanel::UploadCollectedTables(const std::string& caption,
 }
 
 void CPanel::FinishSuccessfulUpload() {
-    m_bUploaded = true;
+    SetUploaded(true);
     LoadTablesFromImage();
     if (CTarvDoc* document = GetOpenDocument()) document->SetModifiedFlag(true);
     Beep(256, 100);
@@ -569,8 +572,8 @@ void CPanel::OnUploadEnd() {
     CloseProgress();
     LoadTablesFromImage();
     m_nLastReplyAddress = -1;
-    changedNotDownloaded = false;
-    m_bUploaded = true;
+    SetChangedNotDownloaded(false);
+    SetUploaded(true);
     if (CTarvDoc* document = GetOpenDocument()) document->SetModifiedFlag(true);
     SetStatusIcon(3);
     // The memory is in either way; the note only when all that was asked for is.

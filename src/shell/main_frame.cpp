@@ -182,7 +182,7 @@ bool CMainFrame::OnClose() {
     if (!document) return true;
     if (!document->SaveModified()) return false;
     document->SetModifiedFlag(false);
-    thePanel().siteChanged = false;
+    thePanel().ClearSiteChanged();
     document->m_closing = true;
     return true;
 }

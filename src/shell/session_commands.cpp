@@ -205,7 +205,7 @@ void CMainFrame::OnDownloadTable() {
     CommitTableEdit();
     CPanel& panel = thePanel();
     CService& service = theService();
-    if (!panel.m_bUploaded && service.ShowMessageById(kNotUploadedWarning) == platform::mb::IdCancel) return;
+    if (!panel.IsUploaded() && service.ShowMessageById(kNotUploadedWarning) == platform::mb::IdCancel) return;
     CTableDef* table = GetCurrentTable();
     if (!table) return;
     const std::string question =

@@ -71,7 +71,7 @@ void CWorkOfflineTab::OnDoubleClick(int row) {
 void CWorkOfflineTab::OnOk() {
     thePanel().m_nSiteBinding = 1;
     if (m_owner) m_owner->Online().ApplyToDocument(false);
-    theSitePanel().changedNotDownloaded = false;
+    theSitePanel().SetChangedNotDownloaded(false);
     if (m_owner) m_owner->OnOk();
 }
 

@@ -111,7 +111,7 @@ void CWorkOnlineTab::OnLogin() {
     CPanel& panel = thePanel();
     if (theService().ConvertFieldValue(panel.m_strDownloadCode, 2, 0x400, 0).empty()) return;
     panel.m_nSiteBinding = 0;
-    panel.changedNotDownloaded = false;
+    panel.SetChangedNotDownloaded(false);
 
     AppContext& context = AppContext::current();
     platform::Loop& loop = context.loop();

@@ -99,7 +99,7 @@ TEST_F(GatewayRoad, LogsInUploadsAndLogsOutThroughTheGateway) {
     ASSERT_TRUE(WaitWhileFlags(CPanel::kWholeUpload));
     EXPECT_TRUE(Shown(32841));
     EXPECT_EQ(ImageRange(0x4DF, 0x41), PanelRange(0x4DF, 0x41));
-    EXPECT_TRUE(session.m_bUploaded);
+    EXPECT_TRUE(session.IsUploaded());
 
     EXPECT_TRUE(session.Logout(false));
     ASSERT_TRUE(loop.runUntil([&] { return com.connectionState == kClosed; }, 10'000));

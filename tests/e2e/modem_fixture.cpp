@@ -121,7 +121,7 @@ bool ModemFixture::UploadMatches() {
     }
     if (!session.CustomizedFullUpload(2)) return false;
     if (!loop.runUntil([&] { return !(session.GetSessionFlags() & CPanel::kWholeUpload); }, 600000)) return false;
-    if (!session.m_bUploaded) return false;
+    if (!session.IsUploaded()) return false;
     for (std::size_t i = 0; i < addresses.size(); ++i)
         if (session.Image().Byte(addresses[i]) != pattern[i]) return false;
     return true;

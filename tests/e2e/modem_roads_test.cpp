@@ -197,7 +197,7 @@ TEST_P(ModemRoads, ACarrierLostMidUploadLeavesTheSiteAsItWas) {
     ASSERT_TRUE(f.session.CustomizedFullUpload(2));
     ASSERT_TRUE(f.loop.runUntil([&] { return f.session.GetSessionFlags() == 0; }, 600000));
     EXPECT_EQ(f.modem->counters().carrierLosses, 1);
-    EXPECT_FALSE(f.session.m_bUploaded);
+    EXPECT_FALSE(f.session.IsUploaded());
     EXPECT_EQ(timers->GetValue(0, 0), before);
     EXPECT_EQ(f.session.Image().Read(0, 0x800),
               image_before);

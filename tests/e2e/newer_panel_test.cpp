@@ -48,7 +48,7 @@ TEST_F(NewerPanel, UploadReadsEveryTableAndTheEventLog) {
     ASSERT_TRUE(LogIn());
     ASSERT_TRUE(session.CustomizedFullUpload(2));
     EXPECT_EQ(session.GetSessionFlags(), CPanel::kLoggedIn);
-    EXPECT_TRUE(session.m_bUploaded);
+    EXPECT_TRUE(session.IsUploaded());
     EXPECT_TRUE(Shown(32841));
     for (int id : {1, 2, 4, 5, 13}) {
         for (std::uint32_t a : TableAddresses(id))
@@ -152,7 +152,7 @@ TEST_F(NewerPanel, ALineGoingDeadMidUploadLeavesTheSiteAsItWas) {
     EXPECT_FALSE(Shown(32841));
     EXPECT_TRUE(Shown(32838) || Shown(32837));
     EXPECT_EQ(session.GetSessionFlags(), 0u);
-    EXPECT_FALSE(session.m_bUploaded);
+    EXPECT_FALSE(session.IsUploaded());
     EXPECT_TRUE(session.Image().Read(0, SitePanel::kImageSize) == image_before);
     EXPECT_EQ(site.Table(1).GetValue(0, 0), value_before);
     EXPECT_FALSE(site.Document().IsModified());
@@ -215,7 +215,7 @@ TEST_F(NewerPanelWithSignalLevels, AFailedUploadPutsTheSignalLevelsBack) {
     EXPECT_EQ(session.GetSessionFlags(), 0u);
     EXPECT_EQ(zones.GetValue(0, last), "Weak");
     EXPECT_EQ(zones.GetValue(0, current), "Strong");
-    EXPECT_FALSE(session.m_bUploaded);
+    EXPECT_FALSE(session.IsUploaded());
 }
 
 class NewerPanelBeyond64K : public SessionFixture {
@@ -233,7 +233,7 @@ protected:
 
 TEST_F(NewerPanelBeyond64K, ExtendedAddressesTravelInTheFrameNotInTheData) {
     ASSERT_TRUE(LogIn());
-    session.m_bUploaded = true;
+    session.SetUploaded(true);
     CTableDef& history = site.Table(60);
     for (std::uint32_t i = 0; i < 40; ++i) session.Image().Write(0x10000 + i, {static_cast<std::uint8_t>(0xA0 + i)});
     panel->memory().clearWrites();

@@ -71,7 +71,7 @@ TEST_F(OlderPanel, WholeUploadFillsTheSiteAndTheEventLogDecodes) {
     ASSERT_TRUE(LogIn());
     ASSERT_TRUE(Upload());
     EXPECT_EQ(session.GetSessionFlags(), CPanel::kLoggedIn);
-    EXPECT_TRUE(session.m_bUploaded);
+    EXPECT_TRUE(session.IsUploaded());
     EXPECT_TRUE(Shown(32841));
     // Every byte the panel streamed is in the image, address 0 included;
     // the clock block moves with the panel's time.
@@ -155,7 +155,7 @@ TEST_F(OlderPanel, ADeadLineEndsTheUploadAndLeavesTheSiteAsItWas) {
     EXPECT_FALSE(Shown(32841));
     EXPECT_EQ(session.GetSessionFlags(), 0u);
     EXPECT_EQ(com.connectionState, kClosed);
-    EXPECT_FALSE(session.m_bUploaded);
+    EXPECT_FALSE(session.IsUploaded());
     EXPECT_TRUE(session.Image().Read(0, SitePanel::kImageSize) == image_before);
     EXPECT_EQ(site.Table(1).GetValue(0, 0), timer_before);
     EXPECT_EQ(site.Table(7).GetValue(0, 5), log_before);
@@ -225,7 +225,7 @@ TEST_F(OlderPanel, ABlockNeverAcknowledgedIsSentTenTimesMoreThenTheDownloadGives
             (frame[1] == 0x33 || (frame[1] > 0x40 && frame[1] <= 0x48)))
             blocks.push_back(frame);
     });
-    session.m_bUploaded = true;
+    session.SetUploaded(true);
     panel->faults().goSilentAfter(5);
     ASSERT_TRUE(session.FullDownload());
     EXPECT_TRUE(WaitWhileFlags(CPanel::kBlockDownload | CPanel::kLoggedIn));
@@ -255,7 +255,7 @@ TEST_F(OlderPanel, AWaitThatEndsTheSessionMidUploadLeavesTheSiteAsItWas) {
     EXPECT_FALSE(session.WaitForReply(10));
     EXPECT_EQ(session.GetSessionFlags(), 0u);
     EXPECT_TRUE(session.Image().Read(0, SitePanel::kImageSize) == image_before);
-    EXPECT_FALSE(session.m_bUploaded);
+    EXPECT_FALSE(session.IsUploaded());
 }
 
 TEST_F(SessionFixture, APanelOfAnUnknownModelGetsNoClockAtLogout) {
@@ -292,7 +292,7 @@ TEST_F(OlderPanel, AnUploadAfterOneCancelledAtItsSecondBlockStoresItsFirst) {
 TEST_F(OlderPanel, ALongDelayAfterEachAcknowledgeIsKeptShort) {
     ASSERT_TRUE(LogIn());
     site.test.context().service().WriteSetting("Settings", "Delay After Ack", "600000");
-    session.m_bUploaded = true;
+    session.SetUploaded(true);
     const std::int64_t start = loop.now();
     ASSERT_TRUE(session.FullDownload());
     EXPECT_TRUE(WaitWhileFlags(CPanel::kBlockDownload, 3600000));

@@ -27,7 +27,7 @@ protected:
         AttachPanel(config);
         site.Open("writes");
         site.test.context().app().panelProtocolVersion = generation;
-        session.m_bUploaded = true;
+        session.SetUploaded(true);
     }
 
     static std::string Model(int type, int subtype, const std::string& tables) {
@@ -75,7 +75,7 @@ protected:
         EXPECT_EQ(ImageRange(0x10010, 1)[0], 0xEF);
         ASSERT_EQ(panel->memory().writes().size(), 1u);
         EXPECT_EQ(panel->memory().writes()[0].opcode, 0x3B);
-        EXPECT_FALSE(session.changedNotDownloaded);
+        EXPECT_FALSE(session.IsChangedNotDownloaded());
         EXPECT_EQ(session.GetSessionFlags(), CPanel::kLoggedIn);
     }
 
@@ -113,7 +113,7 @@ TEST_F(PanelWrites, EditsBeyond64KReachTheirAddressOnNewerPanels) {
     EXPECT_EQ(PanelRange(0x10020, 13), ImageRange(0x10020, 13));
     EXPECT_EQ(PanelRange(0xFFFD, 4), (std::vector<std::uint8_t>{0x12, 0x34, 0x56, 0x78}));
     EXPECT_EQ(PanelRange(0, 0x40), std::vector<std::uint8_t>(0x40, 0xEE));
-    EXPECT_FALSE(session.changedNotDownloaded);
+    EXPECT_FALSE(session.IsChangedNotDownloaded());
     EXPECT_EQ(session.GetSessionFlags(), CPanel::kLoggedIn);
 }
 

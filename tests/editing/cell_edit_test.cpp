@@ -102,7 +102,7 @@ TEST_F(CellEdit, ACommitStoresTheValueInTheTableAndTheImage) {
     EXPECT_EQ(f.Cell(row, 1), "12ab");
     EXPECT_EQ(f.main->GetEditor().kind, Kind::None);
     EXPECT_TRUE(document().IsModified());
-    EXPECT_TRUE(panel().siteChanged);
+    EXPECT_TRUE(panel().IsSiteChanged());
     EXPECT_EQ(f.Shown(47600), 0);
 }
 
@@ -189,10 +189,10 @@ TEST_F(CellEdit, TheSameTextStoresNothingExceptWhileBatchRecording) {
     f.Show(4);
     const int row = f.GridRow(4, "Account prefix");
     document().SetModifiedFlag(false);
-    panel().siteChanged = false;
+    panel().ClearSiteChanged();
     f.Type(row, 1, "00AB");
     EXPECT_FALSE(document().IsModified());
-    EXPECT_FALSE(panel().siteChanged);
+    EXPECT_FALSE(panel().IsSiteChanged());
     f.site.test.context().app().commandBusyMask |= 0x02;
     f.Type(row, 1, "00AB");
     EXPECT_TRUE(document().IsModified());
@@ -320,7 +320,7 @@ TEST_F(CellEdit, AZoneCellTakesTheZoneChosenInItsDialog) {
     f.main->OnGridClick(1, col);
     EXPECT_EQ(schedule.GetValue(0, column), "Z05: Hall");
     EXPECT_EQ(f.Image(0x6704), 5);
-    EXPECT_TRUE(panel().siteChanged);
+    EXPECT_TRUE(panel().IsSiteChanged());
     EXPECT_EQ(f.grid().Col(), 0);
 }
 

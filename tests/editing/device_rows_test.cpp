@@ -250,18 +250,18 @@ TEST(DeviceRows, ThePanelsRefreshOfOneCellReachesTheGrid) {
     CPanel& panel = f.site.test.context().panel();
     const int column = f.Column(4, "Frame tag");
     comm.SetValue(0, column, "070");
-    panel.siteChanged = false;
+    panel.ClearSiteChanged();
     EXPECT_EQ(f.main->OnTableValueChanged(4, static_cast<std::uint32_t>(column) << 16), 0);
     EXPECT_EQ(f.Cell(column + 1, 1), "070");
     // Showing a value is no change of the site: whoever changed it said so.
-    EXPECT_FALSE(panel.siteChanged);
+    EXPECT_FALSE(panel.IsSiteChanged());
 
     // Another table's refresh waits for its next fill; the account table's changes nothing.
     f.main->OnTableValueChanged(2, 0);
-    EXPECT_FALSE(panel.siteChanged);
+    EXPECT_FALSE(panel.IsSiteChanged());
     f.Show(0);
     f.main->OnTableValueChanged(0, 1u << 16);
-    EXPECT_FALSE(panel.siteChanged);
+    EXPECT_FALSE(panel.IsSiteChanged());
 
     // On a newer panel an unenrolled zone's cell keeps its text.
     f.site.test.context().app().panelProtocolVersion = 3;
@@ -270,7 +270,7 @@ TEST(DeviceRows, ThePanelsRefreshOfOneCellReachesTheGrid) {
     settings.SetValue(0, location, "Garage");
     f.main->OnTableValueChanged(35, static_cast<std::uint32_t>(location) << 16);
     EXPECT_EQ(f.Cell(1, f.GridCol(35, "Location")), "");
-    EXPECT_FALSE(panel.siteChanged);
+    EXPECT_FALSE(panel.IsSiteChanged());
     // An enrolled contact zone's cell is written.
     panel.GetDeviceData().AddEnrolled(3, 0);
     panel.GetDeviceData().SetSubType(3, 0, 41);

@@ -127,7 +127,7 @@ TEST_F(SiteFileTest, SavedSiteReadsBackWhole) {
     EXPECT_EQ(document.GetZoneNames().GetNameAt(0), "Garage");
     EXPECT_EQ(site.Table(5).GetOptionText(2, 2), "Garage");
     EXPECT_EQ(document.GetSiteFileVersion(), 6);
-    EXPECT_FALSE(thePanel().siteChanged);
+    EXPECT_FALSE(thePanel().IsSiteChanged());
 }
 
 TEST_F(SiteFileTest, AccessCodesAreScrambledOnEverySave) {
@@ -446,7 +446,7 @@ TEST_F(SiteFileTest, BytesPastAnOlderShorterImageAreThoseOfANewSite) {
     for (std::uint32_t a = 0x100; a < 0x600; ++a) ASSERT_EQ(image.Byte(a), static_cast<std::uint8_t>(a * 5 + 1)) << a;
     EXPECT_EQ(image.Byte(0x600), 0);
     EXPECT_EQ(site.Table(7).GetValue(0, 0), platform::format("%02X", static_cast<std::uint8_t>(0x400 * 5 + 1)));
-    EXPECT_FALSE(thePanel().siteChanged);
+    EXPECT_FALSE(thePanel().IsSiteChanged());
     // Read straight over the open site, nothing of it stays either.
     image.Fill(0, 0x800, 0xAB);
     ASSERT_TRUE(site.Document().LoadSiteFile(older.Build(), path));

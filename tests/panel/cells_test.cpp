@@ -212,18 +212,18 @@ TEST_F(CellTest, LongCellsGoOutInEightByteWrites) {
     thePanel().SetCellValue(&Settings(), 0, 9, true);
     ASSERT_EQ(memory.messages.size(), 1u);
     EXPECT_EQ(memory.messages[0].command, panel_op::WriteBase + 1);  // one byte
-    EXPECT_FALSE(thePanel().changedNotDownloaded);
+    EXPECT_FALSE(thePanel().IsChangedNotDownloaded());
 }
 
 TEST_F(CellTest, EditsWithoutASessionWaitForTheDownload) {
     Open(0);
-    thePanel().changedNotDownloaded = false;
+    thePanel().SetChangedNotDownloaded(false);
     Settings().SetValue(0, 9, "7");
     thePanel().SetCellValue(&Settings(), 0, 9, true);
-    EXPECT_TRUE(thePanel().changedNotDownloaded);
+    EXPECT_TRUE(thePanel().IsChangedNotDownloaded());
     EXPECT_TRUE(memory.messages.empty());
     thePanel().RebuildImage(-1);
-    EXPECT_FALSE(thePanel().changedNotDownloaded);
+    EXPECT_FALSE(thePanel().IsChangedNotDownloaded());
     EXPECT_EQ(thePanel().Image().Byte(0x178), 7);  // rebuilt from the cell
 }
 
@@ -358,7 +358,7 @@ TEST_F(CellTest, WritesFromTheExtendedMarkerUpTakeTheExtendedForm) {
         site.test.context().app().panelProtocolVersion = c.generation;
         auto send = [&](int column, const std::string& text) {
             memory.messages.clear();
-            thePanel().changedNotDownloaded = false;
+            thePanel().SetChangedNotDownloaded(false);
             Settings().SetValue(0, column, text);
             thePanel().SetCellValue(&Settings(), 0, column, true);
             return memory.messages;
@@ -375,7 +375,7 @@ TEST_F(CellTest, WritesFromTheExtendedMarkerUpTakeTheExtendedForm) {
         EXPECT_TRUE(same(send(0, "ABCD"), c.word)) << c.generation;
         EXPECT_TRUE(same(send(1, "C"), c.bits)) << c.generation;
         EXPECT_TRUE(same(send(3, "12345678"), c.edge)) << c.generation;
-        EXPECT_EQ(thePanel().changedNotDownloaded, !c.edgeReached) << c.generation;
+        EXPECT_EQ(thePanel().IsChangedNotDownloaded(), !c.edgeReached) << c.generation;
         EXPECT_EQ(Image(0x10004, 2), (std::vector<std::uint8_t>{0xAB, 0xCD}));
         EXPECT_EQ(Image(0x10010, 1)[0], 0x08) << "the image keeps its own bits";
         EXPECT_EQ(Image(0xFFFD, 4), edge_bytes);
@@ -451,11 +451,11 @@ TEST_F(CellTest, GridHearsOnlyOfTheTableItShows) {
     EXPECT_TRUE(saw_delay);
     // Reading back what the cells already show changes nothing in the site;
     // another value in the image does.
-    EXPECT_FALSE(thePanel().siteChanged);
+    EXPECT_FALSE(thePanel().IsSiteChanged());
     const std::uint32_t delay = Settings().GetFieldAddress(0, 9);
     thePanel().Image().Write(delay, {static_cast<std::uint8_t>(thePanel().Image().Byte(delay) + 1)});
     thePanel().LoadTableFromImage(true, &Settings(), false);
-    EXPECT_TRUE(thePanel().siteChanged);
+    EXPECT_TRUE(thePanel().IsSiteChanged());
 }
 
 TEST_F(CellTest, MemoryMapAndBatchRecorderFollowEdits) {

@@ -114,20 +114,20 @@ TEST_F(ClockTest, StampsFollowThePanelsFormats) {
     account.SetValue(0, 16, "");
     panel.UpdateTimeFormatCells();
     ASSERT_EQ(account.GetValue(0, 17), "3/3/2026,16:05");
-    panel.siteChanged = false;
+    panel.ClearSiteChanged();
     // The upload brings the panel's own formats: 12-hour, month first.
     panel.Image().Write(0x310, {0x00});
     panel.LoadTablesFromImage();
     EXPECT_EQ(account.GetValue(0, 16), "3-3-2026,04:05 PM");
     EXPECT_EQ(account.GetValue(0, 17), "3-3-2026,04:05 PM");
-    EXPECT_TRUE(panel.siteChanged);
+    EXPECT_TRUE(panel.IsSiteChanged());
     // Nothing changes a second time; an operator's own text is left alone.
-    panel.siteChanged = false;
+    panel.ClearSiteChanged();
     account.SetValue(0, 16, "set up by Bob");
     panel.LoadTablesFromImage();
     EXPECT_EQ(account.GetValue(0, 16), "set up by Bob");
     EXPECT_EQ(account.GetValue(0, 17), "3-3-2026,04:05 PM");
-    EXPECT_FALSE(panel.siteChanged);
+    EXPECT_FALSE(panel.IsSiteChanged());
     // The panel's own forms of a date and a time.
     const DateTimeFields moment{2026, 12, 17, 18, 42, 7};
     EXPECT_EQ(panel.FormatPanelDate(moment), "12-17-2026");

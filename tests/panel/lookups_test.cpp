@@ -94,7 +94,7 @@ TEST(PanelLookups, TablesColumnsAndCounters) {
     EXPECT_EQ(FindCellByAddress(0x60C, record, column), &site.Table(13));
     EXPECT_EQ(record, 1);
     EXPECT_EQ(column, 1);
-    thePanel().knownSiteNames = {"a", "b"};
+    thePanel().SetKnownSiteNames({"a", "b"});
     EXPECT_EQ(FindSiteName("b"), 1);
     EXPECT_EQ(FindSiteName("c"), -1);
     int type = -1;

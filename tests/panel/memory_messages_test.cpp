@@ -166,7 +166,7 @@ TEST_F(MemoryMessages, WhatCannotGoOutFailsAtOnceAndNothingRunsWithoutASession) 
 
     // Without the logged-in bit no transfer starts.
     panel.SetSessionFlags(0);
-    panel.m_bUploaded = true;
+    panel.SetUploaded(true);
     EXPECT_FALSE(panel.DownloadAddressLists({0x300}, {}, {}, "x"));
     EXPECT_FALSE(panel.UploadDiagnosticTables({0x300}, "x"));
     panel.FullDownload();

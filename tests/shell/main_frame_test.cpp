@@ -217,7 +217,7 @@ protected:
     void Edit(const char* client) {
         Document().GetTableById(0)->SetValue(0, 1, client);
         Document().SetModifiedFlag(true);
-        site.test.context().panel().siteChanged = true;
+        site.test.context().panel().MarkSiteChanged();
     }
     std::filesystem::path Untitled() const { return sites / "Untitled.tvx"; }
 
@@ -280,7 +280,7 @@ TEST_F(MainFrameSiteFiles, LookingAtEveryTableLeavesTheSiteUnchanged) {
     ASSERT_TRUE(document.OnNewDocument());
     show_every_table();
     EXPECT_FALSE(document.IsModified());
-    EXPECT_FALSE(site.test.context().panel().siteChanged);
+    EXPECT_FALSE(site.test.context().panel().IsSiteChanged());
 
     ASSERT_TRUE(frame->SaveSiteAs((sites / "shop1.tvx").string()));
     document.NewFromTemplate();
@@ -297,7 +297,7 @@ TEST_F(MainFrameSiteFiles, LookingAtEveryTableLeavesTheSiteUnchanged) {
     const std::uint32_t entry_delay = timers.GetFieldAddress(0, 0);
     panel.Image().Write(entry_delay, {static_cast<std::uint8_t>(panel.Image().Byte(entry_delay) + 1)});
     panel.LoadTableFromImage(true, &timers, true);
-    EXPECT_TRUE(panel.siteChanged);
+    EXPECT_TRUE(panel.IsSiteChanged());
     site.test.presenter.answers = {platform::mb::IdCancel};
     EXPECT_FALSE(frame->OnClose());
     EXPECT_EQ(site.test.presenter.shown.size(), 1u);
@@ -332,7 +332,7 @@ TEST_F(MainFrameSiteFiles, SaveAsAddsTheExtensionToADottedName) {
 TEST_F(MainFrameSiteFiles, OpeningAnotherSiteWarnsOfChangesNotDownloaded) {
     ASSERT_TRUE(frame->SaveSiteAs((sites / "a.tvx").string()));
     Document().NewFromTemplate();
-    site.test.context().panel().changedNotDownloaded = true;
+    site.test.context().panel().SetChangedNotDownloaded(true);
     site.test.presenter.answers = {platform::mb::IdCancel};
     EXPECT_FALSE(frame->OpenSite((sites / "a.tvx").string()));
     EXPECT_EQ(CountShown(site.test.presenter, 32829), 1);

@@ -261,7 +261,7 @@ TEST_F(MainWindowSession, OpensASiteLogsInTransfersAndLogsOut) {
     ASSERT_TRUE(WaitWhileFlags(CPanel::kWholeUpload | CPanel::kListUpload));
     EXPECT_TRUE(WasShown("Upload finished successfully."));
     EXPECT_EQ(session().ImageByte(0x300), 0x12);
-    EXPECT_TRUE(session().m_bUploaded);
+    EXPECT_TRUE(session().IsUploaded());
 
     // Communications > Download: a changed image goes back.
     session().Image().Write(0x301, {0x56});
@@ -391,7 +391,7 @@ TEST_F(MainWindowSession, ACompletedDownloadLeavesNoChangeBehind) {
     CTableDef& timers = *document.GetTableById(1);
     timers.SetValue(0, 0, "045");
     session().SetCellValue(&timers, 0, 0, false);
-    ASSERT_TRUE(session().changedNotDownloaded);
+    ASSERT_TRUE(session().IsChangedNotDownloaded());
 
     Choose(cmd::kLoginLogout);
     ASSERT_EQ(session().GetSessionFlags(), CPanel::kLoggedIn);
@@ -399,7 +399,7 @@ TEST_F(MainWindowSession, ACompletedDownloadLeavesNoChangeBehind) {
     ASSERT_TRUE(WaitWhileFlags(CPanel::kBlockDownload | CPanel::kListDownload));
     ASSERT_TRUE(WasShown("Download finished successfully."));
     EXPECT_EQ(panel.memory().read(timers.GetFieldAddress(0, 0), 1)[0], 45);
-    EXPECT_FALSE(session().changedNotDownloaded);
+    EXPECT_FALSE(session().IsChangedNotDownloaded());
     Choose(cmd::kLoginLogout);
 
     shown.clear();
@@ -449,7 +449,7 @@ TEST_F(MainWindowSession, ShowsTheSiteInItsPanesAndBars) {
     SaveScreenshot(view(), "main-window");
 
     // Print Preview shows the report and changes nothing in the site.
-    program->context->panel().siteChanged = false;
+    program->context->panel().ClearSiteChanged();
     const int current = document.GetCurrentTableIndex();
     const std::vector<std::uint8_t> image = program->context->panel().Image().Read(0, 0x1000);
     Choose(cmd::kPrintPreview);
@@ -471,7 +471,7 @@ TEST_F(MainWindowSession, ShowsTheSiteInItsPanesAndBars) {
     SaveScreenshot(*preview, "print-preview-no-tables");
     preview->close();
     EXPECT_FALSE(document.IsModified());
-    EXPECT_FALSE(program->context->panel().siteChanged);
+    EXPECT_FALSE(program->context->panel().IsSiteChanged());
     EXPECT_EQ(document.GetCurrentTableIndex(), current);
     EXPECT_EQ(program->context->panel().Image().Read(0, 0x1000),
               image);

@@ -251,7 +251,7 @@ Result Session::Upload(const Command& command) {
         return Fail("the upload failed" + (said.empty() ? std::string() : ": " + said));
     };
     if (!panel.CustomizedFullUpload(2)) return failed();
-    if (!WaitWhile(CPanel::kWholeUpload) || !panel.m_bUploaded) return failed();
+    if (!WaitWhile(CPanel::kWholeUpload) || !panel.IsUploaded()) return failed();
     const std::string path = FullPath(command.site);
     if (!document->OnSaveDocument(path)) return Fail("the site could not be saved to " + path);
     return Result{0, "ok: uploaded " + model->name + " into " + path, {}};
@@ -270,7 +270,7 @@ Result Session::Download(const Command& command) {
     // A script never writes a site into a panel of another model.
     if (model->GetKey() != m_panelModel->GetKey()) return Fail("the panel's model is not the site's");
     // The driver was asked to write: no question about a previous upload.
-    panel.m_bUploaded = true;
+    panel.SetUploaded(true);
     if (!panel.FullDownload()) return Fail("the download failed");
     // An older panel's whole memory goes block by block on the acknowledges;
     // chosen tables and newer panels are written by the time it returns.
