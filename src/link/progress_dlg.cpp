@@ -21,7 +21,10 @@ namespace {
 // Every step counts this many bytes for the rate shown.
 constexpr int kBytesPerStep = 14;
 
-bool QueryCanBeStopped(const CPanel& panel) { return panel.m_nQueryCode >= 0 && panel.m_nQueryCode <= 2; }
+bool QueryCanBeStopped(const CPanel& panel) {
+    const int query = panel.Queries().ActiveQuery();
+    return query >= 0 && query <= 2;
+}
 
 }  // namespace
 
@@ -121,7 +124,7 @@ void CProgressDlg::OnCancel() {
     const bool stoppable = QueryCanBeStopped(panel);
     bool stopped_query = false;
     if (current && m_operationCode == kRssiOperation) {
-        const int index = DeviceClassIndexFromBit(panel.m_nDeviceClassMask);
+        const int index = DeviceClassIndexFromBit(panel.Queries().DeviceClassMask());
         panel.StopDeviceCommand(index >= 0 ? index : 3);
         if (panel.GetRetryCount() > 2) {
             panel.SetRetryCount(20);
@@ -138,7 +141,7 @@ void CProgressDlg::OnCancel() {
             panel.StopDeviceCommand(3);
             if (GetCurrentTableId() == current->GetId()) {
                 context->app().commandBusyMask &= ~CPanel::kStatusBusy;
-                panel.m_nStatusStep = 2;
+                panel.Queries().SkipStatusWait();
             }
             stopped_query = true;
         }

@@ -20,6 +20,7 @@
 #include "model/site_panel.h"
 #include "panel/cell_codec.h"
 #include "panel/device_data.h"
+#include "panel/device_queries.h"
 #include "registry/app_context.h"
 
 struct DateTimeFields;
@@ -76,6 +77,8 @@ public:
     void SetActionDialog(ActionOnNewDevice* dialog) { m_actionDialog = dialog; }
     ActionOnNewDevice* GetActionDialog() const { return m_actionDialog; }
     void SetMemoryAccess(PanelMemoryAccess* access) { m_memoryAccess = access; }
+    // The session's icon in the status bar.
+    void SetStatusIcon(int icon) const;
 
     // ---- Frames (panel_session.cpp) ----
     // Every chunk received on a serial, gateway or TCP link: cuts, checks,
@@ -105,42 +108,47 @@ public:
     // more than 172 bytes or without the message layer.
     bool SendPacketB0(const std::vector<std::uint8_t>& packet);
 
-    // ---- Device queries of newer panel models (panel_device_commands.cpp,
-    // panel_polling.cpp) ----
+    // ---- Device queries of newer panel models (DeviceQueries) ----
     // From protocol 3 on they go to the enrollment library; below, as 0xB0
     // requests through the message layer, followed by the poll.
+    DeviceQueries& Queries() { return m_queries; }
+    const DeviceQueries& Queries() const { return m_queries; }
     // One tick (250 ms) of the link's poll timer: moves the running query.
-    void PollTick();
+    void PollTick() { m_queries.PollTick(); }
     // Asks the running query to stop (the device kind is not used).
-    void StopDeviceCommand(int device_kind);
+    void StopDeviceCommand(int device_kind) { m_queries.StopDeviceCommand(device_kind); }
     // The operator's commands; 1 when started, 0 when not.
-    int UploadRssiNow();
-    int StartRssi24h();
-    int StartRssiNow(int class_mask);
-    int StartDeviceConfiguration();
-    int StartWalkTest();
-    int UploadTroubleAndStatus();
-    int RequestProtocolVersion();
-    void RequestVersionAndState();
-    void RequestKeypilotData();
-    void RequestEventLog();
-    void SendBypassZones(const std::vector<std::uint8_t>& zones, int flag);
-    void SendAddDeleteDevice(const std::vector<std::uint8_t>& items, int device_kind, int action);
-    void SendEeParameter(const std::vector<std::uint8_t>& parameter, int selector, int value);
+    int UploadRssiNow() { return m_queries.UploadRssiNow(); }
+    int StartRssi24h() { return m_queries.StartRssi24h(); }
+    int StartRssiNow(int class_mask) { return m_queries.StartRssiNow(class_mask); }
+    int StartDeviceConfiguration() { return m_queries.StartDeviceConfiguration(); }
+    int StartWalkTest() { return m_queries.StartWalkTest(); }
+    int UploadTroubleAndStatus() { return m_queries.UploadTroubleAndStatus(); }
+    int RequestProtocolVersion() { return m_queries.RequestProtocolVersion(); }
+    void RequestVersionAndState() { m_queries.RequestVersionAndState(); }
+    void RequestKeypilotData() { m_queries.RequestKeypilotData(); }
+    void RequestEventLog() { m_queries.RequestEventLog(); }
+    void SendBypassZones(const std::vector<std::uint8_t>& zones, int flag) { m_queries.SendBypassZones(zones, flag); }
+    void SendAddDeleteDevice(const std::vector<std::uint8_t>& items, int device_kind, int action) {
+        m_queries.SendAddDeleteDevice(items, device_kind, action);
+    }
+    void SendEeParameter(const std::vector<std::uint8_t>& parameter, int selector, int value) {
+        m_queries.SendEeParameter(parameter, selector, value);
+    }
     // Older panels' requests, used by the operations above and the poll.
-    void RequestRssiNow();
-    void StopRssiNow();
-    void RequestConfiguration();
-    void StartConfigurationLegacy(int class_mask);
-    void RequestWalkTest();
-    void StopWalkTest();
-    void StartWalkTestLegacy(int class_mask);
-    void RequestDeviceMode();
-    void RequestChannelMessages();
-    void RequestStatus(int data_code);
+    void RequestRssiNow() { m_queries.RequestRssiNow(); }
+    void StopRssiNow() { m_queries.StopRssiNow(); }
+    void RequestConfiguration() { m_queries.RequestConfiguration(); }
+    void StartConfigurationLegacy(int class_mask) { m_queries.StartConfigurationLegacy(class_mask); }
+    void RequestWalkTest() { m_queries.RequestWalkTest(); }
+    void StopWalkTest() { m_queries.StopWalkTest(); }
+    void StartWalkTestLegacy(int class_mask) { m_queries.StartWalkTestLegacy(class_mask); }
+    void RequestDeviceMode() { m_queries.RequestDeviceMode(); }
+    void RequestChannelMessages() { m_queries.RequestChannelMessages(); }
+    void RequestStatus(int data_code) { m_queries.RequestStatus(data_code); }
     // The channel query, when the grid shows the zones' status table.
-    void RefreshChannelTable();
-    void StepDeviceProgress();
+    void RefreshChannelTable() { m_queries.RefreshChannelTable(); }
+    void StepDeviceProgress() { m_queries.StepDeviceProgress(); }
     // The first user code of the site, two decimal digits a byte; false
     // (and 0, 0) when it is empty, or, with a message, when it is not four
     // decimal digits.
@@ -337,25 +345,6 @@ public:
     // The block size of panels that identify with 0x3C.
     static constexpr std::uint32_t kVariableBlockBytes = 176;
     int m_nDenyCount = 0;
-    // Device queries: the data code of the running one (66: none), the
-    // step of each kind (0 sent, 1 acknowledged, 2 answered, 3 collecting,
-    // 4 more data, 5 finishing, 6 idle) and their counters.
-    int m_nQueryCode = 66;
-    int m_nRssiStep = 6;
-    int m_nConfigStep = 0;
-    int m_nChannelStep = 0;
-    int m_nModeStep = 0;
-    int m_nVersionStep = 0;
-    int m_nStatusStep = 0;
-    int m_nWalkTestStep = 0;
-    int m_nLastStatusCode = 0;
-    bool m_bStopQuery = false;
-    int m_nQueryTicks = 0;
-    bool m_bPollIdle = false;
-    int m_nDeviceClassMask = 8;
-    int m_nQueryTickLimit = 300;
-    int m_nProgressCount = 0;
-    int m_nProgressUnit = 50;
 
 private:
     // Session internals (panel_session.cpp and the other topic files).
@@ -367,7 +356,6 @@ private:
     void OnUploadEnd();
     void Acknowledge();
     bool ConnectionOpen() const;
-    void SetStatusIcon(int icon) const;
     void ShowPanelStateInStatusBar(int state);
     void ClearExtendedReply() const;
     // The frame builder of memory messages; session frames go straight
@@ -405,23 +393,6 @@ private:
     bool ReadAddressRuns(const std::vector<std::uint32_t>& addresses);
     // Reads a range of any length, in requests the 16-bit count can carry.
     bool ReadRange(std::uint32_t address, std::uint32_t length);
-    // Device-query helpers (panel_device_commands.cpp, panel_polling.cpp).
-    bool SendDeviceRequest(int sub_type, const std::vector<std::uint8_t>& bytes);
-    void SetQueryFlag() const;
-    void RestartPollTimer() const;
-    void OpenQueryProgress(const std::string& text, const std::string& second_text);
-    void ResetQuery();
-    void PollRssi();
-    void PollConfiguration();
-    void PollWalkTest();
-    void PollChannel();
-    void PollMode();
-    void PollStatus();
-    void PollVersion();
-    void EndQuery(std::uint32_t busy_bit);
-    void CloseQueryProgress(std::uint32_t busy_bit);
-    void ShowIdleIcon() const;
-    void BlinkActivityIcon();
     void StartTransferProgress(int direction);
     void ShowNotTransferredTables(bool upload);
     bool CollectTransferLists(bool use_map, std::vector<std::uint32_t>& bytes,
@@ -481,8 +452,7 @@ private:
     bool m_bReadIconToggle = false;
     bool m_bEventLogFollowUp = false;
     std::uint8_t m_partitionFlags[2] = {1, 0};
-    int m_nBlinkCount = 0;
-    bool m_bInPollTick = false;
+    DeviceQueries m_queries{*this};
 
     // The panel addresses of codes in the open site, kept while the site's
     // tables stay the same.

@@ -252,7 +252,7 @@ bool CPanel::SendPacketB0(const std::vector<std::uint8_t>& packet) {
     if (!layer) return false;
     layer->SetExtendedReplyExpected(true);
     m_nRetryCount = 0;
-    RestartPollTimer();
+    m_queries.RestartPollTimer();
     return layer->SendExtendedPacket(packet);
 }
 

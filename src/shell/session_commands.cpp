@@ -71,9 +71,7 @@ void CMainFrame::OnLoginLogout() {
     if (model && model->type >= 7) {
         // Newer panels answer through the message layer: no older extended
         // reply is expected.
-        CPanel& panel = context.panel();
-        panel.m_nRssiStep = panel.m_nConfigStep = panel.m_nChannelStep = 6;
-        panel.m_nModeStep = panel.m_nVersionStep = panel.m_nStatusStep = 6;
+        context.panel().Queries().IdleForMessageLayer();
     }
     CommitTableEdit();
     m_bPendingDownloadData = false;

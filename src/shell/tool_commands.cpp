@@ -195,7 +195,7 @@ void CMainFrame::OnStopDeviceCommand() {
         give_up_resends(0);
         return;
     }
-    const int code = panel.m_nQueryCode;
+    const int code = panel.Queries().ActiveQuery();
     if (kind == CPanel::kStatusTableKind) {
         m_table->StopRefreshTimer();
         int next = 0;

@@ -138,14 +138,14 @@ TEST_F(SampleDevices, ATroubleRefreshTickAsksTheDevicesAfterItsPause) {
     app().commandBusyMask = CPanel::kStatusBusy | 0x02;
     f.main->OnTimer(CMainTable::kRefreshTimerId);
     f.site.test.loop.runFor(4000);
-    EXPECT_EQ(panel.m_nQueryCode, 66);
+    EXPECT_EQ(panel.Queries().ActiveQuery(), 66);
     EXPECT_EQ(app().commandBusyMask, CPanel::kStatusBusy | 0x02);
     app().commandBusyMask = 0;
     f.main->OnTimer(CMainTable::kRefreshTimerId);
     f.site.test.loop.runFor(2900);
-    EXPECT_EQ(panel.m_nQueryCode, 66);
+    EXPECT_EQ(panel.Queries().ActiveQuery(), 66);
     f.site.test.loop.runFor(200);
-    EXPECT_EQ(panel.m_nQueryCode, 5);
+    EXPECT_EQ(panel.Queries().ActiveQuery(), 5);
     panel.SetSessionFlags(0);
 }
 
