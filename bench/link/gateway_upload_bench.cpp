@@ -146,7 +146,7 @@ public:
 private:
     bool LogIn() {
         CPanel& session = context->panel();
-        session.m_strDownloadCode = "5555";
+        session.SetDownloadCode("5555");
         if (context->comDlg().Connect(1) == 0) return false;
         loop.runUntil([&] { return LoggedIn() || session.GetSessionFlags() == 0; }, 60000);
         return LoggedIn();

@@ -80,8 +80,8 @@ public:
         com.SetSerialPort(&port);
         com.Create();
         CPanel& session = context->panel();
-        session.m_nSiteBinding = 0;
-        session.m_strDownloadCode = "5555";
+        session.SetSiteBinding(0);
+        session.SetDownloadCode("5555");
         const std::int64_t start = loop.now();
         com.Connect(1);
         connect_ms = static_cast<double>(loop.now() - start);
@@ -138,7 +138,7 @@ void BM_ModemFullUpload(benchmark::State& state, const char* preset) {
         virtual_ms += static_cast<double>(session.loop.now() - start);
         wire_ms += static_cast<double>(session.pipe.bytesCarried() - carried) * 10.0 * 1000.0 / kBaud;
         waits_ms += (session.panel->counters().seenByOpcode[0x3E] - reads) *
-                    (panel.m_nBlockSize != 8 ? kPauseBeforeRead_ms : 0);
+                    (panel.BlockSize() != 8 ? kPauseBeforeRead_ms : 0);
     }
     const double runs = static_cast<double>(state.iterations());
     const double ratio = virtual_ms / (wire_ms + waits_ms);

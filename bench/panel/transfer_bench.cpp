@@ -74,7 +74,7 @@ public:
         com.SetSerialPort(&port);
         com.Create();
         CPanel& session = context->panel();
-        session.m_strDownloadCode = "5555";
+        session.SetDownloadCode("5555");
         com.Connect(1);
         loop.runUntil([&] { return (session.GetSessionFlags() & CPanel::kLoggedIn) != 0; }, 60000);
     }
@@ -109,7 +109,7 @@ public:
             virtual_ms += static_cast<double>(loop.now() - start);
             wire_ms += static_cast<double>(pipe.bytesCarried() - carried) * 10.0 * 1000.0 / kBaud;
             waits_ms += (panel->counters().seenByOpcode[0x3E] - reads) *
-                        (context->panel().m_nBlockSize != 8 ? kPauseBeforeRead_ms : 0);
+                        (context->panel().BlockSize() != 8 ? kPauseBeforeRead_ms : 0);
         }
         const double runs = static_cast<double>(state.iterations());
         const double ratio = virtual_ms / (wire_ms + waits_ms);

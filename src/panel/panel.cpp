@@ -6,7 +6,6 @@
 #include "model/tarv_model.h"
 #include "panel/panel_memory_access.h"
 #include "panel/session_links.h"
-#include "panel/upload_snapshot.h"
 #include "registry/app_context.h"
 
 CPanel::CPanel() = default;

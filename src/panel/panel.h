@@ -21,6 +21,7 @@
 #include "panel/cell_codec.h"
 #include "panel/device_data.h"
 #include "panel/device_queries.h"
+#include "panel/panel_transfers.h"
 #include "registry/app_context.h"
 
 struct DateTimeFields;
@@ -32,6 +33,9 @@ class PanelMemoryAccess;
 class ActionOnNewDevice;
 
 class CPanel : public SitePanel {
+    // The transfers drive the session: its flags, frames and resends.
+    friend class PanelTransfers;
+
 public:
     // SessionFlags bits.
     static constexpr std::uint32_t kLoggedIn = 0x01;
@@ -163,7 +167,9 @@ public:
     bool WaitForModemAnswer(int ms, const std::vector<std::string>& texts, std::string& answer);
     void AbortModemWait() { m_bAbortModemWait = true; }
     int GetRetryCount() const { return m_nRetryCount; }
-    void SetRetryCount(int count) { m_nRetryCount = count; }
+    // The resends count as spent: the session timer's next silent tick
+    // gives up.
+    void GiveUpResends() { m_nRetryCount = kResendsGiveUp; }
     void GetCodeBytes(std::uint8_t& first, std::uint8_t& second) const;
     void SetSessionWaitFlag(bool on);
     // Forgets the frame a silent tick would send again (the port
@@ -189,29 +195,43 @@ public:
     bool ReadMemoryInBlocks(std::uint32_t address, std::uint32_t count, std::uint32_t block_size);
     bool ReadCell(CTableDef* table, int column, int record);
 
-    // ---- Transfers (panel_transfers.cpp) ----
-    bool FullDownload();
-    bool CustomizedFullUpload(int kind);
-    bool StartFullUpload();
-    bool DownloadTable(CTableDef* table);
-    bool UploadDiagnosticTables(const std::vector<std::uint32_t>& addresses, const std::string& caption);
+    // ---- Transfers (PanelTransfers) ----
+    PanelTransfers& Transfers() { return m_transfers; }
+    const PanelTransfers& Transfers() const { return m_transfers; }
+    bool FullDownload() { return m_transfers.FullDownload(); }
+    bool CustomizedFullUpload(int kind) { return m_transfers.CustomizedFullUpload(kind); }
+    bool StartFullUpload() { return m_transfers.StartFullUpload(); }
+    bool DownloadTable(CTableDef* table) { return m_transfers.DownloadTable(table); }
+    bool UploadDiagnosticTables(const std::vector<std::uint32_t>& addresses, const std::string& caption) {
+        return m_transfers.UploadDiagnosticTables(addresses, caption);
+    }
     // Reads one memory range into the image with the progress window (its
     // text after "Uploading data..."); true when all of it arrived, else
     // the range is left as it was. The caller refreshes its tables.
-    bool UploadRange(std::uint32_t address, std::uint32_t length, const std::string& text);
+    bool UploadRange(std::uint32_t address, std::uint32_t length, const std::string& text) {
+        return m_transfers.UploadRange(address, length, text);
+    }
     // Adds a table's memory ranges to read to the list; 1 when some were added.
-    int PrepareRssiUpload(CTableDef* table, std::vector<std::uint32_t>& addresses);
+    int PrepareRssiUpload(CTableDef* table, std::vector<std::uint32_t>& addresses) {
+        return m_transfers.PrepareRssiUpload(table, addresses);
+    }
     bool DownloadAddressLists(const std::vector<std::uint32_t>& bytes, const std::vector<std::uint32_t>& bit_addresses,
-                              const std::vector<std::uint8_t>& bit_masks, const std::string& caption);
-    int GetCustomizeFullTransfer(int kind) const;
+                              const std::vector<std::uint8_t>& bit_masks, const std::string& caption) {
+        return m_transfers.DownloadAddressLists(bytes, bit_addresses, bit_masks, caption);
+    }
+    int GetCustomizeFullTransfer(int kind) const { return m_transfers.GetCustomizeFullTransfer(kind); }
     // Whether the last block download of an older panel reached its end.
-    bool BlockDownloadFinished() const { return m_bBlockDownloadDone; }
+    bool BlockDownloadFinished() const { return m_transfers.BlockDownloadFinished(); }
     // Writes the PC's time, moved by the correction, into the panel clock
     // (and the image); sends the write and does not wait.
     bool SetPanelDateTime(int correction_minutes);
     bool NextAddressRun(const std::vector<std::uint32_t>& addresses, std::size_t start, std::uint32_t& length,
-                        std::size_t& next) const;
-    bool NextDownloadBlock(std::uint32_t& cursor, std::vector<std::uint8_t>& bytes, std::uint8_t& opcode) const;
+                        std::size_t& next) const {
+        return m_transfers.NextAddressRun(addresses, start, length, next);
+    }
+    bool NextDownloadBlock(std::uint32_t& cursor, std::vector<std::uint8_t>& bytes, std::uint8_t& opcode) const {
+        return m_transfers.NextDownloadBlock(cursor, bytes, opcode);
+    }
 
     // ---- Code cells, scheduler cells, event log ----
     bool ValidateCodeCell(CTableDef* table, int column, int record, const std::string& text, bool show_messages);
@@ -324,27 +344,56 @@ public:
     void ShowPanelStatus(int table_id, const std::string& value, const std::string& field_name);
     // ---- end of device types, device rows and diagnostics -------------------
 
-    // Session members the other subsystems read and write.
-    std::string m_strDownloadCode;  // four hex digits, sent at login
-    // How an identified model binds to the open site: 0 a new site from the
-    // panel's model, 1 or 2 check the open site's model, else leave it.
-    int m_nSiteBinding = 1;
+    // ---- The session's settings and what it learnt ----
+    // The download code the next login sends (four hex digits).
+    void SetDownloadCode(std::string code) { m_strDownloadCode = std::move(code); }
+    const std::string& DownloadCode() const { return m_strDownloadCode; }
+    // How an identified model binds to the open site: kBindNewSite a new
+    // site from the panel's model, kBindCheckModel (or 2) check the open
+    // site's model, any other value leaves it. A logout sets kBindCheckModel.
+    static constexpr int kBindNewSite = 0;
+    static constexpr int kBindCheckModel = 1;
+    void SetSiteBinding(int binding) { m_nSiteBinding = binding; }
+    int SiteBinding() const { return m_nSiteBinding; }
     // Why the last connect failed, for the automatic download mode: the
-    // dial dialog clears all three when it opens and sets the second when
-    // the operator cancels it.
-    int m_connectFailure[3] = {0, 0, 0};
-    bool m_bDenied = false;
-    bool m_bModelUnknown = false;
-    bool m_bEventLogUploaded = false;
-    bool m_bFullUploadRequested = false;
-    bool m_bAbortUpload = false;
-    bool m_bAbortDownload = false;
-    bool m_bCloseWhenIdle = false;
-    bool m_bInWait = false;
-    int m_nBlockSize = 8;
+    // dial dialog clears them when it opens, and the second is set when the
+    // operator cancels it.
+    void ClearConnectFailures() { m_connectFailure[0] = m_connectFailure[1] = m_connectFailure[2] = 0; }
+    void NoteConnectCancelled() { m_connectFailure[1] = 1; }
+    int ConnectFailure(int index) const { return index >= 0 && index < 3 ? m_connectFailure[index] : 0; }
+    // A panel refused the download code during this run.
+    bool WasDenied() const { return m_bDenied; }
+    // The panel named a model no model file describes.
+    bool IsModelUnknown() const { return m_bModelUnknown; }
+    // While it lives the session counts as one of the panel's waits (a
+    // close request then logs out first, and the window closes when the
+    // session is idle); its end gives back what held before it.
+    class WaitScope {
+    public:
+        explicit WaitScope(CPanel& panel) : m_panel(panel), m_outer(panel.m_bInWait) { panel.m_bInWait = true; }
+        ~WaitScope() { m_panel.m_bInWait = m_outer; }
+        WaitScope(const WaitScope&) = delete;
+        WaitScope& operator=(const WaitScope&) = delete;
+
+    private:
+        CPanel& m_panel;
+        bool m_outer;
+    };
+    [[nodiscard]] WaitScope EnterWait() { return WaitScope(*this); }
+    bool IsInWait() const { return m_bInWait; }
+    // The main window closes at the session timer's first tick with no
+    // session and no wait.
+    void RequestCloseWhenIdle() { m_bCloseWhenIdle = true; }
+    void CancelCloseWhenIdle() { m_bCloseWhenIdle = false; }
+    bool IsCloseWhenIdleRequested() const { return m_bCloseWhenIdle; }
+    // The bytes of a memory block: 8 for panels that identify with 0x33,
+    // kVariableBlockBytes for those with 0x3C (set at identification).
+    int BlockSize() const { return m_nBlockSize; }
+    void SetBlockSize(int bytes) { m_nBlockSize = bytes; }
     // The block size of panels that identify with 0x3C.
     static constexpr std::uint32_t kVariableBlockBytes = 176;
-    int m_nDenyCount = 0;
+    // The resend count a cancel leaves (GiveUpResends).
+    static constexpr int kResendsGiveUp = 20;
 
 private:
     // Session internals (panel_session.cpp and the other topic files).
@@ -353,7 +402,6 @@ private:
     void OnLoginResult(const std::uint8_t* frame, std::size_t length);
     void OnReady();
     void OnMemoryData(const std::uint8_t* frame, std::size_t length);
-    void OnUploadEnd();
     void Acknowledge();
     bool ConnectionOpen() const;
     void ShowPanelStateInStatusBar(int state);
@@ -374,33 +422,6 @@ private:
     // Writes every cell of a table into the image, without sending.
     void RewriteTableIntoImage(CTableDef* table);
     bool IsExtendedReplyExpected() const;
-    bool StartBlockDownload();
-    void SendNextDownloadBlock();
-    bool DownloadAllTables();
-    // The tables chosen in the transfer map (or all of a newer panel's).
-    bool DownloadCollectedTables(bool use_map);
-    bool UploadAllTables(int kind);
-    // A list upload of what `collect` gathers (false: it gave up), with the
-    // progress, the note and the site put back when it fails.
-    // The names of the tables with addresses an 8-byte read cannot reach
-    // (its request carries a 16-bit address), as one text; empty when the
-    // link's reads reach them all.
-    std::string TablesBeyondShortReads(const std::vector<std::uint32_t>& addresses) const;
-    bool UploadCollectedTables(const std::string& caption,
-                               const std::function<bool(std::vector<std::uint32_t>&)>& collect);
-    // One past the last address of an older panel's block download.
-    std::uint32_t BlockDownloadEnd() const;
-    bool ReadAddressRuns(const std::vector<std::uint32_t>& addresses);
-    // Reads a range of any length, in requests the 16-bit count can carry.
-    bool ReadRange(std::uint32_t address, std::uint32_t length);
-    void StartTransferProgress(int direction);
-    void ShowNotTransferredTables(bool upload);
-    bool CollectTransferLists(bool use_map, std::vector<std::uint32_t>& bytes,
-                              std::vector<std::uint32_t>& bit_addresses, std::vector<std::uint8_t>& bit_masks);
-    void FinishSuccessfulUpload();
-    bool SaveUploadSnapshot();
-    void RestoreUploadSnapshot();
-    void DropUploadSnapshot();
     // New session flags; an upload they end (or one the caller saw running)
     // is undone, and the upload snapshot is dropped. Cell writes the panel
     // has not confirmed by then did not reach it (TellCellsNotReached).
@@ -434,8 +455,6 @@ private:
     std::vector<UnconfirmedCellWrite> m_unconfirmedCellWrites;
     std::uint8_t m_loginCode[2] = {0, 0};
     int m_nRetryCount = 0;
-    std::uint32_t m_nDownloadCursor = 0;
-    std::uint32_t m_nBlockStart = 0;
     // The address of the last stored memory reply; -1 when none yet, so a
     // block at address 0 is stored too.
     std::int64_t m_nLastReplyAddress = -1;
@@ -448,11 +467,10 @@ private:
     std::uint32_t m_nReadStoredEnd = 0;
     bool m_bAbortModemWait = false;
     bool m_bResendingBlock = false;  // the timer sends a download block again
-    bool m_bBlockDownloadDone = false;
     bool m_bReadIconToggle = false;
-    bool m_bEventLogFollowUp = false;
     std::uint8_t m_partitionFlags[2] = {1, 0};
     DeviceQueries m_queries{*this};
+    PanelTransfers m_transfers{*this};
 
     // The panel addresses of codes in the open site, kept while the site's
     // tables stay the same.
@@ -466,9 +484,16 @@ private:
     };
     mutable SecretCache m_secretCache;
 
-    // What a running upload replaces, put back when it fails.
-    struct UploadSnapshot;
-    std::unique_ptr<UploadSnapshot> m_uploadSnapshot;
+    // The session's settings and what it learnt (see their operations).
+    std::string m_strDownloadCode;
+    int m_nSiteBinding = kBindCheckModel;
+    int m_connectFailure[3] = {0, 0, 0};
+    bool m_bDenied = false;
+    bool m_bModelUnknown = false;
+    bool m_bCloseWhenIdle = false;
+    bool m_bInWait = false;
+    int m_nBlockSize = 8;
+    int m_nDenyCount = 0;
 };
 
 // The status codes an older panel's trouble-and-status run asks in turn:

@@ -170,9 +170,9 @@ bool CMainFrame::OnClose() {
     CTarvApp& app = theApp();
     if (app.commandBusyMask != 0) return false;
     CPanel& panel = thePanel();
-    if (panel.m_bInWait) {
+    if (panel.IsInWait()) {
         // The wait ends with the session; the session's tick asks again.
-        panel.m_bCloseWhenIdle = true;
+        panel.RequestCloseWhenIdle();
         panel.Logout(true);
         return false;
     }

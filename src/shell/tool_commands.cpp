@@ -36,7 +36,6 @@ constexpr int kNoPhoneNumber = 33096;
 constexpr int kPaletteRed = 9;
 constexpr int kPaletteGold = 11;
 constexpr int kStopAllSessions = 3;
-constexpr int kResendsGiveUp = 20;
 
 const CTarvModel* SiteModel() {
     const CTarvDoc* document = theApp().GetDocument();
@@ -186,7 +185,7 @@ void CMainFrame::OnStopDeviceCommand() {
     const int kind = table ? table->GetKind() : -1;
     const auto give_up_resends = [&](int above) {
         if (panel.GetRetryCount() > above) {
-            panel.SetRetryCount(kResendsGiveUp);
+            panel.GiveUpResends();
             progress.RequestAbort();
         }
     };

@@ -91,7 +91,7 @@ TEST_F(GatewayRoad, LogsInUploadsAndLogsOutThroughTheGateway) {
     EXPECT_EQ(com.gatewayStatusCode, 83);
     EXPECT_FALSE(link.StatusWindow().IsVisible());
     // Over the gateway a block is 8 bytes, whatever the panel.
-    EXPECT_EQ(session.m_nBlockSize, 8);
+    EXPECT_EQ(session.BlockSize(), 8);
     // The list came from the proxy, into the runtime folder.
     EXPECT_TRUE(std::filesystem::exists(runtime.listFile()));
 

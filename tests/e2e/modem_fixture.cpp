@@ -82,7 +82,7 @@ void ModemFixture::UseMode(int mode) {
     if (mode == PSTN_Callback || mode == GSM_DTMF_Callback || mode == GSM_DigitalCallback)
         Write(ModeSection(mode), "CallbackPhone", kCallbackNumber);
     // One number with the channel's mode.
-    session.m_nSiteBinding = 0;
+    session.SetSiteBinding(0);
 }
 
 void ModemFixture::SetSiteNumbers(const std::string& primary, const std::string& secondary, int secondary_mode) {
@@ -97,7 +97,7 @@ void ModemFixture::SetSiteNumbers(const std::string& primary, const std::string&
 }
 
 bool ModemFixture::Connect(const std::string& code) {
-    session.m_strDownloadCode = code;
+    session.SetDownloadCode(code);
     if (com.Connect(1) == 0) return false;
     return com.connectionState == kModemDataLine && session.GetSessionFlags() == CPanel::kLoggedIn;
 }

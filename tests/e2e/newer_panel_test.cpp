@@ -37,7 +37,7 @@ protected:
 
 TEST_F(NewerPanel, IdentifiesForLargeBlocks) {
     ASSERT_TRUE(LogIn());
-    EXPECT_EQ(session.m_nBlockSize, 176);
+    EXPECT_EQ(session.BlockSize(), 176);
     EXPECT_EQ(site.Document().GetModel()->name, "Tarvos Harbour PS64");
 }
 

@@ -40,7 +40,7 @@ protected:
 TEST_F(OlderPanel, LogsInWithTheCodeAndNeverLogsItInTheClear) {
     ASSERT_TRUE(LogIn("5555"));
     EXPECT_EQ(session.GetSessionFlags(), CPanel::kLoggedIn);
-    EXPECT_EQ(session.m_nBlockSize, 8);
+    EXPECT_EQ(session.BlockSize(), 8);
     EXPECT_EQ(com.connectionState, kSerialOpen);
     EXPECT_TRUE(panel->loggedIn());
     EXPECT_EQ(site.Document().GetModel()->name, "Tarvos Classic 30");
@@ -57,7 +57,7 @@ TEST_F(OlderPanel, LogsInWithTheCodeAndNeverLogsItInTheClear) {
 TEST_F(OlderPanel, AWrongDownloadCodeIsRefused) {
     EXPECT_FALSE(LogIn("1234"));
     EXPECT_EQ(session.GetSessionFlags(), 0u);
-    EXPECT_TRUE(session.m_bDenied);
+    EXPECT_TRUE(session.WasDenied());
     EXPECT_TRUE(Shown(32839));
     EXPECT_EQ(com.connectionState, kClosed);
     EXPECT_FALSE(panel->loggedIn());
@@ -211,7 +211,7 @@ TEST_F(OlderPanel, AnEventLogFollowUpThatFailsIsNotReportedAsDone) {
     ASSERT_TRUE(session.CustomizedFullUpload(2));
     EXPECT_TRUE(WaitWhileFlags(CPanel::kWholeUpload | CPanel::kLoggedIn));
     EXPECT_TRUE(Shown(32838) || Shown(32837));
-    EXPECT_FALSE(session.m_bEventLogUploaded);
+    EXPECT_FALSE(session.Transfers().IsEventLogUploaded());
     EXPECT_FALSE(Shown(32841));
     EXPECT_EQ(ImageRange(0x300, 16), PanelRange(0x300, 16));
 }
@@ -267,7 +267,7 @@ TEST_F(SessionFixture, APanelOfAnUnknownModelGetsNoClockAtLogout) {
     site.test.context().service().WriteSetting("Communications", "UpdateTimeDateOnLogout", "1");
     const std::vector<std::uint8_t> clock_before = ImageRange(248, 8);
     EXPECT_FALSE(LogIn());
-    EXPECT_TRUE(session.m_bModelUnknown);
+    EXPECT_TRUE(session.IsModelUnknown());
     EXPECT_TRUE(panel->memory().writes().empty());
     EXPECT_EQ(panel->counters().seenByOpcode[0x0F], 1u);
     EXPECT_EQ(ImageRange(248, 8), clock_before);
@@ -279,7 +279,7 @@ TEST_F(OlderPanel, AnUploadAfterOneCancelledAtItsSecondBlockStoresItsFirst) {
     loop.runFor(100);
     int blocks = 0;
     panel->setTrace([&](panelsim::Direction direction, const panelsim::Bytes& frame) {
-        if (direction == panelsim::Direction::ToPc && frame[1] == 0x33 && ++blocks == 2) session.m_bAbortUpload = true;
+        if (direction == panelsim::Direction::ToPc && frame[1] == 0x33 && ++blocks == 2) session.Transfers().RequestAbortUpload();
     });
     ASSERT_TRUE(session.CustomizedFullUpload(2));
     EXPECT_TRUE(WaitWhileFlags(CPanel::kWholeUpload));

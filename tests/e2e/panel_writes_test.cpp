@@ -181,7 +181,7 @@ TEST_F(PanelWrites, TheTailOfAWideCellIsDownloaded) {
           0, 43, 2, true);
     EXPECT_EQ(site.Document().GetTablesEndAddress(), 0x30Fu);
     ASSERT_TRUE(LogIn());
-    ASSERT_EQ(session.m_nBlockSize, 176);
+    ASSERT_EQ(session.BlockSize(), 176);
     for (std::uint32_t i = 0; i < 16; ++i) session.Image().Write(0x300 + i, {static_cast<std::uint8_t>('A' + i)});
     ASSERT_TRUE(session.FullDownload());
     EXPECT_TRUE(WaitWhileFlags(CPanel::kBlockDownload));
@@ -234,7 +234,7 @@ TEST_F(PanelWrites, AReadAfterACancelledUploadIsNotCancelled) {
     loop.runFor(100);
     int blocks = 0;
     panel->setTrace([&](panelsim::Direction direction, const panelsim::Bytes& frame) {
-        if (direction == panelsim::Direction::ToPc && frame[1] == 0x33 && ++blocks == 2) session.m_bAbortUpload = true;
+        if (direction == panelsim::Direction::ToPc && frame[1] == 0x33 && ++blocks == 2) session.Transfers().RequestAbortUpload();
     });
     ASSERT_TRUE(session.CustomizedFullUpload(2));
     EXPECT_TRUE(WaitWhileFlags(CPanel::kWholeUpload));

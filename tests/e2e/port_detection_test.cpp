@@ -56,7 +56,7 @@ protected:
 
     // Connects in the serial mode; the detection runs first.
     void DetectConnectAndUpload() {
-        session.m_strDownloadCode = "5555";
+        session.SetDownloadCode("5555");
         ASSERT_EQ(com.Connect(1), kSerialOpen);
         EXPECT_TRUE(CountShown(site.test.presenter, 32852) > 0);
         EXPECT_EQ(Service().GetSetting(comm_settings::ModeSection(Serial, 0), "CommPort", ""), "COM 1");

@@ -67,7 +67,7 @@ protected:
     }
     bool LogIn() {
         CPanel& session = context->panel();
-        session.m_strDownloadCode = "5555";
+        session.SetDownloadCode("5555");
         if (context->comDlg().Connect(1) == 0) return false;
         loop.runUntil([&] { return (session.GetSessionFlags() & CPanel::kLoggedIn) || session.GetSessionFlags() == 0; },
                       10000);
@@ -150,7 +150,7 @@ TEST_F(RealLink, OverTcpOnLoopback) {
     ASSERT_TRUE(LogIn());
     CPanel& session = context->panel();
     EXPECT_EQ(context->comDlg().connectionState, kTcpIpConnected);
-    EXPECT_EQ(session.m_nBlockSize, 176);
+    EXPECT_EQ(session.BlockSize(), 176);
     // Two tables read as the table upload reads them (the whole upload,
     // with its pause before every read, runs on virtual time elsewhere).
     CTableDef* system = context->app().GetDocument()->GetTableById(1);
@@ -225,7 +225,7 @@ TEST_F(RealLink, FramesSplitOrJoinedByTcpAreAllTaken) {
     UseTcp(listener->localPort());
     OpenSite(0, 21);
     CPanel& session = context->panel();
-    session.m_strDownloadCode = "5555";
+    session.SetDownloadCode("5555");
     ASSERT_EQ(context->comDlg().Connect(1), kTcpIpConnected);
     ASSERT_TRUE(loop.runUntil([&] { return peer && heard.size() >= 14; }, 5000));
 

@@ -47,7 +47,7 @@ void SessionFixture::StartPanel(const panelsim::PanelConfig& config, int baud, s
 }
 
 bool SessionFixture::LogIn(const std::string& code) {
-    session.m_strDownloadCode = code;
+    session.SetDownloadCode(code);
     if (com.Connect(1) == 0) return false;
     loop.runUntil([this] { return (session.GetSessionFlags() & CPanel::kLoggedIn) || session.GetSessionFlags() == 0; },
                   60000);

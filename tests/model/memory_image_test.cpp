@@ -42,7 +42,9 @@ TEST(MemoryImage, WritesAndReadsStopAtTheEndOfTheImage) {
         EXPECT_EQ(w.image.Size(), 16u) << c.what;
         // A write that changed nothing announces nothing.
         EXPECT_EQ(w.changes.size(), c.written > 0 ? 1u : 0u) << c.what;
-        if (c.written > 0) EXPECT_EQ(w.changes.front(), Change(c.address, static_cast<std::uint32_t>(c.written)));
+        if (c.written > 0) {
+            EXPECT_EQ(w.changes.front(), Change(c.address, static_cast<std::uint32_t>(c.written))) << c.what;
+        }
     }
     MemoryImage image(16);
     image.Write(15, {0xAB});
@@ -94,7 +96,7 @@ TEST(MemoryImage, OneAnnouncementPerWriteAndOnePerBatch) {
     }
     // From the lowest to the highest changed address.
     EXPECT_EQ(w.changes, std::vector<Change>({{4, 10}}));
-    EXPECT_EQ(w.image.Read(4, 10), Bytes({7, 7, 2, 2, 2, 1, 2, 0, 0, 3}));
+    EXPECT_EQ(w.image.Read(4, 10), Bytes({7, 7, 2, 2, 0, 1, 2, 0, 0, 3}));  // 8 never written
 
     w.changes.clear();
     { MemoryImage::ChangeBatch batch(w.image); }

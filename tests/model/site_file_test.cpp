@@ -416,7 +416,7 @@ TEST_F(SiteFileTest, TheTailOfAWideCellIsSavedAndAShorterOlderImageStillOpens) {
     const std::string saved = site.Document().StoreSiteFile();
     image.Fill(0x500, 16, 0);
     ASSERT_TRUE(OpenBytes(saved));
-    EXPECT_EQ(image[0x50F], 'p');
+    EXPECT_EQ(image.Byte(0x50F), 'p');
     EXPECT_EQ(site.Table(20).GetValue(0, 1), "abcdefghijklmnop");
     // A file written while the image stopped at the last cell's start.
     SiteBytes older;

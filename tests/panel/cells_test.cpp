@@ -641,8 +641,8 @@ TEST_F(CellTest, DeviceNumbersGoBackIntoTheirWord) {
     EXPECT_EQ(zones.GetValue(2, 2), "050 - 0127");
 
     // A new code keeps the bits of the word that the text does not show.
-    image[0x601 + 10] = 0xF2;
-    image[0x601 + 20] = 0xAB;
+    image.Write(0x601 + 10, {0xF2});
+    image.Write(0x601 + 20, {0xAB});
     zones.SetValue(1, 2, "230 - 0005");
     zones.SetValue(2, 2, "050 - 0200");
     ASSERT_TRUE(thePanel().SetCellValue(&zones, 1, 2, false));

@@ -111,7 +111,7 @@ TEST_F(MemoryMessages, RepliesAreStoredOnceAndAcknowledged) {
 
 TEST_F(MemoryMessages, ACancelledUploadAnswersTheNextBlockWithTheCancel) {
     panel.SetSessionFlags(CPanel::kLoggedIn | CPanel::kWholeUpload | CPanel::kWaitingReply);
-    panel.m_bAbortUpload = true;
+    panel.Transfers().RequestAbortUpload();
     Answer(0x33, {0x00, 0x03, 1, 2, 3, 4, 5, 6, 7, 8});
     EXPECT_EQ(Sent(0x0C).size(), 1u);
     EXPECT_TRUE(Sent(0x02).empty());
@@ -154,9 +154,9 @@ TEST_F(MemoryMessages, WhatCannotGoOutFailsAtOnceAndNothingRunsWithoutASession) 
     // 16 bits of it, and nothing lies beyond the protocol's limit.
     Generation(3);
     EXPECT_FALSE(panel.ReadMemory(0xFFF8, 16));
-    panel.m_nBlockSize = 176;
+    panel.SetBlockSize(176);
     EXPECT_FALSE(panel.ReadMemory(0x20000, 16));
-    panel.m_nBlockSize = 8;
+    panel.SetBlockSize(8);
     Generation(2);
     EXPECT_TRUE(sent.empty());
     EXPECT_EQ(panel.GetSessionFlags(), CPanel::kLoggedIn);

@@ -15,6 +15,8 @@
 
 namespace {
 
+using QueryKind = ::DeviceQueries::QueryKind;
+
 class DeviceQueries : public ::testing::Test {
 protected:
     DeviceQueries() : p(true, 2) {}
@@ -37,7 +39,7 @@ protected:
 };
 
 TEST_F(DeviceQueries, TheVersionReplyEndsItsQuery) {
-    EXPECT_EQ(p.session.Queries().Step(DeviceQueries::QueryKind::Version), 6);
+    EXPECT_EQ(p.session.Queries().Step(QueryKind::Version), 6);
     EXPECT_EQ(App().commandBusyMask, 0u);
     EXPECT_EQ(p.Cell(49, 0, "Protocol Version"), "2");
 }
@@ -63,7 +65,7 @@ TEST_F(DeviceQueries, SignalStrengthRunsTheDayQueryThenRoundsOfNowAndStops) {
     EXPECT_TRUE(Progress().IsVisible());
     ASSERT_TRUE(p.PollUntil([this] { return Ended(); }));
     EXPECT_EQ(p.session.Queries().ActiveQuery(), 66);
-    EXPECT_EQ(p.session.Queries().Step(DeviceQueries::QueryKind::Rssi), 6);
+    EXPECT_EQ(p.session.Queries().Step(QueryKind::Rssi), 6);
     EXPECT_EQ(App().commandBusyMask & CPanel::kRssiBusy, 0u);
     EXPECT_FALSE(Progress().IsVisible());
     const std::vector<std::pair<int, int>> expected = {{1, 0}, {0, 1}, {1, 1}, {1, 1}, {4, 1}};
@@ -94,7 +96,7 @@ TEST_F(DeviceQueries, AWalkTestMarksTheZonesSeenAndCarriesTheUserCode) {
     p.Show(13);
     ASSERT_EQ(p.session.StartWalkTest(), 1);
     ASSERT_TRUE(p.PollUntil([this] { return Ended(); }));
-    EXPECT_EQ(p.session.Queries().Step(DeviceQueries::QueryKind::WalkTest), 6);
+    EXPECT_EQ(p.session.Queries().Step(QueryKind::WalkTest), 6);
     EXPECT_EQ(p.Cell(13, 0, "Walk Test"), "Tested");
     EXPECT_EQ(p.Cell(13, 3, "Walk Test"), "Not Tested");
     EXPECT_EQ(p.layer.GetWalkTestCount(13), 3);
@@ -142,7 +144,7 @@ TEST_F(DeviceQueries, AStopEndsACollectingQueryWithOneStopRequest) {
     p.Show(13);
     p.panel->messageLayer().data().rssiNowRounds = 1000;
     ASSERT_EQ(p.session.UploadRssiNow(), 1);
-    ASSERT_TRUE(p.PollUntil([this] { return p.session.Queries().ActiveQuery() == 1 && p.session.Queries().Step(DeviceQueries::QueryKind::Rssi) >= 3; }));
+    ASSERT_TRUE(p.PollUntil([this] { return p.session.Queries().ActiveQuery() == 1 && p.session.Queries().Step(QueryKind::Rssi) >= 3; }));
     p.session.StopDeviceCommand(3);
     ASSERT_TRUE(p.PollUntil([this] { return Ended(); }, 2000));
     EXPECT_EQ(p.session.Queries().ActiveQuery(), 66);
@@ -161,19 +163,19 @@ protected:
 TEST_F(PollRules, NothingMovesWhileThePollIsIdle) {
     site.panel.Queries().SetPollIdle(true);
     site.panel.Queries().SetActiveQuery(25);
-    site.panel.Queries().SetStep(DeviceQueries::QueryKind::Status, 0);
+    site.panel.Queries().SetStep(QueryKind::Status, 0);
     for (int i = 0; i < 20; ++i) site.panel.PollTick();
-    EXPECT_EQ(site.panel.Queries().Step(DeviceQueries::QueryKind::Status), 0);
+    EXPECT_EQ(site.panel.Queries().Step(QueryKind::Status), 0);
     EXPECT_EQ(site.panel.Queries().QueryTicks(), 0);
 }
 
 TEST_F(PollRules, AnUnacknowledgedStatusCodeMovesOnAfterTheEleventhTick) {
     site.panel.Queries().SetActiveQuery(25);
-    site.panel.Queries().SetStep(DeviceQueries::QueryKind::Status, 0);
+    site.panel.Queries().SetStep(QueryKind::Status, 0);
     for (int i = 0; i < 10; ++i) site.panel.PollTick();
-    EXPECT_EQ(site.panel.Queries().Step(DeviceQueries::QueryKind::Status), 0);
+    EXPECT_EQ(site.panel.Queries().Step(QueryKind::Status), 0);
     site.panel.PollTick();
-    EXPECT_EQ(site.panel.Queries().Step(DeviceQueries::QueryKind::Status), 2);
+    EXPECT_EQ(site.panel.Queries().Step(QueryKind::Status), 2);
     site.panel.PollTick();
     EXPECT_EQ(site.panel.Queries().ActiveQuery(), 16);
     EXPECT_EQ(site.panel.Queries().LastStatusCode(), 16);

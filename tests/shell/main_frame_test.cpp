@@ -98,11 +98,13 @@ TEST_F(MainFrameCore, ClosesOnlyWhenIdle) {
     EXPECT_FALSE(frame->OnClose());
     app.commandBusyMask = 0;
     // Inside a session's wait the close waits for the session to end.
-    panel.m_bInWait = true;
-    EXPECT_FALSE(frame->OnClose());
-    EXPECT_TRUE(panel.m_bCloseWhenIdle);
-    panel.m_bInWait = false;
-    panel.m_bCloseWhenIdle = false;
+    {
+        const CPanel::WaitScope wait = panel.EnterWait();
+        EXPECT_FALSE(frame->OnClose());
+        EXPECT_TRUE(panel.IsCloseWhenIdleRequested());
+    }
+    EXPECT_FALSE(panel.IsInWait());
+    panel.CancelCloseWhenIdle();
     // Unsaved changes: Cancel keeps the window, No lets it close.
     app.GetDocument()->SetModifiedFlag(true);
     site.test.presenter.answers.push_back(platform::mb::IdCancel);
