@@ -96,11 +96,11 @@ public:
                                             24,
                                             static_cast<std::uint8_t>(1 + i % 64),
                                             static_cast<std::uint8_t>(65 + i % 20)};
-            std::copy(std::begin(record), std::end(record), session.panelImage.begin() + at);
+            session.Image().Write(at, record);
         }
-        session.panelImage[0x8005] = 1;
-        session.panelImage[0x8006] = 0xE8;
-        session.panelImage[0x8007] = 0x03;
+        session.Image().Write(0x8005, {1});
+        session.Image().Write(0x8006, {0xE8});
+        session.Image().Write(0x8007, {0x03});
         session.LoadTablesFromImage();
     }
 

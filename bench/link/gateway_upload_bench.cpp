@@ -130,7 +130,7 @@ public:
         context->app().GetDocument()->SetModifiedFlag(false);
         if (!session.CustomizedFullUpload(2)) return false;
         loop.runUntil([&] { return !(session.GetSessionFlags() & CPanel::kWholeUpload); }, 600000);
-        return session.m_bUploaded && LoggedIn();
+        return session.IsUploaded() && LoggedIn();
     }
 
     std::uint64_t FramesSent() { return panel->counters().framesSeen; }
@@ -146,7 +146,7 @@ public:
 private:
     bool LogIn() {
         CPanel& session = context->panel();
-        session.m_strDownloadCode = "5555";
+        session.SetDownloadCode("5555");
         if (context->comDlg().Connect(1) == 0) return false;
         loop.runUntil([&] { return LoggedIn() || session.GetSessionFlags() == 0; }, 60000);
         return LoggedIn();

@@ -80,8 +80,8 @@ public:
         com.SetSerialPort(&port);
         com.Create();
         CPanel& session = context->panel();
-        session.m_nSiteBinding = 0;
-        session.m_strDownloadCode = "5555";
+        session.SetSiteBinding(0);
+        session.SetDownloadCode("5555");
         const std::int64_t start = loop.now();
         com.Connect(1);
         connect_ms = static_cast<double>(loop.now() - start);
@@ -140,7 +140,7 @@ void BM_ModemFullUpload(benchmark::State& state, const char* preset) {
         }
         session.loop.runUntil([&] { return !(panel.GetSessionFlags() & CPanel::kWholeUpload); }, 3600000);
         session.timeline.Stop();
-        if (!panel.m_bUploaded || !(panel.GetSessionFlags() & CPanel::kLoggedIn)) {
+        if (!panel.IsUploaded() || !(panel.GetSessionFlags() & CPanel::kLoggedIn)) {
             state.SkipWithError("the upload failed");
             return;
         }

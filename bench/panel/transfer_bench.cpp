@@ -75,7 +75,7 @@ public:
         com.SetSerialPort(&port);
         com.Create();
         CPanel& session = context->panel();
-        session.m_strDownloadCode = "5555";
+        session.SetDownloadCode("5555");
         com.Connect(1);
         loop.runUntil([&] { return (session.GetSessionFlags() & CPanel::kLoggedIn) != 0; }, 60000);
     }
@@ -172,7 +172,7 @@ void BM_FullUpload(benchmark::State& state, const char* preset) {
         session.context->app().GetDocument()->SetModifiedFlag(false);
         if (!panel.CustomizedFullUpload(2)) return -1.0;
         session.loop.runUntil([&] { return !(panel.GetSessionFlags() & CPanel::kWholeUpload); }, 3600000);
-        return panel.m_bUploaded && (panel.GetSessionFlags() & CPanel::kLoggedIn) ? bytes : -1.0;
+        return panel.IsUploaded() && (panel.GetSessionFlags() & CPanel::kLoggedIn) ? bytes : -1.0;
     });
 }
 
@@ -183,7 +183,7 @@ void BM_FullDownload(benchmark::State& state, const char* preset) {
         return;
     }
     CPanel& panel = session.context->panel();
-    panel.m_bUploaded = true;
+    panel.SetUploaded(true);
     session.Measure(state, [&] {
         session.panel->memory().clearWrites();
         if (!panel.FullDownload()) return -1.0;

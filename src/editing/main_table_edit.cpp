@@ -284,7 +284,7 @@ void CMainTable::StoreZoneChoice(CTableDef& table, int record, int column, const
         if (table.GetId() == TableId::Account) thePanel().LoadTablesFromImage();
     }
     SetShownText(table, record, column);
-    thePanel().siteChanged = true;
+    thePanel().MarkSiteChanged();
     ClearEditState();
     m_grid.SetCol(0);
     FocusGrid();
@@ -377,12 +377,8 @@ void CMainTable::CommitEditBox() {
         table.SetValue(record, column, text);
         const std::uint32_t address = table.GetFieldAddress(record, column);
         if (address != 0) {
-            if (digits > 0) {
-                // A shorter text leaves no old characters behind.
-                const std::uint32_t bound = panel.GetImageBound();
-                for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(digits) && address + i < bound; ++i)
-                    panel.panelImage[address + i] = 0;
-            }
+            // A shorter text leaves no old characters behind.
+            if (digits > 0) panel.ClearImageBytes(address, static_cast<std::uint32_t>(digits));
             table.SetValue(record, column, panel_form);
             StoreCell(table, record, column);
             table.SetValue(record, column, text);
@@ -393,7 +389,7 @@ void CMainTable::CommitEditBox() {
             SetShownText(table, record, column);
             SyncZoneNameColumns();
         }
-        panel.siteChanged = true;
+        panel.MarkSiteChanged();
     }
     ClearEditState();
     if (document) document->SetModifiedFlag(true);
@@ -461,7 +457,7 @@ void CMainTable::CommitListBox() {
             SetShownText(table, record, column);
             SyncZoneNameColumns();
         }
-        panel.siteChanged = true;
+        panel.MarkSiteChanged();
     }
     ApplyPiezoBeepsAfterEdit(chosen_text);
     ClearEditState();

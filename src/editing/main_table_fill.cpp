@@ -218,8 +218,7 @@ void CMainTable::FillSingleRecord(CTableDef& table) {
             const std::uint32_t count = std::max<std::uint32_t>(heading->bitWidth / 8, 1);
             const std::uint32_t bound = panel.GetImageBound();
             if (heading->address + count <= bound) {
-                const auto first = panel.panelImage.begin() + heading->address;
-                std::vector<std::uint8_t> bytes(first, first + count);
+                const std::vector<std::uint8_t> bytes = panel.Image().Read(heading->address, count);
                 panel.SetCellFromImage(&table, heading->address, 0, column, bytes, false);
             }
         }

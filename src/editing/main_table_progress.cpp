@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kNoDeviceQuery = 66;
+constexpr int kNoDeviceQuery = DeviceQueries::kNoQuery;
 
 std::string Text(int text_id, const char* english) { return theMultiLang().GetText(text_id, english); }
 
@@ -289,7 +289,7 @@ void CMainTable::OnTroubleRefreshTick() {
     }
     // The device queries of the session must be idle; the request follows
     // a pause, without holding the window meanwhile.
-    if (panel.m_nQueryCode != kNoDeviceQuery || m_troublePause) return;
+    if (panel.Queries().ActiveQuery() != kNoDeviceQuery || m_troublePause) return;
     m_troublePause = m_loop.singleShot(kTroublePause_ms, [this] {
         m_troublePause = 0;
         // A transfer started during the pause holds the request back as well.

@@ -86,7 +86,7 @@ int DialDlg::DoModal(bool show_window) {
 void DialDlg::OnInitDialog() {
     m_numberToggle = true;
     CPanel& panel = thePanel();
-    if (panel.m_nSiteBinding == 0)
+    if (panel.SiteBinding() == CPanel::kBindNewSite)
         LoadSitePrimaryNumber();
     else
         LoadSiteNumbers();
@@ -108,7 +108,7 @@ void DialDlg::OnInitDialog() {
     }
     const CTarvModel* model = GetOpenModel();
     m_modeListVisible =
-        !(theApp().m_models.HasOnlyLegacyModels() || (model && model->type == 0 && panel.m_nSiteBinding != 0));
+        !(theApp().m_models.HasOnlyLegacyModels() || (model && model->type == 0 && panel.SiteBinding() != CPanel::kBindNewSite));
 
     m_exhaustionHandled = false;
     m_finalMessageShown = false;
@@ -124,7 +124,7 @@ void DialDlg::OnInitDialog() {
 
     LoadModeSettings();
     RefreshNumberAndMode();
-    panel.m_connectFailure[0] = panel.m_connectFailure[1] = panel.m_connectFailure[2] = 0;
+    panel.ClearConnectFailures();
 
     // A caption the language gives replaces the mode name; without one the
     // mode name stays.
@@ -310,7 +310,7 @@ void DialDlg::OnOK() {
 void DialDlg::OnCancel() {
     m_finalMessageShown = true;
     CPanel& panel = thePanel();
-    panel.m_connectFailure[1] = 1;
+    panel.NoteConnectCancelled();
     panel.AbortModemWait();
     m_waitCursor = true;
     panel.Logout(false);

@@ -8,6 +8,7 @@
 #include "link/com_dlg.h"
 #include "link/dial_dlg.h"
 #include "link/gsm_modem_drv.h"
+#include "model/download_code.h"
 #include "model/service.h"
 #include "model/table_def.h"
 #include "model/tarv_doc.h"
@@ -70,17 +71,8 @@ bool DialDlg::InitGsmModem() {
 
 std::string DialDlg::DtmfDownloadCode() const {
     CPanel& panel = thePanel();
-    if (!panel.m_strDownloadCode.empty() && panel.m_nSiteBinding == 0) return panel.m_strDownloadCode;
-    std::string code = theService().GetProtectedSetting("Settings", "DownloadCode", "");
-    if (!code.empty()) return code;
-    CTarvDoc* document = GetOpenDocument();
-    const CTarvModel* model = document ? document->GetModel() : nullptr;
-    const CTableDef* account = document ? document->GetTableById(0) : nullptr;
-    if (model && account) {
-        const int column = model->GetMasterDownloadCodeField(account);
-        if (column >= 0) code = account->GetValue(0, column);
-    }
-    return code;
+    if (!panel.DownloadCode().empty() && panel.SiteBinding() == CPanel::kBindNewSite) return panel.DownloadCode();
+    return StoredOrSiteDownloadCode(theService(), GetOpenDocument()).value_or("");
 }
 
 bool DialDlg::RequestDtmfCallback(const std::string& number, const std::string& callback_number) {

@@ -21,7 +21,10 @@ namespace {
 // Every step counts this many bytes for the rate shown.
 constexpr int kBytesPerStep = 14;
 
-bool QueryCanBeStopped(const CPanel& panel) { return panel.m_nQueryCode >= 0 && panel.m_nQueryCode <= 2; }
+bool QueryCanBeStopped(const CPanel& panel) {
+    const int query = panel.Queries().ActiveQuery();
+    return query >= 0 && query <= 2;
+}
 
 }  // namespace
 
@@ -40,7 +43,7 @@ int CProgressDlg::Start(const std::string& caption, const std::string& head, con
     m_visible = true;
     m_startClock_ms = m_loop.now();
     m_animationFrame = -1;
-    if (AppContext* context = AppContext::currentOrNull()) context->panel().m_bAbortUpload = false;
+    if (AppContext* context = AppContext::currentOrNull()) context->panel().Transfers().ClearAbortUpload();
     Changed();
     return 1;
 }
@@ -90,10 +93,10 @@ void CProgressDlg::RaiseTransferFlags(AppContext& context) {
     CPanel& panel = context.panel();
     const std::uint32_t flags = panel.GetSessionFlags();
     if (flags & (CPanel::kBlockDownload | CPanel::kListDownload)) {
-        panel.SetSessionFlags(flags & ~CPanel::kBlockDownload);
+        panel.Transfers().CancelBlockDownload();
         context.app().SetStatusIcon(3);
     } else if (flags & (CPanel::kWholeUpload | CPanel::kListUpload)) {
-        panel.m_bAbortUpload = true;
+        panel.Transfers().RequestAbortUpload();
     }
 }
 
@@ -102,7 +105,7 @@ void CProgressDlg::RequestAbort() {
     if (!context) return;
     CPanel& panel = context->panel();
     RaiseTransferFlags(*context);
-    panel.m_bAbortDownload = true;
+    panel.Transfers().RequestAbortDownload();
     std::uint32_t& busy = context->app().commandBusyMask;
     if (busy >= 32) busy = 0;
 }
@@ -121,14 +124,14 @@ void CProgressDlg::OnCancel() {
     const bool stoppable = QueryCanBeStopped(panel);
     bool stopped_query = false;
     if (current && m_operationCode == kRssiOperation) {
-        const int index = DeviceClassIndexFromBit(panel.m_nDeviceClassMask);
+        const int index = DeviceClassIndexFromBit(panel.Queries().DeviceClassMask());
         panel.StopDeviceCommand(index >= 0 ? index : 3);
         if (panel.GetRetryCount() > 2) {
-            panel.SetRetryCount(20);
+            panel.GiveUpResends();
             RequestAbort();
         }
-        panel.m_bAbortDownload = true;
-        panel.m_bAbortUpload = true;
+        panel.Transfers().RequestAbortDownload();
+        panel.Transfers().RequestAbortUpload();
         m_visible = false;
         Changed();
         return;
@@ -138,7 +141,7 @@ void CProgressDlg::OnCancel() {
             panel.StopDeviceCommand(3);
             if (GetCurrentTableId() == current->GetId()) {
                 context->app().commandBusyMask &= ~CPanel::kStatusBusy;
-                panel.m_nStatusStep = 2;
+                panel.Queries().SkipStatusWait();
             }
             stopped_query = true;
         }
@@ -147,11 +150,11 @@ void CProgressDlg::OnCancel() {
         stopped_query = true;
     }
     if (stopped_query && panel.GetRetryCount() > 2) {
-        panel.SetRetryCount(20);
+        panel.GiveUpResends();
         RequestAbort();
     }
     RequestAbort();
-    panel.m_bAbortDownload = true;
+    panel.Transfers().RequestAbortDownload();
     m_visible = false;
     Changed();
 }

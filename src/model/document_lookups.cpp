@@ -79,7 +79,7 @@ bool FindHeadingIndex(const CTableDef* table, int& index, const std::string& tit
 int FindSiteName(const std::string& name) {
     AppContext* context = AppContext::currentOrNull();
     if (!context) return -1;
-    const auto& names = context->sitePanel().knownSiteNames;
+    const auto& names = context->sitePanel().KnownSiteNames();
     for (std::size_t i = 0; i < names.size(); ++i)
         if (names[i] == name) return static_cast<int>(i);
     return -1;

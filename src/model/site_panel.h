@@ -8,8 +8,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "model/memory_image.h"
 
 class CTableDef;
 
@@ -17,7 +21,7 @@ class SitePanel {
 public:
     static constexpr std::size_t kImageSize = 0x3FFFE;
 
-    SitePanel() : panelImage(kImageSize, 0) {}
+    SitePanel() = default;
     virtual ~SitePanel() = default;
     SitePanel(const SitePanel&) = delete;
     SitePanel& operator=(const SitePanel&) = delete;
@@ -42,12 +46,37 @@ public:
     // panels: by the table shown in the grid.
     virtual bool IsDeviceEnrolled(std::uint16_t type, std::uint16_t index) const = 0;
 
-    std::vector<std::uint8_t> panelImage;
-    bool siteChanged = false;
-    bool changedNotDownloaded = false;
-    std::vector<std::string> knownSiteNames;
-    bool m_bUploaded = false;
+    MemoryImage& Image() { return m_image; }
+    const MemoryImage& Image() const { return m_image; }
+
+    // Changed since it was saved (the save question).
+    void MarkSiteChanged() { m_siteChanged = true; }
+    void ClearSiteChanged() { m_siteChanged = false; }
+    bool IsSiteChanged() const { return m_siteChanged; }
+    // Changed since the panel last took the whole site (warning 32829).
+    void SetChangedNotDownloaded(bool changed) { m_changedNotDownloaded = changed; }
+    bool IsChangedNotDownloaded() const { return m_changedNotDownloaded; }
+    // The panel's memory was read into the image this session.
+    void SetUploaded(bool uploaded) { m_uploaded = uploaded; }
+    bool IsUploaded() const { return m_uploaded; }
+    // The names of the sites the sites store lists.
+    void SetKnownSiteNames(std::vector<std::string> names) { m_knownSiteNames = std::move(names); }
+    void AddKnownSiteName(std::string name) { m_knownSiteNames.push_back(std::move(name)); }
+    // Forgets the first entry of the name, if any.
+    void RemoveKnownSiteName(const std::string& name) {
+        if (auto found = std::find(m_knownSiteNames.begin(), m_knownSiteNames.end(), name);
+            found != m_knownSiteNames.end())
+            m_knownSiteNames.erase(found);
+    }
+    const std::vector<std::string>& KnownSiteNames() const { return m_knownSiteNames; }
 
 protected:
     int m_panelState = -1;
+
+private:
+    MemoryImage m_image{kImageSize};
+    bool m_siteChanged = false;
+    bool m_changedNotDownloaded = false;
+    bool m_uploaded = false;
+    std::vector<std::string> m_knownSiteNames;
 };

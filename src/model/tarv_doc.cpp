@@ -220,8 +220,8 @@ bool CTarvDoc::NewFromTemplate() {
     }
     SetModifiedFlag(false);
     SetTitle(kUntitled);
-    theSitePanel().siteChanged = false;
-    theSitePanel().changedNotDownloaded = false;
+    theSitePanel().ClearSiteChanged();
+    theSitePanel().SetChangedNotDownloaded(false);
     return true;
 }
 
@@ -241,7 +241,7 @@ bool CTarvDoc::HasSiteExtension(const std::string& path) {
 
 bool CTarvDoc::SaveModified() {
     SitePanel& panel = theSitePanel();
-    if (!m_modified && !panel.siteChanged) return true;
+    if (!m_modified && !panel.IsSiteChanged()) return true;
     const std::string name = m_title.empty() ? std::string(kUntitled) : m_title;
     const std::string question = CService::FillPlaceholders(CService::MessageText(36100), {name});
     const int answer =
@@ -249,7 +249,7 @@ bool CTarvDoc::SaveModified() {
     if (answer == platform::mb::IdCancel) return false;
     if (answer == platform::mb::IdNo) {
         // The changes are given up: nothing asks about them again.
-        panel.siteChanged = false;
+        panel.ClearSiteChanged();
         return true;
     }
     // An untitled site is saved under a name the operator chooses rather
@@ -269,16 +269,16 @@ void CTarvDoc::BecomeUntitled() {
 
 bool CTarvDoc::OnNewDocument() {
     SitePanel& panel = theSitePanel();
-    if (panel.siteChanged && !m_closing) {
+    if (panel.IsSiteChanged() && !m_closing) {
         if (!SaveModified()) return false;
-        panel.siteChanged = false;
+        panel.ClearSiteChanged();
         m_modified = false;
     }
     DeleteContents();
     SetModifiedFlag(false);
     SetTitle(kUntitled);
     panel.SetPanelState(-1);
-    panel.m_bUploaded = false;
+    panel.SetUploaded(false);
     theApp().ShowPanelState(-1);
     return true;
 }
@@ -301,9 +301,9 @@ bool CTarvDoc::OnOpenDocument(const std::string& requested_path) {
     const bool in_template = IsInTemplateFolder(path);
     if (!in_template && !CheckLockFile(path)) return false;
     SitePanel& panel = theSitePanel();
-    if (panel.siteChanged && !m_closing) {
+    if (panel.IsSiteChanged() && !m_closing) {
         if (!SaveModified()) return false;
-        panel.siteChanged = false;
+        panel.ClearSiteChanged();
         m_modified = false;
     }
     std::string error;
@@ -325,7 +325,7 @@ bool CTarvDoc::OnOpenDocument(const std::string& requested_path) {
     SetModifiedFlag(false);
     if (!in_template) WriteLockFile(path);
     panel.SetPanelState(-1);
-    panel.m_bUploaded = false;
+    panel.SetUploaded(false);
     theApp().ShowPanelState(-1);
     return true;
 }
@@ -370,7 +370,7 @@ bool CTarvDoc::OnSaveDocument(const std::string& path) {
     m_title = std::filesystem::path(path).filename().string();
     SetModifiedFlag(!recorded);
     if (!recorded) return false;
-    theSitePanel().siteChanged = false;
+    theSitePanel().ClearSiteChanged();
     return true;
 }
 

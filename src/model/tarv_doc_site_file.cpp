@@ -2,6 +2,10 @@
 // subtype, the texts of the tables whose values are not in the image, the
 // panel memory image, and the custom zone names.
 
+#include <span>
+#include <string>
+#include <vector>
+
 #include "model/byte_stream.h"
 #include "model/field_kind.h"
 #include "model/service.h"
@@ -24,6 +28,10 @@ constexpr std::uint32_t kMinZoneNameBytes = 5;
 // The panel session's two fixed header strings every site file begins with.
 constexpr const char* kHeaderText1 = "AA";
 constexpr const char* kHeaderText2 = "0";
+
+std::span<const std::uint8_t> AsBytes(const std::string& bytes) {
+    return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
+}
 
 // Identity bytes cleared when a default site file is written, by model flags.
 void ClearIdentityBytes(std::string& image, std::uint32_t flags) {
@@ -81,7 +89,7 @@ void CTarvDoc::StartNewSiteImage() {
     const auto bytes = platform::readFile(path, 64u << 20);
     std::string image;
     if (bytes && ReadStoredImage(*bytes, *m_model, scratch, theService().GetLegacyCodePage(), image))
-        std::copy(image.begin(), image.end(), panel.panelImage.begin());
+        panel.Image().CopyFrom(AsBytes(image));
 }
 
 std::string CTarvDoc::StoreSiteFile() const {
@@ -103,8 +111,8 @@ std::string CTarvDoc::StoreSiteFile() const {
     std::uint32_t limit = theApp().panelProtocolVersion <= 2 ? 0xFFFF : 0x1FFFF;
     if (m_model && m_model->type >= 7) limit *= 2;
     const auto length = static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{m_tablesEnd} + 1, limit));
-    std::string image(reinterpret_cast<const char*>(panel.panelImage.data()),
-                      std::min<std::size_t>(length, panel.panelImage.size()));
+    const std::vector<std::uint8_t> stored = panel.Image().Read(0, length);
+    std::string image(stored.begin(), stored.end());
     image.resize(length, '\0');
     const long default_flag = platform::parseLeadingInt(theService().GetSetting("Create Default", "DefaultFlag", "0"));
     if (default_flag == 1 && m_model) ClearIdentityBytes(image, m_model->flags);
@@ -121,7 +129,7 @@ std::string CTarvDoc::StoreSiteFile() const {
 
 bool CTarvDoc::ReportDamagedSite(const std::string& path) {
     theService().ShowMessageById(36101, {path});
-    theSitePanel().siteChanged = false;
+    theSitePanel().ClearSiteChanged();
     return false;
 }
 
@@ -141,7 +149,7 @@ bool CTarvDoc::LoadSiteFile(std::string_view bytes, const std::string& path) {
             theService().ShowMessageById(36105, {path, std::to_string(version)});
         else
             theService().ShowMessageById(36108, {path});
-        panel.siteChanged = false;
+        panel.ClearSiteChanged();
         return false;
     }
     for (int i = 0; i < 4; ++i) in.ReadArchiveText();
@@ -165,7 +173,7 @@ bool CTarvDoc::LoadSiteFile(std::string_view bytes, const std::string& path) {
     if (!found) {
         // Refused, so that nothing of another model is ever saved over it.
         theService().ShowMessageById(33073, {std::to_string(type), std::to_string(subtype)});
-        panel.siteChanged = false;
+        panel.ClearSiteChanged();
         return false;
     }
     if (!found->IsEqual(m_model)) {
@@ -181,7 +189,7 @@ bool CTarvDoc::LoadSiteFile(std::string_view bytes, const std::string& path) {
         // The model's definition file could not be read: without its tables
         // the site would be saved back as almost nothing.
         theService().ShowMessageById(36107, {path});
-        panel.siteChanged = false;
+        panel.ClearSiteChanged();
         return false;
     }
 
@@ -192,9 +200,9 @@ bool CTarvDoc::LoadSiteFile(std::string_view bytes, const std::string& path) {
 
     const std::uint32_t length = version >= 5 ? in.ReadU32() : kLegacyImageLength;
     if (in.Failed()) return ReportDamagedSite(path);
-    if (length > panel.panelImage.size()) {
-        theService().ShowMessageById(36102, {path, std::to_string(length), std::to_string(panel.panelImage.size())});
-        panel.siteChanged = false;
+    if (length > panel.Image().Size()) {
+        theService().ShowMessageById(36102, {path, std::to_string(length), std::to_string(panel.Image().Size())});
+        panel.ClearSiteChanged();
         return false;
     }
     std::string image;
@@ -202,9 +210,11 @@ bool CTarvDoc::LoadSiteFile(std::string_view bytes, const std::string& path) {
     // An older file stores less of the image than the model uses: the rest
     // is what a new site of the model starts with, never what the image
     // held before (another site's).
+    // The new image and the tables read from it are one change.
+    const MemoryImage::ChangeBatch batch(panel.Image());
     const std::uint32_t used_end = m_tablesEnd > m_restrictedEnd ? m_tablesEnd : m_restrictedEnd;
     if (length <= used_end) StartNewSiteImage();
-    std::copy(image.begin(), image.end(), panel.panelImage.begin());
+    panel.Image().CopyFrom(AsBytes(image));
 
     if (version >= 6) {
         const std::uint32_t count = in.ReadU32();
@@ -219,6 +229,6 @@ bool CTarvDoc::LoadSiteFile(std::string_view bytes, const std::string& path) {
         panel.ApplyZoneNamesToTables();
     }
     panel.LoadTablesFromImage();
-    panel.siteChanged = false;
+    panel.ClearSiteChanged();
     return true;
 }

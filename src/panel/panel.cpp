@@ -1,10 +1,11 @@
 #include "panel/panel.h"
 
+#include <algorithm>
+
 #include "model/tarv_doc.h"
 #include "model/tarv_model.h"
 #include "panel/panel_memory_access.h"
 #include "panel/session_links.h"
-#include "panel/upload_snapshot.h"
 #include "registry/app_context.h"
 
 CPanel::CPanel() = default;
@@ -19,5 +20,10 @@ std::uint32_t CPanel::GetImageBound() const {
 }
 
 std::uint8_t CPanel::ImageByte(std::uint32_t address) const {
-    return address < GetImageBound() && address < panelImage.size() ? panelImage[address] : 0;
+    return address < GetImageBound() ? Image().Byte(address) : 0;
+}
+
+void CPanel::ClearImageBytes(std::uint32_t address, std::uint32_t count) {
+    const std::uint32_t bound = GetImageBound();
+    if (address < bound) Image().Fill(address, std::min(count, bound - address), 0);
 }

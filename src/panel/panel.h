@@ -20,6 +20,8 @@
 #include "model/site_panel.h"
 #include "panel/cell_codec.h"
 #include "panel/device_data.h"
+#include "panel/device_queries.h"
+#include "panel/panel_transfers.h"
 #include "registry/app_context.h"
 
 struct DateTimeFields;
@@ -31,6 +33,9 @@ class PanelMemoryAccess;
 class ActionOnNewDevice;
 
 class CPanel : public SitePanel {
+    // The transfers drive the session: its flags, frames and resends.
+    friend class PanelTransfers;
+
 public:
     // SessionFlags bits.
     static constexpr std::uint32_t kLoggedIn = 0x01;
@@ -66,6 +71,9 @@ public:
     // panel's protocol generation.
     std::uint32_t GetImageBound() const;
     std::uint8_t ImageByte(std::uint32_t address) const;
+    // Zeros count bytes of the image from the address, as far as cells may
+    // use it (GetImageBound).
+    void ClearImageBytes(std::uint32_t address, std::uint32_t count);
 
     // Session state that these operations read.
     std::uint32_t GetSessionFlags() const { return m_sessionFlags; }
@@ -73,6 +81,8 @@ public:
     void SetActionDialog(ActionOnNewDevice* dialog) { m_actionDialog = dialog; }
     ActionOnNewDevice* GetActionDialog() const { return m_actionDialog; }
     void SetMemoryAccess(PanelMemoryAccess* access) { m_memoryAccess = access; }
+    // The session's icon in the status bar.
+    void SetStatusIcon(int icon) const;
 
     // ---- Frames (panel_session.cpp) ----
     // Every chunk received on a serial, gateway or TCP link: cuts, checks,
@@ -102,42 +112,47 @@ public:
     // more than 172 bytes or without the message layer.
     bool SendPacketB0(const std::vector<std::uint8_t>& packet);
 
-    // ---- Device queries of newer panel models (panel_device_commands.cpp,
-    // panel_polling.cpp) ----
+    // ---- Device queries of newer panel models (DeviceQueries) ----
     // From protocol 3 on they go to the enrollment library; below, as 0xB0
     // requests through the message layer, followed by the poll.
+    DeviceQueries& Queries() { return m_queries; }
+    const DeviceQueries& Queries() const { return m_queries; }
     // One tick (250 ms) of the link's poll timer: moves the running query.
-    void PollTick();
+    void PollTick() { m_queries.PollTick(); }
     // Asks the running query to stop (the device kind is not used).
-    void StopDeviceCommand(int device_kind);
+    void StopDeviceCommand(int device_kind) { m_queries.StopDeviceCommand(device_kind); }
     // The operator's commands; 1 when started, 0 when not.
-    int UploadRssiNow();
-    int StartRssi24h();
-    int StartRssiNow(int class_mask);
-    int StartDeviceConfiguration();
-    int StartWalkTest();
-    int UploadTroubleAndStatus();
-    int RequestProtocolVersion();
-    void RequestVersionAndState();
-    void RequestKeypilotData();
-    void RequestEventLog();
-    void SendBypassZones(const std::vector<std::uint8_t>& zones, int flag);
-    void SendAddDeleteDevice(const std::vector<std::uint8_t>& items, int device_kind, int action);
-    void SendEeParameter(const std::vector<std::uint8_t>& parameter, int selector, int value);
+    int UploadRssiNow() { return m_queries.UploadRssiNow(); }
+    int StartRssi24h() { return m_queries.StartRssi24h(); }
+    int StartRssiNow(int class_mask) { return m_queries.StartRssiNow(class_mask); }
+    int StartDeviceConfiguration() { return m_queries.StartDeviceConfiguration(); }
+    int StartWalkTest() { return m_queries.StartWalkTest(); }
+    int UploadTroubleAndStatus() { return m_queries.UploadTroubleAndStatus(); }
+    int RequestProtocolVersion() { return m_queries.RequestProtocolVersion(); }
+    void RequestVersionAndState() { m_queries.RequestVersionAndState(); }
+    void RequestKeypilotData() { m_queries.RequestKeypilotData(); }
+    void RequestEventLog() { m_queries.RequestEventLog(); }
+    void SendBypassZones(const std::vector<std::uint8_t>& zones, int flag) { m_queries.SendBypassZones(zones, flag); }
+    void SendAddDeleteDevice(const std::vector<std::uint8_t>& items, int device_kind, int action) {
+        m_queries.SendAddDeleteDevice(items, device_kind, action);
+    }
+    void SendEeParameter(const std::vector<std::uint8_t>& parameter, int selector, int value) {
+        m_queries.SendEeParameter(parameter, selector, value);
+    }
     // Older panels' requests, used by the operations above and the poll.
-    void RequestRssiNow();
-    void StopRssiNow();
-    void RequestConfiguration();
-    void StartConfigurationLegacy(int class_mask);
-    void RequestWalkTest();
-    void StopWalkTest();
-    void StartWalkTestLegacy(int class_mask);
-    void RequestDeviceMode();
-    void RequestChannelMessages();
-    void RequestStatus(int data_code);
+    void RequestRssiNow() { m_queries.RequestRssiNow(); }
+    void StopRssiNow() { m_queries.StopRssiNow(); }
+    void RequestConfiguration() { m_queries.RequestConfiguration(); }
+    void StartConfigurationLegacy(int class_mask) { m_queries.StartConfigurationLegacy(class_mask); }
+    void RequestWalkTest() { m_queries.RequestWalkTest(); }
+    void StopWalkTest() { m_queries.StopWalkTest(); }
+    void StartWalkTestLegacy(int class_mask) { m_queries.StartWalkTestLegacy(class_mask); }
+    void RequestDeviceMode() { m_queries.RequestDeviceMode(); }
+    void RequestChannelMessages() { m_queries.RequestChannelMessages(); }
+    void RequestStatus(int data_code) { m_queries.RequestStatus(data_code); }
     // The channel query, when the grid shows the zones' status table.
-    void RefreshChannelTable();
-    void StepDeviceProgress();
+    void RefreshChannelTable() { m_queries.RefreshChannelTable(); }
+    void StepDeviceProgress() { m_queries.StepDeviceProgress(); }
     // The first user code of the site, two decimal digits a byte; false
     // (and 0, 0) when it is empty, or, with a message, when it is not four
     // decimal digits.
@@ -152,7 +167,9 @@ public:
     bool WaitForModemAnswer(int ms, const std::vector<std::string>& texts, std::string& answer);
     void AbortModemWait() { m_bAbortModemWait = true; }
     int GetRetryCount() const { return m_nRetryCount; }
-    void SetRetryCount(int count) { m_nRetryCount = count; }
+    // The resends count as spent: the session timer's next silent tick
+    // gives up.
+    void GiveUpResends() { m_nRetryCount = kResendsGiveUp; }
     void GetCodeBytes(std::uint8_t& first, std::uint8_t& second) const;
     void SetSessionWaitFlag(bool on);
     // Forgets the frame a silent tick would send again (the port
@@ -178,29 +195,43 @@ public:
     bool ReadMemoryInBlocks(std::uint32_t address, std::uint32_t count, std::uint32_t block_size);
     bool ReadCell(CTableDef* table, int column, int record);
 
-    // ---- Transfers (panel_transfers.cpp) ----
-    bool FullDownload();
-    bool CustomizedFullUpload(int kind);
-    bool StartFullUpload();
-    bool DownloadTable(CTableDef* table);
-    bool UploadDiagnosticTables(const std::vector<std::uint32_t>& addresses, const std::string& caption);
+    // ---- Transfers (PanelTransfers) ----
+    PanelTransfers& Transfers() { return m_transfers; }
+    const PanelTransfers& Transfers() const { return m_transfers; }
+    bool FullDownload() { return m_transfers.FullDownload(); }
+    bool CustomizedFullUpload(int kind) { return m_transfers.CustomizedFullUpload(kind); }
+    bool StartFullUpload() { return m_transfers.StartFullUpload(); }
+    bool DownloadTable(CTableDef* table) { return m_transfers.DownloadTable(table); }
+    bool UploadDiagnosticTables(const std::vector<std::uint32_t>& addresses, const std::string& caption) {
+        return m_transfers.UploadDiagnosticTables(addresses, caption);
+    }
     // Reads one memory range into the image with the progress window (its
     // text after "Uploading data..."); true when all of it arrived, else
     // the range is left as it was. The caller refreshes its tables.
-    bool UploadRange(std::uint32_t address, std::uint32_t length, const std::string& text);
+    bool UploadRange(std::uint32_t address, std::uint32_t length, const std::string& text) {
+        return m_transfers.UploadRange(address, length, text);
+    }
     // Adds a table's memory ranges to read to the list; 1 when some were added.
-    int PrepareRssiUpload(CTableDef* table, std::vector<std::uint32_t>& addresses);
+    int PrepareRssiUpload(CTableDef* table, std::vector<std::uint32_t>& addresses) {
+        return m_transfers.PrepareRssiUpload(table, addresses);
+    }
     bool DownloadAddressLists(const std::vector<std::uint32_t>& bytes, const std::vector<std::uint32_t>& bit_addresses,
-                              const std::vector<std::uint8_t>& bit_masks, const std::string& caption);
-    int GetCustomizeFullTransfer(int kind) const;
+                              const std::vector<std::uint8_t>& bit_masks, const std::string& caption) {
+        return m_transfers.DownloadAddressLists(bytes, bit_addresses, bit_masks, caption);
+    }
+    int GetCustomizeFullTransfer(int kind) const { return m_transfers.GetCustomizeFullTransfer(kind); }
     // Whether the last block download of an older panel reached its end.
-    bool BlockDownloadFinished() const { return m_bBlockDownloadDone; }
+    bool BlockDownloadFinished() const { return m_transfers.BlockDownloadFinished(); }
     // Writes the PC's time, moved by the correction, into the panel clock
     // (and the image); sends the write and does not wait.
     bool SetPanelDateTime(int correction_minutes);
     bool NextAddressRun(const std::vector<std::uint32_t>& addresses, std::size_t start, std::uint32_t& length,
-                        std::size_t& next) const;
-    bool NextDownloadBlock(std::uint32_t& cursor, std::vector<std::uint8_t>& bytes, std::uint8_t& opcode) const;
+                        std::size_t& next) const {
+        return m_transfers.NextAddressRun(addresses, start, length, next);
+    }
+    bool NextDownloadBlock(std::uint32_t& cursor, std::vector<std::uint8_t>& bytes, std::uint8_t& opcode) const {
+        return m_transfers.NextDownloadBlock(cursor, bytes, opcode);
+    }
 
     // ---- Code cells, scheduler cells, event log ----
     bool ValidateCodeCell(CTableDef* table, int column, int record, const std::string& text, bool show_messages);
@@ -309,46 +340,56 @@ public:
     void ShowPanelStatus(int table_id, const std::string& value, const std::string& field_name);
     // ---- end of device types, device rows and diagnostics -------------------
 
-    // Session members the other subsystems read and write.
-    std::string m_strDownloadCode;  // four hex digits, sent at login
-    // How an identified model binds to the open site: 0 a new site from the
-    // panel's model, 1 or 2 check the open site's model, else leave it.
-    int m_nSiteBinding = 1;
+    // ---- The session's settings and what it learnt ----
+    // The download code the next login sends (four hex digits).
+    void SetDownloadCode(std::string code) { m_strDownloadCode = std::move(code); }
+    const std::string& DownloadCode() const { return m_strDownloadCode; }
+    // How an identified model binds to the open site: kBindNewSite a new
+    // site from the panel's model, kBindCheckModel (or 2) check the open
+    // site's model, any other value leaves it. A logout sets kBindCheckModel.
+    static constexpr int kBindNewSite = 0;
+    static constexpr int kBindCheckModel = 1;
+    void SetSiteBinding(int binding) { m_nSiteBinding = binding; }
+    int SiteBinding() const { return m_nSiteBinding; }
     // Why the last connect failed, for the automatic download mode: the
-    // dial dialog clears all three when it opens and sets the second when
-    // the operator cancels it.
-    int m_connectFailure[3] = {0, 0, 0};
-    bool m_bDenied = false;
-    bool m_bModelUnknown = false;
-    bool m_bEventLogUploaded = false;
-    bool m_bFullUploadRequested = false;
-    bool m_bAbortUpload = false;
-    bool m_bAbortDownload = false;
-    bool m_bCloseWhenIdle = false;
-    bool m_bInWait = false;
-    int m_nBlockSize = 8;
+    // dial dialog clears them when it opens, and the second is set when the
+    // operator cancels it.
+    void ClearConnectFailures() { m_connectFailure[0] = m_connectFailure[1] = m_connectFailure[2] = 0; }
+    void NoteConnectCancelled() { m_connectFailure[1] = 1; }
+    int ConnectFailure(int index) const { return index >= 0 && index < 3 ? m_connectFailure[index] : 0; }
+    // A panel refused the download code during this run.
+    bool WasDenied() const { return m_bDenied; }
+    // The panel named a model no model file describes.
+    bool IsModelUnknown() const { return m_bModelUnknown; }
+    // While it lives the session counts as one of the panel's waits (a
+    // close request then logs out first, and the window closes when the
+    // session is idle); its end gives back what held before it.
+    class WaitScope {
+    public:
+        explicit WaitScope(CPanel& panel) : m_panel(panel), m_outer(panel.m_bInWait) { panel.m_bInWait = true; }
+        ~WaitScope() { m_panel.m_bInWait = m_outer; }
+        WaitScope(const WaitScope&) = delete;
+        WaitScope& operator=(const WaitScope&) = delete;
+
+    private:
+        CPanel& m_panel;
+        bool m_outer;
+    };
+    [[nodiscard]] WaitScope EnterWait() { return WaitScope(*this); }
+    bool IsInWait() const { return m_bInWait; }
+    // The main window closes at the session timer's first tick with no
+    // session and no wait.
+    void RequestCloseWhenIdle() { m_bCloseWhenIdle = true; }
+    void CancelCloseWhenIdle() { m_bCloseWhenIdle = false; }
+    bool IsCloseWhenIdleRequested() const { return m_bCloseWhenIdle; }
+    // The bytes of a memory block: 8 for panels that identify with 0x33,
+    // kVariableBlockBytes for those with 0x3C (set at identification).
+    int BlockSize() const { return m_nBlockSize; }
+    void SetBlockSize(int bytes) { m_nBlockSize = bytes; }
     // The block size of panels that identify with 0x3C.
     static constexpr std::uint32_t kVariableBlockBytes = 176;
-    int m_nDenyCount = 0;
-    // Device queries: the data code of the running one (66: none), the
-    // step of each kind (0 sent, 1 acknowledged, 2 answered, 3 collecting,
-    // 4 more data, 5 finishing, 6 idle) and their counters.
-    int m_nQueryCode = 66;
-    int m_nRssiStep = 6;
-    int m_nConfigStep = 0;
-    int m_nChannelStep = 0;
-    int m_nModeStep = 0;
-    int m_nVersionStep = 0;
-    int m_nStatusStep = 0;
-    int m_nWalkTestStep = 0;
-    int m_nLastStatusCode = 0;
-    bool m_bStopQuery = false;
-    int m_nQueryTicks = 0;
-    bool m_bPollIdle = false;
-    int m_nDeviceClassMask = 8;
-    int m_nQueryTickLimit = 300;
-    int m_nProgressCount = 0;
-    int m_nProgressUnit = 50;
+    // The resend count a cancel leaves (GiveUpResends).
+    static constexpr int kResendsGiveUp = 20;
 
 private:
     // Session internals (panel_session.cpp and the other topic files).
@@ -357,10 +398,8 @@ private:
     void OnLoginResult(const std::uint8_t* frame, std::size_t length);
     void OnReady();
     void OnMemoryData(const std::uint8_t* frame, std::size_t length);
-    void OnUploadEnd();
     void Acknowledge();
     bool ConnectionOpen() const;
-    void SetStatusIcon(int icon) const;
     void ShowPanelStateInStatusBar(int state);
     void ClearExtendedReply() const;
     // The frame builder of memory messages; session frames go straight
@@ -379,50 +418,6 @@ private:
     // Writes every cell of a table into the image, without sending.
     void RewriteTableIntoImage(CTableDef* table);
     bool IsExtendedReplyExpected() const;
-    bool StartBlockDownload();
-    void SendNextDownloadBlock();
-    bool DownloadAllTables();
-    // The tables chosen in the transfer map (or all of a newer panel's).
-    bool DownloadCollectedTables(bool use_map);
-    bool UploadAllTables(int kind);
-    // A list upload of what `collect` gathers (false: it gave up), with the
-    // progress, the note and the site put back when it fails.
-    // The names of the tables with addresses an 8-byte read cannot reach
-    // (its request carries a 16-bit address), as one text; empty when the
-    // link's reads reach them all.
-    std::string TablesBeyondShortReads(const std::vector<std::uint32_t>& addresses) const;
-    bool UploadCollectedTables(const std::string& caption,
-                               const std::function<bool(std::vector<std::uint32_t>&)>& collect);
-    // One past the last address of an older panel's block download.
-    std::uint32_t BlockDownloadEnd() const;
-    bool ReadAddressRuns(const std::vector<std::uint32_t>& addresses);
-    // Reads a range of any length, in requests the 16-bit count can carry.
-    bool ReadRange(std::uint32_t address, std::uint32_t length);
-    // Device-query helpers (panel_device_commands.cpp, panel_polling.cpp).
-    bool SendDeviceRequest(int sub_type, const std::vector<std::uint8_t>& bytes);
-    void SetQueryFlag() const;
-    void RestartPollTimer() const;
-    void OpenQueryProgress(const std::string& text, const std::string& second_text);
-    void ResetQuery();
-    void PollRssi();
-    void PollConfiguration();
-    void PollWalkTest();
-    void PollChannel();
-    void PollMode();
-    void PollStatus();
-    void PollVersion();
-    void EndQuery(std::uint32_t busy_bit);
-    void CloseQueryProgress(std::uint32_t busy_bit);
-    void ShowIdleIcon() const;
-    void BlinkActivityIcon();
-    void StartTransferProgress(int direction);
-    void ShowNotTransferredTables(bool upload);
-    bool CollectTransferLists(bool use_map, std::vector<std::uint32_t>& bytes,
-                              std::vector<std::uint32_t>& bit_addresses, std::vector<std::uint8_t>& bit_masks);
-    void FinishSuccessfulUpload();
-    bool SaveUploadSnapshot();
-    void RestoreUploadSnapshot();
-    void DropUploadSnapshot();
     // New session flags; an upload they end (or one the caller saw running)
     // is undone, and the upload snapshot is dropped. Cell writes the panel
     // has not confirmed by then did not reach it (TellCellsNotReached).
@@ -456,8 +451,6 @@ private:
     std::vector<UnconfirmedCellWrite> m_unconfirmedCellWrites;
     std::uint8_t m_loginCode[2] = {0, 0};
     int m_nRetryCount = 0;
-    std::uint32_t m_nDownloadCursor = 0;
-    std::uint32_t m_nBlockStart = 0;
     // The address of the last stored memory reply; -1 when none yet, so a
     // block at address 0 is stored too.
     std::int64_t m_nLastReplyAddress = -1;
@@ -470,12 +463,10 @@ private:
     std::uint32_t m_nReadStoredEnd = 0;
     bool m_bAbortModemWait = false;
     bool m_bResendingBlock = false;  // the timer sends a download block again
-    bool m_bBlockDownloadDone = false;
     bool m_bReadIconToggle = false;
-    bool m_bEventLogFollowUp = false;
     std::uint8_t m_partitionFlags[2] = {1, 0};
-    int m_nBlinkCount = 0;
-    bool m_bInPollTick = false;
+    DeviceQueries m_queries{*this};
+    PanelTransfers m_transfers{*this};
 
     // The panel addresses of codes in the open site, kept while the site's
     // tables stay the same.
@@ -489,9 +480,16 @@ private:
     };
     mutable SecretCache m_secretCache;
 
-    // What a running upload replaces, put back when it fails.
-    struct UploadSnapshot;
-    std::unique_ptr<UploadSnapshot> m_uploadSnapshot;
+    // The session's settings and what it learnt (see their operations).
+    std::string m_strDownloadCode;
+    int m_nSiteBinding = kBindCheckModel;
+    int m_connectFailure[3] = {0, 0, 0};
+    bool m_bDenied = false;
+    bool m_bModelUnknown = false;
+    bool m_bCloseWhenIdle = false;
+    bool m_bInWait = false;
+    int m_nBlockSize = 8;
+    int m_nDenyCount = 0;
 };
 
 // The status codes an older panel's trouble-and-status run asks in turn:

@@ -118,8 +118,7 @@ bool CPanel::SetCellValue(CTableDef* table, int record, int column, bool send) {
 
     const std::uint32_t bound = GetImageBound();
     const std::size_t written = bit_field ? 1 : data.size();
-    for (std::size_t i = 0; i < written; ++i)
-        if (address + i < bound) panelImage[address + i] = bit_field ? merged : data[i];
+    if (address < bound) Image().Write(address, {data.data(), std::min<std::size_t>(written, bound - address)});
     MemoryMapView* memory_map = app.m_siteHooks.memoryMap;
     const std::uint32_t map_bound = model->type >= 7 ? 0xFFFF : bound;
     if (memory_map && memory_map->IsVisible() && address < map_bound)
@@ -135,7 +134,7 @@ bool CPanel::SetCellValue(CTableDef* table, int record, int column, bool send) {
             m_unconfirmedCellWrites.push_back({m_lastFrame, edit});
         }
     } else {
-        changedNotDownloaded = true;
+        SetChangedNotDownloaded(true);
     }
     return true;
 }
@@ -147,7 +146,7 @@ void CPanel::ConfirmCellWrite(const std::vector<std::uint8_t>& frame) {
 void CPanel::TellCellsNotReached(const std::vector<CellEdit>& edits) {
     if (edits.empty()) return;
     // The next download takes them, and closing the site warns until then.
-    changedNotDownloaded = true;
+    SetChangedNotDownloaded(true);
     std::string values;
     for (const CellEdit& edit : edits) {
         // The value as the table shows it now (the operator's form), while
@@ -233,7 +232,7 @@ bool CPanel::SendBitFieldAsWholeByte(std::uint32_t address, std::uint8_t merged,
     const bool read =
         m_memoryAccess ? m_memoryAccess->ReadBytes(address, 1) : ReadMemoryInBlocks(address, 1, kVariableBlockBytes);
     const std::uint8_t panel_byte = ImageByte(address);
-    if (address < panelImage.size()) panelImage[address] = own;
+    Image().Write(address, {own});
     if (!read) {
         session_links::LogLine(platform::format(
             "Not written: the panel's byte at 0x%05X could not be read, so its other bits cannot be kept", address));
@@ -282,7 +281,7 @@ bool CPanel::SetCellFromImage(CTableDef* table, std::uint32_t address, int recor
         // Only another value marks the site changed, not the same value
         // shown anew (a blank a new site wrote as zeros, a time shown with
         // the other clock).
-        if (!cell_codec::HoldsValue(codec, cell, table->GetValue(record, column), bytes)) siteChanged = true;
+        if (!cell_codec::HoldsValue(codec, cell, table->GetValue(record, column), bytes)) MarkSiteChanged();
         table->SetValue(record, column, decoded.text);
     }
     PostCellChanged(table->GetId(), static_cast<std::uint32_t>(column) * 65536u + static_cast<std::uint32_t>(record),

@@ -49,7 +49,7 @@ bool CPanel::ReadPanelClock(std::vector<std::uint8_t>& date, std::vector<std::ui
     if (!ReadMemory(kReadCommand, kClockAddress, 1)) return false;
     const std::uint32_t base = ClockAtImageStart(*model) ? 1 : kClockAddress;
     std::uint8_t b[8];
-    for (std::uint32_t i = 0; i < 8; ++i) b[i] = panelImage[base + i];
+    for (std::uint32_t i = 0; i < 8; ++i) b[i] = Image().Byte(base + i);
     date = {b[3], b[4], b[5]};
     time = {b[0], b[1], b[2]};
     flags = {b[6], b[7]};
@@ -58,11 +58,10 @@ bool CPanel::ReadPanelClock(std::vector<std::uint8_t>& date, std::vector<std::ui
 
 void CPanel::StoreUploadTime() {
     const DateTimeFields now = CService::LocalFields(theService().Now());
-    panelImage[240] = static_cast<std::uint8_t>(now.hour);
-    panelImage[241] = static_cast<std::uint8_t>(now.minute);
-    panelImage[243] = static_cast<std::uint8_t>(now.day);
-    panelImage[244] = static_cast<std::uint8_t>(now.month);
-    panelImage[245] = static_cast<std::uint8_t>((now.year + 48) & 0xFF);
+    // Byte 242 between them keeps what it holds.
+    Image().Write(240, {static_cast<std::uint8_t>(now.hour), static_cast<std::uint8_t>(now.minute)});
+    Image().Write(243, {static_cast<std::uint8_t>(now.day), static_cast<std::uint8_t>(now.month),
+                        static_cast<std::uint8_t>((now.year + 48) & 0xFF)});
 }
 
 int CPanel::GetTimeDateFormat(int which) const {
@@ -100,7 +99,7 @@ void CPanel::UpdateTimeFormatCells() {
     const auto write = [&](int column) {
         if (account->GetValue(0, column) == stamp) return;
         account->SetValue(0, column, stamp);
-        siteChanged = true;
+        MarkSiteChanged();
     };
     if (installed >= 0 && platform::trim(account->GetValue(0, installed)).empty()) write(installed);
     if (diagnosed >= 0) write(diagnosed);
@@ -154,7 +153,8 @@ void CPanel::FollowFormatsInStamps() {
         // A text the operator wrote otherwise stays as it is.
         if (restated.empty() || restated == shown) continue;
         account->SetValue(0, column, restated);
-        siteChanged = changed = true;
+        changed = true;
+        MarkSiteChanged();
     }
     if (changed)
         if (CTarvDoc* document = GetOpenDocument()) document->RefreshViews();
@@ -222,6 +222,6 @@ bool CPanel::SetPanelDateTime(int correction_minutes) {
                                              static_cast<std::uint8_t>(now.day),
                                              static_cast<std::uint8_t>(now.month),
                                              static_cast<std::uint8_t>((now.year - 2000) & 0xFF)};
-    for (std::size_t i = 0; i < block.size(); ++i) panelImage[kClockAddress + i] = block[i];
+    Image().Write(kClockAddress, block);
     return SendMemoryMessage(static_cast<std::uint8_t>(0x40 + block.size()), kClockAddress, block);
 }

@@ -19,6 +19,7 @@
 #include "model/tarv_model.h"
 #include "panel/base_command.h"
 #include "panel/device_class.h"
+#include "panel/device_queries.h"
 #include "panel/devtype_device_configuration.h"
 #include "panel/devtype_item_list_command.h"
 #include "panel/devtype_password_command.h"
@@ -99,30 +100,30 @@ bool CPanel::GetUserCodeBytes(std::uint8_t& first, std::uint8_t& second) const {
     return false;
 }
 
-void CPanel::SetQueryFlag() const {
+void DeviceQueries::SetQueryFlag() const {
     if (PanelMessageLayer* layer = MessageLayer()) layer->SetExtendedReplyExpected(true);
 }
 
-bool CPanel::SendDeviceRequest(int sub_type, const std::vector<std::uint8_t>& bytes) {
+bool DeviceQueries::SendDeviceRequest(int sub_type, const std::vector<std::uint8_t>& bytes) {
     PanelMessageLayer* layer = MessageLayer();
     if (!layer) return false;
     SetQueryFlag();
     return layer->SendExtendedRequest(sub_type, bytes);
 }
 
-void CPanel::RestartPollTimer() const {
+void DeviceQueries::RestartPollTimer() const {
     if (SessionLink* link = ComDlg()) {
         link->StopKeepAliveTimer();
         link->StartKeepAliveTimer(kPollPeriod_ms);
     }
 }
 
-void CPanel::OpenQueryProgress(const std::string& text, const std::string& second_text) {
+void DeviceQueries::OpenQueryProgress(const std::string& text, const std::string& second_text) {
     const int range = (CountUsedZones() + 1) * m_nProgressUnit;
     if (TransferProgress* progress = Progress()) progress->Start(theApp().GetAppTitle(), text, second_text, range);
 }
 
-void CPanel::ResetQuery() {
+void DeviceQueries::ResetQuery() {
     m_nQueryTicks = 0;
     m_bPollIdle = false;
     m_bStopQuery = false;
@@ -143,7 +144,7 @@ void SubmitPlain(command_type_e type, std::uint64_t timeout_s) {
 
 // ---------------------------------------------------------------- the operator's commands
 
-int CPanel::UploadRssiNow() {
+int DeviceQueries::UploadRssiNow() {
     if (!HasModel()) return 0;
     SetQueryFlag();
     m_nProgressCount = 0;
@@ -154,7 +155,7 @@ int CPanel::UploadRssiNow() {
     return StartRssi24h();
 }
 
-int CPanel::StartRssi24h() {
+int DeviceQueries::StartRssi24h() {
     if (!NewerModel()) return 0;
     if (NewerProtocol()) {
         m_nRssiStep = 0;
@@ -197,14 +198,14 @@ int CPanel::StartRssi24h() {
     return 1;
 }
 
-int CPanel::StartRssiNow(int class_mask) {
+int DeviceQueries::StartRssiNow(int class_mask) {
     if (NewerProtocol()) {
         m_nQueryCode = 1;
         const int table = TableOfClassMask(class_mask);
         const std::uint64_t timeout =
             PerDeviceTimeout(table == -1 ? 0 : static_cast<std::size_t>(std::max(CountEnrolledDevices(table), 0)), 180);
         std::uint8_t c1 = 0, c2 = 0;
-        GetCodeBytes(c1, c2);
+        m_panel.GetCodeBytes(c1, c2);
         devtype_password_command command(cmd_start_rssi_now, c1, c2, static_cast<std::uint32_t>(class_mask), timeout);
         if (class_mask & 0x20)
             theService().ShowPlainMessage(
@@ -220,16 +221,16 @@ int CPanel::StartRssiNow(int class_mask) {
     return 1;
 }
 
-int CPanel::StartDeviceConfiguration() {
+int DeviceQueries::StartDeviceConfiguration() {
     if (NewerProtocol()) {
         m_nQueryCode = 2;
         int type = 3;
         std::vector<std::uint8_t> numbers;
         bool whole_table = false;
-        CollectSelectedDevices(type, numbers, whole_table, true, true);
+        m_panel.CollectSelectedDevices(type, numbers, whole_table, true, true);
         if (numbers.empty()) return 0;
         std::uint8_t c1 = 0, c2 = 0;
-        GetCodeBytes(c1, c2);
+        m_panel.GetCodeBytes(c1, c2);
         devtype_device_configuration command(cmd_start_device_config, static_cast<std::uint32_t>(type), c1, c2, numbers,
                                              whole_table ? 1 : 0, PerDeviceTimeout(numbers.size(), 300));
         Submit(command);
@@ -246,25 +247,25 @@ int CPanel::StartDeviceConfiguration() {
     return 1;
 }
 
-int CPanel::StartWalkTest() {
+int DeviceQueries::StartWalkTest() {
     if (NewerProtocol()) {
         m_nQueryCode = 5;
         int type = 3;
         std::vector<std::uint8_t> numbers;
         bool whole_table = false;
-        CollectSelectedDevices(type, numbers, whole_table, true, true);
+        m_panel.CollectSelectedDevices(type, numbers, whole_table, true, true);
         std::vector<std::uint16_t> temperature_zones;
-        if (type == 3) m_deviceData.GetTemperatureZones(temperature_zones);
+        if (type == 3) m_panel.GetDeviceData().GetTemperatureZones(temperature_zones);
         if (numbers.empty() && temperature_zones.empty()) return 0;
         std::uint8_t c1 = 0, c2 = 0;
-        GetCodeBytes(c1, c2);
+        m_panel.GetCodeBytes(c1, c2);
         devtype_walk_test command(cmd_start_walk_test, static_cast<std::uint32_t>(type), c1, c2, numbers,
                                   temperature_zones, PerDeviceTimeout(numbers.size(), 300));
         Submit(command);
         return 1;
     }
     std::uint8_t u1 = 0, u2 = 0;
-    if (!NewerModel() || !GetUserCodeBytes(u1, u2)) return 0;
+    if (!NewerModel() || !m_panel.GetUserCodeBytes(u1, u2)) return 0;
     CountEnrolledDevices(-1);
     CountUsedZones();
     SetQueryFlag();
@@ -273,7 +274,7 @@ int CPanel::StartWalkTest() {
     return 1;
 }
 
-int CPanel::UploadTroubleAndStatus() {
+int DeviceQueries::UploadTroubleAndStatus() {
     if (NewerProtocol()) {
         m_nQueryCode = 5;
         if (GetCurrentTableId() == 49) {
@@ -283,13 +284,13 @@ int CPanel::UploadTroubleAndStatus() {
         int type = 3;
         std::vector<std::uint8_t> numbers;
         bool whole_table = false;
-        if (!CollectSelectedDevices(type, numbers, whole_table, false, false)) return 0;
+        if (!m_panel.CollectSelectedDevices(type, numbers, whole_table, false, false)) return 0;
         SubmitPlain(cmd_get_device_state,
                     PerDeviceTimeout(static_cast<std::size_t>(std::max(CountEnrolledDevices(13), 0)), 120));
         return 1;
     }
     const CTableDef* current = GetCurrentTable();
-    if (!HasModel() || !current || current->GetKind() != kStatusTableKind) return 0;
+    if (!HasModel() || !current || current->GetKind() != CPanel::kStatusTableKind) return 0;
     SetQueryFlag();
     m_nProgressCount = 0;
     CountUsedZones();
@@ -300,7 +301,7 @@ int CPanel::UploadTroubleAndStatus() {
     return 1;
 }
 
-int CPanel::RequestProtocolVersion() {
+int DeviceQueries::RequestProtocolVersion() {
     if (!NewerModel()) return 0;
     SetQueryFlag();
     ResetQuery();
@@ -308,7 +309,7 @@ int CPanel::RequestProtocolVersion() {
     return 1;
 }
 
-void CPanel::RequestVersionAndState() {
+void DeviceQueries::RequestVersionAndState() {
     if (NewerProtocol()) {
         m_nQueryCode = 3;
         m_nRssiStep = 0;
@@ -316,29 +317,29 @@ void CPanel::RequestVersionAndState() {
         SessionLink* link = ComDlg();
         const bool modem = link && comm_settings::IsModemMode(static_cast<unsigned char>(link->GetWorkingMode("0")));
         // Emptied first: the devices come with the command's answers.
-        m_deviceData.Clear();
+        m_panel.GetDeviceData().Clear();
         SubmitPlain(with_devices ? cmd_get_protocol_version : cmd_get_protocol_version_only, modem ? 300 : 60);
         return;
     }
     m_nQueryCode = 3;
     m_nVersionStep = 0;
-    BusyMask() |= kVersionBusy;
+    BusyMask() |= CPanel::kVersionBusy;
     ResetQuery();
     RestartPollTimer();
     SendDeviceRequest(kAsk, {0x03, 0x00});
 }
 
-void CPanel::RequestKeypilotData() {
+void DeviceQueries::RequestKeypilotData() {
     if (!NewerProtocol()) return;
     m_nRssiStep = 0;
     m_nQueryCode = 3;
-    m_deviceData.Clear();
+    m_panel.GetDeviceData().Clear();
     SubmitPlain(cmd_get_keypilot, 60);
 }
 
-void CPanel::RequestEventLog() { SubmitPlain(cmd_get_en_logfile, 60); }
+void DeviceQueries::RequestEventLog() { SubmitPlain(cmd_get_en_logfile, 60); }
 
-void CPanel::StopDeviceCommand(int /*device_kind*/) {
+void DeviceQueries::StopDeviceCommand(int /*device_kind*/) {
     if (NewerProtocol()) SubmitPlain(cmd_none, 60);
     if (NewerModel()) {
         SetQueryFlag();
@@ -346,32 +347,32 @@ void CPanel::StopDeviceCommand(int /*device_kind*/) {
     }
 }
 
-void CPanel::SendBypassZones(const std::vector<std::uint8_t>& zones, int flag) {
+void DeviceQueries::SendBypassZones(const std::vector<std::uint8_t>& zones, int flag) {
     if (!NewerProtocol()) return;
     m_nQueryCode = 25;
     std::uint8_t c1 = 0, c2 = 0;
-    GetCodeBytes(c1, c2);
+    m_panel.GetCodeBytes(c1, c2);
     devtype_bypass_zones_command command(cmd_set_unset_bypass_zones, 3, c1, c2, zones, 60);
     command.operation = static_cast<std::uint8_t>(flag);
     Submit(command);
 }
 
-void CPanel::SendAddDeleteDevice(const std::vector<std::uint8_t>& items, int device_kind, int action) {
+void DeviceQueries::SendAddDeleteDevice(const std::vector<std::uint8_t>& items, int device_kind, int action) {
     if (!NewerProtocol()) return;
     m_nQueryCode = action == 1 ? 38 : 37;
     std::uint8_t c1 = 0, c2 = 0;
-    GetCodeBytes(c1, c2);
+    m_panel.GetCodeBytes(c1, c2);
     devtype_add_delete_device_command command(cmd_add_delete_device, static_cast<std::uint32_t>(device_kind), c1, c2,
                                               items, 60);
     command.operation = static_cast<std::uint8_t>(action);
     Submit(command);
 }
 
-void CPanel::SendEeParameter(const std::vector<std::uint8_t>& parameter, int selector, int value) {
+void DeviceQueries::SendEeParameter(const std::vector<std::uint8_t>& parameter, int selector, int value) {
     if (!NewerProtocol()) return;
     m_nQueryCode = 53;
     std::uint8_t c1 = 0, c2 = 0;
-    GetCodeBytes(c1, c2);
+    m_panel.GetCodeBytes(c1, c2);
     devtype_ee_param_command command(cmd_get_ee_parameter, static_cast<std::uint32_t>(selector), c1, c2, parameter, 60);
     command.operation = static_cast<std::uint8_t>(value);
     Submit(command);
@@ -379,27 +380,27 @@ void CPanel::SendEeParameter(const std::vector<std::uint8_t>& parameter, int sel
 
 // ---------------------------------------------------------------- older panels' requests
 
-void CPanel::RequestRssiNow() {
+void DeviceQueries::RequestRssiNow() {
     m_nQueryCode = 1;
     m_bPollIdle = false;
     const auto m = static_cast<std::uint8_t>(m_nDeviceClassMask & 0xFF);
     SendDeviceRequest(kAsk, {0x01, 0x05, 0x02, m, 0x00, 0x00, 0x00});
 }
 
-void CPanel::StopRssiNow() {
+void DeviceQueries::StopRssiNow() {
     m_nQueryCode = 1;
     m_bPollIdle = false;
     SendDeviceRequest(kStop, {0x01, 0x00});
 }
 
-void CPanel::RequestConfiguration() {
+void DeviceQueries::RequestConfiguration() {
     m_nQueryCode = 2;
     m_bPollIdle = false;
     m_bStopQuery = false;
     SendDeviceRequest(kAsk, {0x02, 0x00});
 }
 
-void CPanel::StartConfigurationLegacy(int class_mask) {
+void DeviceQueries::StartConfigurationLegacy(int class_mask) {
     m_nDeviceClassMask = class_mask;
     m_nQueryCode = 2;
     m_nConfigStep = 0;
@@ -411,18 +412,18 @@ void CPanel::StartConfigurationLegacy(int class_mask) {
     SendDeviceRequest(kStart, {0x02, 0x05, 0x02, m, 0x00, 0x00, 0x00});
 }
 
-void CPanel::RequestWalkTest() {
+void DeviceQueries::RequestWalkTest() {
     std::uint8_t u1 = 0, u2 = 0;
-    if (!GetUserCodeBytes(u1, u2)) return;
+    if (!m_panel.GetUserCodeBytes(u1, u2)) return;
     m_nQueryCode = 5;
     m_bPollIdle = false;
     m_bStopQuery = false;
     SendDeviceRequest(kAsk, {0x05, 0x02, u1, u2});
 }
 
-void CPanel::StopWalkTest() {
+void DeviceQueries::StopWalkTest() {
     std::uint8_t u1 = 0, u2 = 0;
-    if (!GetUserCodeBytes(u1, u2)) return;
+    if (!m_panel.GetUserCodeBytes(u1, u2)) return;
     m_bPollIdle = false;
     m_bStopQuery = false;
     if (m_nQueryCode == 5) {
@@ -433,9 +434,9 @@ void CPanel::StopWalkTest() {
     }
 }
 
-void CPanel::StartWalkTestLegacy(int class_mask) {
+void DeviceQueries::StartWalkTestLegacy(int class_mask) {
     std::uint8_t u1 = 0, u2 = 0;
-    if (!GetUserCodeBytes(u1, u2)) return;
+    if (!m_panel.GetUserCodeBytes(u1, u2)) return;
     m_nDeviceClassMask = class_mask;
     m_nQueryCode = 5;
     m_nWalkTestStep = 0;
@@ -446,33 +447,33 @@ void CPanel::StartWalkTestLegacy(int class_mask) {
     SendDeviceRequest(kStart, {0x05, 0x07, u1, u2, 0x05, 0x08, 0x00, 0x00, 0x00});
 }
 
-void CPanel::RequestDeviceMode() {
+void DeviceQueries::RequestDeviceMode() {
     m_nQueryCode = 7;
     m_nModeStep = 0;
     m_nProgressCount = 1;
-    BusyMask() |= kModeBusy;
+    BusyMask() |= CPanel::kModeBusy;
     ResetQuery();
     RestartPollTimer();
     OpenQueryProgress("Getting Mode of devices", "Progress: 0%");
     SendDeviceRequest(kAsk, {0x07, 0x05, 0x02, 0x08, 0x00, 0x00, 0x00});
 }
 
-void CPanel::RequestChannelMessages() {
+void DeviceQueries::RequestChannelMessages() {
     m_nQueryCode = 4;
     m_nChannelStep = 0;
     m_nProgressCount = 1;
-    BusyMask() |= kChannelBusy;
+    BusyMask() |= CPanel::kChannelBusy;
     ResetQuery();
     RestartPollTimer();
     OpenQueryProgress("Device Chanel last message", "Progress: 0%");
     SendDeviceRequest(kAsk, {0x04, 0x05, 0x02, 0x08, 0x00, 0x00, 0x00});
 }
 
-void CPanel::RequestStatus(int data_code) {
+void DeviceQueries::RequestStatus(int data_code) {
     m_nQueryCode = data_code;
     m_nStatusStep = 0;
     m_nLastStatusCode = data_code;
-    BusyMask() |= kStatusBusy;
+    BusyMask() |= CPanel::kStatusBusy;
     ResetQuery();
     RestartPollTimer();
     if (data_code == 25) {
@@ -482,6 +483,6 @@ void CPanel::RequestStatus(int data_code) {
     SendDeviceRequest(kAsk, {static_cast<std::uint8_t>(data_code), 0x00});
 }
 
-void CPanel::RefreshChannelTable() {
+void DeviceQueries::RefreshChannelTable() {
     if (GetCurrentTableId() == 48) RequestChannelMessages();
 }

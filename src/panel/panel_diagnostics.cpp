@@ -181,7 +181,7 @@ void CPanel::ShowDiagnosticResult(int table_id, int row, const std::string& valu
             text = Translated(result.id, result.english);
         }
     }
-    if (table->GetValue(row, column) != text) siteChanged = true;
+    if (table->GetValue(row, column) != text) MarkSiteChanged();
     table->SetValue(row, column, text);
     const CService& service = theService();
     if (field_name == "Device Cfg")

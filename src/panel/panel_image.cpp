@@ -56,6 +56,8 @@ void CPanel::LoadTableFromImage(bool refresh, CTableDef* table, bool enrolled_ma
 void CPanel::LoadTablesFromImage() {
     CTarvDoc* document = GetOpenDocument();
     if (!document) return;
+    // What the cells write back into the image is one change.
+    const MemoryImage::ChangeBatch batch(Image());
     for (int t = 0; t < document->GetTableCount(); ++t) {
         CTableDef* table = document->GetTable(t);
         if (table->GetKind() == kStatusTableKind) continue;
@@ -82,18 +84,19 @@ bool CPanel::LoadCellAtAddress(std::uint32_t address, const std::vector<std::uin
     // The panel's memory changed: the image follows, so that a refresh, the
     // site file and the next download keep the new value.
     const CTblHeading* heading = table->GetHeading(column);
-    const std::uint32_t bound = std::min<std::uint32_t>(GetImageBound(), static_cast<std::uint32_t>(panelImage.size()));
+    const std::uint32_t bound = std::min<std::uint32_t>(GetImageBound(), static_cast<std::uint32_t>(Image().Size()));
     std::uint32_t stored = 0;
     if (heading->IsBitField()) {
         // The value byte under the mask byte.
         if (bytes.size() >= 2 && address < bound) {
             const std::uint8_t mask = bytes[1];
-            panelImage[address] = static_cast<std::uint8_t>((panelImage[address] & ~mask) | (bytes[0] & mask));
-            stored = 1;
+            stored = static_cast<std::uint32_t>(Image().Write(
+                address, {static_cast<std::uint8_t>((Image().Byte(address) & ~mask) | (bytes[0] & mask))}));
         }
-    } else {
+    } else if (address < bound) {
         const std::size_t width = std::min<std::size_t>(heading->bitWidth / 8, bytes.size());
-        for (; stored < width && address + stored < bound; ++stored) panelImage[address + stored] = bytes[stored];
+        stored = static_cast<std::uint32_t>(
+            Image().Write(address, {bytes.data(), std::min<std::size_t>(width, bound - address)}));
     }
     MemoryMapView* memory_map = theApp().m_siteHooks.memoryMap;
     if (stored > 0 && memory_map && memory_map->IsVisible()) memory_map->UpdateBytes(address, stored);
@@ -108,16 +111,19 @@ void CPanel::RewriteTableIntoImage(CTableDef* table) {
 }
 
 void CPanel::RebuildImageFrom(const std::vector<CTableDef*>& tables) {
-    if (!GetOpenDocument() || panelImage.empty()) return;
-    std::fill(panelImage.begin(), panelImage.end(), 0);
-    for (CTableDef* table : tables) RewriteTableIntoImage(table);
+    if (!GetOpenDocument() || Image().Size() == 0) return;
+    {
+        const MemoryImage::ChangeBatch batch(Image());
+        Image().Fill(0, Image().Size(), 0);
+        for (CTableDef* table : tables) RewriteTableIntoImage(table);
+    }
     RefillMemoryMap();
-    changedNotDownloaded = false;
+    SetChangedNotDownloaded(false);
 }
 
 void CPanel::RebuildImage(int position) {
     CTarvDoc* document = GetOpenDocument();
-    if (!document || panelImage.empty()) return;
+    if (!document || Image().Size() == 0) return;
     if (position != -1 && (position < 0 || position >= document->GetTableCount())) return;
     if (position == -1) {
         std::vector<CTableDef*> tables;
@@ -126,16 +132,18 @@ void CPanel::RebuildImage(int position) {
         return;
     }
     CTableDef* table = document->GetTable(position);
-    for (int c = 0; c < table->GetHeadingCount(); ++c) {
-        // Bit-field cells have no whole bytes: their neighbours' bits stay.
-        const std::uint32_t width = table->GetHeading(c)->bitWidth / 8;
-        for (int r = 0; r < table->GetRowCount(); ++r) {
-            const std::uint32_t address = table->GetFieldAddress(r, c);
-            if (address == 0) continue;
-            for (std::uint32_t i = 0; i < width && address + i < panelImage.size(); ++i) panelImage[address + i] = 0;
+    {
+        const MemoryImage::ChangeBatch batch(Image());
+        for (int c = 0; c < table->GetHeadingCount(); ++c) {
+            // Bit-field cells have no whole bytes: their neighbours' bits stay.
+            const std::uint32_t width = table->GetHeading(c)->bitWidth / 8;
+            for (int r = 0; r < table->GetRowCount(); ++r) {
+                const std::uint32_t address = table->GetFieldAddress(r, c);
+                if (address != 0 && width > 0) Image().Fill(address, width, 0);
+            }
         }
+        RewriteTableIntoImage(table);
     }
-    RewriteTableIntoImage(table);
     RefillMemoryMap();
-    changedNotDownloaded = false;
+    SetChangedNotDownloaded(false);
 }

@@ -62,7 +62,7 @@ bool CPanel::SendSessionMessage(std::uint8_t opcode, std::uint32_t address, std:
         const std::uint32_t limit = ProtocolAddressLimit();
         for (std::size_t i = data.size(); i < kEightByteForm; ++i) {
             const std::uint32_t at = address + static_cast<std::uint32_t>(i);
-            data.push_back(at < limit && at < panelImage.size() ? panelImage[at] : 0);
+            data.push_back(at < limit ? Image().Byte(at) : 0);
         }
         AppendLe16(payload, address);
         payload.insert(payload.end(), data.begin(), data.end());
@@ -105,7 +105,7 @@ bool CPanel::ReadMemory(std::uint32_t address, std::uint32_t count) {
 
 bool CPanel::ReadMemoryInBlocks(std::uint32_t address, std::uint32_t count, std::uint32_t block_size) {
     // A cancel belongs to the transfer it was given in, not to this read.
-    m_bAbortUpload = false;
+    m_transfers.ClearAbortUpload();
     // Address 0 is never asked for through a message.
     if (count == 0 || address == 0 || block_size == 0) return false;
     const int blocks = static_cast<int>((count + block_size - 1) / block_size);
@@ -135,8 +135,8 @@ bool CPanel::ReadMemoryInBlocks(std::uint32_t address, std::uint32_t count, std:
     // whose acknowledge the panel missed, and the frames of a request sent
     // again, do not count twice.
     AppContext::current().loop().runUntil(
-        [&] { return m_bAbortUpload || m_sessionFlags == 0 || m_nReadStoredEnd >= m_nReadEnd; }, WaitDeadline_ms());
-    if (m_bAbortUpload || m_sessionFlags == 0) return false;
+        [&] { return m_transfers.IsUploadAbortRequested() || m_sessionFlags == 0 || m_nReadStoredEnd >= m_nReadEnd; }, WaitDeadline_ms());
+    if (m_transfers.IsUploadAbortRequested() || m_sessionFlags == 0) return false;
     return m_nReadStoredEnd >= m_nReadEnd;
 }
 
@@ -145,7 +145,7 @@ bool CPanel::ReadCell(CTableDef* table, int column, int record) {
     if (record != 0 && (record < 0 || record >= table->GetRowCount())) return false;
     const std::uint32_t address = table->GetFieldAddress(record, column);
     if (address == 0) return false;
-    m_bAbortUpload = false;
+    m_transfers.ClearAbortUpload();
     m_nLastReplyAddress = -1;
     m_nLastReplyExtAddress = -1;
     const int size = std::max(table->GetFieldSize(column, false), 1);
@@ -176,14 +176,14 @@ void CPanel::OnMemoryData(const std::uint8_t* f, std::size_t length) {
     SessionLink* link = ComDlg();
     if ((m_sessionFlags & (kBlockDownload | kListDownload)) && link && link->connectionState == kModemDataLine) return;
     ++m_nDataFrames;
-    if (m_bAbortUpload) {
+    if (m_transfers.IsUploadAbortRequested()) {
         // A cancelled whole upload leaves the site as it was; a list upload
         // sees the cancel in its own read and does the same.
         const bool whole_upload = (m_sessionFlags & kWholeUpload) != 0;
         SendSessionMessage(panel_op::CancelUpload, 0, {});
         m_sessionFlags &= ~(kWaitingReply | kWholeUpload | kListUpload);
         SetStatusIcon(3);
-        if (whole_upload) RestoreUploadSnapshot();
+        if (whole_upload) m_transfers.RestoreUploadSnapshot();
         return;
     }
     Acknowledge();
@@ -218,9 +218,6 @@ void CPanel::OnMemoryData(const std::uint8_t* f, std::size_t length) {
     if (address >= m_nReadStart && address <= m_nReadStoredEnd)
         m_nReadStoredEnd = std::max(m_nReadStoredEnd, address + static_cast<std::uint32_t>(count));
     const std::uint32_t limit = ProtocolAddressLimit();
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t at = address + static_cast<std::uint32_t>(i);
-        if (at < limit && at < panelImage.size()) panelImage[at] = f[data_at + i];
-    }
+    if (address < limit) Image().Write(address, {f + data_at, std::min<std::size_t>(count, limit - address)});
     SetStatusIcon(1);
 }

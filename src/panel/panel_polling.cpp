@@ -9,6 +9,7 @@
 #include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "panel/device_class.h"
+#include "panel/device_queries.h"
 #include "panel/panel.h"
 #include "panel/panel_lookups.h"
 #include "panel/panel_message_layer.h"
@@ -20,7 +21,7 @@ using namespace session_links;
 
 namespace {
 
-constexpr int kNoQuery = 66;
+constexpr int kNoQuery = DeviceQueries::kNoQuery;
 // Silence, in ticks, each query waits before it moves on or gives up.
 constexpr int kOverallTicks = 720;
 constexpr int kCollectingTicks = 300;
@@ -43,15 +44,6 @@ bool LibraryCommandFailed() {
     return layer && layer->IsCommandFailed();
 }
 
-// From protocol 3 on the enrollment library runs a query to its end: its
-// handler only lets it go.
-bool LeftToTheLibrary(CPanel& panel) {
-    if (OlderProtocol()) return false;
-    panel.m_nQueryTicks = 0;
-    panel.m_nQueryCode = kNoQuery;
-    return true;
-}
-
 }  // namespace
 
 bool GetNextStatusDataCode(int code, int& next) {
@@ -63,7 +55,7 @@ bool GetNextStatusDataCode(int code, int& next) {
     return true;
 }
 
-void CPanel::PollTick() {
+void DeviceQueries::PollTick() {
     // A tick that comes while a handler's request waits for its answer
     // leaves the steps to the tick already under way.
     if (m_bPollIdle || m_bInPollTick || LibraryCommandInProgress()) return;
@@ -78,7 +70,7 @@ void CPanel::PollTick() {
     m_bInPollTick = false;
 }
 
-void CPanel::StepDeviceProgress() {
+void DeviceQueries::StepDeviceProgress() {
     const int range = (CountUsedZones() + 1) * m_nProgressUnit;
     if (range > 0) m_nProgressCount %= range;
     TransferProgress* progress = Progress();
@@ -87,25 +79,32 @@ void CPanel::StepDeviceProgress() {
     ++m_nProgressCount;
 }
 
-void CPanel::EndQuery(std::uint32_t busy_bit) {
+void DeviceQueries::EndQuery(std::uint32_t busy_bit) {
     BusyMask() &= ~busy_bit;
     m_nQueryTicks = 0;
     if (OlderProtocol()) m_bPollIdle = true;
 }
 
-void CPanel::CloseQueryProgress(std::uint32_t busy_bit) {
+void DeviceQueries::CloseQueryProgress(std::uint32_t busy_bit) {
     if (busy_bit != 0 && !(BusyMask() & busy_bit)) return;
     TransferProgress* progress = Progress();
     if (progress && progress->IsVisible()) progress->Close();
 }
 
-void CPanel::ShowIdleIcon() const { SetStatusIcon(3); }
+bool DeviceQueries::LeftToTheLibrary() {
+    if (OlderProtocol()) return false;
+    m_nQueryTicks = 0;
+    m_nQueryCode = kNoQuery;
+    return true;
+}
 
-void CPanel::BlinkActivityIcon() { SetStatusIcon(m_nBlinkCount++ % 2 == 0 ? 7 : 4); }
+void DeviceQueries::ShowIdleIcon() const { m_panel.SetStatusIcon(3); }
+
+void DeviceQueries::BlinkActivityIcon() { m_panel.SetStatusIcon(m_nBlinkCount++ % 2 == 0 ? 7 : 4); }
 
 // ---------------------------------------------------------------- handlers
 
-void CPanel::PollRssi() {
+void DeviceQueries::PollRssi() {
     if (m_nQueryCode != 0 && m_nQueryCode != 1) return;
     const bool older = OlderProtocol();
     if (m_nQueryCode == 0) {
@@ -128,11 +127,11 @@ void CPanel::PollRssi() {
         StartRssiNow(8);
         return;
     }
-    if (LeftToTheLibrary(*this)) return;
+    if (LeftToTheLibrary()) return;
     if (m_nRssiStep == 6) ShowIdleIcon();
     if (m_bStopQuery && m_nRssiStep != 6) {
-        CloseQueryProgress(kRssiBusy);
-        BusyMask() &= ~kRssiBusy;
+        CloseQueryProgress(CPanel::kRssiBusy);
+        BusyMask() &= ~CPanel::kRssiBusy;
         m_nRssiStep = 6;
         BlinkActivityIcon();
         StopRssiNow();
@@ -167,20 +166,20 @@ void CPanel::PollRssi() {
         BlinkActivityIcon();
         StepDeviceProgress();
         StopRssiNow();
-        CloseQueryProgress(kRssiBusy);
-        BusyMask() &= ~kRssiBusy;
+        CloseQueryProgress(CPanel::kRssiBusy);
+        BusyMask() &= ~CPanel::kRssiBusy;
         break;
     case 6:
-        EndQuery(kRssiBusy);
+        EndQuery(CPanel::kRssiBusy);
         m_nQueryCode = kNoQuery;
         break;
     default: break;
     }
 }
 
-void CPanel::PollConfiguration() {
+void DeviceQueries::PollConfiguration() {
     if (m_nQueryCode != 2) return;
-    if (LeftToTheLibrary(*this)) return;
+    if (LeftToTheLibrary()) return;
     if (m_nConfigStep == 6) ShowIdleIcon();
     switch (m_nConfigStep) {
     case 0:
@@ -198,8 +197,8 @@ void CPanel::PollConfiguration() {
         break;
     case 4:
         if (m_bStopQuery) {
-            CloseQueryProgress(kConfigBusy);
-            BusyMask() &= ~kConfigBusy;
+            CloseQueryProgress(CPanel::kConfigBusy);
+            BusyMask() &= ~CPanel::kConfigBusy;
             m_nConfigStep = 6;
         } else if (++m_nQueryTicks > kOverallTicks || m_nQueryTicks >= kCollectingTicks) {
             m_nConfigStep = 5;
@@ -215,20 +214,20 @@ void CPanel::PollConfiguration() {
         CloseQueryProgress(0);
         break;
     case 6:
-        EndQuery(kConfigBusy);
+        EndQuery(CPanel::kConfigBusy);
         m_nQueryCode = kNoQuery;
         break;
     default: break;
     }
 }
 
-void CPanel::PollWalkTest() {
+void DeviceQueries::PollWalkTest() {
     if (m_nQueryCode != 5) return;
-    if (LeftToTheLibrary(*this)) return;
+    if (LeftToTheLibrary()) return;
     if (m_nWalkTestStep == 6) ShowIdleIcon();
     if (m_bStopQuery && m_nWalkTestStep != 6) {
         CloseQueryProgress(0);
-        BusyMask() &= ~kWalkTestBusy;
+        BusyMask() &= ~CPanel::kWalkTestBusy;
         m_nWalkTestStep = 6;
     }
     switch (m_nWalkTestStep) {
@@ -247,7 +246,7 @@ void CPanel::PollWalkTest() {
     case 4:
         if (m_bStopQuery) {
             CloseQueryProgress(0);
-            BusyMask() &= ~kWalkTestBusy;
+            BusyMask() &= ~CPanel::kWalkTestBusy;
             m_nWalkTestStep = 6;
         } else if (++m_nQueryTicks > kOverallTicks || m_nQueryTicks >= kCollectingTicks) {
             m_nWalkTestStep = 5;
@@ -265,14 +264,14 @@ void CPanel::PollWalkTest() {
         StopWalkTest();
         CloseQueryProgress(0);
         break;
-    case 6: EndQuery(kWalkTestBusy); break;
+    case 6: EndQuery(CPanel::kWalkTestBusy); break;
     default: break;
     }
 }
 
-void CPanel::PollChannel() {
+void DeviceQueries::PollChannel() {
     if (m_nQueryCode != 4) return;
-    if (LeftToTheLibrary(*this)) return;
+    if (LeftToTheLibrary()) return;
     switch (m_nChannelStep) {
     case 0:
     case 1:
@@ -280,45 +279,45 @@ void CPanel::PollChannel() {
         if (++m_nQueryTicks > kShortQueryTicks) m_nChannelStep = 2;
         break;
     case 2:
-        BusyMask() &= ~kChannelBusy;
+        BusyMask() &= ~CPanel::kChannelBusy;
         m_nChannelStep = 6;
         BlinkActivityIcon();
         StepDeviceProgress();
         RequestDeviceMode();
         break;
-    case 6: EndQuery(kChannelBusy); break;
+    case 6: EndQuery(CPanel::kChannelBusy); break;
     default: break;
     }
 }
 
-void CPanel::PollMode() {
+void DeviceQueries::PollMode() {
     if (m_nQueryCode != 7) return;
-    if (LeftToTheLibrary(*this)) return;
+    if (LeftToTheLibrary()) return;
     switch (m_nModeStep) {
     case 0:
     case 1:
         if (++m_nQueryTicks > kShortQueryTicks) m_nModeStep = 2;
         break;
     case 2:
-        CloseQueryProgress(kModeBusy);
+        CloseQueryProgress(CPanel::kModeBusy);
         if (CTarvDoc* document = GetOpenDocument()) document->RefreshViews();
-        BusyMask() &= ~kModeBusy;
+        BusyMask() &= ~CPanel::kModeBusy;
         m_nModeStep = 6;
         break;
-    case 6: EndQuery(kModeBusy); break;
+    case 6: EndQuery(CPanel::kModeBusy); break;
     default: break;
     }
 }
 
-void CPanel::PollStatus() {
+void DeviceQueries::PollStatus() {
     int next = kNoQuery;
     if (!GetNextStatusDataCode(m_nQueryCode, next)) return;
-    if (LeftToTheLibrary(*this)) return;
+    if (LeftToTheLibrary()) return;
     m_nLastStatusCode = m_nQueryCode;
     if (m_nStatusStep == 6) ShowIdleIcon();
     if (m_bStopQuery && m_nStatusStep != 6) {
-        CloseQueryProgress(kStatusBusy);
-        BusyMask() &= ~kStatusBusy;
+        CloseQueryProgress(CPanel::kStatusBusy);
+        BusyMask() &= ~CPanel::kStatusBusy;
         m_nStatusStep = 6;
         return;
     }
@@ -333,7 +332,7 @@ void CPanel::PollStatus() {
         if (m_nQueryTicks++ > kStatusCodeTicks) m_nStatusStep = 2;
         break;
     case 2:
-        BusyMask() &= ~kStatusBusy;
+        BusyMask() &= ~CPanel::kStatusBusy;
         m_nStatusStep = 6;
         if (next != kNoQuery) {
             BlinkActivityIcon();
@@ -347,12 +346,12 @@ void CPanel::PollStatus() {
         }
         ShowIdleIcon();
         break;
-    case 6: EndQuery(kStatusBusy); break;
+    case 6: EndQuery(CPanel::kStatusBusy); break;
     default: break;
     }
 }
 
-void CPanel::PollVersion() {
+void DeviceQueries::PollVersion() {
     if (m_nQueryCode != 3) return;
     if (!OlderProtocol()) {
         m_nQueryCode = kNoQuery;
@@ -366,10 +365,82 @@ void CPanel::PollVersion() {
         if (++m_nQueryTicks > kShortQueryTicks) m_nVersionStep = 2;
         break;
     case 2:
-        BusyMask() &= ~kVersionBusy;
+        BusyMask() &= ~CPanel::kVersionBusy;
         m_nVersionStep = 6;
         break;
-    case 6: EndQuery(kVersionBusy); break;
+    case 6: EndQuery(CPanel::kVersionBusy); break;
     default: break;
     }
 }
+
+// ---------------------------------------------------------------- the panel's answers
+
+int DeviceQueries::*DeviceQueries::StepOf(QueryKind kind) {
+    switch (kind) {
+    case QueryKind::Rssi: return &DeviceQueries::m_nRssiStep;
+    case QueryKind::Configuration: return &DeviceQueries::m_nConfigStep;
+    case QueryKind::WalkTest: return &DeviceQueries::m_nWalkTestStep;
+    case QueryKind::Channel: return &DeviceQueries::m_nChannelStep;
+    case QueryKind::Mode: return &DeviceQueries::m_nModeStep;
+    case QueryKind::Version: return &DeviceQueries::m_nVersionStep;
+    case QueryKind::Status: break;
+    }
+    return &DeviceQueries::m_nStatusStep;
+}
+
+int DeviceQueries::Step(QueryKind kind) const { return this->*StepOf(kind); }
+
+void DeviceQueries::SetStep(QueryKind kind, int step) { this->*StepOf(kind) = step; }
+
+bool DeviceQueries::OnExtendedAcknowledge() {
+    const int query = m_nQueryCode;
+    auto advance = [](int& step) {
+        if (step != 0) return false;
+        step = 1;
+        return true;
+    };
+    if ((query == 0 || query == 1) && advance(m_nRssiStep)) return false;
+    if (query == 2 && advance(m_nConfigStep)) return false;
+    if (query == 5 && m_nWalkTestStep == 0) {
+        m_nWalkTestStep = 1;
+        return true;
+    }
+    if (query == 4 && advance(m_nChannelStep)) return false;
+    if (query == 7 && advance(m_nModeStep)) return false;
+    if (query == 3 && advance(m_nVersionStep)) return false;
+    if (query == m_nLastStatusCode) advance(m_nStatusStep);
+    return false;
+}
+
+bool DeviceQueries::OnQueryReply(int code, bool final_reply, std::uint8_t more) {
+    auto move = [final_reply](int& step, int from, int to) {
+        if (final_reply && step == from) step = to;
+    };
+    switch (code) {
+    case 0: move(m_nRssiStep, 1, 2); return true;
+    case 1: move(m_nRssiStep, 3, more == 2 ? 5 : 4); return true;
+    case 2: move(m_nConfigStep, 3, more == 0 || more == 2 ? 5 : 4); return true;
+    case 5: move(m_nWalkTestStep, 3, more == 2 ? 5 : 4); return true;
+    case 4: move(m_nChannelStep, 1, 2); return true;
+    case 7: move(m_nModeStep, 1, 2); return true;
+    case 3:
+        if (m_nVersionStep != 1 || !final_reply) return false;
+        m_nVersionStep = 2;
+        return true;
+    default:
+        if (code != m_nLastStatusCode) return false;
+        move(m_nStatusStep, 1, 2);
+        return true;
+    }
+}
+
+void DeviceQueries::FinishConfiguration() { m_nConfigStep = 5; }
+
+void DeviceQueries::FinishWalkTest() { m_nWalkTestStep = 5; }
+
+void DeviceQueries::IdleForMessageLayer() {
+    m_nRssiStep = m_nConfigStep = m_nChannelStep = kIdleStep;
+    m_nModeStep = m_nVersionStep = m_nStatusStep = kIdleStep;
+}
+
+void DeviceQueries::SkipStatusWait() { m_nStatusStep = 2; }

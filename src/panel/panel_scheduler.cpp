@@ -57,7 +57,7 @@ void CPanel::SetSchedulerCell(CTableDef* table, int record, int day, int slot, c
         b = static_cast<std::uint8_t>(((time.minute / 10) & 7) | (time.hour << 3));
     }
     const std::uint32_t address = table->GetFieldAddress(record, column);
-    if (address != 0 && address < GetImageBound()) panelImage[address] = b;
+    if (address != 0 && address < GetImageBound()) Image().Write(address, {b});
     SetCellValue(table, record, column, theService().GetSetting("Settings", "Auto Send", "0") == "1");
 }
 

@@ -138,7 +138,7 @@ void CPanel::DispatchFrame(const std::uint8_t* f, std::size_t length, int kind) 
                     m_sessionFlags &= ~kWaitingReply;
                     ConfirmCellWrite(m_lastFrame);
                 }
-                if (m_sessionFlags & kBlockDownload) SendNextDownloadBlock();
+                if (m_sessionFlags & kBlockDownload) m_transfers.SendNextDownloadBlock();
             }
             m_nRetryCount = 0;
             return;
@@ -159,9 +159,9 @@ void CPanel::DispatchFrame(const std::uint8_t* f, std::size_t length, int kind) 
         case panel_op::FullUploadRequest:
             Acknowledge();
             // A panel asks to be written: only inside a session.
-            if (m_sessionFlags & kLoggedIn) StartBlockDownload();
+            if (m_sessionFlags & kLoggedIn) m_transfers.StartBlockDownload();
             return;
-        case panel_op::UploadEnd: OnUploadEnd(); return;
+        case panel_op::UploadEnd: m_transfers.OnUploadEnd(); return;
         case panel_op::ExitProgramming: {
             Acknowledge();
             // The login frame's own waiting bit does not count.
@@ -252,7 +252,7 @@ bool CPanel::SendPacketB0(const std::vector<std::uint8_t>& packet) {
     if (!layer) return false;
     layer->SetExtendedReplyExpected(true);
     m_nRetryCount = 0;
-    RestartPollTimer();
+    m_queries.RestartPollTimer();
     return layer->SendExtendedPacket(packet);
 }
 
@@ -394,10 +394,10 @@ void CPanel::OnReady() {
 bool CPanel::WaitForReply(int ms) {
     platform::Loop& loop = AppContext::current().loop();
     const int limit = ms > 0 ? std::min(ms, kLongestSessionWait_ms) : kLongestSessionWait_ms;
-    const bool outer_wait = m_bInWait;
-    m_bInWait = true;
-    loop.runUntil([this] { return !(m_sessionFlags & kWaitingReply); }, limit);
-    m_bInWait = outer_wait;
+    {
+        const WaitScope wait = EnterWait();
+        loop.runUntil([this] { return !(m_sessionFlags & kWaitingReply); }, limit);
+    }
     if (!(m_sessionFlags & kWaitingReply) && (m_sessionFlags & kLoggedIn)) return true;
     ResetSessionFlags(0);
     return false;
@@ -408,8 +408,8 @@ void CPanel::ResetSessionFlags(std::uint32_t flags, bool was_uploading) {
     m_sessionFlags = flags;
     // An upload the session ended under leaves the site as it was, and no
     // snapshot outlives its session.
-    if (uploading) RestoreUploadSnapshot();
-    DropUploadSnapshot();
+    if (uploading) m_transfers.RestoreUploadSnapshot();
+    m_transfers.DropUploadSnapshot();
     // A cell write still unconfirmed did not reach the panel.
     std::vector<CellEdit> lost;
     for (UnconfirmedCellWrite& write : m_unconfirmedCellWrites) lost.push_back(std::move(write.edit));

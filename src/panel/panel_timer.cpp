@@ -64,10 +64,9 @@ void CPanel::OnTimerTick() {
     }
     if ((m_sessionFlags & kBlockDownload) && silence >= silence_limit) {
         if (m_nRetryCount < kBlockResends) {
-            m_nDownloadCursor = m_nBlockStart;
             ++m_nRetryCount;
             m_bResendingBlock = true;
-            SendNextDownloadBlock();
+            m_transfers.ResendDownloadBlock();
             m_bResendingBlock = false;
             link->tickCount = 0;
         } else {
@@ -141,7 +140,7 @@ bool CPanel::Logout(bool send_time) {
     link->HangUp();
     m_lastFrame.clear();
     SetStatusIcon(0);
-    m_nSiteBinding = 1;
+    m_nSiteBinding = kBindCheckModel;
     ShowPanelStateInStatusBar(-1);
     CloseProgress();
     return result;

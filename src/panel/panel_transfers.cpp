@@ -18,6 +18,7 @@
 #include "panel/panel.h"
 #include "panel/panel_frame.h"
 #include "panel/panel_lookups.h"
+#include "panel/panel_transfers.h"
 #include "panel/session_link.h"
 #include "panel/session_links.h"
 #include "panel/tarv_msg.h"
@@ -99,32 +100,42 @@ int CountBlocks(const std::vector<std::uint32_t>& bytes, int block_size) {
 
 }  // namespace
 
+PanelTransfers::PanelTransfers(CPanel& panel) : m_panel(panel) {}
+
+PanelTransfers::~PanelTransfers() = default;
+
+// ---------------------------------------------------------------- cancels
+
+void PanelTransfers::CancelBlockDownload() { m_panel.m_sessionFlags &= ~CPanel::kBlockDownload; }
+
+void PanelTransfers::EndListUpload() { m_panel.m_sessionFlags &= ~CPanel::kListUpload; }
+
 // ---------------------------------------------------------------- snapshots
 
-bool CPanel::SaveUploadSnapshot() {
+bool PanelTransfers::SaveUploadSnapshot() {
     if (m_uploadSnapshot) return false;
     const CTarvDoc* document = GetOpenDocument();
     if (!document) return false;
     auto snapshot = std::make_unique<UploadSnapshot>();
     snapshot->document = document;
     snapshot->model = document->GetModel();
-    snapshot->image = panelImage;
+    snapshot->image = m_panel.Image().Read(0, m_panel.Image().Size());
     for (int t = 0; t < document->GetTableCount(); ++t) snapshot->tables.push_back(*document->GetTable(t));
     snapshot->modified = document->IsModified();
-    snapshot->siteChanged = siteChanged;
-    snapshot->changedNotDownloaded = changedNotDownloaded;
-    snapshot->uploaded = m_bUploaded;
+    snapshot->siteChanged = m_panel.IsSiteChanged();
+    snapshot->changedNotDownloaded = m_panel.IsChangedNotDownloaded();
+    snapshot->uploaded = m_panel.IsUploaded();
     m_uploadSnapshot = std::move(snapshot);
     return true;
 }
 
-void CPanel::RestoreUploadSnapshot() {
+void PanelTransfers::RestoreUploadSnapshot() {
     std::unique_ptr<UploadSnapshot> snapshot = std::move(m_uploadSnapshot);
     CTarvDoc* document = GetOpenDocument();
     if (!snapshot || document != snapshot->document || document->GetModel() != snapshot->model ||
         document->GetTableCount() != static_cast<int>(snapshot->tables.size()))
         return;  // another site is open now: nothing of this one to put back
-    std::copy(snapshot->image.begin(), snapshot->image.end(), panelImage.begin());
+    m_panel.Image().CopyFrom(snapshot->image);
     for (int t = 0; t < document->GetTableCount(); ++t) {
         CTableDef* table = document->GetTable(t);
         const std::uintptr_t tree_item = table->GetTreeItem();
@@ -132,20 +143,23 @@ void CPanel::RestoreUploadSnapshot() {
         table->SetTreeItem(tree_item);
     }
     document->SetModifiedFlag(snapshot->modified);
-    siteChanged = snapshot->siteChanged;
-    changedNotDownloaded = snapshot->changedNotDownloaded;
-    m_bUploaded = snapshot->uploaded;
+    if (snapshot->siteChanged)
+        m_panel.MarkSiteChanged();
+    else
+        m_panel.ClearSiteChanged();
+    m_panel.SetChangedNotDownloaded(snapshot->changedNotDownloaded);
+    m_panel.SetUploaded(snapshot->uploaded);
     document->RefreshViews();
 }
 
-void CPanel::DropUploadSnapshot() { m_uploadSnapshot.reset(); }
+void PanelTransfers::DropUploadSnapshot() { m_uploadSnapshot.reset(); }
 
 // ---------------------------------------------------------------- downloads
 
-bool CPanel::FullDownload() {
+bool PanelTransfers::FullDownload() {
     CTarvDoc* document = GetOpenDocument();
     if (!document) return false;
-    if (!m_bUploaded && theService().ShowMessageById(32846) == platform::mb::IdCancel) return false;
+    if (!m_panel.IsUploaded() && theService().ShowMessageById(32846) == platform::mb::IdCancel) return false;
     const CTarvModel* model = document->GetModel();
     const bool chosen_tables =
         model && model->type != 0 &&
@@ -160,7 +174,7 @@ bool CPanel::FullDownload() {
     return DownloadCollectedTables(true);
 }
 
-bool CPanel::CollectTransferLists(bool use_map, std::vector<std::uint32_t>& bytes,
+bool PanelTransfers::CollectTransferLists(bool use_map, std::vector<std::uint32_t>& bytes,
                                   std::vector<std::uint32_t>& bit_addresses, std::vector<std::uint8_t>& bit_masks) {
     CTarvDoc* document = GetOpenDocument();
     if (!document) return false;
@@ -190,7 +204,7 @@ bool CPanel::CollectTransferLists(bool use_map, std::vector<std::uint32_t>& byte
             if (generation < 4 && parent == TableId::Devices) continue;
         }
         if (generation >= 3 && parent == kKindNoPanelList) continue;
-        if (parent == kStatusTableKind) continue;
+        if (parent == CPanel::kStatusTableKind) continue;
         std::vector<std::uint32_t> unreachable;
         table->BuildTransferLists(bytes, bit_addresses, bit_masks, false, &unreachable);
         LogUnreachable(*table, unreachable);
@@ -198,24 +212,24 @@ bool CPanel::CollectTransferLists(bool use_map, std::vector<std::uint32_t>& byte
     return !bytes.empty() || !bit_addresses.empty();
 }
 
-bool CPanel::DownloadAllTables() { return DownloadCollectedTables(false); }
+bool PanelTransfers::DownloadAllTables() { return DownloadCollectedTables(false); }
 
-bool CPanel::DownloadCollectedTables(bool use_map) {
+bool PanelTransfers::DownloadCollectedTables(bool use_map) {
     std::vector<std::uint32_t> bytes, bit_addresses;
     std::vector<std::uint8_t> bit_masks;
     if (!CollectTransferLists(use_map, bytes, bit_addresses, bit_masks)) return false;
     const bool ok = DownloadAddressLists(bytes, bit_addresses, bit_masks, "Customize");
-    SetStatusIcon(3);
+    m_panel.SetStatusIcon(3);
     if (!ok) return false;
     // The panel holds the whole site now; the chosen tables alone may leave
     // a change behind in a table not chosen.
-    if (!use_map) changedNotDownloaded = false;
+    if (!use_map) m_panel.SetChangedNotDownloaded(false);
     Beep(256, 100);
     theService().ShowMessageById(32842);
     return true;
 }
 
-bool CPanel::DownloadTable(CTableDef* table) {
+bool PanelTransfers::DownloadTable(CTableDef* table) {
     if (!table) return false;
     std::vector<std::uint32_t> bytes, bit_addresses;
     std::vector<std::uint8_t> bit_masks;
@@ -226,14 +240,14 @@ bool CPanel::DownloadTable(CTableDef* table) {
     return DownloadAddressLists(bytes, bit_addresses, bit_masks, table->GetName());
 }
 
-bool CPanel::DownloadAddressLists(const std::vector<std::uint32_t>& bytes,
+bool PanelTransfers::DownloadAddressLists(const std::vector<std::uint32_t>& bytes,
                                   const std::vector<std::uint32_t>& bit_addresses,
                                   const std::vector<std::uint8_t>& bit_masks, const std::string& caption) {
-    if (!(m_sessionFlags & kLoggedIn)) return false;
-    m_sessionFlags |= kListDownload;
+    if (!(m_panel.m_sessionFlags & CPanel::kLoggedIn)) return false;
+    m_panel.m_sessionFlags |= CPanel::kListDownload;
     m_bAbortDownload = false;
-    m_nLastReplyAddress = -1;
-    const int block_size = std::max(m_nBlockSize, 1);
+    m_panel.m_nLastReplyAddress = -1;
+    const int block_size = std::max(m_panel.m_nBlockSize, 1);
     StartProgress(theMultiLang().GetText(33039, "Downloading data...") + caption,
                   static_cast<int>(bit_addresses.size()) + CountBlocks(bytes, block_size));
     std::size_t unwritable = 0;
@@ -242,8 +256,8 @@ bool CPanel::DownloadAddressLists(const std::vector<std::uint32_t>& bytes,
         if (unwritable++ == 0 || address < first_unwritable) first_unwritable = address;
     };
     auto fail = [this] {
-        CloseProgress();
-        m_sessionFlags &= ~kListDownload;
+        m_panel.CloseProgress();
+        m_panel.m_sessionFlags &= ~CPanel::kListDownload;
         return false;
     };
     // Addresses from 0xFFFF on reach the panel only in the extended write;
@@ -284,7 +298,7 @@ bool CPanel::DownloadAddressLists(const std::vector<std::uint32_t>& bytes,
                 }
                 start_run(address);
             }
-            const std::uint8_t value = address < panelImage.size() ? panelImage[address] : 0;
+            const std::uint8_t value = m_panel.Image().Byte(address);
             const int added = message.AddByte(address, value, false);
             if (added == 3) return abandon();
             if (added == 2) StepProgress();
@@ -301,7 +315,7 @@ bool CPanel::DownloadAddressLists(const std::vector<std::uint32_t>& bytes,
             note_unwritable(address);
             continue;
         }
-        const std::uint8_t value = address < panelImage.size() ? panelImage[address] : 0;
+        const std::uint8_t value = m_panel.Image().Byte(address);
         bits.ClearData();
         // The masked write has a 16-bit address: up there the whole byte
         // (its other bits as the image holds them) goes instead.
@@ -313,32 +327,32 @@ bool CPanel::DownloadAddressLists(const std::vector<std::uint32_t>& bytes,
         StepProgress();
     }
     if (unwritable > 0) session_links::LogUnwritable(first_unwritable, unwritable);
-    CloseProgress();
-    m_sessionFlags &= ~kListDownload;
+    m_panel.CloseProgress();
+    m_panel.m_sessionFlags &= ~CPanel::kListDownload;
     return true;
 }
 
-std::uint32_t CPanel::BlockDownloadEnd() const {
+std::uint32_t PanelTransfers::BlockDownloadEnd() const {
     const CTarvDoc* document = GetOpenDocument();
     if (!document) return 0;
-    return m_nBlockSize == 8 ? kBlockDownloadEnd8 : document->GetTablesEndAddress() + 1;
+    return m_panel.m_nBlockSize == 8 ? kBlockDownloadEnd8 : document->GetTablesEndAddress() + 1;
 }
 
-bool CPanel::NextDownloadBlock(std::uint32_t& cursor, std::vector<std::uint8_t>& bytes, std::uint8_t& opcode) const {
+bool PanelTransfers::NextDownloadBlock(std::uint32_t& cursor, std::vector<std::uint8_t>& bytes, std::uint8_t& opcode) const {
     const CTarvDoc* document = GetOpenDocument();
     if (!document) return false;
     const std::uint32_t end = BlockDownloadEnd();
     bytes.clear();
     if (cursor >= end) return false;
     const CRestrictedAreas& areas = document->GetRestrictedAreas();
-    const std::uint32_t block_end = cursor + static_cast<std::uint32_t>(std::max(m_nBlockSize, 1));
+    const std::uint32_t block_end = cursor + static_cast<std::uint32_t>(std::max(m_panel.m_nBlockSize, 1));
     std::uint32_t address = cursor;
     for (; address < block_end && address < end; ++address) {
         std::uint32_t probe = address;
         if (!areas.IsAddressFree(probe, false)) break;
-        bytes.push_back(address < panelImage.size() ? panelImage[address] : 0);
+        bytes.push_back(m_panel.Image().Byte(address));
     }
-    if (m_nBlockSize == 8) {
+    if (m_panel.m_nBlockSize == 8) {
         opcode =
             bytes.size() == 8 ? panel_op::DownloadData : static_cast<std::uint8_t>(panel_op::WriteBase + bytes.size());
     } else {
@@ -354,23 +368,28 @@ bool CPanel::NextDownloadBlock(std::uint32_t& cursor, std::vector<std::uint8_t>&
     return !bytes.empty();
 }
 
-bool CPanel::StartBlockDownload() {
-    m_nRetryCount = 0;
+bool PanelTransfers::StartBlockDownload() {
+    m_panel.m_nRetryCount = 0;
     m_nDownloadCursor = kBlockDownloadStart;
     m_bAbortDownload = false;
     m_bBlockDownloadDone = false;
     const CTarvDoc* document = GetOpenDocument();
-    if (!document || document->GetTableCount() == 0 || !(m_sessionFlags & kLoggedIn)) {
-        m_sessionFlags &= ~kBlockDownload;
+    if (!document || document->GetTableCount() == 0 || !(m_panel.m_sessionFlags & CPanel::kLoggedIn)) {
+        m_panel.m_sessionFlags &= ~CPanel::kBlockDownload;
         return false;
     }
-    m_sessionFlags |= kBlockDownload;
+    m_panel.m_sessionFlags |= CPanel::kBlockDownload;
     StartTransferProgress(1);
     SendNextDownloadBlock();
     return true;
 }
 
-void CPanel::SendNextDownloadBlock() {
+void PanelTransfers::ResendDownloadBlock() {
+    m_nDownloadCursor = m_nBlockStart;
+    SendNextDownloadBlock();
+}
+
+void PanelTransfers::SendNextDownloadBlock() {
     const int delay_ms = static_cast<int>(
         std::min<std::int64_t>(platform::parseLeadingInt(theService().GetSetting("Settings", "Delay After Ack", "0")),
                                kLongestDelayAfterAck_ms));
@@ -385,20 +404,20 @@ void CPanel::SendNextDownloadBlock() {
     } while (!found && m_nDownloadCursor < end && m_nDownloadCursor > m_nBlockStart);
     if (found) {
         if (delay_ms > 0) AppContext::current().loop().sleep(delay_ms);
-        SendSessionMessage(opcode, m_nBlockStart, bytes);
-        if (static_cast<std::int64_t>(m_nDownloadCursor) != m_nLastReplyAddress) {
+        m_panel.SendSessionMessage(opcode, m_nBlockStart, bytes);
+        if (static_cast<std::int64_t>(m_nDownloadCursor) != m_panel.m_nLastReplyAddress) {
             StepProgress();
-            m_nLastReplyAddress = m_nDownloadCursor;
+            m_panel.m_nLastReplyAddress = m_nDownloadCursor;
         }
         return;
     }
     if (m_nDownloadCursor >= end) {
-        m_sessionFlags &= ~kBlockDownload;
-        CloseProgress();
-        m_nLastReplyAddress = -1;
+        m_panel.m_sessionFlags &= ~CPanel::kBlockDownload;
+        m_panel.CloseProgress();
+        m_panel.m_nLastReplyAddress = -1;
         m_bBlockDownloadDone = true;
-        changedNotDownloaded = false;
-        SetStatusIcon(3);
+        m_panel.SetChangedNotDownloaded(false);
+        m_panel.SetStatusIcon(3);
         Beep(1, 1);
         theService().ShowMessageById(32842);
     }
@@ -406,14 +425,14 @@ void CPanel::SendNextDownloadBlock() {
 
 // ---------------------------------------------------------------- uploads
 
-int CPanel::GetCustomizeFullTransfer(int kind) const {
+int PanelTransfers::GetCustomizeFullTransfer(int kind) const {
     std::string section;
     CService::GetTableListKey(kind, section);
     return static_cast<int>(
         platform::parseLeadingInt(theService().GetSetting(section, "CustomizeFullTransfer", kind == 2 ? "0" : "3")));
 }
 
-bool CPanel::CustomizedFullUpload(int kind) {
+bool PanelTransfers::CustomizedFullUpload(int kind) {
     m_bEventLogFollowUp = false;
     m_bEventLogUploaded = false;
     m_bFullUploadRequested = false;
@@ -424,16 +443,16 @@ bool CPanel::CustomizedFullUpload(int kind) {
     const CTarvModel* model = document->GetModel();
     if (!model || model->type == 0 || choice != 1) {
         if (model && model->type >= 7 && choice == 0) return UploadAllTables(kind);
-        if (!(m_sessionFlags & kLoggedIn)) return false;
+        if (!(m_panel.m_sessionFlags & CPanel::kLoggedIn)) return false;
         m_bFullUploadRequested = true;
         if (!StartFullUpload()) return false;
         StartTransferProgress(2);
-        if (m_nBlockSize == 8) {
-            SendSessionMessage(panel_op::FullUploadRequest, 0, {});
+        if (m_panel.m_nBlockSize == 8) {
+            m_panel.SendSessionMessage(panel_op::FullUploadRequest, 0, {});
         } else {
-            SendSessionMessage(panel_op::VariableUploadRequest, 0, {0, 0, static_cast<std::uint8_t>(m_nBlockSize)});
+            m_panel.SendSessionMessage(panel_op::VariableUploadRequest, 0, {0, 0, static_cast<std::uint8_t>(m_panel.m_nBlockSize)});
         }
-        if (m_nBlockSize == 8 && choice == 2) m_bEventLogFollowUp = true;
+        if (m_panel.m_nBlockSize == 8 && choice == 2) m_bEventLogFollowUp = true;
         return true;
     }
     std::string section, entry;
@@ -452,14 +471,14 @@ bool CPanel::CustomizedFullUpload(int kind) {
                 return false;
             }
             const bool hidden = (table->GetFlags() & TF_HIDDEN) != 0;
-            if (hidden || (map[static_cast<std::size_t>(id)] != '0' && table->GetKind() != kStatusTableKind))
+            if (hidden || (map[static_cast<std::size_t>(id)] != '0' && table->GetKind() != CPanel::kStatusTableKind))
                 PrepareRssiUpload(table, addresses);
         }
         return true;
     });
 }
 
-bool CPanel::UploadAllTables(int /*kind*/) {
+bool PanelTransfers::UploadAllTables(int /*kind*/) {
     m_bEventLogFollowUp = false;
     m_bEventLogUploaded = false;
     m_bFullUploadRequested = false;
@@ -468,7 +487,7 @@ bool CPanel::UploadAllTables(int /*kind*/) {
     return UploadCollectedTables("Full-Upload Tables", [&](std::vector<std::uint32_t>& addresses) {
         for (int t = 0; t < document->GetTableCount(); ++t) {
             CTableDef* table = document->GetTable(t);
-            if (table->GetFlags() == 0 || table->GetKind() == kStatusTableKind || (table->GetFlags() & TF_HIDDEN))
+            if (table->GetFlags() == 0 || table->GetKind() == CPanel::kStatusTableKind || (table->GetFlags() & TF_HIDDEN))
                 continue;
             PrepareRssiUpload(table, addresses);
         }
@@ -476,7 +495,7 @@ bool CPanel::UploadAllTables(int /*kind*/) {
     });
 }
 
-bool CPanel::UploadCollectedTables(const std::string& caption,
+bool PanelTransfers::UploadCollectedTables(const std::string& caption,
                                    const std::function<bool(std::vector<std::uint32_t>&)>& collect) {
     // Collecting already changes the site (the RF level columns): the
     // snapshot comes first, so a failed upload undoes that too.
@@ -498,8 +517,8 @@ bool CPanel::UploadCollectedTables(const std::string& caption,
         return give_back();
     }
     const bool ok = UploadDiagnosticTables(addresses, caption);
-    CloseProgress();
-    SetStatusIcon(3);
+    m_panel.CloseProgress();
+    m_panel.SetStatusIcon(3);
     // A failed upload is not taken for one: the site stays as it was.
     if (!ok) return give_back();
     if (own_snapshot) DropUploadSnapshot();
@@ -507,20 +526,20 @@ bool CPanel::UploadCollectedTables(const std::string& caption,
     return true;
 }
 
-void CPanel::FinishSuccessfulUpload() {
-    m_bUploaded = true;
-    LoadTablesFromImage();
+void PanelTransfers::FinishSuccessfulUpload() {
+    m_panel.SetUploaded(true);
+    m_panel.LoadTablesFromImage();
     if (CTarvDoc* document = GetOpenDocument()) document->SetModifiedFlag(true);
     Beep(256, 100);
     theService().ShowMessageById(32841);
 }
 
-bool CPanel::StartFullUpload() {
+bool PanelTransfers::StartFullUpload() {
     m_bAbortUpload = false;
-    m_nDataFrames = 0;
+    m_panel.m_nDataFrames = 0;
     // The stream starts at address 0: no frame of it repeats an earlier read.
-    m_nLastReplyAddress = -1;
-    m_nLastReplyExtAddress = -1;
+    m_panel.m_nLastReplyAddress = -1;
+    m_panel.m_nLastReplyExtAddress = -1;
     CTarvDoc* document = GetOpenDocument();
     if (!document || document->GetTableCount() == 0) return false;
     if (document->IsModified() && theService().ShowMessageById(32826) != platform::mb::IdOk) return false;
@@ -542,18 +561,18 @@ bool CPanel::StartFullUpload() {
             for (int r = 0; r < log->GetRowCount(); ++r)
                 for (int c = 0; c < log->GetHeadingCount(); ++c) log->SetValue(r, c, "");
     }
-    m_sessionFlags |= kWholeUpload;
+    m_panel.m_sessionFlags |= CPanel::kWholeUpload;
     return true;
 }
 
-void CPanel::OnUploadEnd() {
-    Acknowledge();
-    const bool was_uploading = (m_sessionFlags & kWholeUpload) != 0;
+void PanelTransfers::OnUploadEnd() {
+    m_panel.Acknowledge();
+    const bool was_uploading = (m_panel.m_sessionFlags & CPanel::kWholeUpload) != 0;
     // An end without an upload running (one that was cancelled or never
     // asked for) finishes nothing.
     if (!was_uploading) return;
-    StoreUploadTime();
-    m_sessionFlags &= ~(kWaitingReply | kWholeUpload);
+    m_panel.StoreUploadTime();
+    m_panel.m_sessionFlags &= ~(CPanel::kWaitingReply | CPanel::kWholeUpload);
     // The memory is in: a failing event-log read after it takes back only
     // its own part.
     DropUploadSnapshot();
@@ -566,30 +585,30 @@ void CPanel::OnUploadEnd() {
             follow_up_ok = UploadDiagnosticTables(addresses, log->GetName());
         m_bEventLogUploaded = follow_up_ok;
     }
-    CloseProgress();
-    LoadTablesFromImage();
-    m_nLastReplyAddress = -1;
-    changedNotDownloaded = false;
-    m_bUploaded = true;
+    m_panel.CloseProgress();
+    m_panel.LoadTablesFromImage();
+    m_panel.m_nLastReplyAddress = -1;
+    m_panel.SetChangedNotDownloaded(false);
+    m_panel.SetUploaded(true);
     if (CTarvDoc* document = GetOpenDocument()) document->SetModifiedFlag(true);
-    SetStatusIcon(3);
+    m_panel.SetStatusIcon(3);
     // The memory is in either way; the note only when all that was asked for is.
     if (!follow_up_ok) return;
     Beep(1, 1);
     theService().ShowMessageById(32841);
 }
 
-bool CPanel::UploadDiagnosticTables(const std::vector<std::uint32_t>& addresses, const std::string& caption) {
-    if (!(m_sessionFlags & kLoggedIn)) return false;
-    m_sessionFlags |= kListUpload;
-    m_nDataFrames = 0;
+bool PanelTransfers::UploadDiagnosticTables(const std::vector<std::uint32_t>& addresses, const std::string& caption) {
+    if (!(m_panel.m_sessionFlags & CPanel::kLoggedIn)) return false;
+    m_panel.m_sessionFlags |= CPanel::kListUpload;
+    m_panel.m_nDataFrames = 0;
     m_bAbortUpload = false;
-    m_nLastReplyAddress = -1;
-    m_nLastReplyExtAddress = -1;
+    m_panel.m_nLastReplyAddress = -1;
+    m_panel.m_nLastReplyExtAddress = -1;
     if (Progress()) {
         int steps = 0;
         std::uint32_t length = 0;
-        const std::uint32_t block_size = static_cast<std::uint32_t>(std::max(m_nBlockSize, 1));
+        const std::uint32_t block_size = static_cast<std::uint32_t>(std::max(m_panel.m_nBlockSize, 1));
         for (std::size_t at = 0, next = 0; NextAddressRun(addresses, at, length, next); at = next)
             steps += static_cast<int>((length + block_size - 1) / block_size);
         StartProgress(theMultiLang().GetText(33040, "Uploading data...") + caption, steps);
@@ -599,16 +618,16 @@ bool CPanel::UploadDiagnosticTables(const std::vector<std::uint32_t>& addresses,
         const bool ok = ReadAddressRuns(addresses);
         // The bit is cleared either way: a failed read must not leave an
         // upload running for the timer to give up on later.
-        m_sessionFlags &= ~kListUpload;
+        m_panel.m_sessionFlags &= ~CPanel::kListUpload;
         if (ok) {
-            StoreUploadTime();
+            m_panel.StoreUploadTime();
             if (own_snapshot) DropUploadSnapshot();
         } else if (own_snapshot) {
             RestoreUploadSnapshot();
         }
         return ok;
     }
-    m_sessionFlags &= ~kListUpload;
+    m_panel.m_sessionFlags &= ~CPanel::kListUpload;
     CTarvDoc* document = GetOpenDocument();
     SiteViews* views = Views();
     if (document && document->GetTableCount() > 0 && views && views->HasTableGrid()) {
@@ -625,14 +644,14 @@ bool CPanel::UploadDiagnosticTables(const std::vector<std::uint32_t>& addresses,
     return true;
 }
 
-bool CPanel::NextAddressRun(const std::vector<std::uint32_t>& addresses, std::size_t start, std::uint32_t& length,
+bool PanelTransfers::NextAddressRun(const std::vector<std::uint32_t>& addresses, std::size_t start, std::uint32_t& length,
                             std::size_t& next) const {
     if (start >= addresses.size()) return false;
     std::size_t i = start + 1;
     while (i < addresses.size() && addresses[i] == addresses[i - 1] + 1) ++i;
     length = addresses[i - 1] - addresses[start] + 1;
     next = i;
-    if (m_nBlockSize == 8) {
+    if (m_panel.m_nBlockSize == 8) {
         length = (length + 7) / 8 * 8;
         const std::uint32_t run_end = addresses[start] + length;
         while (next < addresses.size() && addresses[next] < run_end) ++next;
@@ -640,8 +659,8 @@ bool CPanel::NextAddressRun(const std::vector<std::uint32_t>& addresses, std::si
     return true;
 }
 
-std::string CPanel::TablesBeyondShortReads(const std::vector<std::uint32_t>& addresses) const {
-    if (m_nBlockSize != 8) return {};
+std::string PanelTransfers::TablesBeyondShortReads(const std::vector<std::uint32_t>& addresses) const {
+    if (m_panel.m_nBlockSize != 8) return {};
     // The stretches the reads would ask for that end beyond 0xFFFF.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> beyond;
     std::uint32_t length = 0;
@@ -669,49 +688,48 @@ std::string CPanel::TablesBeyondShortReads(const std::vector<std::uint32_t>& add
     return names.empty() ? platform::format("0x%05X and above", beyond.front().first) : names;
 }
 
-bool CPanel::ReadAddressRuns(const std::vector<std::uint32_t>& addresses) {
+bool PanelTransfers::ReadAddressRuns(const std::vector<std::uint32_t>& addresses) {
     std::uint32_t length = 0;
     for (std::size_t at = 0, next = 0; NextAddressRun(addresses, at, length, next); at = next)
         if (!ReadRange(addresses[at], length)) return false;
     return true;
 }
 
-bool CPanel::ReadRange(std::uint32_t address, std::uint32_t length) {
+bool PanelTransfers::ReadRange(std::uint32_t address, std::uint32_t length) {
     for (std::uint32_t done = 0; done < length; done += kLongestRead)
-        if (!ReadMemory(address + done, std::min(kLongestRead, length - done))) return false;
+        if (!m_panel.ReadMemory(address + done, std::min(kLongestRead, length - done))) return false;
     return true;
 }
 
-bool CPanel::UploadRange(std::uint32_t address, std::uint32_t length, const std::string& text) {
-    if (!(m_sessionFlags & kLoggedIn) || length == 0 || address >= panelImage.size() ||
-        length > panelImage.size() - address)
+bool PanelTransfers::UploadRange(std::uint32_t address, std::uint32_t length, const std::string& text) {
+    if (!(m_panel.m_sessionFlags & CPanel::kLoggedIn) || length == 0 || address >= m_panel.Image().Size() ||
+        length > m_panel.Image().Size() - address)
         return false;
-    m_sessionFlags |= kListUpload;
-    m_nDataFrames = 0;
+    m_panel.m_sessionFlags |= CPanel::kListUpload;
+    m_panel.m_nDataFrames = 0;
     m_bAbortUpload = false;
-    m_nLastReplyAddress = -1;
-    m_nLastReplyExtAddress = -1;
-    const std::uint32_t block_size = static_cast<std::uint32_t>(std::max(m_nBlockSize, 1));
+    m_panel.m_nLastReplyAddress = -1;
+    m_panel.m_nLastReplyExtAddress = -1;
+    const std::uint32_t block_size = static_cast<std::uint32_t>(std::max(m_panel.m_nBlockSize, 1));
     StartProgress(theMultiLang().GetText(33040, "Uploading data...") + text,
                   static_cast<int>((length + block_size - 1) / block_size));
-    const auto first = panelImage.begin() + static_cast<std::ptrdiff_t>(address);
-    const std::vector<std::uint8_t> before(first, first + static_cast<std::ptrdiff_t>(length));
+    const std::vector<std::uint8_t> before = m_panel.Image().Read(address, length);
     const bool ok = ReadRange(address, length);
     // The bit goes either way: a failed read must not leave an upload
     // running for the timer to give up on later.
-    m_sessionFlags &= ~kListUpload;
+    m_panel.m_sessionFlags &= ~CPanel::kListUpload;
     // A range that did not arrive whole leaves the image as it was.
-    if (!ok) std::copy(before.begin(), before.end(), panelImage.begin() + static_cast<std::ptrdiff_t>(address));
-    CloseProgress();
+    if (!ok) m_panel.Image().Write(address, before);
+    m_panel.CloseProgress();
     return ok;
 }
 
-void CPanel::StartTransferProgress(int direction) {
+void PanelTransfers::StartTransferProgress(int direction) {
     if (!Progress()) return;
     const CTarvDoc* document = GetOpenDocument();
     const CTarvModel* model = document ? document->GetModel() : nullptr;
     int steps = 0;
-    if (m_sessionFlags & kBlockDownload) {
+    if (m_panel.m_sessionFlags & CPanel::kBlockDownload) {
         std::uint32_t cursor = kBlockDownloadStart;
         std::vector<std::uint8_t> bytes;
         std::uint8_t opcode = 0;
@@ -721,15 +739,15 @@ void CPanel::StartTransferProgress(int direction) {
             if (NextDownloadBlock(cursor, bytes, opcode)) ++steps;
             if (cursor <= before) break;
         }
-    } else if ((m_sessionFlags & kWholeUpload) && model) {
+    } else if ((m_panel.m_sessionFlags & CPanel::kWholeUpload) && model) {
         std::uint32_t size = model->valueB;
-        if (m_nBlockSize == 8) {
+        if (m_panel.m_nBlockSize == 8) {
             size = model->valueA;
             if (model->type > 5 || (model->type == 5 && model->subtype > 61) ||
                 (model->type == 4 && model->subtype > 5))
                 size = 1632;
         }
-        const std::uint32_t block_size = static_cast<std::uint32_t>(std::max(m_nBlockSize, 1));
+        const std::uint32_t block_size = static_cast<std::uint32_t>(std::max(m_panel.m_nBlockSize, 1));
         steps = static_cast<int>((size + block_size - 1) / block_size);
     } else {
         return;
@@ -739,10 +757,10 @@ void CPanel::StartTransferProgress(int direction) {
                   steps);
 }
 
-void CPanel::ShowNotTransferredTables(bool upload) {
+void PanelTransfers::ShowNotTransferredTables(bool upload) {
     const CTarvDoc* document = GetOpenDocument();
     const CTarvModel* model = document ? document->GetModel() : nullptr;
-    if (!model || model->type == 0 || m_nBlockSize != 8) return;
+    if (!model || model->type == 0 || m_panel.m_nBlockSize != 8) return;
     std::string list;
     auto add = [&](int id, bool scheduler) {
         const CTableDef* table = document->GetTableById(id);
@@ -762,7 +780,7 @@ void CPanel::ShowNotTransferredTables(bool upload) {
     theService().ShowMessage(text, static_cast<int>(platform::mb::Ok | platform::mb::IconInformation));
 }
 
-int CPanel::PrepareRssiUpload(CTableDef* table, std::vector<std::uint32_t>& addresses) {
+int PanelTransfers::PrepareRssiUpload(CTableDef* table, std::vector<std::uint32_t>& addresses) {
     if (!table) return 0;
     const std::size_t before = addresses.size();
     if (table->GetId() == TableId::Zones) {
@@ -786,7 +804,7 @@ int CPanel::PrepareRssiUpload(CTableDef* table, std::vector<std::uint32_t>& addr
         SessionLink* link = ComDlg();
         if (NewerProtocol() && link &&
             comm_settings::IsModemMode(static_cast<unsigned char>(link->GetWorkingMode("0"))))
-            m_nBlockSize = 50;
+            m_panel.m_nBlockSize = 50;
         int time_column = -1;
         const bool has_time = FindColumnByName(table, time_column, theMultiLang().GetText(35308, "Time")) &&
                               table->GetHeading(time_column)->valueType == FieldType::Time;

@@ -49,12 +49,12 @@ void CPanel::ApplyCustomZoneNames(int first, int last) {
     CTableDef* schedule = model->flags >= 4 ? document->GetTableById(TableId::Schedule11) : nullptr;
     for (int i = std::max(first, 0); i <= last; ++i) {
         const std::uint32_t at = kCustomNamesAddress + kCustomNameSlot * static_cast<std::uint32_t>(i);
-        if (at + kCustomNameSlot > panelImage.size()) break;
+        if (at + kCustomNameSlot > Image().Size()) break;
         // The name ends at its first zero byte, before any mapping: the
         // padding must not read back as a letter.
         std::string name;
-        for (std::size_t b = 0; b < kCustomNameLength && panelImage[at + b] != 0; ++b)
-            platform::utf8Append(name, CService::FromPanelCharCode(panelImage[at + b], charset, code_page));
+        for (std::uint32_t b = 0; b < kCustomNameLength && Image().Byte(at + b) != 0; ++b)
+            platform::utf8Append(name, CService::FromPanelCharCode(Image().Byte(at + b), charset, code_page));
         if (newer) {
             if (CountEnrolledDevices(13) > 0)
                 for (int id : kNewerZoneTables)

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "model/table_def.h"
-#include "panel/panel.h"
+#include "panel/panel_transfers.h"
 
 class CTarvDoc;
 class CTarvModel;
 
-struct CPanel::UploadSnapshot {
+struct PanelTransfers::UploadSnapshot {
     const CTarvDoc* document = nullptr;
     const CTarvModel* model = nullptr;
     std::vector<std::uint8_t> image;

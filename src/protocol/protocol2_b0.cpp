@@ -92,53 +92,47 @@ void CProtocol2::protocol2PharseWavecode2(const Bytes& frame) {
     }
     const std::uint8_t sub_type = frame[2];
     if (sub_type != 2 && sub_type != 3) return;
-    CPanel& panel = context->panel();
+    DeviceQueries& queries = context->panel().Queries();
     platform::debugOutput(platform::format("message  %x,%x ,%x,%x ,%x %x \n", frame[0], frame[1], frame[2], frame[3],
                                            frame[4], DataByte(frame, 5)));
-    platform::debugOutput(platform::format("state  %x \n", panel.m_nRssiStep));
+    platform::debugOutput(platform::format("state  %x \n", queries.Step(DeviceQueries::QueryKind::Rssi)));
     const int code = frame[3];
     const bool final_reply = sub_type == 3;
-    auto move = [final_reply](int& step, int from, int to) {
-        if (final_reply && step == from) step = to;
-    };
-    if (code == 6 && CountOf(frame) >= 1 && DataByte(frame, 5) < 16 && panel.m_nQueryCode == 5)
+    // The "more data" byte of the replies that have one.
+    const std::uint8_t more = DataByte(frame, 5);
+    if (code == 6 && CountOf(frame) >= 1 && DataByte(frame, 5) < 16 && queries.ActiveQuery() == 5)
         theService().ShowPlainMessage("Please insert user code #1 in User-Code table!");
     switch (code) {
     case 0:
-        move(panel.m_nRssiStep, 1, 2);
+        queries.OnQueryReply(code, final_reply, more);
         Parse24HRssi(frame);
         break;
     case 1:
         ParseNowRssi(frame);
-        move(panel.m_nRssiStep, 3, DataByte(frame, 5) == 2 ? 5 : 4);
+        queries.OnQueryReply(code, final_reply, more);
         break;
-    case 2: {
+    case 2:
         ParseDeviceConfig(frame);
-        const std::uint8_t more = DataByte(frame, 5);
-        move(panel.m_nConfigStep, 3, more == 0 || more == 2 ? 5 : 4);
+        queries.OnQueryReply(code, final_reply, more);
         break;
-    }
     case 5:
         ParseWalkTest(frame);
-        move(panel.m_nWalkTestStep, 3, DataByte(frame, 5) == 2 ? 5 : 4);
+        queries.OnQueryReply(code, final_reply, more);
         break;
     case 4:
-        move(panel.m_nChannelStep, 1, 2);
+        queries.OnQueryReply(code, final_reply, more);
         ParseChannelList(frame);
         break;
     case 7:
-        move(panel.m_nModeStep, 1, 2);
+        queries.OnQueryReply(code, final_reply, more);
         ParseDeviceMode(frame);
         break;
     case 3:
-        if (panel.m_nVersionStep == 1 && final_reply) {
-            panel.m_nVersionStep = 2;
-            ParseProtocolVersion(frame);
-        }
+        if (queries.OnQueryReply(code, final_reply, more)) ParseProtocolVersion(frame);
         break;
     default:
-        if (code != panel.m_nLastStatusCode) return;  // not asked for: the wait goes on
-        move(panel.m_nStatusStep, 1, 2);
+        if (code != queries.LastStatusCode()) return;  // not asked for: the wait goes on
+        queries.OnQueryReply(code, final_reply, more);
         if (code == kStatusDataCode)
             ParseCpStatus(frame);
         else
@@ -212,7 +206,7 @@ bool CProtocol2::ParseDeviceConfig(const Bytes& frame) {
     if (count < 0 || !TagAfterData(frame) || !context) return false;
     const int protocol = ProtocolVersion();
     const std::size_t skip = protocol == 1 ? 0 : 2;
-    if (protocol >= 2 && count >= 3 && frame[7] == 0) context->panel().m_nConfigStep = 5;
+    if (protocol >= 2 && count >= 3 && frame[7] == 0) context->panel().Queries().FinishConfiguration();
     if (count > 1) {
         const auto bytes = static_cast<std::size_t>(count - 1);
         std::fill_n(m_diagnosticBits.begin(), std::min(bytes, m_diagnosticBits.size()), 0xFF);
@@ -235,7 +229,7 @@ bool CProtocol2::ParseWalkTest(const Bytes& frame) {
     int limit = 255;
     if (table_id != -1) m_tableCounts[table_id] = 0;
     if (count >= 3 && frame[7] == 0)
-        panel.m_nWalkTestStep = 5;
+        panel.Queries().FinishWalkTest();
     else if (table_id != -1)
         limit = CountEnrolledDevices(table_id);
     if (count > 3) {
@@ -244,7 +238,7 @@ bool CProtocol2::ParseWalkTest(const Bytes& frame) {
     }
     if (table_id == TableId::Zones || table_id == TableId::Keyfobs || table_id == TableId::Keypads)
         ShowDeviceBits(table_id, "Walk Test");
-    if (table_id != -1 && m_tableCounts[table_id] >= limit) panel.m_nWalkTestStep = 5;
+    if (table_id != -1 && m_tableCounts[table_id] >= limit) panel.Queries().FinishWalkTest();
     return true;
 }
 
@@ -281,7 +275,7 @@ bool CProtocol2::ParseDataCodeReply(const Bytes& frame) {
     AppContext* context = AppContext::currentOrNull();
     const int count = CountOf(frame);
     if (count <= 3 || !TagAfterData(frame) || !context) return false;
-    const std::string name = GetStatusFieldName(context->panel().m_nLastStatusCode);
+    const std::string name = GetStatusFieldName(context->panel().Queries().LastStatusCode());
     const std::size_t bytes = std::min(static_cast<std::size_t>(count - 4), m_diagnosticBits.size());
     // Zones the reply does not cover read "No", not the bits of an earlier reply.
     m_diagnosticBits.fill(0);

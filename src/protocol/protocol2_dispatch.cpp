@@ -114,24 +114,8 @@ void CProtocol2::checkIfGPC2Command() {
     EndWait("checkIfGPC2Command");
     AppContext* context = AppContext::currentOrNull();
     if (!context) return;
-    CPanel& panel = context->panel();
-    const int query = panel.m_nQueryCode;
-    auto advance = [](int& step) {
-        if (step != 0) return false;
-        step = 1;
-        return true;
-    };
-    if ((query == 0 || query == 1) && advance(panel.m_nRssiStep)) return;
-    if (query == 2 && advance(panel.m_nConfigStep)) return;
-    if (query == 5 && panel.m_nWalkTestStep == 0) {
-        ResetWalkTestCounts();
-        panel.m_nWalkTestStep = 1;
-        return;
-    }
-    if (query == 4 && advance(panel.m_nChannelStep)) return;
-    if (query == 7 && advance(panel.m_nModeStep)) return;
-    if (query == 3 && advance(panel.m_nVersionStep)) return;
-    if (query == panel.m_nLastStatusCode) advance(panel.m_nStatusStep);
+    // A walk test that starts counts its devices afresh.
+    if (context->panel().Queries().OnExtendedAcknowledge()) ResetWalkTestCounts();
 }
 
 void CProtocol2::StoreZonePage(const Bytes& frame, std::vector<std::uint8_t>& indexes, int name_count,

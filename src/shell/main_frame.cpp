@@ -170,9 +170,9 @@ bool CMainFrame::OnClose() {
     CTarvApp& app = theApp();
     if (app.commandBusyMask != 0) return false;
     CPanel& panel = thePanel();
-    if (panel.m_bInWait) {
+    if (panel.IsInWait()) {
         // The wait ends with the session; the session's tick asks again.
-        panel.m_bCloseWhenIdle = true;
+        panel.RequestCloseWhenIdle();
         panel.Logout(true);
         return false;
     }
@@ -182,7 +182,7 @@ bool CMainFrame::OnClose() {
     if (!document) return true;
     if (!document->SaveModified()) return false;
     document->SetModifiedFlag(false);
-    thePanel().siteChanged = false;
+    thePanel().ClearSiteChanged();
     document->m_closing = true;
     return true;
 }

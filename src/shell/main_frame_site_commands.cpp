@@ -71,7 +71,7 @@ bool CMainFrame::OpenSite(const std::string& path) {
     CommitTableEdit();
     // Whichever way another site is opened, changes not yet in the panel
     // are warned of first.
-    if (thePanel().changedNotDownloaded && theService().ShowMessageById(32829) != platform::mb::IdOk) return false;
+    if (thePanel().IsChangedNotDownloaded() && theService().ShowMessageById(32829) != platform::mb::IdOk) return false;
     if (!document->OnOpenDocument(path)) return false;
     m_recentFiles.Add(document->GetPathName());
     return true;

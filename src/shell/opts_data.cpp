@@ -1,5 +1,6 @@
 #include "shell/opts_data.h"
 
+#include "model/download_code.h"
 #include "model/field_kind.h"
 #include "model/multi_lang.h"
 #include "model/service.h"
@@ -12,8 +13,6 @@
 
 namespace {
 
-constexpr const char* kSection = "Settings";
-constexpr const char* kDownloadCodeEntry = "DownloadCode";
 constexpr std::uint32_t kHiddenTable = 0x10;
 
 }  // namespace
@@ -23,9 +22,9 @@ COptsData::COptsData() : OptionsPage(kPageId) {}
 std::string COptsData::Title() const { return theMultiLang().GetText(32948, "Data"); }
 
 void COptsData::OnFirstShow() {
-    const std::optional<std::string> stored = ReadStoredSetting(kSection, kDownloadCodeEntry);
+    const std::optional<std::string> stored = ReadStoredSetting(kDownloadCodeSection, kDownloadCodeEntry);
     m_downloadCodeStoredPlain = stored && !stored->empty() && !platform::SecretStore::isProtected(*stored);
-    std::string code = theService().GetProtectedSetting(kSection, kDownloadCodeEntry, "");
+    std::string code = StoredDownloadCode(theService());
     m_downloadCode = SecretText(code);
     WipeString(code);
     m_downloadCodeChanged = false;
@@ -162,7 +161,7 @@ void COptsData::OnApply() {
     if (m_downloadCodeChanged || m_downloadCodeStoredPlain) {
         // A code found stored in the clear is kept as it is, but protected.
         std::string code = m_downloadCodeChanged ? NormalizedDownloadCode() : std::string(m_downloadCode.view());
-        if (service.WriteProtectedSetting(kSection, kDownloadCodeEntry, code)) {
+        if (service.WriteProtectedSetting(kDownloadCodeSection, kDownloadCodeEntry, code)) {
             m_downloadCode = SecretText(code);
             m_downloadCodeChanged = false;
             m_downloadCodeStoredPlain = false;

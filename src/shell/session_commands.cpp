@@ -9,6 +9,7 @@
 #include "link/com_dlg.h"
 #include "link/progress_dlg.h"
 #include "model/document_lookups.h"
+#include "model/download_code.h"
 #include "model/service.h"
 #include "model/table_def.h"
 #include "model/tarv_app.h"
@@ -37,20 +38,13 @@ const CTarvModel* SiteModel() {
     return document ? document->GetModel() : nullptr;
 }
 
-// The session's download code: the stored one wins over the site's.
+// The session's download code: the stored one wins over the site's, and
+// without either the session keeps its own.
 std::string ChooseDownloadCode(const CTarvDoc& document, const std::string& current) {
-    std::string code = theService().GetProtectedSetting("Settings", "DownloadCode", "");
-    if (!code.empty()) return code;
-    const CTarvModel* model = document.GetModel();
-    const CTableDef* account = document.GetTableById(0);
-    if (model && account) {
-        const int column = model->GetMasterDownloadCodeField(account);
-        if (column >= 0) return account->GetValue(0, column);
-    }
-    return current;
+    return StoredOrSiteDownloadCode(theService(), &document).value_or(current);
 }
 
-void ClearListUploadFlag(CPanel& panel) { panel.SetSessionFlags(panel.GetSessionFlags() & ~CPanel::kListUpload); }
+void ClearListUploadFlag(CPanel& panel) { panel.Transfers().EndListUpload(); }
 
 }  // namespace
 
@@ -71,9 +65,7 @@ void CMainFrame::OnLoginLogout() {
     if (model && model->type >= 7) {
         // Newer panels answer through the message layer: no older extended
         // reply is expected.
-        CPanel& panel = context.panel();
-        panel.m_nRssiStep = panel.m_nConfigStep = panel.m_nChannelStep = 6;
-        panel.m_nModeStep = panel.m_nVersionStep = panel.m_nStatusStep = 6;
+        context.panel().Queries().IdleForMessageLayer();
     }
     CommitTableEdit();
     m_bPendingDownloadData = false;
@@ -95,8 +87,8 @@ bool CMainFrame::LogIn() {
     CPanel& panel = context.panel();
     CComDlg& com = context.comDlg();
     CTarvDoc& document = *app.GetDocument();
-    panel.m_strDownloadCode = ChooseDownloadCode(document, panel.m_strDownloadCode);
-    if (panel.m_strDownloadCode.empty()) return false;
+    panel.SetDownloadCode(ChooseDownloadCode(document, panel.DownloadCode()));
+    if (panel.DownloadCode().empty()) return false;
     com.Connect(1);
     const auto session_started = [&] {
         return (panel.GetSessionFlags() & (CPanel::kLoggedIn | CPanel::kLoginPending)) != 0;
@@ -111,17 +103,18 @@ bool CMainFrame::LogIn() {
 
     // The session counts as one of the panel's waits: a close request
     // meanwhile logs out first.
-    const bool outer_wait = panel.m_bInWait;
-    panel.m_bInWait = true;
     bool logged_in = false;
-    for (int step = 0; step < kLoginSteps && !logged_in; ++step) {
-        m_loop.runUntil([&] { return panel.GetSessionFlags() == CPanel::kLoggedIn || com.connectionState == kClosed; },
-                        kWaitStep_ms);
-        logged_in = panel.GetSessionFlags() == CPanel::kLoggedIn;
-        // A link that closed brings no session any more.
-        if (!logged_in && com.connectionState == kClosed) break;
+    {
+        const CPanel::WaitScope wait = panel.EnterWait();
+        for (int step = 0; step < kLoginSteps && !logged_in; ++step) {
+            m_loop.runUntil(
+                [&] { return panel.GetSessionFlags() == CPanel::kLoggedIn || com.connectionState == kClosed; },
+                kWaitStep_ms);
+            logged_in = panel.GetSessionFlags() == CPanel::kLoggedIn;
+            // A link that closed brings no session any more.
+            if (!logged_in && com.connectionState == kClosed) break;
+        }
     }
-    panel.m_bInWait = outer_wait;
     if (!logged_in) return false;
 
     const CTarvModel* model = document.GetModel();
@@ -205,7 +198,7 @@ void CMainFrame::OnDownloadTable() {
     CommitTableEdit();
     CPanel& panel = thePanel();
     CService& service = theService();
-    if (!panel.m_bUploaded && service.ShowMessageById(kNotUploadedWarning) == platform::mb::IdCancel) return;
+    if (!panel.IsUploaded() && service.ShowMessageById(kNotUploadedWarning) == platform::mb::IdCancel) return;
     CTableDef* table = GetCurrentTable();
     if (!table) return;
     const std::string question =

@@ -218,7 +218,7 @@ StartupResult StartupSequence::InitInstance() {
         }
         if (!ran) result.exitStatus = 1;
         app.commandBusyMask = 0;
-        m_context.panel().m_bCloseWhenIdle = true;
+        m_context.panel().RequestCloseWhenIdle();
     }
     return result;
 }

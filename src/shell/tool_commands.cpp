@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <span>
 
 #include "editing/main_table.h"
 #include "link/com_dlg.h"
@@ -35,7 +36,6 @@ constexpr int kNoPhoneNumber = 33096;
 constexpr int kPaletteRed = 9;
 constexpr int kPaletteGold = 11;
 constexpr int kStopAllSessions = 3;
-constexpr int kResendsGiveUp = 20;
 
 const CTarvModel* SiteModel() {
     const CTarvDoc* document = theApp().GetDocument();
@@ -118,7 +118,7 @@ void CMainFrame::SetPanelDateTime(bool show_dialog, int minutes_shift) {
     const auto bytes = ClockBytesFromTexts(date_text, time_text, day, month, year);
     panel.SendMemoryMessage(kMemoryWrite, kClockAddress, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
     // The seconds byte keeps what the image held.
-    for (std::uint32_t i = 1; i < bytes.size(); ++i) panel.panelImage[kClockAddress + i] = bytes[i];
+    panel.Image().Write(kClockAddress + 1, std::span<const std::uint8_t>(bytes).subspan(1));
 }
 
 void CMainFrame::OnChangeSystemTime() {
@@ -185,7 +185,7 @@ void CMainFrame::OnStopDeviceCommand() {
     const int kind = table ? table->GetKind() : -1;
     const auto give_up_resends = [&](int above) {
         if (panel.GetRetryCount() > above) {
-            panel.SetRetryCount(kResendsGiveUp);
+            panel.GiveUpResends();
             progress.RequestAbort();
         }
     };
@@ -194,7 +194,7 @@ void CMainFrame::OnStopDeviceCommand() {
         give_up_resends(0);
         return;
     }
-    const int code = panel.m_nQueryCode;
+    const int code = panel.Queries().ActiveQuery();
     if (kind == CPanel::kStatusTableKind) {
         m_table->StopRefreshTimer();
         int next = 0;

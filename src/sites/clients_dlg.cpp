@@ -304,8 +304,7 @@ bool CClientsDlg::DeleteRow(int row) {
                          platform::mb::Ok | platform::mb::IconError);
     CTarvDoc::DeleteLockFile(path);
     m_rows.erase(m_rows.begin() + row);
-    auto& names = theSitePanel().knownSiteNames;
-    if (auto found = std::find(names.begin(), names.end(), name); found != names.end()) names.erase(found);
+    theSitePanel().RemoveKnownSiteName(name);
     return true;
 }
 

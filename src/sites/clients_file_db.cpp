@@ -103,7 +103,7 @@ void CClientsFileDB::ScanFolder(const std::filesystem::path& folder, SiteList& l
         SiteListRow row;
         // A file that is no site file (or ends early) is left out.
         if (!ReadSiteRow(file, contract, code_page, row)) continue;
-        panel.knownSiteNames.push_back(row.texts.front());
+        panel.AddKnownSiteName(row.texts.front());
         list.push_back(std::move(row));
     }
 }
@@ -122,7 +122,7 @@ void CClientsFileDB::ScanFolderTree(const std::filesystem::path& folder, SiteLis
 
 void CClientsFileDB::FillSiteList(const std::string& folder, SiteList& list) {
     if (!theService().GetDocument()) return;
-    theSitePanel().knownSiteNames.clear();
+    theSitePanel().SetKnownSiteNames({});
     list.clear();
     m_searchText = platform::trim(m_searchText);
     const std::filesystem::path root = folder.empty() ? StoredSitesFolder() : folder;

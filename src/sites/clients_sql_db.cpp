@@ -86,7 +86,7 @@ long CClientsSqlDB::FindOperatorTask(const std::string& operator_name) {
 
 void CClientsSqlDB::FillSiteList(const std::string& /*folder*/, SiteList& list) {
     SitePanel& panel = theSitePanel();
-    panel.knownSiteNames.clear();
+    panel.SetKnownSiteNames({});
     list.clear();
     if (!m_connection) return;
     const bool contract = site_list::ContractNumberMode();
@@ -162,7 +162,7 @@ void CClientsSqlDB::FillSiteList(const std::string& /*folder*/, SiteList& list) 
         const bool has_status = !status_field.IsNull() && !status.IsMissing();
         const bool problem = !rs.GetField("EXPR1").IsNull();
         row.image = BatchStatusImage(has_status, static_cast<long>(status.GetInt()), problem);
-        panel.knownSiteNames.push_back(row.account);
+        panel.AddKnownSiteName(row.account);
         list.push_back(std::move(row));
     }
     rs.Close();

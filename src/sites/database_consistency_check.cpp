@@ -92,7 +92,7 @@ bool CDatabaseConsistencyCheck::PrepareDocument() {
     // holds is saved first (or the operator keeps the check from running).
     if (!document->SaveModified()) return false;
     document->SetModifiedFlag(false);
-    theSitePanel().siteChanged = false;
+    theSitePanel().ClearSiteChanged();
     const std::string path = document->GetPathName();
     const bool real_site =
         document->GetTitle() != CTarvDoc::kUntitled && !path.empty() && std::filesystem::exists(path);

@@ -29,7 +29,7 @@ CNewSitePage* CNewSiteDlg::GetPage(int index) {
 }
 
 void CNewSiteDlg::OnInitDialog() {
-    m_siteOriginAtStart = thePanel().m_nSiteBinding;
+    m_siteOriginAtStart = thePanel().SiteBinding();
     std::string title;
     if (theMultiLang().LoadText(32857, title)) {
         title.erase(std::remove(title.begin(), title.end(), '&'), title.end());
@@ -51,6 +51,6 @@ void CNewSiteDlg::OnTabChanged(int tab) {
 void CNewSiteDlg::OnOk() { closeRequested.notify(kCloseOk); }
 
 void CNewSiteDlg::OnCancel() {
-    if (m_siteOriginAtStart != -1) thePanel().m_nSiteBinding = m_siteOriginAtStart;
+    if (m_siteOriginAtStart != -1) thePanel().SetSiteBinding(m_siteOriginAtStart);
     closeRequested.notify(kCloseCancel);
 }

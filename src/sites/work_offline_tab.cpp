@@ -69,9 +69,9 @@ void CWorkOfflineTab::OnDoubleClick(int row) {
 }
 
 void CWorkOfflineTab::OnOk() {
-    thePanel().m_nSiteBinding = 1;
+    thePanel().SetSiteBinding(CPanel::kBindCheckModel);
     if (m_owner) m_owner->Online().ApplyToDocument(false);
-    theSitePanel().changedNotDownloaded = false;
+    theSitePanel().SetChangedNotDownloaded(false);
     if (m_owner) m_owner->OnOk();
 }
 

@@ -5,6 +5,7 @@
 #include "link/auto_det_dlg.h"
 #include "link/com_dlg.h"
 #include "model/current_operator.h"
+#include "model/download_code.h"
 #include "model/service.h"
 #include "model/site_panel.h"
 #include "model/table_def.h"
@@ -26,16 +27,7 @@ bool IsModemMode(int mode) { return mode == 1 || mode == 2 || mode == 4 || mode 
 int CWorkOnlineTab::WorkingMode() const { return AppContext::current().comDlg().GetWorkingMode(); }
 
 void CWorkOnlineTab::OnInitDialog() {
-    m_code = theService().GetProtectedSetting("Settings", "DownloadCode", "");
-    if (m_code.empty()) {
-        const CTarvDoc* document = theService().GetDocument();
-        const CTarvModel* model = document ? document->GetModel() : nullptr;
-        const CTableDef* account = document ? document->GetTableById(0) : nullptr;
-        if (model && account) {
-            const int column = model->GetMasterDownloadCodeField(account);
-            if (column >= 0) m_code = account->GetValue(0, column);
-        }
-    }
+    m_code = StoredOrSiteDownloadCode(theService(), theService().GetDocument()).value_or("");
     if (m_code.size() > kCodeLength) m_code.resize(kCodeLength);
     UpdateControls();
 }
@@ -97,7 +89,7 @@ void CWorkOnlineTab::ApplyToDocument(bool with_comm_mode) {
     const int code_column = model->GetMasterDownloadCodeField(account);
     if (code_column >= 0 && account->SetValue(0, code_column, m_code))
         panel.SetCellValue(account, 0, code_column, false);
-    panel.m_strDownloadCode = m_code;
+    panel.SetDownloadCode(m_code);
     panel.GetDeviceData().Clear();
     if (with_comm_mode && mode != Serial) {
         const int mode_column = model->GetPrimaryCommModeField();
@@ -109,9 +101,9 @@ void CWorkOnlineTab::ApplyToDocument(bool with_comm_mode) {
 void CWorkOnlineTab::OnLogin() {
     ApplyToDocument(false);
     CPanel& panel = thePanel();
-    if (theService().ConvertFieldValue(panel.m_strDownloadCode, 2, 0x400, 0).empty()) return;
-    panel.m_nSiteBinding = 0;
-    panel.changedNotDownloaded = false;
+    if (theService().ConvertFieldValue(panel.DownloadCode(), 2, 0x400, 0).empty()) return;
+    panel.SetSiteBinding(CPanel::kBindNewSite);
+    panel.SetChangedNotDownloaded(false);
 
     AppContext& context = AppContext::current();
     platform::Loop& loop = context.loop();

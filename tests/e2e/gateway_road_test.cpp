@@ -91,7 +91,7 @@ TEST_F(GatewayRoad, LogsInUploadsAndLogsOutThroughTheGateway) {
     EXPECT_EQ(com.gatewayStatusCode, 83);
     EXPECT_FALSE(link.StatusWindow().IsVisible());
     // Over the gateway a block is 8 bytes, whatever the panel.
-    EXPECT_EQ(session.m_nBlockSize, 8);
+    EXPECT_EQ(session.BlockSize(), 8);
     // The list came from the proxy, into the runtime folder.
     EXPECT_TRUE(std::filesystem::exists(runtime.listFile()));
 
@@ -99,7 +99,7 @@ TEST_F(GatewayRoad, LogsInUploadsAndLogsOutThroughTheGateway) {
     ASSERT_TRUE(WaitWhileFlags(CPanel::kWholeUpload));
     EXPECT_TRUE(Shown(32841));
     EXPECT_EQ(ImageRange(0x4DF, 0x41), PanelRange(0x4DF, 0x41));
-    EXPECT_TRUE(session.m_bUploaded);
+    EXPECT_TRUE(session.IsUploaded());
 
     EXPECT_TRUE(session.Logout(false));
     ASSERT_TRUE(loop.runUntil([&] { return com.connectionState == kClosed; }, 10'000));

@@ -82,7 +82,7 @@ void ModemFixture::UseMode(int mode) {
     if (mode == PSTN_Callback || mode == GSM_DTMF_Callback || mode == GSM_DigitalCallback)
         Write(ModeSection(mode), "CallbackPhone", kCallbackNumber);
     // One number with the channel's mode.
-    session.m_nSiteBinding = 0;
+    session.SetSiteBinding(0);
 }
 
 void ModemFixture::SetSiteNumbers(const std::string& primary, const std::string& secondary, int secondary_mode) {
@@ -97,7 +97,7 @@ void ModemFixture::SetSiteNumbers(const std::string& primary, const std::string&
 }
 
 bool ModemFixture::Connect(const std::string& code) {
-    session.m_strDownloadCode = code;
+    session.SetDownloadCode(code);
     if (com.Connect(1) == 0) return false;
     return com.connectionState == kModemDataLine && session.GetSessionFlags() == CPanel::kLoggedIn;
 }
@@ -121,9 +121,9 @@ bool ModemFixture::UploadMatches() {
     }
     if (!session.CustomizedFullUpload(2)) return false;
     if (!loop.runUntil([&] { return !(session.GetSessionFlags() & CPanel::kWholeUpload); }, 600000)) return false;
-    if (!session.m_bUploaded) return false;
+    if (!session.IsUploaded()) return false;
     for (std::size_t i = 0; i < addresses.size(); ++i)
-        if (session.panelImage[addresses[i]] != pattern[i]) return false;
+        if (session.Image().Byte(addresses[i]) != pattern[i]) return false;
     return true;
 }
 

@@ -191,15 +191,15 @@ TEST_P(ModemRoads, ACarrierLostMidUploadLeavesTheSiteAsItWas) {
     CTableDef* timers = f.site.Document().GetTableById(1);
     ASSERT_NE(timers, nullptr);
     const std::string before = timers->GetValue(0, 0);
-    const std::vector<std::uint8_t> image_before(f.session.panelImage.begin(), f.session.panelImage.begin() + 0x800);
+    const std::vector<std::uint8_t> image_before = f.session.Image().Read(0, 0x800);
     f.panel->memory().poke(0x100, std::vector<std::uint8_t>{0x42, 0x43, 0x44});
     f.modem->dropCarrierAfter(1000);
     ASSERT_TRUE(f.session.CustomizedFullUpload(2));
     ASSERT_TRUE(f.loop.runUntil([&] { return f.session.GetSessionFlags() == 0; }, 600000));
     EXPECT_EQ(f.modem->counters().carrierLosses, 1);
-    EXPECT_FALSE(f.session.m_bUploaded);
+    EXPECT_FALSE(f.session.IsUploaded());
     EXPECT_EQ(timers->GetValue(0, 0), before);
-    EXPECT_EQ(std::vector<std::uint8_t>(f.session.panelImage.begin(), f.session.panelImage.begin() + 0x800),
+    EXPECT_EQ(f.session.Image().Read(0, 0x800),
               image_before);
     EXPECT_TRUE(f.Shown(32838));
     // The link was given up and the modem was told so.

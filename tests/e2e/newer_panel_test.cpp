@@ -41,7 +41,7 @@ protected:
 
 TEST_F(NewerPanel, IdentifiesForLargeBlocks) {
     ASSERT_TRUE(LogIn());
-    EXPECT_EQ(session.m_nBlockSize, 176);
+    EXPECT_EQ(session.BlockSize(), 176);
     EXPECT_EQ(site.Document().GetModel()->name, "Tarvos Harbour PS64");
 }
 
@@ -52,11 +52,11 @@ TEST_F(NewerPanel, UploadReadsEveryTableAndTheEventLog) {
     ASSERT_TRUE(LogIn());
     ASSERT_TRUE(session.CustomizedFullUpload(2));
     EXPECT_EQ(session.GetSessionFlags(), CPanel::kLoggedIn);
-    EXPECT_TRUE(session.m_bUploaded);
+    EXPECT_TRUE(session.IsUploaded());
     EXPECT_TRUE(Shown(32841));
     for (int id : {1, 2, 4, 5, 13}) {
         for (std::uint32_t a : TableAddresses(id))
-            ASSERT_EQ(session.panelImage[a], PanelRange(a, 1)[0]) << id << " @" << a;
+            ASSERT_EQ(session.Image().Byte(a), PanelRange(a, 1)[0]) << id << " @" << a;
     }
     EXPECT_EQ(ImageRange(0x8005, 3 + 30 * 8), PanelRange(0x8005, 3 + 30 * 8));
     // Every read asked for whole runs in one request each.
@@ -142,22 +142,22 @@ TEST_F(NewerPanel, ALostReadRequestIsSentAgain) {
     panel->faults().dropNext(panelsim::Direction::FromPc, 1);
     ASSERT_TRUE(session.CustomizedFullUpload(2));
     EXPECT_TRUE(Shown(32841));
-    for (std::uint32_t a : TableAddresses(1)) ASSERT_EQ(session.panelImage[a], PanelRange(a, 1)[0]);
+    for (std::uint32_t a : TableAddresses(1)) ASSERT_EQ(session.Image().Byte(a), PanelRange(a, 1)[0]);
 }
 
 TEST_F(NewerPanel, ALineGoingDeadMidUploadLeavesTheSiteAsItWas) {
     FillPanelMemory();
     ASSERT_TRUE(LogIn());
     site.Document().SetModifiedFlag(false);
-    const std::vector<std::uint8_t> image_before = session.panelImage;
+    const std::vector<std::uint8_t> image_before = session.Image().Read(0, SitePanel::kImageSize);
     const std::string value_before = site.Table(1).GetValue(0, 0);
     panel->faults().goSilentAfter(6);
     EXPECT_FALSE(session.CustomizedFullUpload(2));
     EXPECT_FALSE(Shown(32841));
     EXPECT_TRUE(Shown(32838) || Shown(32837));
     EXPECT_EQ(session.GetSessionFlags(), 0u);
-    EXPECT_FALSE(session.m_bUploaded);
-    EXPECT_TRUE(session.panelImage == image_before);
+    EXPECT_FALSE(session.IsUploaded());
+    EXPECT_TRUE(session.Image().Read(0, SitePanel::kImageSize) == image_before);
     EXPECT_EQ(site.Table(1).GetValue(0, 0), value_before);
     EXPECT_FALSE(site.Document().IsModified());
 }
@@ -180,7 +180,7 @@ TEST_F(NewerPanel, AFullThousandRecordEventRingIsReadToItsLastByte) {
     ASSERT_TRUE(session.CustomizedFullUpload(2));
     // Three position bytes below the records, then 1000 records of eight.
     EXPECT_EQ(ImageRange(0x8005, 8003), PanelRange(0x8005, 8003));
-    EXPECT_NE(session.panelImage[0x8005 + 8002], 0);
+    EXPECT_NE(session.Image().Byte(0x8005 + 8002), 0);
     ShowTable(7);
     std::vector<std::string> texts;
     EXPECT_EQ(session.DecodeEventLog(texts), 1000);
@@ -219,7 +219,7 @@ TEST_F(NewerPanelWithSignalLevels, AFailedUploadPutsTheSignalLevelsBack) {
     EXPECT_EQ(session.GetSessionFlags(), 0u);
     EXPECT_EQ(zones.GetValue(0, last), "Weak");
     EXPECT_EQ(zones.GetValue(0, current), "Strong");
-    EXPECT_FALSE(session.m_bUploaded);
+    EXPECT_FALSE(session.IsUploaded());
 }
 
 class NewerPanelBeyond64K : public SessionFixture {
@@ -237,9 +237,9 @@ protected:
 
 TEST_F(NewerPanelBeyond64K, ExtendedAddressesTravelInTheFrameNotInTheData) {
     ASSERT_TRUE(LogIn());
-    session.m_bUploaded = true;
+    session.SetUploaded(true);
     CTableDef& history = site.Table(60);
-    for (std::uint32_t i = 0; i < 40; ++i) session.panelImage[0x10000 + i] = static_cast<std::uint8_t>(0xA0 + i);
+    for (std::uint32_t i = 0; i < 40; ++i) session.Image().Write(0x10000 + i, {static_cast<std::uint8_t>(0xA0 + i)});
     panel->memory().clearWrites();
     ASSERT_TRUE(session.DownloadTable(&history));
     ASSERT_FALSE(panel->memory().writes().empty());
@@ -253,7 +253,7 @@ TEST_F(NewerPanelBeyond64K, ExtendedAddressesTravelInTheFrameNotInTheData) {
         EXPECT_EQ(PanelRange(record, 7), ImageRange(record, 7)) << record;
 
     // Reading back beyond 64 KiB uses the extended request.
-    for (std::uint32_t i = 0; i < 40; ++i) session.panelImage[0x10000 + i] = 0;
+    for (std::uint32_t i = 0; i < 40; ++i) session.Image().Write(0x10000 + i, {0});
     EXPECT_TRUE(session.ReadCell(&history, 1, 0));
     EXPECT_EQ(ImageRange(0x10000, 4), PanelRange(0x10000, 4));
 }
@@ -261,7 +261,7 @@ TEST_F(NewerPanelBeyond64K, ExtendedAddressesTravelInTheFrameNotInTheData) {
 TEST_F(NewerPanelBeyond64K, AWriteAcrossTheExtendedMarkerLandsWhereItBelongs) {
     ASSERT_TRUE(LogIn());
     const std::vector<std::uint32_t> addresses = {0xFFFE, 0xFFFF, 0x10000, 0x10001};
-    for (std::uint32_t a : addresses) session.panelImage[a] = static_cast<std::uint8_t>(0xC0 + (a & 0x0F));
+    for (std::uint32_t a : addresses) session.Image().Write(a, {static_cast<std::uint8_t>(0xC0 + (a & 0x0F))});
     ASSERT_TRUE(session.DownloadAddressLists(addresses, {}, {}, "edge"));
     EXPECT_EQ(PanelRange(0xFFFE, 4), ImageRange(0xFFFE, 4));
     EXPECT_FALSE(Shown(32837));

@@ -40,7 +40,7 @@ protected:
 TEST_F(OlderPanel, LogsInWithTheCodeAndNeverLogsItInTheClear) {
     ASSERT_TRUE(LogIn("5555"));
     EXPECT_EQ(session.GetSessionFlags(), CPanel::kLoggedIn);
-    EXPECT_EQ(session.m_nBlockSize, 8);
+    EXPECT_EQ(session.BlockSize(), 8);
     EXPECT_EQ(com.connectionState, kSerialOpen);
     EXPECT_TRUE(panel->loggedIn());
     EXPECT_EQ(site.Document().GetModel()->name, "Tarvos Classic 30");
@@ -57,7 +57,7 @@ TEST_F(OlderPanel, LogsInWithTheCodeAndNeverLogsItInTheClear) {
 TEST_F(OlderPanel, AWrongDownloadCodeIsRefused) {
     EXPECT_FALSE(LogIn("1234"));
     EXPECT_EQ(session.GetSessionFlags(), 0u);
-    EXPECT_TRUE(session.m_bDenied);
+    EXPECT_TRUE(session.WasDenied());
     EXPECT_TRUE(Shown(32839));
     EXPECT_EQ(com.connectionState, kClosed);
     EXPECT_FALSE(panel->loggedIn());
@@ -71,13 +71,13 @@ TEST_F(OlderPanel, WholeUploadFillsTheSiteAndTheEventLogDecodes) {
     ASSERT_TRUE(LogIn());
     ASSERT_TRUE(Upload());
     EXPECT_EQ(session.GetSessionFlags(), CPanel::kLoggedIn);
-    EXPECT_TRUE(session.m_bUploaded);
+    EXPECT_TRUE(session.IsUploaded());
     EXPECT_TRUE(Shown(32841));
     // Every byte the panel streamed is in the image, address 0 included;
     // the clock block moves with the panel's time.
     for (std::uint32_t a = 0; a < kUploadBytes; ++a) {
         if (a >= 240 && a < 256) continue;  // the upload's time stamp and the clock
-        ASSERT_EQ(session.panelImage[a], PanelRange(a, 1)[0]) << "address " << a;
+        ASSERT_EQ(session.Image().Byte(a), PanelRange(a, 1)[0]) << "address " << a;
     }
     const CTableDef& timers = site.Table(1);
     EXPECT_EQ(timers.GetValue(0, 0), platform::format("%03d", PanelRange(0x100, 1)[0]));
@@ -145,7 +145,7 @@ TEST_F(OlderPanel, ADeadLineEndsTheUploadAndLeavesTheSiteAsItWas) {
     ASSERT_TRUE(LogIn());
     CTarvDoc& document = site.Document();
     document.SetModifiedFlag(false);
-    const std::vector<std::uint8_t> image_before = session.panelImage;
+    const std::vector<std::uint8_t> image_before = session.Image().Read(0, SitePanel::kImageSize);
     const std::string timer_before = site.Table(1).GetValue(0, 0);
     const std::string log_before = site.Table(7).GetValue(0, 5);
     panel->faults().goSilentAfter(100);
@@ -155,8 +155,8 @@ TEST_F(OlderPanel, ADeadLineEndsTheUploadAndLeavesTheSiteAsItWas) {
     EXPECT_FALSE(Shown(32841));
     EXPECT_EQ(session.GetSessionFlags(), 0u);
     EXPECT_EQ(com.connectionState, kClosed);
-    EXPECT_FALSE(session.m_bUploaded);
-    EXPECT_TRUE(session.panelImage == image_before);
+    EXPECT_FALSE(session.IsUploaded());
+    EXPECT_TRUE(session.Image().Read(0, SitePanel::kImageSize) == image_before);
     EXPECT_EQ(site.Table(1).GetValue(0, 0), timer_before);
     EXPECT_EQ(site.Table(7).GetValue(0, 5), log_before);
     EXPECT_FALSE(document.IsModified());
@@ -211,7 +211,7 @@ TEST_F(OlderPanel, AnEventLogFollowUpThatFailsIsNotReportedAsDone) {
     ASSERT_TRUE(session.CustomizedFullUpload(2));
     EXPECT_TRUE(WaitWhileFlags(CPanel::kWholeUpload | CPanel::kLoggedIn));
     EXPECT_TRUE(Shown(32838) || Shown(32837));
-    EXPECT_FALSE(session.m_bEventLogUploaded);
+    EXPECT_FALSE(session.Transfers().IsEventLogUploaded());
     EXPECT_FALSE(Shown(32841));
     EXPECT_EQ(ImageRange(0x300, 16), PanelRange(0x300, 16));
 }
@@ -225,7 +225,7 @@ TEST_F(OlderPanel, ABlockNeverAcknowledgedIsSentTenTimesMoreThenTheDownloadGives
             (frame[1] == 0x33 || (frame[1] > 0x40 && frame[1] <= 0x48)))
             blocks.push_back(frame);
     });
-    session.m_bUploaded = true;
+    session.SetUploaded(true);
     panel->faults().goSilentAfter(5);
     ASSERT_TRUE(session.FullDownload());
     EXPECT_TRUE(WaitWhileFlags(CPanel::kBlockDownload | CPanel::kLoggedIn));
@@ -244,18 +244,18 @@ TEST_F(OlderPanel, AWaitThatEndsTheSessionMidUploadLeavesTheSiteAsItWas) {
     FillPanelMemory();
     ASSERT_TRUE(LogIn());
     site.Document().SetModifiedFlag(false);
-    const std::vector<std::uint8_t> image_before = session.panelImage;
+    const std::vector<std::uint8_t> image_before = session.Image().Read(0, SitePanel::kImageSize);
     loop.runFor(100);
     panel->faults().goSilentAfter(100);
     ASSERT_TRUE(session.CustomizedFullUpload(2));
     loop.runFor(500);
     ASSERT_TRUE(session.GetSessionFlags() & CPanel::kWholeUpload);
-    ASSERT_FALSE(session.panelImage == image_before);
+    ASSERT_FALSE(session.Image().Read(0, SitePanel::kImageSize) == image_before);
     session.SetSessionWaitFlag(true);
     EXPECT_FALSE(session.WaitForReply(10));
     EXPECT_EQ(session.GetSessionFlags(), 0u);
-    EXPECT_TRUE(session.panelImage == image_before);
-    EXPECT_FALSE(session.m_bUploaded);
+    EXPECT_TRUE(session.Image().Read(0, SitePanel::kImageSize) == image_before);
+    EXPECT_FALSE(session.IsUploaded());
 }
 
 TEST_F(SessionFixture, APanelOfAnUnknownModelGetsNoClockAtLogout) {
@@ -267,7 +267,7 @@ TEST_F(SessionFixture, APanelOfAnUnknownModelGetsNoClockAtLogout) {
     site.test.context().service().WriteSetting("Communications", "UpdateTimeDateOnLogout", "1");
     const std::vector<std::uint8_t> clock_before = ImageRange(248, 8);
     EXPECT_FALSE(LogIn());
-    EXPECT_TRUE(session.m_bModelUnknown);
+    EXPECT_TRUE(session.IsModelUnknown());
     EXPECT_TRUE(panel->memory().writes().empty());
     EXPECT_EQ(panel->counters().seenByOpcode[0x0F], 1u);
     EXPECT_EQ(ImageRange(248, 8), clock_before);
@@ -279,7 +279,7 @@ TEST_F(OlderPanel, AnUploadAfterOneCancelledAtItsSecondBlockStoresItsFirst) {
     loop.runFor(100);
     int blocks = 0;
     panel->setTrace([&](panelsim::Direction direction, const panelsim::Bytes& frame) {
-        if (direction == panelsim::Direction::ToPc && frame[1] == 0x33 && ++blocks == 2) session.m_bAbortUpload = true;
+        if (direction == panelsim::Direction::ToPc && frame[1] == 0x33 && ++blocks == 2) session.Transfers().RequestAbortUpload();
     });
     ASSERT_TRUE(session.CustomizedFullUpload(2));
     EXPECT_TRUE(WaitWhileFlags(CPanel::kWholeUpload));
@@ -292,7 +292,7 @@ TEST_F(OlderPanel, AnUploadAfterOneCancelledAtItsSecondBlockStoresItsFirst) {
 TEST_F(OlderPanel, ALongDelayAfterEachAcknowledgeIsKeptShort) {
     ASSERT_TRUE(LogIn());
     site.test.context().service().WriteSetting("Settings", "Delay After Ack", "600000");
-    session.m_bUploaded = true;
+    session.SetUploaded(true);
     const std::int64_t start = loop.now();
     ASSERT_TRUE(session.FullDownload());
     EXPECT_TRUE(WaitWhileFlags(CPanel::kBlockDownload, 3600000));

@@ -27,7 +27,7 @@ protected:
         AttachPanel(config);
         site.Open("writes");
         site.test.context().app().panelProtocolVersion = generation;
-        session.m_bUploaded = true;
+        session.SetUploaded(true);
     }
 
     static std::string Model(int type, int subtype, const std::string& tables) {
@@ -38,7 +38,7 @@ protected:
     // The panel's bytes of a range set to one value (the image's too).
     void Fill(std::uint32_t address, std::size_t count, std::uint8_t panel_value, std::uint8_t image_value) {
         panel->memory().poke(address, std::vector<std::uint8_t>(count, panel_value));
-        std::fill_n(session.panelImage.begin() + address, count, image_value);
+        session.Image().Fill(address, count, image_value);
     }
 
     bool Logged(const std::string& part) const {
@@ -75,7 +75,7 @@ protected:
         EXPECT_EQ(ImageRange(0x10010, 1)[0], 0xEF);
         ASSERT_EQ(panel->memory().writes().size(), 1u);
         EXPECT_EQ(panel->memory().writes()[0].opcode, 0x3B);
-        EXPECT_FALSE(session.changedNotDownloaded);
+        EXPECT_FALSE(session.IsChangedNotDownloaded());
         EXPECT_EQ(session.GetSessionFlags(), CPanel::kLoggedIn);
     }
 
@@ -103,7 +103,7 @@ TEST_F(PanelWrites, EditsBeyond64KReachTheirAddressOnNewerPanels) {
     // What a write cut to 16 bits would overwrite.
     panel->memory().poke(0, std::vector<std::uint8_t>(0x40, 0xEE));
     panel->memory().poke(0x10010, std::vector<std::uint8_t>{0xF3});
-    session.panelImage[0x10010] = 0xF3;
+    session.Image().Write(0x10010, {0xF3});
     EXPECT_TRUE(Edit(1, 0, "High"));
     EXPECT_TRUE(Edit(1, 1, "C"));
     EXPECT_TRUE(Edit(1, 2, "Front office"));
@@ -113,7 +113,7 @@ TEST_F(PanelWrites, EditsBeyond64KReachTheirAddressOnNewerPanels) {
     EXPECT_EQ(PanelRange(0x10020, 13), ImageRange(0x10020, 13));
     EXPECT_EQ(PanelRange(0xFFFD, 4), (std::vector<std::uint8_t>{0x12, 0x34, 0x56, 0x78}));
     EXPECT_EQ(PanelRange(0, 0x40), std::vector<std::uint8_t>(0x40, 0xEE));
-    EXPECT_FALSE(session.changedNotDownloaded);
+    EXPECT_FALSE(session.IsChangedNotDownloaded());
     EXPECT_EQ(session.GetSessionFlags(), CPanel::kLoggedIn);
 }
 
@@ -181,8 +181,8 @@ TEST_F(PanelWrites, TheTailOfAWideCellIsDownloaded) {
           0, 43, 2, true);
     EXPECT_EQ(site.Document().GetTablesEndAddress(), 0x30Fu);
     ASSERT_TRUE(LogIn());
-    ASSERT_EQ(session.m_nBlockSize, 176);
-    for (std::uint32_t i = 0; i < 16; ++i) session.panelImage[0x300 + i] = static_cast<std::uint8_t>('A' + i);
+    ASSERT_EQ(session.BlockSize(), 176);
+    for (std::uint32_t i = 0; i < 16; ++i) session.Image().Write(0x300 + i, {static_cast<std::uint8_t>('A' + i)});
     ASSERT_TRUE(session.FullDownload());
     EXPECT_TRUE(WaitWhileFlags(CPanel::kBlockDownload));
     EXPECT_TRUE(session.BlockDownloadFinished());
@@ -197,7 +197,7 @@ TEST_F(PanelWrites, ThePanelsMaskedWritesReachTheImageAndOnlyCellsWithMemory) {
     account.SetValue(0, 1, "Acme");
     CTableDef& timers = site.Table(1);
     const int report3 = Column(4, "Report 3");
-    session.panelImage[0x22C] = 0x81;
+    session.Image().Write(0x22C, {0x81});
     // Address 0: no cell has memory there.
     panel->sendFrame(0x31, {0x00, 0x00, 'X', 'Y', 0, 0, 0, 0, 0, 0});
     // The entry delay (a byte) and one report bit under its mask.
@@ -206,8 +206,8 @@ TEST_F(PanelWrites, ThePanelsMaskedWritesReachTheImageAndOnlyCellsWithMemory) {
     loop.runFor(3000);
     EXPECT_EQ(account.GetValue(0, 0), "123456");
     EXPECT_EQ(account.GetValue(0, 1), "Acme");
-    EXPECT_EQ(session.panelImage[0x100], 45);
-    EXPECT_EQ(session.panelImage[0x22C], 0x85);
+    EXPECT_EQ(session.Image().Byte(0x100), 45);
+    EXPECT_EQ(session.Image().Byte(0x22C), 0x85);
     // A refresh from the image keeps what the panel wrote.
     session.LoadTablesFromImage();
     EXPECT_EQ(timers.GetValue(0, 0), "045");
@@ -234,7 +234,7 @@ TEST_F(PanelWrites, AReadAfterACancelledUploadIsNotCancelled) {
     loop.runFor(100);
     int blocks = 0;
     panel->setTrace([&](panelsim::Direction direction, const panelsim::Bytes& frame) {
-        if (direction == panelsim::Direction::ToPc && frame[1] == 0x33 && ++blocks == 2) session.m_bAbortUpload = true;
+        if (direction == panelsim::Direction::ToPc && frame[1] == 0x33 && ++blocks == 2) session.Transfers().RequestAbortUpload();
     });
     ASSERT_TRUE(session.CustomizedFullUpload(2));
     EXPECT_TRUE(WaitWhileFlags(CPanel::kWholeUpload));

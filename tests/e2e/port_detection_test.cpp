@@ -56,7 +56,7 @@ protected:
 
     // Connects in the serial mode; the detection runs first.
     void DetectConnectAndUpload() {
-        session.m_strDownloadCode = "5555";
+        session.SetDownloadCode("5555");
         ASSERT_EQ(com.Connect(1), kSerialOpen);
         EXPECT_TRUE(CountShown(site.test.presenter, 32852) > 0);
         EXPECT_EQ(Service().GetSetting(comm_settings::ModeSection(Serial, 0), "CommPort", ""), "COM 1");
@@ -69,7 +69,7 @@ protected:
         panel->memory().poke(0x100, std::vector<std::uint8_t>{7, 8, 9});
         ASSERT_TRUE(session.CustomizedFullUpload(2));
         ASSERT_TRUE(loop.runUntil([&] { return !(session.GetSessionFlags() & CPanel::kWholeUpload); }, 600000));
-        EXPECT_EQ(session.panelImage[0x101], 8);
+        EXPECT_EQ(session.Image().Byte(0x101), 8);
         EXPECT_TRUE(session.Logout(true));
     }
 

@@ -67,7 +67,7 @@ protected:
     }
     bool LogIn() {
         CPanel& session = context->panel();
-        session.m_strDownloadCode = "5555";
+        session.SetDownloadCode("5555");
         if (context->comDlg().Connect(1) == 0) return false;
         loop.runUntil([&] { return (session.GetSessionFlags() & CPanel::kLoggedIn) || session.GetSessionFlags() == 0; },
                       10000);
@@ -107,7 +107,7 @@ TEST_F(RealLink, OverAPseudoTerminal) {
     ASSERT_TRUE(session.CustomizedFullUpload(2));
     ASSERT_TRUE(loop.runUntil([&] { return !(session.GetSessionFlags() & CPanel::kWholeUpload); }, 60000));
     EXPECT_TRUE(Shown(32841));
-    EXPECT_EQ(std::vector<std::uint8_t>(session.panelImage.begin() + 0x4DF, session.panelImage.begin() + 0x520),
+    EXPECT_EQ(session.Image().Read(0x4DF, 0x520 - 0x4DF),
               panel.memory().read(0x4DF, 0x41));
     EXPECT_TRUE(session.Logout(true));
     loop.runUntil([&] { return !panel.loggedIn(); }, 2000);
@@ -150,7 +150,7 @@ TEST_F(RealLink, OverTcpOnLoopback) {
     ASSERT_TRUE(LogIn());
     CPanel& session = context->panel();
     EXPECT_EQ(context->comDlg().connectionState, kTcpIpConnected);
-    EXPECT_EQ(session.m_nBlockSize, 176);
+    EXPECT_EQ(session.BlockSize(), 176);
     // Two tables read as the table upload reads them (the whole upload,
     // with its pause before every read, runs on virtual time elsewhere).
     CTableDef* system = context->app().GetDocument()->GetTableById(1);
@@ -159,7 +159,7 @@ TEST_F(RealLink, OverTcpOnLoopback) {
     session.PrepareRssiUpload(context->app().GetDocument()->GetTableById(4), addresses);
     panel.memory().poke(0x320, std::vector<std::uint8_t>{9, 8, 7, 6});
     ASSERT_TRUE(session.UploadDiagnosticTables(addresses, "Tables"));
-    EXPECT_EQ(std::vector<std::uint8_t>(session.panelImage.begin() + 0x320, session.panelImage.begin() + 0x342),
+    EXPECT_EQ(session.Image().Read(0x320, 0x342 - 0x320),
               panel.memory().read(0x320, 0x22));
     system->SetValue(0, 0, "033");
     ASSERT_TRUE(session.SetCellValue(system, 0, 0, false));
@@ -225,7 +225,7 @@ TEST_F(RealLink, FramesSplitOrJoinedByTcpAreAllTaken) {
     UseTcp(listener->localPort());
     OpenSite(0, 21);
     CPanel& session = context->panel();
-    session.m_strDownloadCode = "5555";
+    session.SetDownloadCode("5555");
     ASSERT_EQ(context->comDlg().Connect(1), kTcpIpConnected);
     ASSERT_TRUE(loop.runUntil([&] { return peer && heard.size() >= 14; }, 5000));
 
@@ -243,8 +243,8 @@ TEST_F(RealLink, FramesSplitOrJoinedByTcpAreAllTaken) {
     joined.insert(joined.end(), acknowledge.begin(), acknowledge.end());
     loop.post([&] { peer->send(joined.data(), joined.size()); });  // once the request is out
     EXPECT_TRUE(session.ReadMemory(0x5A, 0x300, 1));
-    EXPECT_EQ(session.panelImage[0x300], 1);
-    EXPECT_EQ(session.panelImage[0x307], 8);
+    EXPECT_EQ(session.Image().Byte(0x300), 1);
+    EXPECT_EQ(session.Image().Byte(0x307), 8);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ void SessionFixture::StartPanel(const panelsim::PanelConfig& config, int baud, s
 }
 
 bool SessionFixture::LogIn(const std::string& code) {
-    session.m_strDownloadCode = code;
+    session.SetDownloadCode(code);
     if (com.Connect(1) == 0) return false;
     loop.runUntil([this] { return (session.GetSessionFlags() & CPanel::kLoggedIn) || session.GetSessionFlags() == 0; },
                   60000);
@@ -63,8 +63,7 @@ int SessionFixture::CountShown(int text_id) const { return ::CountShown(site.tes
 bool SessionFixture::Shown(int text_id) const { return CountShown(text_id) > 0; }
 
 std::vector<std::uint8_t> SessionFixture::ImageRange(std::uint32_t address, std::size_t count) const {
-    return std::vector<std::uint8_t>(session.panelImage.begin() + address,
-                                     session.panelImage.begin() + address + count);
+    return session.Image().Read(address, count);
 }
 
 std::vector<std::uint8_t> SessionFixture::PanelRange(std::uint32_t address, std::size_t count) {

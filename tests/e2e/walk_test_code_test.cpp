@@ -24,7 +24,7 @@ protected:
 };
 
 TEST_F(WalkTestCode, ACodeThatIsNotFourDigitsIsRefusedBeforeAnythingIsSent) {
-    const int query = session.m_nQueryCode;
+    const int query = session.Queries().ActiveQuery();
     // Each would have gone out as bytes the panel reads as another code.
     for (const char* code : {"12A4", "123", "12345", "12 4", "+123", "1234\xC2\xB2"}) {
         SetCode(code);
@@ -37,7 +37,7 @@ TEST_F(WalkTestCode, ACodeThatIsNotFourDigitsIsRefusedBeforeAnythingIsSent) {
         loop.runFor(2000);
         EXPECT_EQ(Requests(), heard) << code;
         EXPECT_EQ(CountShown(kNotFourDigits), shown + 4) << code;
-        EXPECT_EQ(session.m_nQueryCode, query) << code;
+        EXPECT_EQ(session.Queries().ActiveQuery(), query) << code;
     }
     // A code never uploaded is not sent either; the panel's own answer
     // asks for it.

@@ -102,7 +102,7 @@ TEST_F(CellEdit, ACommitStoresTheValueInTheTableAndTheImage) {
     EXPECT_EQ(f.Cell(row, 1), "12ab");
     EXPECT_EQ(f.main->GetEditor().kind, Kind::None);
     EXPECT_TRUE(document().IsModified());
-    EXPECT_TRUE(panel().siteChanged);
+    EXPECT_TRUE(panel().IsSiteChanged());
     EXPECT_EQ(f.Shown(47600), 0);
 }
 
@@ -132,11 +132,11 @@ TEST_F(CellEdit, ARefusedValueStoresNothingAndSaysWhy) {
         CTableDef& table = f.Show(c.tableId);
         const int column = f.Column(c.tableId, c.column);
         const std::string before = table.GetValue(0, column);
-        const std::vector<std::uint8_t> image = panel().panelImage;
+        const std::vector<std::uint8_t> image = panel().Image().Read(0, SitePanel::kImageSize);
         document().SetModifiedFlag(false);
         f.Type(f.GridRow(c.tableId, c.column), 1, c.typed);
         EXPECT_EQ(table.GetValue(0, column), before);
-        EXPECT_TRUE(panel().panelImage == image);
+        EXPECT_TRUE(panel().Image().Read(0, SitePanel::kImageSize) == image);
         EXPECT_FALSE(document().IsModified());
         EXPECT_EQ(f.Shown(47600), ++shown);
         const std::string& text = f.site.test.presenter.shown.back().text;
@@ -189,10 +189,10 @@ TEST_F(CellEdit, TheSameTextStoresNothingExceptWhileBatchRecording) {
     f.Show(4);
     const int row = f.GridRow(4, "Account prefix");
     document().SetModifiedFlag(false);
-    panel().siteChanged = false;
+    panel().ClearSiteChanged();
     f.Type(row, 1, "00AB");
     EXPECT_FALSE(document().IsModified());
-    EXPECT_FALSE(panel().siteChanged);
+    EXPECT_FALSE(panel().IsSiteChanged());
     f.site.test.context().app().commandBusyMask |= 0x02;
     f.Type(row, 1, "00AB");
     EXPECT_TRUE(document().IsModified());
@@ -320,7 +320,7 @@ TEST_F(CellEdit, AZoneCellTakesTheZoneChosenInItsDialog) {
     f.main->OnGridClick(1, col);
     EXPECT_EQ(schedule.GetValue(0, column), "Z05: Hall");
     EXPECT_EQ(f.Image(0x6704), 5);
-    EXPECT_TRUE(panel().siteChanged);
+    EXPECT_TRUE(panel().IsSiteChanged());
     EXPECT_EQ(f.grid().Col(), 0);
 }
 
@@ -355,12 +355,12 @@ TEST(CellRange, AValueTheFieldCannotHoldIsRefusedAndNothingStored) {
         const int col = single ? 1 : f.GridCol(c.tableId, c.column);
         const std::string before = table.GetValue(0, column);
         const std::string shown = f.Cell(row, col);
-        const std::vector<std::uint8_t> image = f.site.test.context().panel().panelImage;
+        const std::vector<std::uint8_t> image = f.site.test.context().panel().Image().Read(0, SitePanel::kImageSize);
         f.site.Document().SetModifiedFlag(false);
         f.Type(row, col, c.typed);
         EXPECT_EQ(table.GetValue(0, column), before);
         EXPECT_EQ(f.Cell(row, col), shown);
-        EXPECT_TRUE(f.site.test.context().panel().panelImage == image);
+        EXPECT_TRUE(f.site.test.context().panel().Image().Read(0, SitePanel::kImageSize) == image);
         EXPECT_FALSE(f.site.Document().IsModified());
         ASSERT_EQ(f.Shown(47600), 1);
         const std::string& text = f.site.test.presenter.shown.back().text;
@@ -406,10 +406,10 @@ TEST(CellRange, AZeroTerminatedTextTakesOnlyCharactersThePanelKeeps) {
     for (const Case& c : refused) {
         SCOPED_TRACE(c.typed);
         const std::string before = comm.GetValue(0, label);
-        const std::vector<std::uint8_t> image = f.site.test.context().panel().panelImage;
+        const std::vector<std::uint8_t> image = f.site.test.context().panel().Image().Read(0, SitePanel::kImageSize);
         f.Type(row, 1, c.typed);
         EXPECT_EQ(comm.GetValue(0, label), before);
-        EXPECT_TRUE(f.site.test.context().panel().panelImage == image);
+        EXPECT_TRUE(f.site.test.context().panel().Image().Read(0, SitePanel::kImageSize) == image);
         ASSERT_EQ(f.Shown(47600), ++shown);
         const std::string& text = f.site.test.presenter.shown.back().text;
         EXPECT_NE(text.find("up to 11 characters the panel keeps, without " + std::string(c.named)), std::string::npos)
@@ -448,7 +448,7 @@ TEST(CellRange, ARefusedBitFieldValueLeavesTheCellAsTheImageHoldsIt) {
         "options = Off@0|On@1|Max@2\n"
         "column: name = Digit; type = panel-value; kind = bits|digit; address = 0x121; bits = 2; offset = 4\n");
     CPanel& panel = f.site.test.context().panel();
-    panel.panelImage[0x121] = 0x18;  // Level On, Digit 1
+    panel.Image().Write(0x121, {0x18});  // Level On, Digit 1
     CTableDef& settings = f.Table(4);
     panel.LoadTableFromImage(true, &settings, false);
     f.Show(4);
@@ -465,11 +465,11 @@ TEST(CellRange, ARefusedBitFieldValueLeavesTheCellAsTheImageHoldsIt) {
     EXPECT_EQ(f.Shown(36250), 2);
     EXPECT_EQ(settings.GetValue(0, f.Column(4, "Level")), "On");
     EXPECT_EQ(f.Cell(level_row, 1), "On");
-    EXPECT_EQ(panel.panelImage[0x121], 0x18);
+    EXPECT_EQ(panel.Image().Byte(0x121), 0x18);
     // Values that fit go in beside each other.
     f.Type(digit_row, 1, "3");
     f.Choose(level_row, 1, "Off");
-    EXPECT_EQ(panel.panelImage[0x121], 0x30);
+    EXPECT_EQ(panel.Image().Byte(0x121), 0x30);
     EXPECT_EQ(f.Cell(digit_row, 1), "3");
     EXPECT_EQ(f.Cell(level_row, 1), "Off");
 }

@@ -138,14 +138,14 @@ TEST_F(SampleDevices, ATroubleRefreshTickAsksTheDevicesAfterItsPause) {
     app().commandBusyMask = CPanel::kStatusBusy | 0x02;
     f.main->OnTimer(CMainTable::kRefreshTimerId);
     f.site.test.loop.runFor(4000);
-    EXPECT_EQ(panel.m_nQueryCode, 66);
+    EXPECT_EQ(panel.Queries().ActiveQuery(), 66);
     EXPECT_EQ(app().commandBusyMask, CPanel::kStatusBusy | 0x02);
     app().commandBusyMask = 0;
     f.main->OnTimer(CMainTable::kRefreshTimerId);
     f.site.test.loop.runFor(2900);
-    EXPECT_EQ(panel.m_nQueryCode, 66);
+    EXPECT_EQ(panel.Queries().ActiveQuery(), 66);
     f.site.test.loop.runFor(200);
-    EXPECT_EQ(panel.m_nQueryCode, 5);
+    EXPECT_EQ(panel.Queries().ActiveQuery(), 5);
     panel.SetSessionFlags(0);
 }
 
@@ -233,8 +233,8 @@ TEST(DeviceRows, ADeviceIdCellShowsTheTypeAndTheRadioId) {
     zones.SetValue(0, sub_type, "Hard Wired");
     zones.SetValue(1, sub_type, "Motion");
     for (int record : {0, 1}) {
-        panel.panelImage[0x6000 + 10 * record] = 17;
-        panel.panelImage[0x6001 + 10 * record] = 0x22;
+        panel.Image().Write(0x6000 + 10 * record, {17});
+        panel.Image().Write(0x6001 + 10 * record, {0x22});
     }
     f.main->FormatDeviceIdCell(zones, 1, number);
     f.main->FormatDeviceIdCell(zones, 2, number);
@@ -250,18 +250,18 @@ TEST(DeviceRows, ThePanelsRefreshOfOneCellReachesTheGrid) {
     CPanel& panel = f.site.test.context().panel();
     const int column = f.Column(4, "Frame tag");
     comm.SetValue(0, column, "070");
-    panel.siteChanged = false;
+    panel.ClearSiteChanged();
     EXPECT_EQ(f.main->OnTableValueChanged(4, static_cast<std::uint32_t>(column) << 16), 0);
     EXPECT_EQ(f.Cell(column + 1, 1), "070");
     // Showing a value is no change of the site: whoever changed it said so.
-    EXPECT_FALSE(panel.siteChanged);
+    EXPECT_FALSE(panel.IsSiteChanged());
 
     // Another table's refresh waits for its next fill; the account table's changes nothing.
     f.main->OnTableValueChanged(2, 0);
-    EXPECT_FALSE(panel.siteChanged);
+    EXPECT_FALSE(panel.IsSiteChanged());
     f.Show(0);
     f.main->OnTableValueChanged(0, 1u << 16);
-    EXPECT_FALSE(panel.siteChanged);
+    EXPECT_FALSE(panel.IsSiteChanged());
 
     // On a newer panel an unenrolled zone's cell keeps its text.
     f.site.test.context().app().panelProtocolVersion = 3;
@@ -270,7 +270,7 @@ TEST(DeviceRows, ThePanelsRefreshOfOneCellReachesTheGrid) {
     settings.SetValue(0, location, "Garage");
     f.main->OnTableValueChanged(35, static_cast<std::uint32_t>(location) << 16);
     EXPECT_EQ(f.Cell(1, f.GridCol(35, "Location")), "");
-    EXPECT_FALSE(panel.siteChanged);
+    EXPECT_FALSE(panel.IsSiteChanged());
     // An enrolled contact zone's cell is written.
     panel.GetDeviceData().AddEnrolled(3, 0);
     panel.GetDeviceData().SetSubType(3, 0, 41);
@@ -320,8 +320,8 @@ TEST(DeviceRows, ADeviceCellActsOnItsDevice) {
     CTableDef& keyfobs = f.Table(6);
     keyfobs.SetValue(1, 1, "Enrolled");
     CPanel& panel = f.site.test.context().panel();
-    panel.panelImage[0x6410 + 10] = 0x34;
-    panel.panelImage[0x6411 + 10] = 0xF2;
+    panel.Image().Write(0x6410 + 10, {0x34});
+    panel.Image().Write(0x6411 + 10, {0xF2});
     f.Show(6);
     const int action = f.GridCol(6, "Action");
     // Nothing while the panel is armed, or without a session.
@@ -389,8 +389,8 @@ TEST(DeviceRows, ADeviceActionAfterASortActsOnTheRowsOwnDevice) {
         const auto record = static_cast<std::uint16_t>(r);
         f.Table(6).SetValue(r, f.Column(6, "Sub Type"), sub_types[r]);
         devices.AddEnrolled(DeviceType::Keyfob, record);
-        panel.panelImage[0x6410 + 10 * r] = static_cast<std::uint8_t>(0x11 * (r + 1));
-        panel.panelImage[0x6411 + 10 * r] = static_cast<std::uint8_t>(r + 1);
+        panel.Image().Write(0x6410 + 10 * r, {static_cast<std::uint8_t>(0x11 * (r + 1))});
+        panel.Image().Write(0x6411 + 10 * r, {static_cast<std::uint8_t>(r + 1)});
     }
     f.Show(6);
     f.main->OnGridClick(0, 0);  // ascending

@@ -103,7 +103,7 @@ void PutEventRecord(CPanel& panel, int slot, int minute, int hour, int source, i
     const std::uint32_t at = 0x4E0 + 8 * static_cast<std::uint32_t>(slot);
     const std::uint8_t bytes[8] = {0,  static_cast<std::uint8_t>(minute), static_cast<std::uint8_t>(hour), 3, 4,
                                    24, static_cast<std::uint8_t>(source), static_cast<std::uint8_t>(code)};
-    std::copy(std::begin(bytes), std::end(bytes), panel.panelImage.begin() + at);
+    panel.Image().Write(at, bytes);
 }
 
 TEST(GridFill, AnEventLogShowsItsRecordsDecodedTheLatestFirst) {
@@ -113,7 +113,7 @@ TEST(GridFill, AnEventLogShowsItsRecordsDecodedTheLatestFirst) {
     PutEventRecord(panel, 0, 5, 10, 7, 65);
     PutEventRecord(panel, 1, 6, 11, 2, 66);
     PutEventRecord(panel, 2, 7, 12, 3, 67);
-    panel.panelImage[0x4DF] = 3;
+    panel.Image().Write(0x4DF, {3});
     panel.LoadTablesFromImage();
     f.Table(5).SetValue(6, 2, "Kitchen");
     f.Show(7);
@@ -128,7 +128,7 @@ TEST(GridFill, AnEventLogShowsItsRecordsDecodedTheLatestFirst) {
     EXPECT_EQ(f.Cell(1, 4), "04-03-2024");
 
     // A full ring shows its hundred records; no usable time column shows nothing.
-    panel.panelImage[0x4DF] = 150;
+    panel.Image().Write(0x4DF, {150});
     f.main->OnUpdate(1);
     EXPECT_EQ(f.grid().Rows(), 101);
 }

@@ -131,7 +131,7 @@ TEST_F(GridOnPanel, AnEditReachesThePanelAtOnceWithAutoSend) {
     // The panel confirmed both: nothing is left to download, nothing to say.
     ASSERT_TRUE(WaitWhileFlags(CPanel::kWaitingReply, 10000));
     session.Logout(false);
-    EXPECT_FALSE(session.changedNotDownloaded);
+    EXPECT_FALSE(session.IsChangedNotDownloaded());
     EXPECT_EQ(CountShown(47643), 0);
 }
 
@@ -144,7 +144,7 @@ protected:
 
 TEST_F(GridOnShortPanel, AnEditThePanelDoesNotTakeStaysToBeDownloadedAndIsNamed) {
     AutoSend("1");
-    session.changedNotDownloaded = false;
+    session.SetChangedNotDownloaded(false);
     const std::uint32_t writes_before = panel->counters().seenByOpcode[0x41];
     TypeInto(*view, grid->GridRowOfColumn(site.Table(4), Column(4, "Ring count")), 1, "7");
     EXPECT_EQ(site.Table(4).GetValue(0, Column(4, "Ring count")), "007");
@@ -153,7 +153,7 @@ TEST_F(GridOnShortPanel, AnEditThePanelDoesNotTakeStaysToBeDownloadedAndIsNamed)
     ASSERT_TRUE(WaitWhileFlags(CPanel::kLoggedIn));
     EXPECT_EQ(panel->counters().seenByOpcode[0x41] - writes_before, 11u);
     EXPECT_EQ(CountShown(32837), 1);
-    EXPECT_TRUE(session.changedNotDownloaded);
+    EXPECT_TRUE(session.IsChangedNotDownloaded());
     ASSERT_EQ(CountShown(47643), 1);
     std::string text;
     for (const auto& shown : site.test.presenter.shown)
@@ -191,7 +191,7 @@ TEST_F(GridOnPanel, WithoutAutoSendTheNextDownloadTakesTheEdit) {
     const std::vector<std::uint8_t> before = PanelRange(296, 2);
     TypeInto(*view, AccountRow(), 1, "4321");
     EXPECT_TRUE(site.Document().IsModified());
-    EXPECT_TRUE(session.siteChanged);
+    EXPECT_TRUE(session.IsSiteChanged());
     loop.runFor(3000);
     EXPECT_TRUE(panel->memory().writes().empty());
     EXPECT_EQ(PanelRange(296, 2), before);
@@ -341,9 +341,9 @@ TEST_F(GridWindow, TheLargestTablesOfTheSampleModels) {
                                         24,
                                         static_cast<std::uint8_t>(1 + slot % 5),
                                         static_cast<std::uint8_t>(65 + slot % 8)};
-        std::copy(std::begin(record), std::end(record), panel.panelImage.begin() + at);
+        panel.Image().Write(at, record);
     }
-    panel.panelImage[0x4DF] = 12;
+    panel.Image().Write(0x4DF, {12});
     panel.LoadTablesFromImage();
     Show(7);
     EXPECT_EQ(grid->Grid().Rows(), 13);

@@ -113,8 +113,8 @@ TEST_F(ComDlgTest, CodesNeverReachTheLogFile) {
     CPanel& panel = test.context().panel();
     panel.SetSessionFlags(CPanel::kLoggedIn);
     com.Create();
-    panel.panelImage[522] = 0x98;  // an access code, sent as filler behind a byte at 520
-    panel.panelImage[523] = 0x76;
+    panel.Image().Write(522, {0x98});  // an access code, sent as filler behind a byte at 520
+    panel.Image().Write(523, {0x76});
     ASSERT_TRUE(panel.SendMemoryMessage(0x41, 520, {1}));
     com.OnSaveToLog(false);
     auto file = platform::readFile(com.LogFilePath(), 1 << 20);

@@ -116,7 +116,7 @@ TEST(DbgCommMonitor, TheCommunicationsWindowFeedsIt) {
 
     // A login frame's code bytes stay hidden.
     com.Create();
-    thePanel().m_strDownloadCode = "1234";
+    thePanel().SetDownloadCode("1234");
     thePanel().Login();
     const std::string sent = RowText(monitor, Dump::Sent, 0) + RowText(monitor, Dump::Sent, 1);
     EXPECT_NE(sent.find("** "), std::string::npos) << sent;

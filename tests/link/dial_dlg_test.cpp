@@ -24,7 +24,7 @@ protected:
 
     // Runs a dial dialog as the communications window does; the result.
     int Dial(bool login = true) {
-        f.session.m_strDownloadCode = "5555";
+        f.session.SetDownloadCode("5555");
         f.com.lastFailureAnswer.clear();
         DialDlg dialog(f.com, f.loop);
         dialog.m_bLoginAfterConnect = login;
@@ -206,7 +206,7 @@ TEST_F(DialDlgTest, TheOperatorConnectsHangsUpAndCancels) {
     EXPECT_TRUE(pressed_connect);
     EXPECT_TRUE(hung_up);
     EXPECT_EQ(f.modem->dialled().size(), 1u);
-    EXPECT_EQ(f.session.m_connectFailure[1], 1);
+    EXPECT_EQ(f.session.ConnectFailure(1), 1);
     EXPECT_EQ(Count(32851), 0);
     EXPECT_FALSE(f.modem->callUp());
     f.com.SetDialogWindows(nullptr);

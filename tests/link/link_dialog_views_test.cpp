@@ -74,7 +74,7 @@ TEST(DialDlgView, ShowsTheDiallingAndForwardsConnect) {
     f.UseMode(PSTN_Direct);
     ViewWindows windows;
     f.com.SetDialogWindows(&windows);
-    f.session.m_strDownloadCode = "5555";
+    f.session.SetDownloadCode("5555");
 
     DialDlg dialog(f.com, f.loop);
     bool ready_seen = false;
@@ -124,7 +124,7 @@ TEST(DialDlgView, CancelEndsTheDialog) {
     DialDlg dialog(f.com, f.loop);
     f.loop.singleShot(3500, [&] { Find<QPushButton>(*windows.dial, "cancelButton")->click(); });
     EXPECT_EQ(dialog.DoModal(), DialDlg::IdCancel);
-    EXPECT_EQ(f.session.m_connectFailure[1], 1);
+    EXPECT_EQ(f.session.ConnectFailure(1), 1);
     EXPECT_TRUE(f.modem->dialled().empty());
     f.com.SetDialogWindows(nullptr);
 }

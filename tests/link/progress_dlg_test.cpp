@@ -44,15 +44,15 @@ TEST(ProgressDlg, CloseStopsTheTransferThatRuns) {
     progress.Start("T", "h", "s", 4);
     panel.SetSessionFlags(CPanel::kLoggedIn | CPanel::kWholeUpload);
     progress.Close();
-    EXPECT_TRUE(panel.m_bAbortUpload);
-    EXPECT_TRUE(panel.m_bAbortDownload);
+    EXPECT_TRUE(panel.Transfers().IsUploadAbortRequested());
+    EXPECT_TRUE(panel.Transfers().IsDownloadAbortRequested());
     EXPECT_FALSE(progress.IsVisible());
     panel.SetSessionFlags(CPanel::kLoggedIn | CPanel::kBlockDownload);
     progress.Close();
     EXPECT_EQ(panel.GetSessionFlags(), CPanel::kLoggedIn);
     // Starting clears the upload's cancel.
     progress.Start("T", "h", "s", 4);
-    EXPECT_FALSE(panel.m_bAbortUpload);
+    EXPECT_FALSE(panel.Transfers().IsUploadAbortRequested());
 }
 
 TEST(ProgressDlg, WithoutASiteCancelLeavesTheWindow) {

@@ -96,7 +96,7 @@ TEST(FieldConversion, DatesFollowThePanelsFormat) {
                             {"1-2", 5, 0, 0, ""},
                             {"", 5, 0, 0, ""},
                         });
-    panel.panelImage[0x340] = 0x02;  // day first
+    panel.Image().Write(0x340, {0x02});  // day first
     Check(theService(), {{"3/4/10", 5, 0, 0, "03/04/2010"}, {"3-4-10", 5, 0, 0, "04/03/2010"}});
 }
 
@@ -105,7 +105,7 @@ TEST(FieldConversion, TimesFollowThePanelsClock) {
     site.WriteModel("formats", FormatModel());
     site.Open("formats");
     CPanel& panel = thePanel();
-    panel.panelImage[0x340] = 0x01;  // 24-hour clock
+    panel.Image().Write(0x340, {0x01});  // 24-hour clock
     Check(theService(), {
                             {"12:05 am", 4, 0, 0, "00:05"},
                             {"7:30 PM", 4, 0, 0, "19:30"},
@@ -115,7 +115,7 @@ TEST(FieldConversion, TimesFollowThePanelsClock) {
                             {"10:61", 4, 0, 0, ""},
                             {"10", 4, 0, 0, ""},
                         });
-    panel.panelImage[0x340] = 0x00;  // 12-hour clock
+    panel.Image().Write(0x340, {0x00});  // 12-hour clock
     Check(theService(), {{"13:07", 4, 0, 0, "01:07 PM"},
                          {"00:05", 4, 0, 0, "12:05 AM"},
                          {"9:08:07", 4, 0, 0, ""},

@@ -98,7 +98,7 @@ TEST(SiteDocument, ModelChangeKeepsTheOperatorsTexts) {
     site.Table(2).SetValue(1, 1, "night shift");
     site.Table(6).SetValue(0, 2, "Ann");
     site.Table(2).SetValue(1, 2, "7F");  // address-mapped: comes from the image
-    thePanel().panelImage[0x21] = 0x11;
+    thePanel().Image().Write(0x21, {0x11});
     document.GetZoneNames().SetName(1, "Porch");
 
     CTarvModel other = *document.GetModel();
@@ -146,11 +146,11 @@ TEST(SiteDocument, NewFromTemplateOrFromScratch) {
     std::filesystem::create_directories(site.test.home() / "Template");
     ASSERT_TRUE(document.OnSaveDocument((site.test.home() / "Template" / "NAV.TVX").string()));
     site.Table(0).SetValue(0, 1, "changed");
-    thePanel().changedNotDownloaded = true;
+    thePanel().SetChangedNotDownloaded(true);
     ASSERT_TRUE(document.NewFromTemplate());  // found ignoring case
     EXPECT_EQ(site.Table(0).GetValue(0, 1), "from template");
     EXPECT_EQ(document.GetTitle(), "Untitled");
-    EXPECT_FALSE(thePanel().changedNotDownloaded);
+    EXPECT_FALSE(thePanel().IsChangedNotDownloaded());
     EXPECT_FALSE(std::filesystem::exists(site.test.home() / "Template" / "NAV.lck"));
 
     std::filesystem::remove_all(site.test.home() / "Template");
@@ -181,7 +181,7 @@ TEST(SiteDocument, SaveChecksTheSiteNameAndAccountNumber) {
     CTarvDoc& document = site.Open("nav");
     document.SetTitle("Untitled");
     site.Table(0).SetValue(0, 0, "Acme");
-    thePanel().knownSiteNames = {"Other", "Acme"};
+    thePanel().SetKnownSiteNames({"Other", "Acme"});
     const auto target = (site.test.folder / "acme.tvx").string();
     EXPECT_FALSE(document.OnSaveDocument(target));
     EXPECT_EQ(site.test.presenter.shown.back().text, "Note:\n\nPanel site name 'Acme' already exist in another file.");

@@ -111,13 +111,13 @@ TEST_F(SiteFileTest, SavedSiteReadsBackWhole) {
     site.Table(2).SetValue(0, 2, "front desk");
     site.Table(6).SetValue(1, 5, "last");
     document.GetZoneNames().SetName(2, "Garage");
-    thePanel().panelImage[0x400] = 0x5A;
+    thePanel().Image().Write(0x400, {0x5A});
     const std::string target = (site.test.folder / "sites").string();
     std::filesystem::create_directories(target);
     ASSERT_TRUE(document.OnSaveDocument(target + "/acme.tvx"));
     EXPECT_EQ(document.GetTitle(), "acme.tvx");
 
-    thePanel().panelImage[0x400] = 0;
+    thePanel().Image().Write(0x400, {0});
     ASSERT_TRUE(document.OnOpenDocument(target + "/acme.tvx"));
     EXPECT_EQ(site.Table(0).GetValue(0, 1), "Acme Ltd");
     EXPECT_EQ(site.Table(2).GetValue(1, 1), "4321");
@@ -127,7 +127,7 @@ TEST_F(SiteFileTest, SavedSiteReadsBackWhole) {
     EXPECT_EQ(document.GetZoneNames().GetNameAt(0), "Garage");
     EXPECT_EQ(site.Table(5).GetOptionText(2, 2), "Garage");
     EXPECT_EQ(document.GetSiteFileVersion(), 6);
-    EXPECT_FALSE(thePanel().siteChanged);
+    EXPECT_FALSE(thePanel().IsSiteChanged());
 }
 
 TEST_F(SiteFileTest, AccessCodesAreScrambledOnEverySave) {
@@ -252,7 +252,7 @@ TEST_F(SiteFileTest, ImageBeyondThePanelMemoryIsRefused) {
     out.WriteBytes(std::string(0x3FFFF, '\x11'));
     EXPECT_FALSE(OpenBytes(out.Bytes()));
     EXPECT_NE(LastMessage().find("holds a memory image of 262143 bytes"), std::string::npos) << LastMessage();
-    EXPECT_EQ(thePanel().panelImage[0x3FFFD], 0);
+    EXPECT_EQ(thePanel().Image().Byte(0x3FFFD), 0);
     EXPECT_EQ(site.Document().GetTitle(), "Untitled");
 }
 
@@ -342,7 +342,7 @@ TEST(SiteFileWriting, DefaultFlagClearsTheIdentityBytes) {
                   "table: id = 20; name = Id; flags = single; kind = 20; rows = 1\n"
                   "column: name = Byte; type = panel-value; kind = hex-display; address = 0x8010; bits = 8\n"));
     CTarvDoc& document = site.Open("ident");
-    for (std::uint32_t a : {0x04DFu, 0x8005u, 0x8006u, 0x8007u, 0x8008u}) thePanel().panelImage[a] = 0xEE;
+    for (std::uint32_t a : {0x04DFu, 0x8005u, 0x8006u, 0x8007u, 0x8008u}) thePanel().Image().Write(a, {0xEE});
     theService().WriteSetting("Create Default", "DefaultFlag", "1");
     const std::string bytes = document.StoreSiteFile();
     const std::size_t image_at = bytes.size() - 4 - (0x8011 + 0);
@@ -350,7 +350,7 @@ TEST(SiteFileWriting, DefaultFlagClearsTheIdentityBytes) {
     EXPECT_EQ(static_cast<unsigned char>(bytes[image_at + 0x8005]), 0);
     EXPECT_EQ(static_cast<unsigned char>(bytes[image_at + 0x8007]), 0);
     EXPECT_EQ(static_cast<unsigned char>(bytes[image_at + 0x8008]), 0xEE);
-    EXPECT_EQ(thePanel().panelImage[0x8005], 0xEE);  // the open site keeps its bytes
+    EXPECT_EQ(thePanel().Image().Byte(0x8005), 0xEE);  // the open site keeps its bytes
 }
 
 TEST(SiteFileWriting, AFailedSaveKeepsTheDocumentAsItWas) {
@@ -411,12 +411,12 @@ TEST_F(SiteFileTest, TheTailOfAWideCellIsSavedAndAShorterOlderImageStillOpens) {
                   "column: name = Name; type = panel-value; kind = space-padded; address = 0x500; bits = 128\n"));
     site.Open("site");
     EXPECT_EQ(site.Document().GetTablesEndAddress(), 0x50Fu);
-    auto& image = thePanel().panelImage;
-    for (std::uint32_t i = 0; i < 16; ++i) image[0x500 + i] = static_cast<std::uint8_t>('a' + i);
+    MemoryImage& image = thePanel().Image();
+    for (std::uint32_t i = 0; i < 16; ++i) image.Write(0x500 + i, {static_cast<std::uint8_t>('a' + i)});
     const std::string saved = site.Document().StoreSiteFile();
-    std::fill_n(image.begin() + 0x500, 16, 0);
+    image.Fill(0x500, 16, 0);
     ASSERT_TRUE(OpenBytes(saved));
-    EXPECT_EQ(image[0x50F], 'p');
+    EXPECT_EQ(image.Byte(0x50F), 'p');
     EXPECT_EQ(site.Table(20).GetValue(0, 1), "abcdefghijklmnop");
     // A file written while the image stopped at the last cell's start.
     SiteBytes older;
@@ -435,21 +435,21 @@ TEST_F(SiteFileTest, BytesPastAnOlderShorterImageAreThoseOfANewSite) {
     for (std::size_t i = 0; i < preset.image.size(); ++i) preset.image[i] = static_cast<char>(i * 5 + 1);
     site.test.folder.write("home/template/Site.tvx", preset.Build());
     // The site open before holds data of its own everywhere.
-    auto& image = thePanel().panelImage;
-    std::fill_n(image.begin(), 0x800, 0xAB);
+    MemoryImage& image = thePanel().Image();
+    image.Fill(0, 0x800, 0xAB);
     SiteBytes older;
     older.version = 5;
     older.texts = Texts(6);
     older.image.assign(0x100, '\x11');
     ASSERT_TRUE(OpenBytes(older.Build()));
-    EXPECT_EQ(image[0xFF], 0x11);
-    for (std::uint32_t a = 0x100; a < 0x600; ++a) ASSERT_EQ(image[a], static_cast<std::uint8_t>(a * 5 + 1)) << a;
-    EXPECT_EQ(image[0x600], 0);
+    EXPECT_EQ(image.Byte(0xFF), 0x11);
+    for (std::uint32_t a = 0x100; a < 0x600; ++a) ASSERT_EQ(image.Byte(a), static_cast<std::uint8_t>(a * 5 + 1)) << a;
+    EXPECT_EQ(image.Byte(0x600), 0);
     EXPECT_EQ(site.Table(7).GetValue(0, 0), platform::format("%02X", static_cast<std::uint8_t>(0x400 * 5 + 1)));
-    EXPECT_FALSE(thePanel().siteChanged);
+    EXPECT_FALSE(thePanel().IsSiteChanged());
     // Read straight over the open site, nothing of it stays either.
-    std::fill_n(image.begin(), 0x800, 0xAB);
+    image.Fill(0, 0x800, 0xAB);
     ASSERT_TRUE(site.Document().LoadSiteFile(older.Build(), path));
-    EXPECT_EQ(image[0x100], static_cast<std::uint8_t>(0x100 * 5 + 1));
-    EXPECT_EQ(image[0x7FF], 0);
+    EXPECT_EQ(image.Byte(0x100), static_cast<std::uint8_t>(0x100 * 5 + 1));
+    EXPECT_EQ(image.Byte(0x7FF), 0);
 }

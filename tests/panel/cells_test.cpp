@@ -65,7 +65,7 @@ public:
     // The panel's bytes are all panelByte.
     bool ReadBytes(std::uint32_t address, std::uint32_t count) override {
         messages.push_back({panel_op::VariableUploadRequest, address, {}});
-        for (std::uint32_t i = 0; i < count; ++i) thePanel().panelImage[address + i] = panelByte;
+        for (std::uint32_t i = 0; i < count; ++i) thePanel().Image().Write(address + i, {panelByte});
         return true;
     }
     std::uint8_t panelByte = 0x70;
@@ -103,8 +103,7 @@ protected:
         return table.GetValue(0, column);
     }
     std::vector<std::uint8_t> Image(std::uint32_t address, std::size_t count) {
-        auto& image = thePanel().panelImage;
-        return {image.begin() + address, image.begin() + address + static_cast<std::ptrdiff_t>(count)};
+        return thePanel().Image().Read(address, count);
     }
 
     SiteFixture site;
@@ -181,11 +180,11 @@ TEST_F(CellTest, ValuesOutsideWhatTheBytesHoldAreNotWritten) {
 
 TEST_F(CellTest, BitFieldsKeepTheirNeighbours) {
     Open(0);
-    thePanel().panelImage[0x120] = 0xCF;
+    thePanel().Image().Write(0x120, {0xCF});
     thePanel().SetSessionFlags(CPanel::kLoggedIn);
     Settings().SetValue(0, 2, "C");
     EXPECT_TRUE(thePanel().SetCellValue(&Settings(), 0, 2, true));
-    EXPECT_EQ(thePanel().panelImage[0x120], 0xEF);
+    EXPECT_EQ(thePanel().Image().Byte(0x120), 0xEF);
     ASSERT_EQ(memory.messages.size(), 1u);
     EXPECT_EQ(memory.messages[0].command, panel_op::MaskedWrite);
     EXPECT_EQ(memory.messages[0].data, (std::vector<std::uint8_t>{0xEF, 0x30}));
@@ -213,35 +212,35 @@ TEST_F(CellTest, LongCellsGoOutInEightByteWrites) {
     thePanel().SetCellValue(&Settings(), 0, 9, true);
     ASSERT_EQ(memory.messages.size(), 1u);
     EXPECT_EQ(memory.messages[0].command, panel_op::WriteBase + 1);  // one byte
-    EXPECT_FALSE(thePanel().changedNotDownloaded);
+    EXPECT_FALSE(thePanel().IsChangedNotDownloaded());
 }
 
 TEST_F(CellTest, EditsWithoutASessionWaitForTheDownload) {
     Open(0);
-    thePanel().changedNotDownloaded = false;
+    thePanel().SetChangedNotDownloaded(false);
     Settings().SetValue(0, 9, "7");
     thePanel().SetCellValue(&Settings(), 0, 9, true);
-    EXPECT_TRUE(thePanel().changedNotDownloaded);
+    EXPECT_TRUE(thePanel().IsChangedNotDownloaded());
     EXPECT_TRUE(memory.messages.empty());
     thePanel().RebuildImage(-1);
-    EXPECT_FALSE(thePanel().changedNotDownloaded);
-    EXPECT_EQ(thePanel().panelImage[0x178], 7);  // rebuilt from the cell
+    EXPECT_FALSE(thePanel().IsChangedNotDownloaded());
+    EXPECT_EQ(thePanel().Image().Byte(0x178), 7);  // rebuilt from the cell
 }
 
 TEST_F(CellTest, OptionTextsWithoutAPanelValueWriteNothing) {
     Open(0);
-    thePanel().panelImage[0x140] = 0x55;
+    thePanel().Image().Write(0x140, {0x55});
     for (const char* text : {"Kept", "Nothing like it"}) {
         Settings().SetValue(0, 4, text);
         EXPECT_FALSE(thePanel().SetCellValue(&Settings(), 0, 4, false)) << text;
-        EXPECT_EQ(thePanel().panelImage[0x140], 0x55) << text;
+        EXPECT_EQ(thePanel().Image().Byte(0x140), 0x55) << text;
     }
     Settings().SetValue(0, 4, "on");
     EXPECT_TRUE(thePanel().SetCellValue(&Settings(), 0, 4, false));
     EXPECT_EQ(Image(0x140, 2), (std::vector<std::uint8_t>{1, 0}));
     // A list without values is kept by position.
     EXPECT_EQ(RoundTrip(5, "Loft"), "Loft");
-    EXPECT_EQ(thePanel().panelImage[0x142], 2);
+    EXPECT_EQ(thePanel().Image().Byte(0x142), 2);
 }
 
 TEST_F(CellTest, NewerModelsUseWordValuesAndTimeStamps) {
@@ -250,12 +249,12 @@ TEST_F(CellTest, NewerModelsUseWordValuesAndTimeStamps) {
     EXPECT_EQ(Image(0x144, 2), (std::vector<std::uint8_t>{0x2C, 0x01}));
     EXPECT_EQ(RoundTrip(4, "On"), "On");
     const std::uint32_t stamp = 1766567730;  // 2025-12-24 09:15:30 UTC
-    for (int i = 0; i < 4; ++i) thePanel().panelImage[0x190 + i] = static_cast<std::uint8_t>(stamp >> (8 * i));
+    for (int i = 0; i < 4; ++i) thePanel().Image().Write(0x190 + i, {static_cast<std::uint8_t>(stamp >> (8 * i))});
     thePanel().LoadTableFromImage(true, &Settings(), false);
     EXPECT_EQ(Settings().GetValue(0, 12), "12-24-2025");
     EXPECT_EQ(Settings().GetValue(0, 13), "09:15:30 AM");
     EXPECT_TRUE(theService().ConvertFieldValue(Settings().GetValue(0, 13), FieldType::Time, 0, 0) != "");
-    for (int i = 0; i < 4; ++i) thePanel().panelImage[0x190 + i] = 0xFF;  // never set
+    for (int i = 0; i < 4; ++i) thePanel().Image().Write(0x190 + i, {0xFF});  // never set
     Settings().SetValue(0, 13, "kept");
     thePanel().LoadTableFromImage(true, &Settings(), false);
     EXPECT_EQ(Settings().GetValue(0, 13), "");
@@ -268,7 +267,7 @@ TEST_F(CellTest, ZeroTerminatedTextsEndAtTheirFirstZeroByte) {
     // read back as one.
     EXPECT_EQ(RoundTrip(3, "Ofis"), "Ofis");
     EXPECT_EQ(RoundTrip(3, "\xC5\x9Fu"), "\xC5\x9Fu");  // ş is code 7
-    EXPECT_EQ(thePanel().panelImage[0x130], 7);
+    EXPECT_EQ(thePanel().Image().Byte(0x130), 7);
 }
 
 TEST_F(CellTest, SpacePaddedTextsTakeAllTheirBytes) {
@@ -285,13 +284,13 @@ TEST_F(CellTest, SpacePaddedTextsTakeAllTheirBytes) {
     EXPECT_EQ(Image(0x180, 3), (std::vector<std::uint8_t>{0, 'A', 'Y'}));
     // A short text is padded with blanks, never with zeros (Ç here).
     EXPECT_EQ(RoundTrip(11, "Hall"), "Hall            ");
-    EXPECT_EQ(thePanel().panelImage[0x18F], ' ');
+    EXPECT_EQ(thePanel().Image().Byte(0x18F), ' ');
     theService().WriteSetting("Settings", "Language", "English");
     const std::string padded = theService().ConvertFieldValue("Hall", 2, FK_SPACE_PADDED, 0);
     EXPECT_EQ(RoundTrip(11, padded), "Hall            ");
     // Elsewhere a zero byte is no letter: it shows as the padding.
-    std::fill_n(thePanel().panelImage.begin() + 0x180, 16, 0);
-    thePanel().panelImage[0x180] = 'A';
+    thePanel().Image().Fill(0x180, 16, 0);
+    thePanel().Image().Write(0x180, {'A'});
     thePanel().LoadTableFromImage(true, &Settings(), false);
     EXPECT_EQ(Settings().GetValue(0, 11), "A               ");
 }
@@ -299,7 +298,7 @@ TEST_F(CellTest, SpacePaddedTextsTakeAllTheirBytes) {
 TEST_F(CellTest, ABitFieldValueWiderThanItsBitsIsRefused) {
     Open(0);
     thePanel().SetSessionFlags(CPanel::kLoggedIn);
-    thePanel().panelImage[0x121] = 0x08;  // Level On, Digit 0
+    thePanel().Image().Write(0x121, {0x08});  // Level On, Digit 0
     thePanel().LoadTableFromImage(true, &Settings(), false);
     ASSERT_EQ(Settings().GetValue(0, 16), "On");
     struct Case {
@@ -310,7 +309,7 @@ TEST_F(CellTest, ABitFieldValueWiderThanItsBitsIsRefused) {
         site.test.presenter.shown.clear();
         Settings().SetValue(0, c.column, c.text);
         EXPECT_FALSE(thePanel().SetCellValue(&Settings(), 0, c.column, true)) << c.text;
-        EXPECT_EQ(thePanel().panelImage[0x121], 0x08) << c.text;
+        EXPECT_EQ(thePanel().Image().Byte(0x121), 0x08) << c.text;
         EXPECT_TRUE(memory.messages.empty()) << c.text;
         ASSERT_EQ(site.test.presenter.shown.size(), 1u) << c.text;
         EXPECT_NE(site.test.presenter.shown[0].caption.find("[36250]"), std::string::npos);
@@ -319,7 +318,7 @@ TEST_F(CellTest, ABitFieldValueWiderThanItsBitsIsRefused) {
     // A value that fits goes in beside its neighbour.
     Settings().SetValue(0, 17, "3");
     EXPECT_TRUE(thePanel().SetCellValue(&Settings(), 0, 17, true));
-    EXPECT_EQ(thePanel().panelImage[0x121], 0x38);
+    EXPECT_EQ(thePanel().Image().Byte(0x121), 0x38);
     ASSERT_EQ(memory.messages.size(), 1u);
     EXPECT_EQ(memory.messages[0].data, (std::vector<std::uint8_t>{0x38, 0x30}));
 }
@@ -359,7 +358,7 @@ TEST_F(CellTest, WritesFromTheExtendedMarkerUpTakeTheExtendedForm) {
         site.test.context().app().panelProtocolVersion = c.generation;
         auto send = [&](int column, const std::string& text) {
             memory.messages.clear();
-            thePanel().changedNotDownloaded = false;
+            thePanel().SetChangedNotDownloaded(false);
             Settings().SetValue(0, column, text);
             thePanel().SetCellValue(&Settings(), 0, column, true);
             return memory.messages;
@@ -376,7 +375,7 @@ TEST_F(CellTest, WritesFromTheExtendedMarkerUpTakeTheExtendedForm) {
         EXPECT_TRUE(same(send(0, "ABCD"), c.word)) << c.generation;
         EXPECT_TRUE(same(send(1, "C"), c.bits)) << c.generation;
         EXPECT_TRUE(same(send(3, "12345678"), c.edge)) << c.generation;
-        EXPECT_EQ(thePanel().changedNotDownloaded, !c.edgeReached) << c.generation;
+        EXPECT_EQ(thePanel().IsChangedNotDownloaded(), !c.edgeReached) << c.generation;
         EXPECT_EQ(Image(0x10004, 2), (std::vector<std::uint8_t>{0xAB, 0xCD}));
         EXPECT_EQ(Image(0x10010, 1)[0], 0x08) << "the image keeps its own bits";
         EXPECT_EQ(Image(0xFFFD, 4), edge_bytes);
@@ -386,7 +385,7 @@ TEST_F(CellTest, WritesFromTheExtendedMarkerUpTakeTheExtendedForm) {
 TEST_F(CellTest, ZoneReferencesNameTheirZone) {
     Open(0);
     site.Table(5).SetValue(1, 2, "Porch");
-    thePanel().panelImage[0x17A] = 2;
+    thePanel().Image().Write(0x17A, {2});
     Settings().SetValue(0, 10, "Z02: old");
     thePanel().LoadTableFromImage(true, &Settings(), false);
     EXPECT_EQ(Settings().GetValue(0, 10), "Z02: Porch");
@@ -395,15 +394,15 @@ TEST_F(CellTest, ZoneReferencesNameTheirZone) {
     EXPECT_EQ(Settings().GetValue(0, 10), "None");
     Settings().SetValue(0, 10, "Z03: Yard");
     thePanel().SetCellValue(&Settings(), 0, 10, false);
-    EXPECT_EQ(thePanel().panelImage[0x17A], 3);
+    EXPECT_EQ(thePanel().Image().Byte(0x17A), 3);
 }
 
 TEST_F(CellTest, CellsWithoutAnAddressStayInTheSiteFile) {
     Open(0);
-    const auto before = thePanel().panelImage;
+    const auto before = thePanel().Image().Read(0, SitePanel::kImageSize);
     Settings().SetValue(0, 14, "Direct");
     EXPECT_TRUE(thePanel().SetCellValue(&Settings(), 0, 14, false));
-    EXPECT_EQ(thePanel().panelImage, before);
+    EXPECT_EQ(thePanel().Image().Read(0, SitePanel::kImageSize), before);
 }
 
 TEST_F(CellTest, ShownAndStoredTexts) {
@@ -452,11 +451,11 @@ TEST_F(CellTest, GridHearsOnlyOfTheTableItShows) {
     EXPECT_TRUE(saw_delay);
     // Reading back what the cells already show changes nothing in the site;
     // another value in the image does.
-    EXPECT_FALSE(thePanel().siteChanged);
+    EXPECT_FALSE(thePanel().IsSiteChanged());
     const std::uint32_t delay = Settings().GetFieldAddress(0, 9);
-    thePanel().panelImage[delay] = static_cast<std::uint8_t>(thePanel().panelImage[delay] + 1);
+    thePanel().Image().Write(delay, {static_cast<std::uint8_t>(thePanel().Image().Byte(delay) + 1)});
     thePanel().LoadTableFromImage(true, &Settings(), false);
-    EXPECT_TRUE(thePanel().siteChanged);
+    EXPECT_TRUE(thePanel().IsSiteChanged());
 }
 
 TEST_F(CellTest, MemoryMapAndBatchRecorderFollowEdits) {
@@ -506,9 +505,9 @@ std::string NumberBitsModel() {
 
 TEST_F(CellTest, NumberBitFieldsReadTheirValueBackAndKeepItThroughARebuild) {
     OpenModel(NumberBitsModel());
-    auto& image = thePanel().panelImage;
-    image[0x300] = 0x80 | (9 << 2) | 2;  // Flag on, Four 9, Two 2
-    image[0x301] = (0xC << 4) | 5;       // Hex C, Plain 5
+    MemoryImage& image = thePanel().Image();
+    image.Write(0x300, {0x80 | (9 << 2) | 2});  // Flag on, Four 9, Two 2
+    image.Write(0x301, {(0xC << 4) | 5});       // Hex C, Plain 5
     thePanel().LoadTableFromImage(true, &Settings(), false);
     const std::vector<std::string> shown = {Settings().GetValue(0, 0), Settings().GetValue(0, 1),
                                             Settings().GetValue(0, 2), Settings().GetValue(0, 3),
@@ -533,8 +532,8 @@ TEST_F(CellTest, ANumberInABitFieldIsStoredWholeOrRefused) {
     };
     const std::uint8_t before[] = {0x80 | (9 << 2) | 2, (0xC << 4) | 5};
     for (const Case& c : cases) {
-        thePanel().panelImage[0x300] = before[0];
-        thePanel().panelImage[0x301] = before[1];
+        thePanel().Image().Write(0x300, {before[0]});
+        thePanel().Image().Write(0x301, {before[1]});
         thePanel().LoadTableFromImage(true, &Settings(), false);
         memory.messages.clear();
         site.test.presenter.shown.clear();
@@ -547,7 +546,7 @@ TEST_F(CellTest, ANumberInABitFieldIsStoredWholeOrRefused) {
         const std::uint8_t old = before[address - 0x300];
         if (c.stored < 0) {
             EXPECT_FALSE(stored) << c.text;
-            EXPECT_EQ(thePanel().panelImage[address], old) << c.text;
+            EXPECT_EQ(thePanel().Image().Byte(address), old) << c.text;
             EXPECT_TRUE(memory.messages.empty()) << c.text;
             EXPECT_EQ(CountShown(site.test.presenter, 36250), 1) << c.text;
             // The cell shows what the panel holds.
@@ -556,7 +555,7 @@ TEST_F(CellTest, ANumberInABitFieldIsStoredWholeOrRefused) {
                 << c.text;
         } else {
             EXPECT_TRUE(stored) << c.text;
-            EXPECT_EQ(thePanel().panelImage[address], (old & ~mask) | (c.stored << shift)) << c.text;
+            EXPECT_EQ(thePanel().Image().Byte(address), (old & ~mask) | (c.stored << shift)) << c.text;
             EXPECT_EQ(CountShown(site.test.presenter, 36250), 0) << c.text;
             ASSERT_EQ(memory.messages.size(), 1u) << c.text;
             EXPECT_EQ(memory.messages[0].command, panel_op::MaskedWrite) << c.text;
@@ -574,8 +573,8 @@ TEST_F(CellTest, EveryRowOfASharedByteReadsItsOwnBit) {
     CTableDef& days = site.Table(12);
     days.SetValue(2, 1, "Yes");
     ASSERT_TRUE(thePanel().SetCellValue(&days, 2, 1, false));
-    EXPECT_EQ(thePanel().panelImage[0x310], 1 << 4);
-    thePanel().panelImage[0x310] |= 1 << 3;  // row 1, as the panel holds it
+    EXPECT_EQ(thePanel().Image().Byte(0x310), 1 << 4);
+    thePanel().Image().Write(0x310, {static_cast<std::uint8_t>(thePanel().Image().Byte(0x310) | 1 << 3)});  // row 1, as the panel holds it
     thePanel().LoadTableFromImage(true, &days, false);
     EXPECT_EQ(days.GetValue(0, 1), "No");
     EXPECT_EQ(days.GetValue(1, 1), "Yes");
@@ -590,11 +589,11 @@ TEST_F(CellTest, EveryRowOfASharedByteReadsItsOwnBit) {
 TEST_F(CellTest, TimeStampCellsWriteWhatTheyRead) {
     Open(7);
     const std::uint32_t stamp = 1766567730;  // 2025-12-24 09:15:30 UTC
-    for (int i = 0; i < 4; ++i) thePanel().panelImage[0x190 + i] = static_cast<std::uint8_t>(stamp >> (8 * i));
+    for (int i = 0; i < 4; ++i) thePanel().Image().Write(0x190 + i, {static_cast<std::uint8_t>(stamp >> (8 * i))});
     thePanel().LoadTableFromImage(true, &Settings(), false);
     auto stamp_in_image = [&] {
         std::uint32_t value = 0;
-        for (int i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(thePanel().panelImage[0x190 + i]) << (8 * i);
+        for (int i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(thePanel().Image().Byte(0x190 + i)) << (8 * i);
         return value;
     };
     // A new date keeps the time of day, a new time keeps the date.
@@ -622,13 +621,13 @@ TEST_F(CellTest, DeviceNumbersGoBackIntoTheirWord) {
         "options = N/A@0|Gas@23|Wired@254\n"
         "column: name = Device number; type = panel-value; kind = hex-word; address = 0x600; bits = 16; step = 10\n");
     CTableDef& zones = site.Table(13);
-    auto& image = thePanel().panelImage;
-    image[0x600 + 10] = 0x34;  // code 0x1234 under three bits of its own
-    image[0x601 + 10] = 0xF2;
-    image[0x602 + 10] = 23;
-    image[0x600 + 20] = 0x7F;  // wired: the code is the low byte alone
-    image[0x601 + 20] = 0x01;
-    image[0x602 + 20] = 254;
+    MemoryImage& image = thePanel().Image();
+    image.Write(0x600 + 10, {0x34});  // code 0x1234 under three bits of its own
+    image.Write(0x601 + 10, {0xF2});
+    image.Write(0x602 + 10, {23});
+    image.Write(0x600 + 20, {0x7F});  // wired: the code is the low byte alone
+    image.Write(0x601 + 20, {0x01});
+    image.Write(0x602 + 20, {254});
     thePanel().LoadTableFromImage(true, &zones, false);
     ASSERT_EQ(zones.GetValue(1, 2), "230 - 4660");
     ASSERT_EQ(zones.GetValue(2, 2), "050 - 0127");
@@ -642,8 +641,8 @@ TEST_F(CellTest, DeviceNumbersGoBackIntoTheirWord) {
     EXPECT_EQ(zones.GetValue(2, 2), "050 - 0127");
 
     // A new code keeps the bits of the word that the text does not show.
-    image[0x601 + 10] = 0xF2;
-    image[0x601 + 20] = 0xAB;
+    image.Write(0x601 + 10, {0xF2});
+    image.Write(0x601 + 20, {0xAB});
     zones.SetValue(1, 2, "230 - 0005");
     zones.SetValue(2, 2, "050 - 0200");
     ASSERT_TRUE(thePanel().SetCellValue(&zones, 1, 2, false));
@@ -683,7 +682,7 @@ TEST_F(CellTest, DigitsOneAByteReadBackAsWritten) {
         EXPECT_EQ(Image(c.address, c.bytes.size()), c.bytes) << c.text;
     }
     // A byte that no text writes ends the digits.
-    thePanel().panelImage[0x403] = 0xC0;
+    thePanel().Image().Write(0x403, {0xC0});
     thePanel().LoadTableFromImage(true, &Settings(), false);
     EXPECT_EQ(Settings().GetValue(0, 1), "04");
 }
@@ -715,7 +714,7 @@ TEST_F(CellTest, WordOptionsOnNewerModelsReadBothTheirBytes) {
 
 TEST_F(CellTest, UnsetTimeStampsReadEmptyAndStayUnset) {
     Open(7);
-    for (int i = 0; i < 4; ++i) thePanel().panelImage[0x190 + i] = 0xFF;
+    for (int i = 0; i < 4; ++i) thePanel().Image().Write(0x190 + i, {0xFF});
     Settings().SetValue(0, 12, "12-24-2025");
     Settings().SetValue(0, 13, "09:15:30 AM");
     thePanel().LoadTableFromImage(true, &Settings(), false);
@@ -727,7 +726,7 @@ TEST_F(CellTest, UnsetTimeStampsReadEmptyAndStayUnset) {
     // An empty text of either cell unsets a stamp that was set.
     for (int column : {12, 13}) {
         const std::uint32_t stamp = 1766567730;  // 2025-12-24 09:15:30 UTC
-        for (int i = 0; i < 4; ++i) thePanel().panelImage[0x190 + i] = static_cast<std::uint8_t>(stamp >> (8 * i));
+        for (int i = 0; i < 4; ++i) thePanel().Image().Write(0x190 + i, {static_cast<std::uint8_t>(stamp >> (8 * i))});
         Settings().SetValue(0, column, "");
         ASSERT_TRUE(thePanel().SetCellValue(&Settings(), 0, column, false));
         EXPECT_EQ(Image(0x190, 4), (std::vector<std::uint8_t>{0xFF, 0xFF, 0xFF, 0xFF})) << column;

@@ -34,7 +34,7 @@ public:
     bool ReadMemory(std::uint8_t command, std::uint32_t address, int blocks) override {
         ++reads;
         if (!answer || command != 0x5A || address != 248 || blocks != 1) return false;
-        std::copy(clock.begin(), clock.end(), thePanel().panelImage.begin() + 248);
+        thePanel().Image().Write(248, clock);
         return true;
     }
     bool answer = true;
@@ -74,24 +74,24 @@ TEST_F(ClockTest, ReadsThePanelClock) {
 
 TEST_F(ClockTest, UploadTimeGoesIntoTheImage) {
     theService().SetWallClock(1772546700 - 7200 + 0);  // 2026-03-03 14:05 local (UTC+2)
-    thePanel().panelImage[242] = 0x77;
+    thePanel().Image().Write(242, {0x77});
     thePanel().StoreUploadTime();
-    EXPECT_EQ(std::vector<std::uint8_t>(thePanel().panelImage.begin() + 240, thePanel().panelImage.begin() + 246),
+    EXPECT_EQ(thePanel().Image().Read(240, 6),
               (std::vector<std::uint8_t>{14, 5, 0x77, 3, 3, 26}));
 }
 
 TEST_F(ClockTest, FormatsAreBitsOfTheImage) {
     EXPECT_EQ(thePanel().GetTimeDateFormat(0), 0);
-    thePanel().panelImage[0x310] = 0x08;
+    thePanel().Image().Write(0x310, {0x08});
     EXPECT_EQ(thePanel().GetTimeDateFormat(0), 1);
-    thePanel().panelImage[0x310] = 0x28;
+    thePanel().Image().Write(0x310, {0x28});
     EXPECT_EQ(thePanel().GetTimeDateFormat(1), 2);
     EXPECT_EQ(thePanel().GetTimeDateFormat(2), 0);
 }
 
 TEST_F(ClockTest, StampsTheInstallationOnceAndTheDiagnosticAlways) {
     theService().SetWallClock(1772546700);  // 2026-03-03 16:05 local
-    thePanel().panelImage[0x310] = 0x18;    // 24-hour, day first
+    thePanel().Image().Write(0x310, {0x18});    // 24-hour, day first
     CTableDef& account = site.Table(0);
     account.SetValue(0, 16, "   ");
     thePanel().UpdateTimeFormatCells();
@@ -109,30 +109,30 @@ TEST_F(ClockTest, StampsTheInstallationOnceAndTheDiagnosticAlways) {
 TEST_F(ClockTest, StampsFollowThePanelsFormats) {
     theService().SetWallClock(1772546700);  // 2026-03-03 16:05 local
     CPanel& panel = thePanel();
-    panel.panelImage[0x310] = 0x18;  // 24-hour, day first, as the site was saved
+    panel.Image().Write(0x310, {0x18});  // 24-hour, day first, as the site was saved
     CTableDef& account = site.Table(0);
     account.SetValue(0, 16, "");
     panel.UpdateTimeFormatCells();
     ASSERT_EQ(account.GetValue(0, 17), "3/3/2026,16:05");
-    panel.siteChanged = false;
+    panel.ClearSiteChanged();
     // The upload brings the panel's own formats: 12-hour, month first.
-    panel.panelImage[0x310] = 0x00;
+    panel.Image().Write(0x310, {0x00});
     panel.LoadTablesFromImage();
     EXPECT_EQ(account.GetValue(0, 16), "3-3-2026,04:05 PM");
     EXPECT_EQ(account.GetValue(0, 17), "3-3-2026,04:05 PM");
-    EXPECT_TRUE(panel.siteChanged);
+    EXPECT_TRUE(panel.IsSiteChanged());
     // Nothing changes a second time; an operator's own text is left alone.
-    panel.siteChanged = false;
+    panel.ClearSiteChanged();
     account.SetValue(0, 16, "set up by Bob");
     panel.LoadTablesFromImage();
     EXPECT_EQ(account.GetValue(0, 16), "set up by Bob");
     EXPECT_EQ(account.GetValue(0, 17), "3-3-2026,04:05 PM");
-    EXPECT_FALSE(panel.siteChanged);
+    EXPECT_FALSE(panel.IsSiteChanged());
     // The panel's own forms of a date and a time.
     const DateTimeFields moment{2026, 12, 17, 18, 42, 7};
     EXPECT_EQ(panel.FormatPanelDate(moment), "12-17-2026");
     EXPECT_EQ(panel.FormatPanelTime(moment, false), "06:42 PM");
-    panel.panelImage[0x310] = 0x18;
+    panel.Image().Write(0x310, {0x18});
     EXPECT_EQ(panel.FormatPanelDate(moment), "17/12/2026");
     EXPECT_EQ(panel.FormatPanelTime(moment, true), "18:42:07");
 }

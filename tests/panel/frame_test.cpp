@@ -83,7 +83,7 @@ TEST_F(FrameLine, TheAssemblerCutsFramesAsTheyArriveAndResynchronisesByteByByte)
 }
 
 TEST_F(FrameLine, AfterTheGatewayStartOnlyTheFiveByteAcknowledgeLogsIn) {
-    panel.m_strDownloadCode = "1234";
+    panel.SetDownloadCode("1234");
     panel.SendStartFrame();
     loop.runFor(1);
     ASSERT_EQ(Sent(0xA8).size(), 1u);
@@ -104,22 +104,22 @@ TEST_F(FrameLine, TheGateSendsNothingWithoutASessionAndKeepsNoAcknowledge) {
     LogIn();
     ASSERT_TRUE(panel.SendMemoryMessage(0x41, 0x300, {7}));
     EXPECT_EQ(panel.GetSessionFlags(), CPanel::kLoggedIn | CPanel::kWaitingReply);
-    panel.SetRetryCount(3);
+    panel.GiveUpResends();
     panel.SetSessionWaitFlag(false);
     EXPECT_TRUE(panel.TransmitFrame(BuildFrame(0x02)));
     EXPECT_TRUE(panel.TransmitFrame(BuildFrame(0x04)));
     EXPECT_EQ(panel.GetSessionFlags(), CPanel::kLoggedIn);
-    EXPECT_EQ(panel.GetRetryCount(), 3);
+    EXPECT_EQ(panel.GetRetryCount(), CPanel::kResendsGiveUp);
     loop.runFor(1);
     EXPECT_EQ(sent.size(), 3u);
 }
 
 TEST_F(FrameLine, ALoginNeedsFourCharacters) {
-    panel.m_strDownloadCode = "12a";
+    panel.SetDownloadCode("12a");
     panel.Login();
     loop.runFor(1);
     EXPECT_TRUE(sent.empty());
-    panel.m_strDownloadCode = "a1b2";
+    panel.SetDownloadCode("a1b2");
     panel.Login();
     loop.runFor(1);
     ASSERT_EQ(Sent(0x24).size(), 1u);

@@ -94,7 +94,7 @@ TEST(PanelLookups, TablesColumnsAndCounters) {
     EXPECT_EQ(FindCellByAddress(0x60C, record, column), &site.Table(13));
     EXPECT_EQ(record, 1);
     EXPECT_EQ(column, 1);
-    thePanel().knownSiteNames = {"a", "b"};
+    thePanel().SetKnownSiteNames({"a", "b"});
     EXPECT_EQ(FindSiteName("b"), 1);
     EXPECT_EQ(FindSiteName("c"), -1);
     int type = -1;
@@ -109,14 +109,14 @@ TEST(PanelLookups, DeviceNumbersAndEnrolledMarks) {
     site.WriteModel("devices", DeviceModel());
     site.Open("devices");
     CTableDef& zones = site.Table(13);
-    auto& image = thePanel().panelImage;
-    image[0x600 + 10] = 0x34;
-    image[0x601 + 10] = 0x12;
-    image[0x602 + 10] = 23;  // gas
-    image[0x603 + 10] = 1;
-    image[0x602 + 20] = 254;  // wired: the number is the low byte alone
-    image[0x600 + 20] = 0x7F;
-    image[0x601 + 20] = 0x01;
+    MemoryImage& image = thePanel().Image();
+    image.Write(0x600 + 10, {0x34});
+    image.Write(0x601 + 10, {0x12});
+    image.Write(0x602 + 10, {23});  // gas
+    image.Write(0x603 + 10, {1});
+    image.Write(0x602 + 20, {254});  // wired: the number is the low byte alone
+    image.Write(0x600 + 20, {0x7F});
+    image.Write(0x601 + 20, {0x01});
     thePanel().LoadTablesFromImage();
     EXPECT_EQ(zones.GetValue(1, 1), "Gas");
     EXPECT_EQ(zones.GetValue(1, 2), "230 - 4660");
@@ -128,7 +128,7 @@ TEST(PanelLookups, DeviceNumbersAndEnrolledMarks) {
     EXPECT_EQ(name, "Gas");
 
     // Enrolled marks of a device table feed the device data.
-    image[0x701] = 2;
+    image.Write(0x701, {2});
     thePanel().LoadTableFromImage(true, &site.Table(6), true);
     EXPECT_EQ(site.Table(6).GetRowStatus(1), 2);
     EXPECT_TRUE(thePanel().GetDeviceData().IsPreEnrolled(5, 1));
@@ -144,7 +144,7 @@ TEST(PanelLookups, MirroredAndReversedCells) {
     CTableDef& keyfobs = site.Table(6);
     EXPECT_TRUE(thePanel().AutoSendCell(&keyfobs, 4, 1, "B"));
     EXPECT_EQ(keyfobs.GetValue(1, 5), "B");
-    EXPECT_EQ(thePanel().panelImage[0x723], 1);
+    EXPECT_EQ(thePanel().Image().Byte(0x723), 1);
     EXPECT_FALSE(thePanel().AutoSendCell(&keyfobs, 2, 1, "x"));
     EXPECT_FALSE(thePanel().AutoSendCell(&keyfobs, 4, 9, "x"));
     std::string text = "A1B2C3D4";
@@ -161,14 +161,14 @@ TEST(PanelLookups, RebuildingOneTableKeepsTheOthers) {
     SiteFixture site;
     site.WriteModel("devices", DeviceModel());
     CTarvDoc& document = site.Open("devices");
-    auto& image = thePanel().panelImage;
-    image[0x700] = 9;
-    image[0x603] = 9;
+    MemoryImage& image = thePanel().Image();
+    image.Write(0x700, {9});
+    image.Write(0x603, {9});
     thePanel().RebuildImage(document.GetTableIndexById(6));
-    EXPECT_EQ(image[0x700], 0);  // rewritten from the cell's option text
-    EXPECT_EQ(image[0x603], 9);
+    EXPECT_EQ(image.Byte(0x700), 0);  // rewritten from the cell's option text
+    EXPECT_EQ(image.Byte(0x603), 9);
     thePanel().RebuildImage(99);  // no such table: nothing
-    EXPECT_EQ(image[0x603], 9);
+    EXPECT_EQ(image.Byte(0x603), 9);
     EXPECT_TRUE(thePanel().LoadCellAtAddress(0x603, {1}));
     EXPECT_EQ(site.Table(13).GetValue(0, 3), "Enrolled");
     EXPECT_FALSE(thePanel().LoadCellAtAddress(0x5000, {1}));

@@ -17,7 +17,7 @@ protected:
 };
 
 TEST_F(MemoryMessages, FrameLayouts) {
-    for (std::uint32_t i = 0; i < 16; ++i) panel.panelImage[0x300 + i] = static_cast<std::uint8_t>(0x80 + i);
+    for (std::uint32_t i = 0; i < 16; ++i) panel.Image().Write(0x300 + i, {static_cast<std::uint8_t>(0x80 + i)});
     struct Case {
         int generation;
         std::uint8_t opcode;
@@ -91,19 +91,19 @@ TEST_F(MemoryMessages, TheMessageBuffer) {
 TEST_F(MemoryMessages, RepliesAreStoredOnceAndAcknowledged) {
     Bytes block = {0x00, 0x03, 1, 2, 3, 4, 5, 6, 7, 8};
     Answer(0x33, block);
-    EXPECT_EQ(panel.panelImage[0x300], 1);
+    EXPECT_EQ(panel.Image().Byte(0x300), 1);
     EXPECT_EQ(Sent(0x02).size(), 1u);
     // A repeat (the panel missed the acknowledge) is answered, not stored.
     block[2] = 99;
     Answer(0x33, block);
-    EXPECT_EQ(panel.panelImage[0x300], 1);
+    EXPECT_EQ(panel.Image().Byte(0x300), 1);
     EXPECT_EQ(Sent(0x02).size(), 2u);
     // An extended reply of 3 data bytes on a newer protocol.
     Generation(3);
     Answer(0x3F, {0xFF, 0xFF, 7, 0x00, 0x10, 0x01, 0x00, 0xA, 0xB, 0xC});
-    EXPECT_EQ(panel.panelImage[0x11000], 0xA);
-    EXPECT_EQ(panel.panelImage[0x11002], 0xC);
-    EXPECT_EQ(panel.panelImage[0x11003], 0);
+    EXPECT_EQ(panel.Image().Byte(0x11000), 0xA);
+    EXPECT_EQ(panel.Image().Byte(0x11002), 0xC);
+    EXPECT_EQ(panel.Image().Byte(0x11003), 0);
     // An extended reply whose length does not cover its address is dropped.
     Answer(0x3F, {0xFF, 0xFF, 2, 0x00, 0x20});
     EXPECT_EQ(Sent(0x02).size(), 3u);
@@ -111,12 +111,12 @@ TEST_F(MemoryMessages, RepliesAreStoredOnceAndAcknowledged) {
 
 TEST_F(MemoryMessages, ACancelledUploadAnswersTheNextBlockWithTheCancel) {
     panel.SetSessionFlags(CPanel::kLoggedIn | CPanel::kWholeUpload | CPanel::kWaitingReply);
-    panel.m_bAbortUpload = true;
+    panel.Transfers().RequestAbortUpload();
     Answer(0x33, {0x00, 0x03, 1, 2, 3, 4, 5, 6, 7, 8});
     EXPECT_EQ(Sent(0x0C).size(), 1u);
     EXPECT_TRUE(Sent(0x02).empty());
     EXPECT_EQ(panel.GetSessionFlags(), CPanel::kLoggedIn);
-    EXPECT_EQ(panel.panelImage[0x300], 0);
+    EXPECT_EQ(panel.Image().Byte(0x300), 0);
 }
 
 TEST_F(MemoryMessages, DuringADownloadOnAModemDataLineRepliesGetNoAnswer) {
@@ -124,12 +124,12 @@ TEST_F(MemoryMessages, DuringADownloadOnAModemDataLineRepliesGetNoAnswer) {
     panel.SetSessionFlags(CPanel::kLoggedIn | CPanel::kListDownload);
     Answer(0x33, {0x00, 0x03, 1, 2, 3, 4, 5, 6, 7, 8});
     EXPECT_TRUE(sent.empty());
-    EXPECT_EQ(panel.panelImage[0x300], 0);
+    EXPECT_EQ(panel.Image().Byte(0x300), 0);
     com.connectionState = kSerialOpen;
 }
 
 TEST_F(MemoryMessages, AReadWaitsForEveryBlockAndTheLastOneEndsTheWait) {
-    for (std::uint32_t i = 0; i < 16; ++i) panel.panelImage[0x400 + i] = 0xEE;
+    for (std::uint32_t i = 0; i < 16; ++i) panel.Image().Write(0x400 + i, {0xEE});
     loop.post([this] {
         Answer(0x33, {0x00, 0x04, 1, 1, 1, 1, 1, 1, 1, 1});
         EXPECT_TRUE(panel.GetSessionFlags() & CPanel::kWaitingReply);
@@ -138,7 +138,7 @@ TEST_F(MemoryMessages, AReadWaitsForEveryBlockAndTheLastOneEndsTheWait) {
     EXPECT_TRUE(panel.ReadMemory(0x5A, 0x400, 2));
     const Bytes request = Sent(0x5A).at(0);
     EXPECT_EQ(request[4], 2);  // blocks
-    EXPECT_EQ(panel.panelImage[0x40F], 2);
+    EXPECT_EQ(panel.Image().Byte(0x40F), 2);
 }
 
 TEST_F(MemoryMessages, WhatCannotGoOutFailsAtOnceAndNothingRunsWithoutASession) {
@@ -154,9 +154,9 @@ TEST_F(MemoryMessages, WhatCannotGoOutFailsAtOnceAndNothingRunsWithoutASession) 
     // 16 bits of it, and nothing lies beyond the protocol's limit.
     Generation(3);
     EXPECT_FALSE(panel.ReadMemory(0xFFF8, 16));
-    panel.m_nBlockSize = 176;
+    panel.SetBlockSize(176);
     EXPECT_FALSE(panel.ReadMemory(0x20000, 16));
-    panel.m_nBlockSize = 8;
+    panel.SetBlockSize(8);
     Generation(2);
     EXPECT_TRUE(sent.empty());
     EXPECT_EQ(panel.GetSessionFlags(), CPanel::kLoggedIn);
@@ -166,7 +166,7 @@ TEST_F(MemoryMessages, WhatCannotGoOutFailsAtOnceAndNothingRunsWithoutASession) 
 
     // Without the logged-in bit no transfer starts.
     panel.SetSessionFlags(0);
-    panel.m_bUploaded = true;
+    panel.SetUploaded(true);
     EXPECT_FALSE(panel.DownloadAddressLists({0x300}, {}, {}, "x"));
     EXPECT_FALSE(panel.UploadDiagnosticTables({0x300}, "x"));
     panel.FullDownload();

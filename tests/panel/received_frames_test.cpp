@@ -17,7 +17,7 @@ using Bytes = std::vector<std::uint8_t>;
 class ReceivedFrames : public SessionLine {
 protected:
     void StartLogin() {
-        panel.m_strDownloadCode = "5555";
+        panel.SetDownloadCode("5555");
         panel.Login();
         loop.runFor(1);
     }
@@ -27,14 +27,14 @@ TEST_F(ReceivedFrames, IdentificationLogsInOnceAndSetsTheBlockSize) {
     StartLogin();
     Answer(Identification(0, 21, 5, 0x3C));
     EXPECT_EQ(panel.GetSessionFlags(), CPanel::kLoggedIn);
-    EXPECT_EQ(panel.m_nBlockSize, 176);
+    EXPECT_EQ(panel.BlockSize(), 176);
     EXPECT_EQ(site.test.context().app().GetStatusIcon(), 3);
     // The tiny model's flag word is 1: no state from the panel.
     EXPECT_EQ(panel.GetPanelState(), -1);
     // Again while logged in: acknowledged, nothing else.
-    panel.m_nBlockSize = 8;
+    panel.SetBlockSize(8);
     Answer(Identification(0, 21, 5, 0x3C));
-    EXPECT_EQ(panel.m_nBlockSize, 8);
+    EXPECT_EQ(panel.BlockSize(), 8);
     EXPECT_EQ(Sent(0x02).size(), 2u);
 }
 
@@ -42,13 +42,13 @@ TEST_F(ReceivedFrames, OverTheGatewayLargeBlocksAreNotUsed) {
     site.test.context().service().WriteSetting(comm_settings::WorkingModeSection(0), "Mode", "9");
     StartLogin();
     Answer(Identification(0, 21, 0, 0x3C));
-    EXPECT_EQ(panel.m_nBlockSize, 8);
+    EXPECT_EQ(panel.BlockSize(), 8);
 }
 
 TEST_F(ReceivedFrames, AnUnknownModelEndsTheSession) {
     StartLogin();
     Answer(Identification(3, 77));
-    EXPECT_TRUE(panel.m_bModelUnknown);
+    EXPECT_TRUE(panel.IsModelUnknown());
     EXPECT_EQ(panel.GetSessionFlags(), 0u);
     bool named = false;
     for (const auto& request : site.test.presenter.shown)
@@ -74,7 +74,7 @@ TEST_F(ReceivedFrames, TheSiteFollowsThePanelsModel) {
     EXPECT_EQ(panel.GetSessionFlags(), CPanel::kLoggedIn);
     // Binding 0 makes a new site from the panel's model.
     panel.SetSessionFlags(CPanel::kLoginPending);
-    panel.m_nSiteBinding = 0;
+    panel.SetSiteBinding(0);
     Answer(Identification(0, 22));
     EXPECT_EQ(site.Document().GetModel()->subtype, 22);
 }

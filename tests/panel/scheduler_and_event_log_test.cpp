@@ -30,14 +30,14 @@ TEST(SchedulerCells, SlotBytesAndTheirTexts) {
     CTableDef& table = site.Table(11);
     CPanel& panel = thePanel();
     const std::uint32_t day1_slot1 = 0x500 + 16;
-    panel.panelImage[day1_slot1] = 0x93;
+    panel.Image().Write(day1_slot1, {0x93});
     const bool is24 = site.test.context().service().Is24HourClock();
     EXPECT_EQ(panel.GetSchedulerCellText(&table, 0, 1, 1), is24 ? "18:30" : "06:30 PM");
     panel.SetSchedulerCell(&table, 0, 2, 1, "--:--");
-    EXPECT_EQ(panel.panelImage[0x500 + 24], 0xFF);
+    EXPECT_EQ(panel.Image().Byte(0x500 + 24), 0xFF);
     EXPECT_EQ(panel.GetSchedulerCellText(&table, 0, 2, 1), "--:--");
     panel.SetSchedulerCell(&table, 1, 1, 2, is24 ? "07:45" : "07:45 AM");
-    EXPECT_EQ(panel.panelImage[0x500 + 64 + 17], 7 * 8 + 4);
+    EXPECT_EQ(panel.Image().Byte(0x500 + 64 + 17), 7 * 8 + 4);
     EXPECT_EQ(panel.GetSchedulerCellText(&table, 1, 1, 2), is24 ? "07:40" : "07:40 AM");
     EXPECT_EQ(panel.GetSchedulerCellText(&table, 0, 1, 9), "");
     EXPECT_EQ(panel.GetSchedulerCellText(nullptr, 0, 1, 1), "");
@@ -80,7 +80,7 @@ protected:
         CPanel& panel = thePanel();
         const std::uint32_t at = base + 8 * static_cast<std::uint32_t>(slot);
         const std::uint8_t bytes[8] = {0, 30, 12, 2, 3, 26, source, code};
-        for (int i = 0; i < 8; ++i) panel.panelImage[at + static_cast<std::uint32_t>(i)] = bytes[i];
+        for (int i = 0; i < 8; ++i) panel.Image().Write(at + static_cast<std::uint32_t>(i), {bytes[i]});
     }
     int Decode(std::vector<std::string>& texts) {
         thePanel().LoadTablesFromImage();
@@ -95,34 +95,34 @@ TEST_F(EventLogDecoding, RingsByTheModelsFlags) {
     CPanel& panel = thePanel();
     std::vector<std::string> texts;
     // 250 records from the Time column's address - 1; not wrapped, 17 written.
-    panel.panelImage[0x2001 - 3] = 0;
-    panel.panelImage[0x2001 - 2] = 17;
+    panel.Image().Write(0x2001 - 3, {0});
+    panel.Image().Write(0x2001 - 2, {17});
     for (int i = 0; i < 17; ++i) Record(0x2000, i, 1, 'A');
     EXPECT_EQ(Decode(texts), 17);
     EXPECT_EQ(texts.size(), 17u * 6);
     EXPECT_EQ(texts[3], "Alarm");
     // Wrapped: all 250, the oldest at the next slot.
-    panel.panelImage[0x2001 - 3] = 1;
+    panel.Image().Write(0x2001 - 3, {1});
     Record(0x2000, 17, 9, 'A');
     EXPECT_EQ(Decode(texts), 250);
     EXPECT_EQ(texts[1], "009");
 
     // The 100-record ring of table 26: a position above 99 means wrapped.
     Show(26);
-    panel.panelImage[0x4DF] = 130;
+    panel.Image().Write(0x4DF, {130});
     Record(0x4E0, 30, 5, 'A');
     EXPECT_EQ(Decode(texts), 100);
     EXPECT_EQ(texts[1], "005");
-    panel.panelImage[0x4DF] = 12;
+    panel.Image().Write(0x4DF, {12});
     EXPECT_EQ(Decode(texts), 12);
 }
 
 TEST_F(EventLogDecoding, TheThousandRingReadsAtMostAThousand) {
     Open("0x40");
     Show(7);
-    thePanel().panelImage[0x8005] = 0;
-    thePanel().panelImage[0x8006] = 0xE9;  // 1001
-    thePanel().panelImage[0x8007] = 0x03;
+    thePanel().Image().Write(0x8005, {0});
+    thePanel().Image().Write(0x8006, {0xE9});  // 1001
+    thePanel().Image().Write(0x8007, {0x03});
     std::vector<std::string> texts;
     EXPECT_EQ(thePanel().DecodeEventLog(texts), 1000);
 }
@@ -132,7 +132,7 @@ TEST_F(EventLogDecoding, SourcesAndSpecialEventsByProtocol) {
     Show(7);
     site.Table(6).SetValue(5, 1, "Anna");
     CPanel& panel = thePanel();
-    panel.panelImage[0x2001 - 2] = 2;
+    panel.Image().Write(0x2001 - 2, {2});
     Record(0x2000, 0, 70, 'k');
     Record(0x2000, 1, 3, 'A');
     std::vector<std::string> texts;

@@ -41,7 +41,7 @@ std::vector<std::uint8_t> SessionLine::Identification(std::uint8_t type, std::ui
 }
 
 void SessionLine::LogIn() {
-    panel.m_strDownloadCode = "5555";
+    panel.SetDownloadCode("5555");
     panel.Login();
     loop.runFor(1);
     Answer(Identification(0, 21));

@@ -23,7 +23,7 @@ TEST_F(SessionTimer, AnUnansweredRequestIsSentAgainOnTheFourthTick) {
 }
 
 TEST_F(SessionTimer, AnAcknowledgedLoginIsSentAgainUntilTheIdentificationComes) {
-    panel.m_strDownloadCode = "5555";
+    panel.SetDownloadCode("5555");
     panel.Login();
     loop.runFor(1);
     Answer(0x02);

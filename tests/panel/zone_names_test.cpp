@@ -41,9 +41,9 @@ std::string ZoneModel(int type, std::uint32_t flags, bool zone_settings = true) 
 }
 
 void PutName(std::uint32_t index, const std::string& bytes) {
-    auto at = thePanel().panelImage.begin() + 6400 + 16 * index;
-    std::fill_n(at, 16, 0);
-    std::copy(bytes.begin(), bytes.end(), at);
+    const std::uint32_t at = 6400 + 16 * index;
+    thePanel().Image().Fill(at, 16, 0);
+    thePanel().Image().Write(at, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
 }
 
 }  // namespace

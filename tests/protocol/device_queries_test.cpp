@@ -15,18 +15,20 @@
 
 namespace {
 
+using QueryKind = ::DeviceQueries::QueryKind;
+
 class DeviceQueries : public ::testing::Test {
 protected:
     DeviceQueries() : p(true, 2) {}
     void SetUp() override {
         ASSERT_TRUE(p.LogIn());
         ASSERT_EQ(p.session.RequestProtocolVersion(), 1);
-        ASSERT_TRUE(p.PollUntil([this] { return p.session.m_bPollIdle; }, 60000));
+        ASSERT_TRUE(p.PollUntil([this] { return p.session.Queries().IsPollIdle(); }, 60000));
         ASSERT_EQ(App().panelProtocolVersion, 2);
     }
     CTarvApp& App() { return p.site.test.context().app(); }
     CProgressDlg& Progress() { return p.site.test.context().progressDlg(); }
-    bool Ended() { return p.session.m_bPollIdle; }
+    bool Ended() { return p.session.Queries().IsPollIdle(); }
     // The 0xB0 requests of a data code, as (sub-type, data code) pairs.
     std::vector<std::pair<int, int>> Requests() const {
         std::vector<std::pair<int, int>> requests;
@@ -37,7 +39,7 @@ protected:
 };
 
 TEST_F(DeviceQueries, TheVersionReplyEndsItsQuery) {
-    EXPECT_EQ(p.session.m_nVersionStep, 6);
+    EXPECT_EQ(p.session.Queries().Step(QueryKind::Version), 6);
     EXPECT_EQ(App().commandBusyMask, 0u);
     EXPECT_EQ(p.Cell(49, 0, "Protocol Version"), "2");
 }
@@ -62,8 +64,8 @@ TEST_F(DeviceQueries, SignalStrengthRunsTheDayQueryThenRoundsOfNowAndStops) {
     ASSERT_EQ(p.session.UploadRssiNow(), 1);
     EXPECT_TRUE(Progress().IsVisible());
     ASSERT_TRUE(p.PollUntil([this] { return Ended(); }));
-    EXPECT_EQ(p.session.m_nQueryCode, 66);
-    EXPECT_EQ(p.session.m_nRssiStep, 6);
+    EXPECT_EQ(p.session.Queries().ActiveQuery(), 66);
+    EXPECT_EQ(p.session.Queries().Step(QueryKind::Rssi), 6);
     EXPECT_EQ(App().commandBusyMask & CPanel::kRssiBusy, 0u);
     EXPECT_FALSE(Progress().IsVisible());
     const std::vector<std::pair<int, int>> expected = {{1, 0}, {0, 1}, {1, 1}, {1, 1}, {4, 1}};
@@ -82,9 +84,9 @@ TEST_F(DeviceQueries, SignalStrengthRunsTheDayQueryThenRoundsOfNowAndStops) {
 TEST_F(DeviceQueries, DeviceConfigurationReportsEachZone) {
     p.Show(13);
     ASSERT_EQ(p.session.StartDeviceConfiguration(), 1);
-    EXPECT_EQ(p.session.m_nDeviceClassMask, 8);
+    EXPECT_EQ(p.session.Queries().DeviceClassMask(), 8);
     ASSERT_TRUE(p.PollUntil([this] { return Ended(); }));
-    EXPECT_EQ(p.session.m_nQueryCode, 66);
+    EXPECT_EQ(p.session.Queries().ActiveQuery(), 66);
     EXPECT_EQ(p.Cell(13, 0, "Device Cfg"), "Updated");
     EXPECT_EQ(p.Cell(13, 2, "Device Cfg"), "Not Updated");
     EXPECT_EQ(Requests().back(), std::make_pair(1, 2));
@@ -94,7 +96,7 @@ TEST_F(DeviceQueries, AWalkTestMarksTheZonesSeenAndCarriesTheUserCode) {
     p.Show(13);
     ASSERT_EQ(p.session.StartWalkTest(), 1);
     ASSERT_TRUE(p.PollUntil([this] { return Ended(); }));
-    EXPECT_EQ(p.session.m_nWalkTestStep, 6);
+    EXPECT_EQ(p.session.Queries().Step(QueryKind::WalkTest), 6);
     EXPECT_EQ(p.Cell(13, 0, "Walk Test"), "Tested");
     EXPECT_EQ(p.Cell(13, 3, "Walk Test"), "Not Tested");
     EXPECT_EQ(p.layer.GetWalkTestCount(13), 3);
@@ -121,7 +123,7 @@ TEST_F(DeviceQueries, TroubleAndStatusAsksEveryCodeThenTheChannelsAndModes) {
     p.OpenKeypad();
     p.Show(48);
     ASSERT_EQ(p.session.UploadTroubleAndStatus(), 1);
-    ASSERT_TRUE(p.PollUntil([this] { return Ended() && p.session.m_nQueryCode == 7; }));
+    ASSERT_TRUE(p.PollUntil([this] { return Ended() && p.session.Queries().ActiveQuery() == 7; }));
     std::vector<int> codes;
     for (const auto& [sub_type, code] : Requests())
         if (sub_type == 1 && code != 3) codes.push_back(code);
@@ -142,10 +144,10 @@ TEST_F(DeviceQueries, AStopEndsACollectingQueryWithOneStopRequest) {
     p.Show(13);
     p.panel->messageLayer().data().rssiNowRounds = 1000;
     ASSERT_EQ(p.session.UploadRssiNow(), 1);
-    ASSERT_TRUE(p.PollUntil([this] { return p.session.m_nQueryCode == 1 && p.session.m_nRssiStep >= 3; }));
+    ASSERT_TRUE(p.PollUntil([this] { return p.session.Queries().ActiveQuery() == 1 && p.session.Queries().Step(QueryKind::Rssi) >= 3; }));
     p.session.StopDeviceCommand(3);
     ASSERT_TRUE(p.PollUntil([this] { return Ended(); }, 2000));
-    EXPECT_EQ(p.session.m_nQueryCode, 66);
+    EXPECT_EQ(p.session.Queries().ActiveQuery(), 66);
     const auto requests = Requests();
     EXPECT_EQ(std::count(requests.begin(), requests.end(), std::make_pair(4, 1)), 1);
 }
@@ -159,24 +161,24 @@ protected:
 };
 
 TEST_F(PollRules, NothingMovesWhileThePollIsIdle) {
-    site.panel.m_bPollIdle = true;
-    site.panel.m_nQueryCode = 25;
-    site.panel.m_nStatusStep = 0;
+    site.panel.Queries().SetPollIdle(true);
+    site.panel.Queries().SetActiveQuery(25);
+    site.panel.Queries().SetStep(QueryKind::Status, 0);
     for (int i = 0; i < 20; ++i) site.panel.PollTick();
-    EXPECT_EQ(site.panel.m_nStatusStep, 0);
-    EXPECT_EQ(site.panel.m_nQueryTicks, 0);
+    EXPECT_EQ(site.panel.Queries().Step(QueryKind::Status), 0);
+    EXPECT_EQ(site.panel.Queries().QueryTicks(), 0);
 }
 
 TEST_F(PollRules, AnUnacknowledgedStatusCodeMovesOnAfterTheEleventhTick) {
-    site.panel.m_nQueryCode = 25;
-    site.panel.m_nStatusStep = 0;
+    site.panel.Queries().SetActiveQuery(25);
+    site.panel.Queries().SetStep(QueryKind::Status, 0);
     for (int i = 0; i < 10; ++i) site.panel.PollTick();
-    EXPECT_EQ(site.panel.m_nStatusStep, 0);
+    EXPECT_EQ(site.panel.Queries().Step(QueryKind::Status), 0);
     site.panel.PollTick();
-    EXPECT_EQ(site.panel.m_nStatusStep, 2);
+    EXPECT_EQ(site.panel.Queries().Step(QueryKind::Status), 2);
     site.panel.PollTick();
-    EXPECT_EQ(site.panel.m_nQueryCode, 16);
-    EXPECT_EQ(site.panel.m_nLastStatusCode, 16);
+    EXPECT_EQ(site.panel.Queries().ActiveQuery(), 16);
+    EXPECT_EQ(site.panel.Queries().LastStatusCode(), 16);
 
     int next = 0;
     EXPECT_TRUE(GetNextStatusDataCode(36, next));
@@ -187,9 +189,9 @@ TEST_F(PollRules, AnUnacknowledgedStatusCodeMovesOnAfterTheEleventhTick) {
 
 TEST_F(PollRules, OnANewerProtocolTheRssiNowQueryEndsOnceTheLibraryIsDone) {
     site.test.context().app().panelProtocolVersion = 3;
-    site.panel.m_nQueryCode = 1;
+    site.panel.Queries().SetActiveQuery(1);
     site.panel.PollTick();
-    EXPECT_EQ(site.panel.m_nQueryCode, 66);
+    EXPECT_EQ(site.panel.Queries().ActiveQuery(), 66);
 }
 
 }  // namespace

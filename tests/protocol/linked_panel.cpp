@@ -95,7 +95,7 @@ LinkedPanel::~LinkedPanel() {
 }
 
 bool LinkedPanel::LogIn() {
-    session.m_strDownloadCode = "5555";
+    session.SetDownloadCode("5555");
     if (com.Connect(1) == 0) return false;
     loop.runUntil([this] { return (session.GetSessionFlags() & CPanel::kLoggedIn) || session.GetSessionFlags() == 0; },
                   60000);

@@ -279,13 +279,13 @@ TEST_F(LayerOnItsOwn, OlderDeviceRepliesStayInsideTheirData) {
     site.SetCell(13, 1, "Enrolled", "Enrolled");
     CPanel& panel = site.panel;
     // A 24-hour answer for the zones needs one value per zone of the class.
-    panel.m_nQueryCode = 0;
-    panel.m_nRssiStep = 1;
+    panel.Queries().SetActiveQuery(0);
+    panel.Queries().SetStep(DeviceQueries::QueryKind::Rssi, 1);
     Requested(0xB0);
     Bytes short_one = {8, 0, 0, 0};
     short_one.resize(33, 2);
     Feed(Extended(3, 0, short_one));
-    EXPECT_EQ(panel.m_nRssiStep, 2);  // the step moves, the data are dropped
+    EXPECT_EQ(panel.Queries().Step(DeviceQueries::QueryKind::Rssi), 2);  // the step moves, the data are dropped
     EXPECT_NE(site.Cell(13, 0, "24H RSSI"), "Strong");
     EXPECT_FALSE(Waiting());
     Bytes whole = {8, 0, 0, 0};
@@ -296,7 +296,7 @@ TEST_F(LayerOnItsOwn, OlderDeviceRepliesStayInsideTheirData) {
     EXPECT_NE(site.Cell(13, 1, "24H RSSI"), "Strong");
 
     // Replies too short for what a parser reads change nothing and end the wait.
-    panel.m_nLastStatusCode = 36;
+    panel.Queries().SetLastStatusCode(36);
     for (std::uint8_t code : {1, 2, 3, 4, 5, 7, 36}) {
         Requested(0xB0);
         Feed(Extended(3, code, {}));
@@ -305,7 +305,7 @@ TEST_F(LayerOnItsOwn, OlderDeviceRepliesStayInsideTheirData) {
     }
 
     // A version reply before its acknowledgement is ignored, but ends the wait.
-    panel.m_nVersionStep = 0;
+    panel.Queries().SetStep(DeviceQueries::QueryKind::Version, 0);
     Requested(0xB0);
     Feed(Extended(3, 3, {7, 0}));
     EXPECT_FALSE(Waiting());
@@ -315,7 +315,7 @@ TEST_F(LayerOnItsOwn, OlderDeviceRepliesStayInsideTheirData) {
 TEST_F(LayerOnItsOwn, NoParserReadsPastAFrameShorterThanItsCount) {
     site.Show(13);
     site.SetCell(13, 0, "Enrolled", "Enrolled");
-    site.panel.m_nLastStatusCode = 36;
+    site.panel.Queries().SetLastStatusCode(36);
     // Byte 4 claims 200 data bytes; the memory behind the frame holds what
     // a read past its end would take for data and a tag.
     Bytes frame(300, 67);
@@ -339,8 +339,8 @@ TEST_F(LayerOnItsOwn, FromProtocolThreeAReplyNeedNotHoldAWholeClass) {
     site.Show(13);
     site.panel.GetDeviceData().AddEnrolled(3, 0);
     site.panel.GetDeviceData().AddEnrolled(3, 1);
-    site.panel.m_nQueryCode = 0;
-    site.panel.m_nRssiStep = 1;
+    site.panel.Queries().SetActiveQuery(0);
+    site.panel.Queries().SetStep(DeviceQueries::QueryKind::Rssi, 1);
     Requested(0xB0);
     Feed(Extended(3, 0, {8, 0, 0, 0, 2, 1}));
     EXPECT_EQ(site.Cell(13, 0, "24H RSSI"), "Strong");
@@ -352,20 +352,20 @@ TEST_F(LayerOnItsOwn, AnExtendedFrameTooLongForTheLibraryIsDropped) {
     // no frame at all: neither cut short for the library nor taken for an
     // older reply.
     site.test.context().app().panelProtocolVersion = 3;
-    site.panel.m_nQueryCode = 0;
-    site.panel.m_nRssiStep = 1;
+    site.panel.Queries().SetActiveQuery(0);
+    site.panel.Queries().SetStep(DeviceQueries::QueryKind::Rssi, 1);
     Requested(0xB0);
     Bytes data(255, 1);
     data[0] = 8;
     const Bytes frame = Extended(3, 0, data);
     ASSERT_EQ(frame.size(), 263u);
     Feed(frame);
-    EXPECT_EQ(site.panel.m_nRssiStep, 1);
+    EXPECT_EQ(site.panel.Queries().Step(DeviceQueries::QueryKind::Rssi), 1);
     EXPECT_TRUE(Waiting());
 }
 
 TEST_F(LayerOnItsOwn, AStatusReplyShorterThanTheLastShowsNoBitsOfIt) {
-    site.panel.m_nLastStatusCode = 25;
+    site.panel.Queries().SetLastStatusCode(25);
     const std::string field = CProtocol2::GetStatusFieldName(25);
     Requested(0xB0);
     Feed(Extended(3, 25, {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0}));
@@ -379,7 +379,7 @@ TEST_F(LayerOnItsOwn, AStatusReplyShorterThanTheLastShowsNoBitsOfIt) {
 
 TEST_F(LayerOnItsOwn, ThePanelStatusReplyNamesEachPartition) {
     layer.currentKeypilotInterface = &keypad;
-    site.panel.m_nLastStatusCode = 36;
+    site.panel.Queries().SetLastStatusCode(36);
     Requested(0xB0);
     Bytes data(18, 0);
     data[0] = 0x05;  // partitions and quick arm
@@ -412,7 +412,7 @@ TEST_F(LayerOnItsOwn, SerialAndGatewayChunksReachTheLayerWhileItListens) {
 
 TEST_F(LayerOnItsOwn, GarbageFromThePanelNeverCrashesTheLayer) {
     site.Show(13);
-    site.panel.m_nLastStatusCode = 36;
+    site.panel.Queries().SetLastStatusCode(36);
     Requested(0xB0);
     std::vector<std::string> samples;
     for (const Bytes& frame :

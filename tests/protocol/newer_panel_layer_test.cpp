@@ -97,7 +97,7 @@ TEST_F(NewerLayer, DeviceConfigurationOfTheZonesOfASettingsTableShowsProgress) {
     // The window's end submitted a stop, which a stop does not follow.
     EXPECT_EQ(Bridge().lastSubmittedType, cmd_none);
     p.loop.runFor(2000);
-    EXPECT_EQ(p.session.m_nQueryCode, 66);
+    EXPECT_EQ(p.session.Queries().ActiveQuery(), 66);
 }
 
 TEST_F(NewerLayer, AWalkTestOfTheZonesTableTakesEveryZoneAndTheTemperatureZone) {
@@ -116,7 +116,7 @@ TEST_F(NewerLayer, AWalkTestOfTheZonesTableTakesEveryZoneAndTheTemperatureZone) 
 TEST_F(NewerLayer, SignalStrengthRunsTheDayThenTheNowCommand) {
     p.Show(13);
     ASSERT_EQ(p.session.UploadRssiNow(), 1);
-    ASSERT_TRUE(p.loop.runUntil([this] { return p.session.m_nQueryCode == 66 && !is_command_in_progress(); }, 600000));
+    ASSERT_TRUE(p.loop.runUntil([this] { return p.session.Queries().ActiveQuery() == 66 && !is_command_in_progress(); }, 600000));
     const std::vector<command_type_e> expected = {cmd_get_rssi_24h, cmd_start_rssi_now};
     const auto started = Started();
     EXPECT_EQ(std::vector<command_type_e>(started.end() - 2, started.end()), expected);
@@ -132,7 +132,7 @@ TEST_F(NewerLayer, AFailedDayCommandEndsTheSignalStrengthQuery) {
     Enrollment().faults().fail_after_steps = 1;
     p.Show(13);
     ASSERT_EQ(p.session.UploadRssiNow(), 1);
-    ASSERT_TRUE(p.PollUntil([this] { return p.session.m_nQueryCode == 66; }));
+    ASSERT_TRUE(p.PollUntil([this] { return p.session.Queries().ActiveQuery() == 66; }));
     p.loop.runFor(5000);
     const auto started = Started();
     EXPECT_EQ(started.back(), cmd_get_rssi_24h);
@@ -148,13 +148,13 @@ TEST_F(NewerLayer, BypassAddAndDeleteADeviceAndAParameter) {
     RecordingActionDialog dialog;
     p.session.SetActionDialog(&dialog);
     p.session.SendAddDeleteDevice({0x01, 0x00, 0x00, 0x11, 0x22, 0x33, 0x44, 7, 0}, 3, 0);
-    EXPECT_EQ(p.session.m_nQueryCode, 37);
+    EXPECT_EQ(p.session.Queries().ActiveQuery(), 37);
     ASSERT_TRUE(Idle());
     EXPECT_TRUE(Devices().IsEnrolled(3, 7));
     ASSERT_FALSE(dialog.results.empty());
     EXPECT_EQ(dialog.results.back(), std::make_pair(std::string("enrollment result 01"), 1));
     p.session.SendAddDeleteDevice({7, 0}, 3, 1);
-    EXPECT_EQ(p.session.m_nQueryCode, 38);
+    EXPECT_EQ(p.session.Queries().ActiveQuery(), 38);
     ASSERT_TRUE(Idle());
     EXPECT_EQ(dialog.results.back().second, 0);
     EXPECT_EQ(Enrollment().data().devices.count({panelsim::kZone, 7}), 0u);
@@ -187,7 +187,7 @@ TEST_F(NewerLayer, ACommandThePanelNeverEndsTimesOut) {
     p.Show(13);
     const auto started_ms = p.loop.now();
     ASSERT_EQ(p.session.UploadRssiNow(), 1);  // the day command allows 60 s
-    ASSERT_TRUE(p.PollUntil([this] { return p.session.m_nQueryCode == 66; }));
+    ASSERT_TRUE(p.PollUntil([this] { return p.session.Queries().ActiveQuery() == 66; }));
     EXPECT_GE(p.loop.now() - started_ms, 60000);
     EXPECT_LT(p.loop.now() - started_ms, 70000);
     EXPECT_EQ(Bridge().lastCommandStatus, cmd_status_timed_out);

@@ -34,7 +34,7 @@ TEST(PanelDiagnostics, DiagnosticResults) {
     site.panel.ShowDiagnosticResult(13, 1, "Tested", 1, "Walk Test");
     EXPECT_EQ(site.Cell(13, 1, "Walk Test"), "Tested");
     EXPECT_EQ(site.Colour(13, 1, "Walk Test"), site.Palette(8));
-    EXPECT_TRUE(site.panel.siteChanged);
+    EXPECT_TRUE(site.panel.IsSiteChanged());
 
     const std::string before = site.Cell(13, 0, "Walk Test");
     site.panel.ShowDiagnosticResult(13, 0, "Tested", 1, "Walk Test");  // not enrolled

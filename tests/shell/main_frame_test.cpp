@@ -133,11 +133,13 @@ TEST_F(MainFrameCore, ClosesOnlyWhenIdle) {
     EXPECT_FALSE(frame->OnClose());
     app.commandBusyMask = 0;
     // Inside a session's wait the close waits for the session to end.
-    panel.m_bInWait = true;
-    EXPECT_FALSE(frame->OnClose());
-    EXPECT_TRUE(panel.m_bCloseWhenIdle);
-    panel.m_bInWait = false;
-    panel.m_bCloseWhenIdle = false;
+    {
+        const CPanel::WaitScope wait = panel.EnterWait();
+        EXPECT_FALSE(frame->OnClose());
+        EXPECT_TRUE(panel.IsCloseWhenIdleRequested());
+    }
+    EXPECT_FALSE(panel.IsInWait());
+    panel.CancelCloseWhenIdle();
     // Unsaved changes: Cancel keeps the window, No lets it close.
     app.GetDocument()->SetModifiedFlag(true);
     site.test.presenter.answers.push_back(platform::mb::IdCancel);
@@ -252,7 +254,7 @@ protected:
     void Edit(const char* client) {
         Document().GetTableById(0)->SetValue(0, 1, client);
         Document().SetModifiedFlag(true);
-        site.test.context().panel().siteChanged = true;
+        site.test.context().panel().MarkSiteChanged();
     }
     std::filesystem::path Untitled() const { return sites / "Untitled.tvx"; }
 
@@ -315,7 +317,7 @@ TEST_F(MainFrameSiteFiles, LookingAtEveryTableLeavesTheSiteUnchanged) {
     ASSERT_TRUE(document.OnNewDocument());
     show_every_table();
     EXPECT_FALSE(document.IsModified());
-    EXPECT_FALSE(site.test.context().panel().siteChanged);
+    EXPECT_FALSE(site.test.context().panel().IsSiteChanged());
 
     ASSERT_TRUE(frame->SaveSiteAs((sites / "shop1.tvx").string()));
     document.NewFromTemplate();
@@ -330,9 +332,9 @@ TEST_F(MainFrameSiteFiles, LookingAtEveryTableLeavesTheSiteUnchanged) {
     CPanel& panel = site.test.context().panel();
     CTableDef& timers = *document.GetTableById(1);
     const std::uint32_t entry_delay = timers.GetFieldAddress(0, 0);
-    panel.panelImage[entry_delay] = static_cast<std::uint8_t>(panel.panelImage[entry_delay] + 1);
+    panel.Image().Write(entry_delay, {static_cast<std::uint8_t>(panel.Image().Byte(entry_delay) + 1)});
     panel.LoadTableFromImage(true, &timers, true);
-    EXPECT_TRUE(panel.siteChanged);
+    EXPECT_TRUE(panel.IsSiteChanged());
     site.test.presenter.answers = {platform::mb::IdCancel};
     EXPECT_FALSE(frame->OnClose());
     EXPECT_EQ(site.test.presenter.shown.size(), 1u);
@@ -367,7 +369,7 @@ TEST_F(MainFrameSiteFiles, SaveAsAddsTheExtensionToADottedName) {
 TEST_F(MainFrameSiteFiles, OpeningAnotherSiteWarnsOfChangesNotDownloaded) {
     ASSERT_TRUE(frame->SaveSiteAs((sites / "a.tvx").string()));
     Document().NewFromTemplate();
-    site.test.context().panel().changedNotDownloaded = true;
+    site.test.context().panel().SetChangedNotDownloaded(true);
     site.test.presenter.answers = {platform::mb::IdCancel};
     EXPECT_FALSE(frame->OpenSite((sites / "a.tvx").string()));
     EXPECT_EQ(CountShown(site.test.presenter, 32829), 1);

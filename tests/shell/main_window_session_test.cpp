@@ -262,10 +262,10 @@ TEST_F(MainWindowSession, OpensASiteLogsInTransfersAndLogsOut) {
     ASSERT_TRUE(WaitWhileFlags(CPanel::kWholeUpload | CPanel::kListUpload));
     EXPECT_TRUE(WasShown("Upload finished successfully."));
     EXPECT_EQ(session().ImageByte(0x300), 0x12);
-    EXPECT_TRUE(session().m_bUploaded);
+    EXPECT_TRUE(session().IsUploaded());
 
     // Communications > Download: a changed image goes back.
-    session().panelImage[0x301] = 0x56;
+    session().Image().Write(0x301, {0x56});
     Choose(cmd::kDownload);
     ASSERT_TRUE(WaitWhileFlags(CPanel::kBlockDownload | CPanel::kListDownload));
     EXPECT_TRUE(WasShown("Download finished successfully."));
@@ -285,7 +285,7 @@ TEST_F(MainWindowSession, OpensASiteLogsInTransfersAndLogsOut) {
     Choose(cmd::kChangeSystemTime);
     program->loop.runFor(300);
     EXPECT_EQ(panel.memory().read(249, 5),
-              std::vector<std::uint8_t>(session().panelImage.begin() + 249, session().panelImage.begin() + 254));
+              session().Image().Read(249, 5));
 
     // Communications > Logout ends the TCP/IP session.
     Choose(cmd::kLoginLogout);
@@ -392,7 +392,7 @@ TEST_F(MainWindowSession, ACompletedDownloadLeavesNoChangeBehind) {
     CTableDef& timers = *document.GetTableById(1);
     timers.SetValue(0, 0, "045");
     session().SetCellValue(&timers, 0, 0, false);
-    ASSERT_TRUE(session().changedNotDownloaded);
+    ASSERT_TRUE(session().IsChangedNotDownloaded());
 
     Choose(cmd::kLoginLogout);
     ASSERT_EQ(session().GetSessionFlags(), CPanel::kLoggedIn);
@@ -400,7 +400,7 @@ TEST_F(MainWindowSession, ACompletedDownloadLeavesNoChangeBehind) {
     ASSERT_TRUE(WaitWhileFlags(CPanel::kBlockDownload | CPanel::kListDownload));
     ASSERT_TRUE(WasShown("Download finished successfully."));
     EXPECT_EQ(panel.memory().read(timers.GetFieldAddress(0, 0), 1)[0], 45);
-    EXPECT_FALSE(session().changedNotDownloaded);
+    EXPECT_FALSE(session().IsChangedNotDownloaded());
     Choose(cmd::kLoginLogout);
 
     shown.clear();
@@ -450,10 +450,9 @@ TEST_F(MainWindowSession, ShowsTheSiteInItsPanesAndBars) {
     SaveScreenshot(view(), "main-window");
 
     // Print Preview shows the report and changes nothing in the site.
-    program->context->panel().siteChanged = false;
+    program->context->panel().ClearSiteChanged();
     const int current = document.GetCurrentTableIndex();
-    const std::vector<std::uint8_t> image(program->context->panel().panelImage.begin(),
-                                          program->context->panel().panelImage.begin() + 0x1000);
+    const std::vector<std::uint8_t> image = program->context->panel().Image().Read(0, 0x1000);
     Choose(cmd::kPrintPreview);
     bool preview_shown = false;
     for (QWidget* window : QApplication::topLevelWidgets())
@@ -473,10 +472,9 @@ TEST_F(MainWindowSession, ShowsTheSiteInItsPanesAndBars) {
     SaveScreenshot(*preview, "print-preview-no-tables");
     preview->close();
     EXPECT_FALSE(document.IsModified());
-    EXPECT_FALSE(program->context->panel().siteChanged);
+    EXPECT_FALSE(program->context->panel().IsSiteChanged());
     EXPECT_EQ(document.GetCurrentTableIndex(), current);
-    EXPECT_EQ(std::vector<std::uint8_t>(program->context->panel().panelImage.begin(),
-                                        program->context->panel().panelImage.begin() + 0x1000),
+    EXPECT_EQ(program->context->panel().Image().Read(0, 0x1000),
               image);
 }
 

@@ -201,7 +201,7 @@ TEST(SiteReport, EventLogListsTheNewestRecordFirstWhicheverTableIsCurrent) {
                               {"2", "02", "", "Arm", "03-05-2024", "11:30"}};
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 6; ++c) log.SetValue(r, c, rows[r][c]);
-    thePanel().panelImage[0x4DF] = 2;  // two records in the ring
+    thePanel().Image().Write(0x4DF, {2});  // two records in the ring
     document.SelectTable(document.GetTableIndexById(2));
     const int position = document.m_orderPosition;
     theService().WriteSetting("Report", "7", "1");
@@ -257,7 +257,7 @@ TEST(SiteReport, ZoneNameColumnsShowTheNamesAndTheSiteStaysAsItWas) {
     ChooseAllTables(document);
     document.SelectTable(document.GetTableIndexById(2));
     document.SetModifiedFlag(false);
-    thePanel().siteChanged = false;
+    thePanel().ClearSiteChanged();
     const std::string before = document.StoreSiteFile();
     const int current = document.GetCurrentTableIndex();
     const int position = document.m_orderPosition;
@@ -276,7 +276,7 @@ TEST(SiteReport, ZoneNameColumnsShowTheNamesAndTheSiteStaysAsItWas) {
     EXPECT_EQ(zones.GetValue(0, 1), "old");
     EXPECT_EQ(document.StoreSiteFile(), before);
     EXPECT_FALSE(document.IsModified());
-    EXPECT_FALSE(thePanel().siteChanged);
+    EXPECT_FALSE(thePanel().IsSiteChanged());
     EXPECT_EQ(document.GetCurrentTableIndex(), current);
     EXPECT_EQ(document.m_orderPosition, position);
     EXPECT_EQ(document.m_tableOrder, order);
@@ -304,7 +304,7 @@ TEST(SiteReport, ValuesPrintAsTheGridShowsThem) {
     theService().WriteSetting("Report", "0", "1");
     theService().WriteSetting("Report", "4", "1");
     document.SetModifiedFlag(false);
-    thePanel().siteChanged = false;
+    thePanel().ClearSiteChanged();
     const std::string before = document.StoreSiteFile();
 
     const auto report = Build();
@@ -322,7 +322,7 @@ TEST(SiteReport, ValuesPrintAsTheGridShowsThem) {
     EXPECT_EQ(account.GetValue(0, column(account, "Primary Communication Mode")), "4");
     EXPECT_EQ(document.StoreSiteFile(), before);
     EXPECT_FALSE(document.IsModified());
-    EXPECT_FALSE(thePanel().siteChanged);
+    EXPECT_FALSE(thePanel().IsSiteChanged());
 }
 
 // A multi-record option column without memory prints its option text too,

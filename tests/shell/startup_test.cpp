@@ -199,7 +199,7 @@ TEST(Startup, CommandLineRunKeepsTheDownloadLockUntilTheProgramEnds) {
     EXPECT_TRUE(Shown(test, "Telephone modem"));
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_NE(result.message.find("telephone modem mode"), std::string::npos);
-    EXPECT_TRUE(test.context().panel().m_bCloseWhenIdle);
+    EXPECT_TRUE(test.context().panel().IsCloseWhenIdleRequested());
     EXPECT_TRUE(startup.Semaphore().IsHeld());
     EXPECT_EQ(InstanceLock::tryHold(runtime.path(), AdmSemaphore::kName).outcome(), InstanceLock::Outcome::Busy);
     startup.ExitInstance();

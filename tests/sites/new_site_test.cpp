@@ -9,6 +9,7 @@
 #include "link/com_dlg.h"
 #include "model/communication_settings.h"
 #include "model/current_operator.h"
+#include "model/download_code.h"
 #include "model/service.h"
 #include "model/table_def.h"
 #include "model/tarv_model.h"
@@ -94,11 +95,11 @@ TEST_F(NewSite, TabsAndTheSelectedModel) {
     EXPECT_EQ(dialog.GetSelectedModel()->name, "Tarvos Harbour PS64");
     EXPECT_EQ(dialog.GetPage(2), nullptr);
 
-    session.m_nSiteBinding = 2;
+    session.SetSiteBinding(2);
     dialog.OnInitDialog();
-    session.m_nSiteBinding = 7;
+    session.SetSiteBinding(7);
     dialog.OnCancel();
-    EXPECT_EQ(session.m_nSiteBinding, 2);
+    EXPECT_EQ(session.SiteBinding(), 2);
     EXPECT_EQ(closed, std::vector<int>{CNewSiteDlg::kCloseCancel});
 }
 
@@ -160,9 +161,14 @@ TEST_F(NewSite, TheDownloadCodeComesFromTheSettingElseTheOpenSite) {
     ASSERT_GE(column, 0);
     ASSERT_LT(column, Account().GetHeadingCount());
     Account().SetValue(0, column, "4321");
+    // The one reader every caller shares: without a site and a stored code
+    // there is none.
+    EXPECT_EQ(StoredOrSiteDownloadCode(theService(), &site.Document()), "4321");
+    EXPECT_EQ(StoredOrSiteDownloadCode(theService(), nullptr), std::nullopt);
     dialog.OnInitDialog();
     EXPECT_EQ(dialog.Online().GetCode(), "4321");
-    theService().WriteProtectedSetting("Settings", "DownloadCode", "9876");
+    theService().WriteProtectedSetting(kDownloadCodeSection, kDownloadCodeEntry, "9876");
+    EXPECT_EQ(StoredOrSiteDownloadCode(theService(), nullptr), "9876");
     CNewSiteDlg other(rights);
     other.OnInitDialog();
     EXPECT_EQ(other.Online().GetCode(), "9876");
@@ -176,8 +182,8 @@ TEST_F(NewSite, OfflineOkAppliesTheCodeAndClosesWithTheModel) {
     dialog.OnTabChanged(1);
     dialog.Offline().OnDoubleClick(1);
     EXPECT_EQ(closed, std::vector<int>{CNewSiteDlg::kCloseOk});
-    EXPECT_EQ(session.m_nSiteBinding, 1);
-    EXPECT_EQ(session.m_strDownloadCode, "2468");
+    EXPECT_EQ(session.SiteBinding(), 1);
+    EXPECT_EQ(session.DownloadCode(), "2468");
     EXPECT_EQ(AccountValue("Primary Phone No."), "035551234");
     EXPECT_EQ(dialog.GetSelectedModel()->name, "Tarvos Harbour PS64");
 }
@@ -193,7 +199,7 @@ TEST_F(NewSite, OnlineTheLoggedInPanelGivesTheModel) {
     dialog.Online().OnLogin();
     EXPECT_EQ(closed, std::vector<int>{CNewSiteDlg::kCloseOk});
     EXPECT_EQ(session.GetSessionFlags(), CPanel::kLoggedIn);
-    EXPECT_EQ(session.m_nSiteBinding, 0);
+    EXPECT_EQ(session.SiteBinding(), 0);
     EXPECT_EQ(site.Document().GetModel()->name, "Tarvos Harbour PS64");
     EXPECT_EQ(site.test.context().app().panelProtocolVersion, 3);
 }

@@ -273,7 +273,7 @@ TEST_F(SitesDialog, DeleteRemovesTheFileAndItsLockAndKeepsWhatIsInUse) {
     EXPECT_FALSE(std::filesystem::exists(charlie));
     EXPECT_FALSE(std::filesystem::exists(CTarvDoc::GetLockFileName(charlie.string())));
     EXPECT_EQ(Column0(*dialog), (std::vector<std::string>{"alpha", "bravo"}));
-    EXPECT_EQ(f.site.test.context().sitePanel().knownSiteNames, (std::vector<std::string>{"alpha", "bravo"}));
+    EXPECT_EQ(f.site.test.context().sitePanel().KnownSiteNames(), (std::vector<std::string>{"alpha", "bravo"}));
     EXPECT_TRUE(dialog->Selection().empty());
 }
 

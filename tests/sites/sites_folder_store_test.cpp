@@ -49,7 +49,7 @@ TEST_F(FolderStore, ListsTheFolderAloneUnlessASearchLooksBelow) {
 
     // An empty search lists the folder alone, whatever the setting says.
     EXPECT_EQ(Names("", true), (std::vector<std::string>{"Acme", "Bolt"}));
-    EXPECT_EQ(f.site.test.context().sitePanel().knownSiteNames, (std::vector<std::string>{"Acme", "Bolt"}));
+    EXPECT_EQ(f.site.test.context().sitePanel().KnownSiteNames(), (std::vector<std::string>{"Acme", "Bolt"}));
     EXPECT_EQ(Names("ac", false), std::vector<std::string>{"Acme"});
     // Below: depth first; a folder whose name holds a dot is not entered.
     EXPECT_EQ(Names(" AC ", true), (std::vector<std::string>{"Acme", "Acorn", "Acre"}));

@@ -145,7 +145,7 @@ TEST_P(SqlStore, ListSearchAndContractNumbers) {
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[0].texts[0], "ALPHA");
     EXPECT_EQ(all[1].texts[site_list::FilePathColumn(false)], (f.sites / "beta.tvx").string());
-    EXPECT_EQ(f.site.test.context().sitePanel().knownSiteNames, (std::vector<std::string>{"ALPHA", "BETA", "GAMMA"}));
+    EXPECT_EQ(f.site.test.context().sitePanel().KnownSiteNames(), (std::vector<std::string>{"ALPHA", "BETA", "GAMMA"}));
 
     SiteList found = List("  ph ");
     ASSERT_EQ(found.size(), 1u);

@@ -7,6 +7,7 @@
 #include "link/gateway_link.h"
 #include "link/serial_device_path.h"
 #include "model/communication_settings.h"
+#include "model/download_code.h"
 #include "model/service.h"
 #include "model/site_hooks.h"
 #include "model/table_def.h"
@@ -101,7 +102,7 @@ std::string DownloadCode(const Options& options, CService& service) {
         return {};
     }
     if (const char* code = std::getenv("TARV_DOWNLOAD_CODE"); code && *code) return platform::trim(code);
-    return service.GetProtectedSetting("Settings", "DownloadCode", "");
+    return StoredDownloadCode(service);
 }
 
 class Session {
@@ -201,8 +202,8 @@ void Session::CancelFailedGatewayWindow() {
 
 Result Session::LogIn() {
     CPanel& panel = m_context.panel();
-    panel.m_strDownloadCode = DownloadCode(m_options, m_context.service());
-    if (panel.m_strDownloadCode.size() != 4 || !CService::IsHexText(panel.m_strDownloadCode))
+    panel.SetDownloadCode(DownloadCode(m_options, m_context.service()));
+    if (panel.DownloadCode().size() != 4 || !CService::IsHexText(panel.DownloadCode()))
         return Fail("no download code of four hex digits (give --code-file, TARV_DOWNLOAD_CODE or store one)", 2);
     // As the Session menu's Login: the session, then a newer panel's
     // protocol generation.
@@ -218,8 +219,8 @@ Result Session::LogIn() {
         if (why.empty()) why = m_trail.Since(mark);
         return Fail("the link could not be opened" + (why.empty() ? std::string() : ": " + why));
     }
-    const bool denied = panel.m_bDenied;
-    const bool unknown = panel.m_bModelUnknown;
+    const bool denied = panel.WasDenied();
+    const bool unknown = panel.IsModelUnknown();
     panel.Logout(false);
     const std::string said = m_trail.Since(mark);
     if (unknown) return Fail("the panel's model is not among the model files");
@@ -251,7 +252,7 @@ Result Session::Upload(const Command& command) {
         return Fail("the upload failed" + (said.empty() ? std::string() : ": " + said));
     };
     if (!panel.CustomizedFullUpload(2)) return failed();
-    if (!WaitWhile(CPanel::kWholeUpload) || !panel.m_bUploaded) return failed();
+    if (!WaitWhile(CPanel::kWholeUpload) || !panel.IsUploaded()) return failed();
     const std::string path = FullPath(command.site);
     if (!document->OnSaveDocument(path)) return Fail("the site could not be saved to " + path);
     return Result{0, "ok: uploaded " + model->name + " into " + path, {}};
@@ -270,7 +271,7 @@ Result Session::Download(const Command& command) {
     // A script never writes a site into a panel of another model.
     if (model->GetKey() != m_panelModel->GetKey()) return Fail("the panel's model is not the site's");
     // The driver was asked to write: no question about a previous upload.
-    panel.m_bUploaded = true;
+    panel.SetUploaded(true);
     if (!panel.FullDownload()) return Fail("the download failed");
     // An older panel's whole memory goes block by block on the acknowledges;
     // chosen tables and newer panels are written by the time it returns.
@@ -346,7 +347,7 @@ Result Session::Run() {
     } gateway_operator{m_context.loop(),
                        m_context.loop().startTimer(kOperatorLook_ms, [this] { CancelFailedGatewayWindow(); })};
     // The panel's model makes a new site.
-    panel.m_nSiteBinding = 0;
+    panel.SetSiteBinding(CPanel::kBindNewSite);
     CComDlg& com = m_context.comDlg();
     com.Create();
     com.SetVisible(m_options.log);
