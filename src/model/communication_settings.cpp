@@ -61,7 +61,10 @@ int ReadFirstMessageDelay_s(int channel, int reader_default_s) {
 }
 
 std::string ModemInitString(const std::string& mode_section, int channel) {
-    CService& service = theService();
+    return ModemInitString(theService(), mode_section, channel);
+}
+
+std::string ModemInitString(const ProfileSettings& service, const std::string& mode_section, int channel) {
     std::string init = service.GetSetting(mode_section, "ModemInitCommands", "");
     if (platform::utf8Length(init) < 2) init = "AT";
     if (!SwitchUnlessExactlyZero(

@@ -68,6 +68,7 @@ int ReadFirstMessageDelay_s(int channel, int reader_default_s);
 
 // The modem initialisation command of a mode's section, without a line end.
 std::string ModemInitString(const std::string& mode_section, int channel);
+std::string ModemInitString(const ProfileSettings& settings, const std::string& mode_section, int channel);
 
 // The port number of a "CommPort" text: every "COM" removed, blanks
 // trimmed, the leading number ("COM 3", "COM3" and "3" give 3).
