@@ -2,8 +2,8 @@
 
 #include <cctype>
 
+#include "model/link_modes.h"
 #include "platform/text.h"
-#include "registry/link_types.h"
 
 namespace {
 
@@ -22,13 +22,13 @@ std::string CallbackNumberDigits(const std::string& number) {
 
 int CallbackNumberProblem(const std::string& number, int mode) {
     const std::string digits = CallbackNumberDigits(number);
-    if (mode == GSM_DTMF_Callback) {
+    const CallBack call_back = LinkModeOf(mode).callBack;
+    if (call_back == CallBack::Dtmf) {
         for (char c : digits)
             if (!IsToneDigit(Upper(c))) return kCallbackNumberNotTones;
         return 0;
     }
-    // Mode 5, an obsolete call-back mode, hands the number over the same way.
-    if (mode != PSTN_Callback && mode != 5 && mode != GSM_DigitalCallback) return 0;
+    if (call_back != CallBack::DataCall) return 0;
     // Sixteen digits fill the eight bytes with no end mark left; any digit
     // that is not hexadecimal (a '+', a blank) would become the end mark
     // and cut the number there.

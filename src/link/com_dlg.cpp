@@ -32,19 +32,7 @@ namespace {
 const char* const kModemAnswers[] = {"NO CARRIER", "NO DIALTONE", "NO DIAL TONE", "BUSY",    "ERROR",
                                      "NO ANSWER",  "OK",          "RING",         "CONNECT", "ECAV"};
 constexpr std::size_t kLongestModemLine = 100;
-// A modem takes "+++" as its escape only after this much silence before
-// and after it (the usual guard time, S12 = 50).
-// A modem takes "+++" as its escape only after a silence longer than its
-// guard time (S12, one second by default) on both sides; a pause of just
-// the guard time leaves the escape to chance and "ATH" may reach the panel
-// as data. Half a second more covers a modem whose timer ticks late.
-constexpr int kEscapeGuard_ms = 1500;
-
-// How long the line needs to carry bytes at a speed: ten bits a byte.
-std::int64_t LineTime_ms(std::size_t bytes, int baud) {
-    if (baud <= 0) return 0;
-    return (static_cast<std::int64_t>(bytes) * 10 * 1000 + baud - 1) / baud;
-}
+constexpr int kNoLinkText = 32816;
 
 // An echoed tone command may carry a code: its tones are never logged
 // (the separators stay, as in the line that was sent).
@@ -89,9 +77,66 @@ CMessagesLog::Clock LoopWallClock(platform::Loop& loop) {
 
 }  // namespace
 
-CComDlg::CComDlg(platform::Loop& loop, platform::SerialPort& serial)
-    : m_loop(loop), m_builtWithSerial(&serial), m_serial(&serial), m_log(LoopWallClock(loop)) {
-    SetSerialPort(&serial);
+// The window as its transports see it.
+class CComDlg::Host final : public TransportHost {
+public:
+    explicit Host(CComDlg& com) : m_com(com) {}
+
+    int ConnectionState() const override { return m_com.connectionState; }
+    void SetConnectionState(int state) override { m_com.connectionState = state; }
+    int Channel() const override { return ChannelNumber(); }
+    int WorkingMode() override { return m_com.GetWorkingMode("0"); }
+    void SendLogged(const std::vector<std::uint8_t>& bytes, const std::vector<bool>* hidden) override {
+        m_com.Send(bytes, hidden);
+    }
+    void AddLogLine(const std::string& text) override { m_com.AddLogLine(text); }
+    void LinkFailed(const std::string& text, bool show) override {
+        if (show) {
+            m_com.ShowLinkError(text);
+            return;
+        }
+        m_com.lastLinkError = text;
+        m_com.AddLogLine(text);
+    }
+    void ClearModemAnswers() override {
+        m_com.lastModemAnswer.clear();
+        m_com.lastModemLine.clear();
+    }
+    void ClearFailureAnswer() override { m_com.lastFailureAnswer.clear(); }
+    bool WaitForModemAnswer(int ms, const std::string& word) override {
+        CPanel* panel = Panel();
+        std::string answer;
+        return panel && panel->WaitForModemAnswer(ms, {word}, answer);
+    }
+    bool ServerModeRuns() const override {
+        AppContext* context = AppContext::currentOrNull();
+        return context && (context->app().commandBusyMask & 0x1);
+    }
+    bool SocketsReady() const override { return m_com.socketsReady != 0; }
+    void SocketData(const std::vector<std::uint8_t>& chunk) override { m_com.OnDataArrivalSocket(chunk); }
+    void EndSession() override {
+        CPanel* panel = Panel();
+        if (panel && panel->GetSessionFlags() != 0) panel->Logout(false);
+    }
+
+private:
+    CComDlg& m_com;
+};
+
+CComDlg::CComDlg(platform::Loop& loop, platform::SerialPort& serial, ProfileSettings& settings,
+                 UserMessages& messages)
+    : m_loop(loop),
+      m_settings(settings),
+      m_messages(messages),
+      m_log(LoopWallClock(loop)),
+      m_host(std::make_unique<Host>(*this)),
+      m_line(loop, serial, [this](const std::vector<std::uint8_t>& chunk) { OnCommSerial(chunk); }),
+      m_serialCable(*m_host, m_line, settings, messages),
+      m_modem(*m_host, m_line, loop, settings, messages),
+      m_tcpIp(*m_host, loop, settings, messages),
+      m_gateway(*m_host) {
+    SetModemDialer(nullptr);
+    SetAutoDetection(nullptr);
 }
 
 CComDlg::~CComDlg() {
@@ -99,19 +144,30 @@ CComDlg::~CComDlg() {
         context && context->app().m_pAutoDetDlg == m_autoDetDlg.get())
         context->app().m_pAutoDetDlg = nullptr;
     Destroy();
-    CloseSocket();
-    m_serial->setReceiveHandler(nullptr);
-    if (m_serial->isOpen()) m_serial->close();
 }
 
-void CComDlg::SetSerialPort(platform::SerialPort* serial) {
-    if (!serial) serial = m_builtWithSerial;
-    if (m_serial != serial) {
-        if (m_serial->isOpen()) m_serial->close();
-        m_serial->setReceiveHandler(nullptr);
-    }
-    m_serial = serial;
-    m_serial->setReceiveHandler([this](const platform::Bytes& chunk) { OnCommSerial(chunk); });
+void CComDlg::SetModemDialer(LinkOpener dialer) {
+    if (!dialer) dialer = [this](int login_after_connect) {
+        return RunDialDialog(login_after_connect) == DialDlg::IdOk ? 1 : 0;
+    };
+    m_modem.SetDialer(std::move(dialer));
+}
+
+void CComDlg::SetAutoDetection(std::function<bool()> detection) {
+    if (!detection) detection = [this] { return RunAutoDetection() == CAutoDetDlg::IdOk; };
+    m_serialCable.SetAutoDetection(std::move(detection));
+}
+
+LinkTransport* CComDlg::Transport(LinkTransportKind kind) {
+    for (LinkTransport* transport : std::initializer_list<LinkTransport*>{&m_serialCable, &m_modem, &m_tcpIp, &m_gateway})
+        if (transport->Kind() == kind) return transport;
+    return nullptr;
+}
+
+LinkTransport* CComDlg::Carrier() {
+    for (LinkTransport* transport : std::initializer_list<LinkTransport*>{&m_serialCable, &m_modem, &m_tcpIp, &m_gateway})
+        if (transport->State() != kClosed) return transport;
+    return nullptr;
 }
 
 void CComDlg::SetVisible(bool visible) {
@@ -140,12 +196,12 @@ void CComDlg::Destroy() {
 
 int CComDlg::GetWorkingMode(const std::string& fallback) {
     communicationMode = static_cast<int>(platform::parseLeadingInt(
-        theService().GetSetting(comm_settings::WorkingModeSection(ChannelNumber()), "Mode", fallback)));
+        m_settings.GetSetting(comm_settings::WorkingModeSection(ChannelNumber()), "Mode", fallback)));
     return communicationMode;
 }
 
 void CComDlg::SetWorkingMode(int mode) {
-    theService().WriteSetting(comm_settings::WorkingModeSection(ChannelNumber()), "Mode", platform::format("%d", mode));
+    m_settings.WriteSetting(comm_settings::WorkingModeSection(ChannelNumber()), "Mode", platform::format("%d", mode));
     communicationMode = mode;
 }
 
@@ -171,142 +227,15 @@ int CComDlg::Connect(int login_after_connect) {
     modemLine.clear();
     lastModemAnswer.clear();
     callerNumber.clear();
-    const int mode = GetWorkingMode("0");
-    switch (mode) {
-    case Serial:
-        if (ConnectSerial(login_after_connect) < 0) return 0;
-        break;
-    case PSTN_Direct:
-    case PSTN_Callback:
-    case GSM_DigitalDirect:
-    case GSM_DTMF_Callback:
-    case GSM_DigitalCallback:
-    case Server:
-        // The dial dialog logs in itself once the line is up.
-        lastFailureAnswer.clear();
-        if ((m_modemDialer ? m_modemDialer(login_after_connect)
-                           : RunDialDialog(login_after_connect) == DialDlg::IdOk) == 0) {
-            connectionState = kClosed;
-            if (m_serial->isOpen()) m_serial->close();
-            return 0;
-        }
-        break;
-    case Gateway:
-        // The gateway session starts on the gateway's own "connected" status.
-        if (!m_gatewayConnector || m_gatewayConnector(login_after_connect) == 0) {
-            if (connectionState == kGatewayConnecting) connectionState = kClosed;
-            return 0;
-        }
-        break;
-    case TcpIp:
-        if (!socketsReady) {
-            theService().ShowMessageById(32854);
-            return 0;
-        }
-        if (ConnectTcp() != kClosed && login_after_connect) {
+    // A mode without a link (the obsolete ones, unknown values) opens nothing.
+    if (LinkTransport* transport = Transport(LinkModeOf(GetWorkingMode("0")).transport)) {
+        const int opened = transport->Open(login_after_connect);
+        if (opened == LinkTransport::kRefused) return 0;
+        if (opened != kClosed && login_after_connect && !transport->LogsInItself())
             if (CPanel* panel = Panel()) panel->Login();
-        }
-        break;
-    default: break;  // modes without a link open nothing
     }
-    if (connectionState == kClosed) theService().ShowMessageById(32816);
+    if (connectionState == kClosed) m_messages.ShowMessageById(kNoLinkText);
     return connectionState;
-}
-
-// -1 when the operator declined; the state otherwise.
-int CComDlg::ConnectSerial(int login_after_connect) {
-    const std::string section = GetModeRegistryKey(Serial);
-    CService& service = theService();
-    int port = comm_settings::ComPortNumber(service.GetSetting(section, "CommPort", "COM 1"));
-    if (port < 1 || port > 255) {
-        if (service.ShowMessageById(32852) != platform::mb::IdOk) return -1;
-        if (!(m_autoDetection ? m_autoDetection() : RunAutoDetection() == CAutoDetDlg::IdOk)) return -1;
-        port = comm_settings::ComPortNumber(service.GetSetting(section, "CommPort", "COM 1"));
-    }
-    const std::string settings_text = comm_settings::SerialSettingsText(section, "9600");
-    std::optional<platform::SerialSettings> settings = platform::SerialSettings::parse(settings_text);
-    std::string error;
-    if (!settings) {
-        error = "Invalid port settings: " + settings_text;
-    } else {
-        settings->handshaking = 0;
-        if (m_serial->isOpen()) m_serial->close();
-        const std::string device = m_scan.DevicePath(port);
-        if (m_serial->open(device, *settings, &error)) {
-            m_portNumber = port;
-            connectionState = kSerialOpen;
-            if (login_after_connect)
-                if (CPanel* panel = Panel()) panel->Login();
-            return connectionState;
-        }
-    }
-    ShowLinkError(error);
-    if (!m_serial->isOpen()) connectionState = kClosed;
-    return connectionState;
-}
-
-int CComDlg::ConnectTcp() {
-    if (connectionState == kTcpIpConnected && m_socket && m_socketConnected) return connectionState;
-    CloseSocket();
-    connectionState = kClosed;
-    const std::string section = GetModeRegistryKey(TcpIp);
-    CService& service = theService();
-    const std::string address = platform::trim(service.GetSetting(section, "Remote IP", "0.0.0.0"));
-    const int port = static_cast<int>(platform::parseLeadingInt(service.GetSetting(section, "Remote Port", "80")));
-    m_socketConnected = false;
-    m_socketFailed = false;
-    int error = 0;
-    platform::TcpConnection::Callbacks callbacks;
-    auto refusal = std::make_shared<int>(0);
-    callbacks.onConnected = [this, refusal](int result) {
-        if (result == 0)
-            m_socketConnected = true;
-        else
-            m_socketFailed = true;
-        *refusal = result;
-    };
-    callbacks.onData = [this](const std::uint8_t* data, std::size_t size) {
-        OnDataArrivalSocket(std::vector<std::uint8_t>(data, data + size));
-    };
-    callbacks.onClosed = [this](int result) { OnSocketClosed(result); };
-    if (port > 0 && port < 65536) m_socket = platform::TcpConnection::connect(m_loop, address, port, callbacks, &error);
-    if (m_socket) {
-        m_loop.runUntil([this] { return m_socketConnected || m_socketFailed || !m_socket; }, kTcpConnectTimeout_ms);
-    }
-    if (!m_socket || !m_socketConnected) {
-        const bool timed_out = m_socket && !m_socketFailed;
-        CloseSocket();
-        if (*refusal != 0) error = *refusal;
-        std::string reason = error != 0  ? std::strerror(error)
-                             : timed_out ? platform::format("no answer within %d s", kTcpConnectTimeout_ms / 1000)
-                             : port <= 0 || port >= 65536 ? std::string("no port")
-                                                          : std::string("no such address");
-        lastLinkError = platform::format("TCP/IP connect to %s:%d failed: %s", address.c_str(), port, reason.c_str());
-        AddLogLine(lastLinkError);
-        return kClosed;
-    }
-    connectionState = kTcpIpConnected;
-    AddLogLine(platform::format("TCP/IP connected to %s:%d", address.c_str(), port));
-    return connectionState;
-}
-
-void CComDlg::CloseSocket() {
-    if (m_socket) m_socket->close();
-    m_socket.reset();
-    m_socketConnected = false;
-}
-
-void CComDlg::OnSocketClosed(int error) {
-    m_socketFailed = true;
-    m_socketConnected = false;
-    if (connectionState != kTcpIpConnected) return;
-    AddLogLine(error == 0 ? "TCP/IP connection closed by the panel" : "TCP/IP connection lost");
-    // The session cannot go on without its link: it ends here, not after
-    // its resends run out.
-    CPanel* panel = Panel();
-    if (panel && panel->GetSessionFlags() != 0) panel->Logout(false);
-    CloseSocket();
-    connectionState = kClosed;
 }
 
 void CComDlg::ShowLinkError(const std::string& text) {
@@ -315,50 +244,11 @@ void CComDlg::ShowLinkError(const std::string& text) {
     // it, so no box waits for an operator who is not there. The messages
     // list keeps it either way.
     AddLogLine(text);
-    if (AppContext::currentOrNull()) theService().ShowMessage(text, platform::mb::Ok | platform::mb::IconError);
+    m_messages.ShowMessage(text, platform::mb::Ok | platform::mb::IconError);
 }
 
 void CComDlg::HangUp() {
-    switch (connectionState) {
-    case kModemCommandLine:
-    case kModemDataLine: {
-        // The commands go out in the hanging-up state, which writes them
-        // and reads the modem's answer as modem text; "+++" is taken as the
-        // escape only with a silence longer than the guard time before and
-        // after it. The guard waits run the loop: queued output has to
-        // leave meanwhile, or the modem would see "+++" and "ATH" as one
-        // burst and stay on line.
-        connectionState = kHangingUp;
-        WaitForEscapeGuard();
-        SendText("+++");
-        WaitForEscapeGuard();
-        SendModemCommand("ATH\r");
-        AppContext* context = AppContext::currentOrNull();
-        if (context && (context->app().commandBusyMask & 0x1)) {
-            m_loop.sleep(1000);
-        } else if (CPanel* panel = Panel()) {
-            std::string answer;
-            panel->WaitForModemAnswer(2000, {"OK"}, answer);
-        }
-        if (m_serial->isOpen()) m_serial->close();
-        connectionState = kClosed;
-        break;
-    }
-    case kSerialOpen:
-        if (m_serial->isOpen()) m_serial->close();
-        connectionState = kClosed;
-        break;
-    case kTcpIpConnected:
-        // Logout ends a TCP/IP session as it ends a serial one.
-        CloseSocket();
-        connectionState = kClosed;
-        break;
-    case kGatewayConnected:
-        connectionState = kGatewayClosing;
-        if (m_gatewayDisconnect) m_gatewayDisconnect();
-        break;
-    default: break;
-    }
+    if (LinkTransport* transport = Carrier()) transport->Close();
     callerNumber.clear();
     tickCount = 0;
 }
@@ -369,30 +259,9 @@ int CComDlg::SendBytes(const std::vector<std::uint8_t>& frame) { return Send(fra
 
 int CComDlg::Send(const std::vector<std::uint8_t>& frame, const std::vector<bool>* hidden) {
     if (frame.empty()) return 0;
-    switch (connectionState) {
-    case kSerialOpen:
-    case kModemCommandLine:
-    case kModemDataLine:
-    case kAutoDetectPort:
-    case kHangingUp:
-        if (m_serial->isOpen()) {
-            m_serial->write(frame);
-            // The guard silence counts from the last byte on the line, not
-            // from the write: queued bytes leave at the line's speed.
-            m_lineBusyUntil_ms =
-                std::max(m_loop.now(), m_lineBusyUntil_ms) + LineTime_ms(frame.size(), m_serial->settings().baud);
-        }
-        break;
-    case kTcpIpConnected:
-        if (m_socket && m_socketConnected) m_socket->send(frame.data(), frame.size());
-        break;
-    case kGatewayConnected:
-        if (m_gatewayOutput) m_gatewayOutput(frame);
-        break;
-    default: break;
-    }
+    if (LinkTransport* transport = Carrier()) transport->Send(frame);
     if (hidden) {
-        if (m_visible) AddLogLine(CMessagesLog::FormatFrame(frame, kSent, connectionState, m_portNumber, hidden));
+        if (m_visible) AddLogLine(CMessagesLog::FormatFrame(frame, kSent, connectionState, m_line.PortNumber(), hidden));
     } else {
         LogFrame(frame, kSent);
     }
@@ -406,48 +275,22 @@ int CComDlg::Send(const std::vector<std::uint8_t>& frame, const std::vector<bool
     return 1;
 }
 
-void CComDlg::WaitForEscapeGuard() {
-    if (m_lineBusyUntil_ms < 0) return;
-    const std::int64_t quiet_ms = m_loop.now() - m_lineBusyUntil_ms;
-    if (quiet_ms < kEscapeGuard_ms) m_loop.runFor(static_cast<int>(kEscapeGuard_ms - quiet_ms));
-}
-
 void CComDlg::SendText(const std::string& text) { SendBytes(std::vector<std::uint8_t>(text.begin(), text.end())); }
 
-void CComDlg::SendModemCommand(std::string text) {
-    lastModemAnswer.clear();
-    lastModemLine.clear();
-    if (text.find('\r') == std::string::npos) text += '\r';
-    SendText(text);
-}
+void CComDlg::SendModemCommand(std::string text) { m_modem.SendCommand(std::move(text)); }
 
 void CComDlg::SendModemCommandHiding(std::string text, std::size_t at, std::size_t count) {
-    lastModemAnswer.clear();
-    lastModemLine.clear();
-    if (text.find('\r') == std::string::npos) text += '\r';
-    std::vector<bool> hidden(text.size(), false);
-    // Only the code's own characters: the separators of a tone list stay,
-    // so the masked line still shows how many tones went out.
-    for (std::size_t i = at; i < at + count && i < text.size(); ++i)
-        hidden[i] = std::isalnum(static_cast<unsigned char>(text[i])) != 0;
-    Send(std::vector<std::uint8_t>(text.begin(), text.end()), &hidden);
+    m_modem.SendCommandHiding(std::move(text), at, count);
 }
 
 bool CComDlg::OpenProbePort(int port_number, const std::string& settings_text) {
-    std::optional<platform::SerialSettings> settings = platform::SerialSettings::parse(settings_text);
-    if (!settings) return false;
-    settings->handshaking = 0;
-    if (m_serial->isOpen()) m_serial->close();
-    std::string error;
-    if (!m_serial->open(m_scan.DevicePath(port_number), *settings, &error)) return false;
-    m_portNumber = port_number;
-    return true;
+    return m_serialCable.OpenProbe(port_number, settings_text);
 }
 
-bool CComDlg::IsSerialPortOpen() const { return m_serial->isOpen(); }
+bool CComDlg::IsSerialPortOpen() const { return m_line.IsOpen(); }
 
 void CComDlg::CloseSerialPort() {
-    if (m_serial->isOpen()) m_serial->close();
+    m_line.Close();
     modemLine.clear();
 }
 
@@ -468,7 +311,7 @@ int CComDlg::RunAutoDetection() {
 int CComDlg::GetComPortCount() {
     std::vector<comm_settings::SerialPortEntry> ports;
     std::string error;
-    if (!m_scan.List(ports, &error)) {
+    if (!m_line.Scan().List(ports, &error)) {
         AddLogLine("Not able to count ports - " + error);
         return 4;
     }
@@ -478,53 +321,23 @@ int CComDlg::GetComPortCount() {
     return count >= 1 && count <= 255 ? count : 4;
 }
 
-bool CComDlg::OpenModemPort() {
-    if (connectionState != kClosed) return true;
-    const int mode = GetWorkingMode("0");
-    const std::string section = GetModeRegistryKey(static_cast<unsigned char>(mode));
-    CService& service = theService();
-    const int port = comm_settings::ComPortNumber(service.GetSetting(section, "CommPort", "COM 1"));
-    if (port < 1 || port > 255) {
-        service.ShowMessageById(32853);
-        return false;
-    }
-    const std::string settings_text =
-        comm_settings::SerialSettingsText(section, GetDefaultBaudRate(static_cast<unsigned char>(mode)));
-    std::optional<platform::SerialSettings> settings = platform::SerialSettings::parse(settings_text);
-    std::string error = "Invalid port settings: " + settings_text;
-    if (settings) {
-        settings->handshaking = 2;
-        AddLogLine(platform::format("OpenModemPort(%d):%s", port, settings_text.c_str()));
-        if (m_serial->open(m_scan.DevicePath(port), *settings, &error)) {
-            m_serial->setRts(false);
-            m_serial->setDtr(true);
-            m_portNumber = port;
-            connectionState = kModemCommandLine;
-            return true;
-        }
-    }
-    ShowLinkError(error);
-    if (!m_serial->isOpen()) connectionState = kClosed;
-    return false;
-}
+bool CComDlg::OpenModemPort() { return m_modem.OpenPort(); }
 
 void CComDlg::ChangeBaudRate(int baud) {
     const int mode = GetWorkingMode("0");
     const std::string section = GetModeRegistryKey(static_cast<unsigned char>(mode));
-    const std::string current = m_serial->settings().text();
+    const std::string current = m_line.Port().settings().text();
     if (baud == -1) baud = current.find("9600") != std::string::npos ? 300 : 9600;
     if (current.find(platform::format("%d", baud)) != std::string::npos) return;
-    CService& service = theService();
     const std::string text =
-        platform::format("%d,%s,8,%s", baud, service.GetSetting(section, "Parity", "None").substr(0, 1).c_str(),
-                         service.GetSetting(section, "Stop Bits", "1").c_str());
+        platform::format("%d,%s,8,%s", baud, m_settings.GetSetting(section, "Parity", "None").substr(0, 1).c_str(),
+                         m_settings.GetSetting(section, "Stop Bits", "1").c_str());
     std::optional<platform::SerialSettings> settings = platform::SerialSettings::parse(text);
     if (!settings) return;
-    settings->handshaking = m_serial->settings().handshaking;
+    settings->handshaking = m_line.Port().settings().handshaking;
     AddLogLine(platform::format("Change port baudrate to:%d", baud));
-    m_serial->close();
     std::string error;
-    if (!m_serial->open(m_scan.DevicePath(m_portNumber), *settings, &error)) ShowLinkError(error);
+    if (!m_line.Reopen(*settings, &error)) ShowLinkError(error);
 }
 
 // ---------------------------------------------------------------- timers
@@ -562,7 +375,7 @@ void CComDlg::HandToSession(const std::vector<std::uint8_t>& chunk) {
 }
 
 void CComDlg::OnCommSerial(const std::vector<std::uint8_t>& chunk) {
-    if (!m_serial->isOpen() || chunk.empty()) return;
+    if (!m_line.IsOpen() || chunk.empty()) return;
     if (CDbgCommMonitor* monitor = TrafficMonitor())
         monitor->AddReceivedBytes(chunk.data(), static_cast<int>(chunk.size()));
     // While hanging up the modem answers its commands: modem text too.
@@ -610,7 +423,7 @@ void CComDlg::ParseModemText(const std::vector<std::uint8_t>& chunk) {
 }
 
 void CComDlg::OnDataArrivalSocket(const std::vector<std::uint8_t>& chunk) {
-    if (!m_socket || chunk.empty()) return;
+    if (!m_tcpIp.HasSocket() || chunk.empty()) return;
     // TCP/IP is a byte stream: frames are cut from it as from a serial line,
     // whatever the pieces it arrives in.
     HandToSession(chunk);
@@ -657,7 +470,7 @@ void CComDlg::LogFrame(const std::vector<std::uint8_t>& frame, int direction) {
     if (frame.empty() || !m_visible) return;
     std::vector<bool> hidden;
     if (CPanel* panel = Panel()) hidden = panel->SecretBytesOf(frame);
-    AddLogLine(CMessagesLog::FormatFrame(frame, direction, connectionState, m_portNumber, &hidden));
+    AddLogLine(CMessagesLog::FormatFrame(frame, direction, connectionState, m_line.PortNumber(), &hidden));
 }
 
 void CComDlg::LogBytes(const std::uint8_t* bytes, int count, int direction) {

@@ -1,12 +1,14 @@
 #pragma once
 // The communications window as a controller: the one owner of the link to
-// the panel. It opens and closes the serial port, the modem line (through
-// its dial dialog) and the TCP/IP connection (the gateway link plugs in
-// through its seams), runs the port auto-detection, writes every
-// frame and logs it, hands every received chunk to the panel session (and
-// to the message layer while that listens), runs the one-second session
-// tick and the device poll timer, and keeps the messages log. Its Qt view
-// shows the log and forwards the operator's buttons.
+// the panel. It opens the link of the channel's mode through that mode's
+// transport (the mode table's column: the serial cable, the modem line with
+// its dial dialog, TCP/IP, the gateway, whose login control plugs in
+// through its seams), writes and closes through the transport whose states
+// the link is in, runs the port auto-detection, logs every frame, hands
+// every received chunk to the panel session (and to the message layer while
+// that listens), runs the one-second session tick and the device poll
+// timer, and keeps the messages log. Its Qt view shows the log and forwards
+// the operator's buttons.
 
 #include <cstdint>
 #include <functional>
@@ -14,19 +16,21 @@
 #include <string>
 #include <vector>
 
+#include "link/gateway_transport.h"
 #include "link/messages_log.h"
-#include "link/serial_port_scan.h"
+#include "link/modem_line_transport.h"
+#include "link/serial_cable_transport.h"
+#include "link/serial_line.h"
+#include "link/tcp_ip_transport.h"
+#include "model/link_modes.h"
 #include "panel/session_link.h"
 #include "platform/loop.h"
 #include "platform/signal.h"
 
-namespace platform {
-class SerialPort;
-class TcpConnection;
-}  // namespace platform
-
 class CAutoDetDlg;
 class LinkDialogWindows;
+class ProfileSettings;
+class UserMessages;
 
 class CComDlg : public SessionLink {
 public:
@@ -34,9 +38,9 @@ public:
     static constexpr int kPollTimerId = 9355;
     static constexpr int kSessionTick_ms = 1000;
     // How long a TCP/IP connect may take before it counts as failed.
-    static constexpr int kTcpConnectTimeout_ms = 15000;
+    static constexpr int kTcpConnectTimeout_ms = TcpIpTransport::kConnectTimeout_ms;
 
-    CComDlg(platform::Loop& loop, platform::SerialPort& serial);
+    CComDlg(platform::Loop& loop, platform::SerialPort& serial, ProfileSettings& settings, UserMessages& messages);
     ~CComDlg() override;
     CComDlg(const CComDlg&) = delete;
     CComDlg& operator=(const CComDlg&) = delete;
@@ -52,16 +56,17 @@ public:
     platform::Signal<> changed;
     // The serial port the window drives (tests give an in-memory one);
     // null goes back to the port it was built with.
-    void SetSerialPort(platform::SerialPort* serial);
-    platform::SerialPort& SerialPort() { return *m_serial; }
+    void SetSerialPort(platform::SerialPort* serial) { m_line.UsePort(serial); }
+    platform::SerialPort& SerialPort() { return m_line.Port(); }
 
-    // Opens the link of the current mode; with login_after_connect the
-    // panel session logs in as soon as it is open. Returns the connection
-    // state after the attempt (0: no link).
+    // Opens the link of the current mode through its transport; with
+    // login_after_connect the panel session logs in as soon as it is open.
+    // Returns the connection state after the attempt (0: no link).
     int Connect(int login_after_connect);
+    // Closes the link through the transport of its state.
     void HangUp() override;
-    // Writes a frame to the open link (by state), logs it as sent and
-    // clears the tick counter; 0 for an empty frame.
+    // Writes a frame through the transport of the link's state, logs it as
+    // sent and clears the tick counter; 0 for an empty frame.
     int SendBytes(const std::vector<std::uint8_t>& frame) override;
     void SendText(const std::string& text);
     void SendModemCommand(std::string text);
@@ -87,8 +92,8 @@ public:
     // had or lies outside 1..255.
     int GetComPortCount();
     // Where the system's serial ports are looked for (tests give a tree).
-    void SetDeviceRoot(const std::filesystem::path& root) { m_scan = comm_settings::SerialPortScan(root); }
-    const comm_settings::SerialPortScan& PortScan() const { return m_scan; }
+    void SetDeviceRoot(const std::filesystem::path& root) { m_line.SetDeviceRoot(root); }
+    const comm_settings::SerialPortScan& PortScan() const { return m_line.Scan(); }
 
     // The serial port as the port auto-detection borrows it: opened on a
     // port number with a settings text and no handshaking.
@@ -136,19 +141,25 @@ public:
     // "Messages window", with the channel when it is above 1.
     std::string WindowTitle() const;
 
+    // The transports. The modem line's operations serve every part that
+    // drives the modem (the dial dialog, the automatic download, the server
+    // mode); the transport of a kind is null for LinkTransportKind::None.
+    ModemLineTransport& Modem() { return m_modem; }
+    LinkTransport* Transport(LinkTransportKind kind);
+
     // Seams of the modem and gateway links: each returns the connection
     // state it reached (0: none). Without a dialer the window's own dial
     // dialog opens the modem modes.
     using LinkOpener = std::function<int(int login_after_connect)>;
-    void SetModemDialer(LinkOpener dialer) { m_modemDialer = std::move(dialer); }
-    void SetGatewayConnector(LinkOpener connector) { m_gatewayConnector = std::move(connector); }
+    void SetModemDialer(LinkOpener dialer);
+    void SetGatewayConnector(LinkOpener connector) { m_gateway.SetConnector(std::move(connector)); }
     using BytesSink = std::function<void(const std::vector<std::uint8_t>&)>;
-    void SetGatewayOutput(BytesSink output) { m_gatewayOutput = std::move(output); }
-    void SetGatewayDisconnect(std::function<void()> disconnect) { m_gatewayDisconnect = std::move(disconnect); }
+    void SetGatewayOutput(BytesSink output) { m_gateway.SetOutput(std::move(output)); }
+    void SetGatewayDisconnect(std::function<void()> disconnect) { m_gateway.SetDisconnect(std::move(disconnect)); }
     void SetAutoDetectReceiver(BytesSink receiver) { m_autoDetectReceiver = std::move(receiver); }
     // Runs the port auto-detection; true when it found a port (default:
     // the window's own auto-detection).
-    void SetAutoDetection(std::function<bool()> detection) { m_autoDetection = std::move(detection); }
+    void SetAutoDetection(std::function<bool()> detection);
 
     // Shared state the link dialogs read and write (with the part the
     // session reads too: connectionState, tickCount, lastModemAnswer).
@@ -167,39 +178,35 @@ public:
     std::string lastLinkError;
 
 private:
-    int ConnectSerial(int login_after_connect);
-    int ConnectTcp();
-    void OnSocketClosed(int error);
-    void CloseSocket();
+    class Host;
+
     int Send(const std::vector<std::uint8_t>& frame, const std::vector<bool>* hidden);
-    void WaitForEscapeGuard();
+    // The transport whose states the link is in; null while it is closed.
+    LinkTransport* Carrier();
     void HandToSession(const std::vector<std::uint8_t>& chunk);
     void ParseModemText(const std::vector<std::uint8_t>& chunk);
     void ShowLinkError(const std::string& text);
 
     platform::Loop& m_loop;
-    platform::SerialPort* m_builtWithSerial;
-    platform::SerialPort* m_serial;
+    ProfileSettings& m_settings;
+    UserMessages& m_messages;
     CMessagesLog m_log;
-    std::unique_ptr<platform::TcpConnection> m_socket;
-    bool m_socketConnected = false;
-    bool m_socketFailed = false;
     bool m_created = false;
     bool m_visible = false;
     platform::TimerId m_sessionTimer = 0;
     platform::TimerId m_pollTimer = 0;
-    int m_portNumber = 0;
 
-    LinkOpener m_modemDialer;
-    LinkOpener m_gatewayConnector;
-    BytesSink m_gatewayOutput;
-    std::function<void()> m_gatewayDisconnect;
     BytesSink m_autoDetectReceiver;
-    std::function<bool()> m_autoDetection;
     LinkDialogWindows* m_dialogWindows = nullptr;
     std::unique_ptr<CAutoDetDlg> m_autoDetDlg;
-    comm_settings::SerialPortScan m_scan;
-    // When a byte last went out on the serial port (the escape's guard).
-    std::int64_t m_lineBusyUntil_ms = -1;
-    std::string m_dialNumber;  // when the last byte written leaves the line
+    std::string m_dialNumber;
+
+    // The link: the serial port the cable and the modem share, and one
+    // transport per kind of link.
+    std::unique_ptr<Host> m_host;
+    SerialLine m_line;
+    SerialCableTransport m_serialCable;
+    ModemLineTransport m_modem;
+    TcpIpTransport m_tcpIp;
+    GatewayTransport m_gateway;
 };

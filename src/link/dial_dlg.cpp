@@ -10,6 +10,7 @@
 #include "link/link_dialog_windows.h"
 #include "model/communication_settings.h"
 #include "model/current_operator.h"
+#include "model/link_modes.h"
 #include "model/multi_lang.h"
 #include "model/service.h"
 #include "model/table_def.h"
@@ -101,10 +102,11 @@ void DialDlg::OnInitDialog() {
     }
 
     m_modeEntries.clear();
-    for (int mode = 1; mode <= 7; ++mode) {
+    for (const LinkMode& row : LinkModes()) {
+        if (!row.inDialList) continue;
         std::string name;
-        comm_modes::GetModeName(mode, name);
-        m_modeEntries.emplace_back(name, mode);
+        comm_modes::GetModeName(row.id, name);
+        m_modeEntries.emplace_back(name, row.id);
     }
     const CTarvModel* model = GetOpenModel();
     m_modeListVisible =
@@ -238,7 +240,7 @@ void DialDlg::OnConnect() {
         Changed();
         return;
     }
-    if (m_currentMode == GSM_DTMF_Callback) {
+    if (LinkModeOf(m_currentMode).callBack == CallBack::Dtmf) {
         // A code digit without a tone would be refused by the modem call
         // after call: the arrangement is refused before any.
         if (const int problem = DownloadCodeProblem(DtmfDownloadCode()); problem != 0) {

@@ -112,8 +112,7 @@ bool DialDlg::RequestDtmfCallback(const std::string& number, const std::string& 
 
 void DialDlg::PrepareGsmAnswer() {
     SetStatus(43154);
-    StartProgress(static_cast<int>(platform::parseLeadingInt(
-        theService().GetSetting(CComDlg::GetModeRegistryKey(GSM_DTMF_Callback), "Wait For Incoming Call", "45"))));
+    StartProgress(static_cast<int>(platform::parseLeadingInt(ModeSetting("Wait For Incoming Call", "45"))));
     m_tick = 0;
     m_state = kWaitIncoming;
     CGSMModemDrv driver(m_com);

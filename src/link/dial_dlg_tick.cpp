@@ -2,6 +2,7 @@
 
 #include "link/com_dlg.h"
 #include "link/dial_dlg.h"
+#include "model/link_modes.h"
 #include "model/multi_lang.h"
 #include "model/service.h"
 #include "model/tarv_app.h"
@@ -35,8 +36,8 @@ std::string FormatWith(const std::string& pattern, const std::string& value) {
     return out;
 }
 
-// Calls back in these modes after a first, ordinary connection.
-bool IsDialCallbackMode(int mode) { return mode == PSTN_Callback || mode == 5 || mode == GSM_DigitalCallback; }
+// The modes whose panel, once logged in, is handed the number to call back.
+bool IsDataCallbackMode(int mode) { return LinkModeOf(mode).callBack == CallBack::DataCall; }
 
 }  // namespace
 
@@ -227,7 +228,7 @@ void DialDlg::TickConnected(bool& returned) {
 void DialDlg::TickLoggingIn(bool& returned) {
     const std::uint32_t flags = thePanel().GetSessionFlags();
     if (flags == CPanel::kLoggedIn) {
-        if (IsDialCallbackMode(m_currentMode) && !m_callAnswered) {
+        if (IsDataCallbackMode(m_currentMode) && !m_callAnswered) {
             ArrangeCallback();
             returned = true;
             return;
@@ -248,7 +249,7 @@ void DialDlg::TickExhausted(const std::string& answer) {
     if (m_exhaustionHandled) return;
     m_exhaustionHandled = true;
     if (m_lastFailureAnswer.empty()) m_lastFailureAnswer = Padded(answer);
-    if (m_currentMode == GSM_DTMF_Callback) {
+    if (LinkModeOf(m_currentMode).callBack == CallBack::Dtmf) {
         m_lastFailureAnswer = "END RETRIES";
         m_com.lastFailureAnswer = m_lastFailureAnswer;
     }
@@ -288,7 +289,8 @@ void DialDlg::TickPrepareAnswer() {
     m_com.OpenModemPort();
     PumpMessagesFor(100);
     if (IsEnded()) return;
-    if (m_com.GetWorkingMode("0") == PSTN_Callback) m_com.ChangeBaudRate(300);
+    // A telephone line's panel calls back at the telephone modes' rate.
+    if (CComDlg::IsPstnMode(m_com.GetWorkingMode("0"))) m_com.ChangeBaudRate(300);
     SendToModem(CComDlg::GetModemInitString(ModeSection()) + "S0=1");
     m_tick = 0;
     m_state = kWaitAnswerOk;

@@ -2,6 +2,7 @@
 
 #include "link/opts_comm_number_field.h"
 #include "model/communication_settings.h"
+#include "model/link_modes.h"
 #include "model/service.h"
 #include "platform/text.h"
 #include "registry/link_types.h"
@@ -10,8 +11,6 @@ namespace {
 
 constexpr const char* kRecommendedList = "Modems.txt";
 constexpr const char* kLineEnd = "<cr>";
-
-bool IsModem(int mode) { return mode >= 0 && comm_settings::IsModemMode(static_cast<unsigned char>(mode)); }
 
 }  // namespace
 
@@ -93,7 +92,7 @@ void CMdmSetDlg::OnDefault() {
     MarkChanged();
 }
 
-std::string CMdmSetDlg::GetRecommendedListFile(int mode) { return IsModem(mode) ? kRecommendedList : ""; }
+std::string CMdmSetDlg::GetRecommendedListFile(int mode) { return LinkModeOf(mode).modem ? kRecommendedList : ""; }
 
 void CMdmSetDlg::OnRecommendedString(std::string init_string) { SetText(kInitCommands, std::move(init_string)); }
 

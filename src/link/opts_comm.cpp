@@ -1,8 +1,11 @@
 #include "link/opts_comm.h"
 
+#include <algorithm>
+
 #include "link/callback_number.h"
 #include "model/communication_settings.h"
 #include "model/field_kind.h"
+#include "model/link_modes.h"
 #include "model/multi_lang.h"
 #include "model/opts_profile_value.h"
 #include "model/service.h"
@@ -13,25 +16,10 @@
 
 namespace {
 
-struct ModeName {
-    int textId;
-    const char* text;
-};
-constexpr std::array<ModeName, COptsComm::kNamedModes> kModeNames = {{
-    {32932, "Serial Port"},
-    {43268, "PSTN Direct"},
-    {43186, "PSTN Callback"},
-    {43582, "Obsolete Not used"},
-    {43269, "GSM Digital Direct"},
-    {43582, "Obsolete Not used"},
-    {43270, "GSM DTMF Callback"},
-    {43391, "GSM Digital Callback"},
-    {43189, "Server"},
-    {43054, "Gateway"},
-}};
-
-bool IsModem(int mode) { return mode >= 0 && comm_settings::IsModemMode(static_cast<unsigned char>(mode)); }
-bool IsCallback(int mode) { return mode >= 0 && comm_settings::IsCallbackMode(static_cast<unsigned char>(mode)); }
+bool IsModem(int mode) { return LinkModeOf(mode).modem; }
+bool IsCallback(int mode) { return LinkModeOf(mode).callBack != CallBack::None; }
+bool IsSerialCable(int mode) { return LinkModeOf(mode).transport == LinkTransportKind::SerialCable; }
+bool IsGateway(int mode) { return LinkModeOf(mode).transport == LinkTransportKind::Gateway; }
 
 // A list selects the first entry that begins with the text, ignoring case;
 // none when no entry does. An empty text selects nothing: no stored modem
@@ -71,20 +59,9 @@ COptsComm::~COptsComm() = default;
 
 std::string COptsComm::Title() const { return theMultiLang().GetText(kTitleText, "Communications"); }
 
-bool COptsComm::GetModeName(int mode, std::string& text) {
-    text.clear();
-    if (mode < 0 || mode >= kNamedModes) return false;
-    const ModeName& name = kModeNames[static_cast<std::size_t>(mode)];
-    text = theMultiLang().GetText(name.textId, name.text);
-    return true;
-}
+bool COptsComm::GetModeName(int mode, std::string& text) { return LinkModeDisplayName(mode, theMultiLang(), text); }
 
-int COptsComm::GetModeByName(const std::string& text) {
-    std::string name;
-    for (int mode = 0; mode < kNamedModes; ++mode)
-        if (GetModeName(mode, name) && name == text) return mode;
-    return -1;
-}
+int COptsComm::GetModeByName(const std::string& text) { return LinkModeByDisplayName(text, theMultiLang()); }
 
 std::vector<std::string> COptsComm::BaudRateTexts() {
     return {"300", "9600", "14400", "28800", "38400", "56600", "115200"};
@@ -100,17 +77,20 @@ void COptsComm::OnFirstShow() {
     m_portCount = m_hardware->ComPortCount();
     if (m_portCount < 1) m_portCount = 1;
 
-    const int listed = theApp().m_models.HasOnlyLegacyModels() ? kLegacyModeCount : kListedModeCount;
+    const bool older_panels_only = theApp().m_models.HasOnlyLegacyModels();
     m_modes = Choice{};
-    for (int mode = 0; mode < listed; ++mode) {
+    m_modeIds.clear();
+    for (const LinkMode& row : LinkModes()) {
+        if (!row.onOptionsPage || (older_panels_only && !row.olderPanels)) continue;
         std::string name;
-        GetModeName(mode, name);
+        GetModeName(row.id, name);
         m_modes.items.push_back(name);
+        m_modeIds.push_back(row.id);
     }
     // A stored mode the list does not hold is shown as no selection (not as
     // another mode), so that pressing OK cannot replace it.
     const int stored = comm_settings::ReadWorkingMode(m_channel, Serial);
-    m_modes.selected = stored >= 0 && stored < listed ? stored : -1;
+    m_modes.selected = EntryOfMode(stored);
 
     const std::string section = ModeSectionOf(stored);
     m_baudRates = Choice{BaudRateTexts(), -1};
@@ -174,7 +154,7 @@ void COptsComm::OnModeChanged() {
         m_stopBits.selected = FindByPrefix(m_stopBits.items, Read(section, "Stop Bits", "1"));
     }
     m_comPorts = Choice{};
-    if (mode == Serial) {
+    if (IsSerialCable(mode)) {
         FillComPorts();
         m_comPorts.selected = FindByPrefix(m_comPorts.items, Read(ModeSectionOf(Serial), "CommPort", "COM 1"));
     } else if (IsModem(mode)) {
@@ -195,9 +175,26 @@ void COptsComm::Touch(Value value) {
     changed.notify();
 }
 
+int COptsComm::EntryOfMode(int mode) const {
+    const auto it = std::find(m_modeIds.begin(), m_modeIds.end(), mode);
+    return it == m_modeIds.end() ? -1 : static_cast<int>(it - m_modeIds.begin());
+}
+
+int COptsComm::GetMode() const {
+    const int entry = m_modes.selected;
+    return entry >= 0 && static_cast<std::size_t>(entry) < m_modeIds.size() ? m_modeIds[static_cast<std::size_t>(entry)]
+                                                                            : -1;
+}
+
+void COptsComm::SelectModeEntry(int index) {
+    if (index >= 0 && static_cast<std::size_t>(index) < m_modeIds.size())
+        SelectMode(m_modeIds[static_cast<std::size_t>(index)]);
+}
+
 void COptsComm::SelectMode(int mode) {
-    if (mode < 0 || mode >= static_cast<int>(m_modes.items.size()) || mode == GetMode()) return;
-    m_modes.selected = mode;
+    const int entry = EntryOfMode(mode);
+    if (entry < 0 || mode == GetMode()) return;
+    m_modes.selected = entry;
     m_modeChosen = true;
     OnModeChanged();
     SetModified();
@@ -275,15 +272,14 @@ bool COptsComm::IsEnabled(Control control) const {
     const int mode = GetMode();
     switch (control) {
     case Control::ComPort:
-    case Control::AutoSearch: return mode == Serial;
-    case Control::BaudRate:
-        return mode == GSM_DigitalDirect || mode == GSM_DTMF_Callback || mode == GSM_DigitalCallback || mode == Server;
+    case Control::AutoSearch: return IsSerialCable(mode);
+    case Control::BaudRate: return LinkModeOf(mode).choosesBaudRate;
     case Control::Parity:
     case Control::StopBits: return false;  // the line's framing is fixed
     case Control::Modem:
     case Control::ModemSettings: return IsModem(mode);
     case Control::Callback: return IsCallback(mode);
-    case Control::Gateway: return mode == Gateway;
+    case Control::Gateway: return IsGateway(mode);
     }
     return false;
 }
@@ -339,19 +335,19 @@ void COptsComm::OnApply() {
             writes_port = true;
         }
     }
-    if (mode == Serial) {
+    if (IsSerialCable(mode)) {
         port_text = m_comPorts.Text();
         writes_port = Writes(kComPort);
         if (Writes(kAutoSearch)) WriteChanged(ModeSectionOf(Serial), "AutoSearchPort", m_autoSearch ? "1" : "0");
     }
-    if (mode == Serial || IsModem(mode)) {
+    if (IsSerialCable(mode) || IsModem(mode)) {
         if (Writes(kBaudRate) && !m_baudRates.Text().empty()) WriteChanged(section, "BaudRate", m_baudRates.Text());
         if (writes_port && !port_text.empty()) WriteChanged(section, "CommPort", port_text);
         if (m_modeChosen && !m_parities.Text().empty()) WriteChanged(section, "Parity", m_parities.Text());
         if (m_modeChosen && !m_stopBits.Text().empty()) WriteChanged(section, "Stop Bits", m_stopBits.Text());
     }
     bool password_written = false;
-    if (mode == Gateway) {
+    if (IsGateway(mode)) {
         if (Writes(kGwUpdateList)) WriteChanged(section, "GWUpdateGatewayList", m_gwUpdateList ? "1" : "0");
         if (Writes(kGwUserName)) WriteChanged(section, "GWUserName", m_gwUserName);
         if (Writes(kGwPassword)) password_written = comm_settings::WriteGatewayPassword(m_channel, m_gwPassword.view());

@@ -29,9 +29,6 @@ public:
     static constexpr int kSelectModemText = 43516;
     static constexpr int kInvalidDataText = 43144;
     static constexpr int kTitleText = 32950;
-    static constexpr int kNamedModes = 10;      // 0 to 9 have a display name
-    static constexpr int kLegacyModeCount = 2;  // only older panels: Serial and PSTN Direct
-    static constexpr int kListedModeCount = 9;  // the Gateway is never offered
     static constexpr std::size_t kCallbackDigits = 16;
     static constexpr std::size_t kWaitForCallDigits = 2;
 
@@ -47,7 +44,7 @@ public:
     ~COptsComm() override;
     std::string Title() const override;
 
-    // The display name of a mode 0..9 (translated); false for any other value.
+    // The display name of a mode (translated); false for a mode without one.
     static bool GetModeName(int mode, std::string& text);
     // The first mode whose display name is the text exactly; -1 when none.
     static int GetModeByName(const std::string& text);
@@ -55,9 +52,14 @@ public:
     static std::vector<std::string> ParityTexts();
     static std::vector<std::string> StopBitsTexts();
 
+    // The modes the page offers (the mode table's, or only those of older
+    // panels while only their models are loaded), and the one chosen (-1:
+    // none, also for a stored mode the list does not hold).
     const Choice& GetModes() const { return m_modes; }
-    int GetMode() const { return m_modes.selected; }
+    int GetMode() const;
     void SelectMode(int mode);
+    // The list's entry chosen, as the view knows it.
+    void SelectModeEntry(int index);
 
     const Choice& GetComPorts() const { return m_comPorts; }
     const Choice& GetBaudRates() const { return m_baudRates; }
@@ -120,6 +122,7 @@ private:
     // Whether Apply writes a value: the mode was chosen, or the value changed.
     bool Writes(Value value) const { return m_modeChosen || m_touched[value]; }
     std::string ModeSectionOf(int mode) const;
+    int EntryOfMode(int mode) const;  // -1: not listed
     std::string ConvertedCallbackPhone() const;
 
     std::unique_ptr<CommHardware> m_hardware;
@@ -130,6 +133,7 @@ private:
     std::array<bool, kValueCount> m_touched{};
 
     Choice m_modes;
+    std::vector<int> m_modeIds;  // the mode of each entry of m_modes
     Choice m_comPorts;
     Choice m_baudRates;
     Choice m_parities;

@@ -1,5 +1,6 @@
 #include "model/communication_settings.h"
 
+#include "model/link_modes.h"
 #include "model/service.h"
 #include "model/tarv_app.h"
 #include "platform/text.h"
@@ -16,38 +17,19 @@ std::string WorkingModeSection(int channel) { return platform::format("Communica
 std::string ModemCommonSection(int channel) { return platform::format("Communications\\%d\\ModemCommon", channel); }
 
 std::string ModeSection(int mode, int channel) {
-    const char* name = nullptr;
-    switch (mode) {
-    case Serial: name = "Serial"; break;
-    case PSTN_Direct: name = "PSTN_Direct"; break;
-    case PSTN_Callback: name = "PSTN_Callback"; break;
-    case GSM_DigitalDirect: name = "GSM_DigitalDirect"; break;
-    case GSM_DTMF_Callback: name = "GSM_DTMF_Callback"; break;
-    case GSM_DigitalCallback: name = "GSM_DigitalCallback"; break;
-    case Server: name = "Server"; break;
-    case Gateway: name = "Gateway"; break;
-    case TcpIp: name = "Tcp-IP"; break;
-    default: return "";
-    }
-    return platform::format("Communications\\%d\\%s", channel, name);
+    const LinkMode& row = LinkModeOf(mode);
+    return row.section ? platform::format("Communications\\%d\\%s", channel, row.section) : std::string();
 }
 
-bool IsModemMode(unsigned char mode) {
-    return mode == PSTN_Direct || mode == PSTN_Callback || mode == GSM_DigitalDirect || mode == GSM_DTMF_Callback ||
-           mode == GSM_DigitalCallback || mode == Server;
-}
+bool IsModemMode(unsigned char mode) { return LinkModeOf(mode).modem; }
 
-bool IsCallbackMode(unsigned char mode) {
-    return mode == PSTN_Callback || mode == GSM_DTMF_Callback || mode == GSM_DigitalCallback;
-}
+bool IsCallbackMode(unsigned char mode) { return LinkModeOf(mode).callBack != CallBack::None; }
 
-bool IsPstnMode(int mode) { return mode == PSTN_Direct || mode == PSTN_Callback; }
+bool IsPstnMode(int mode) { return LinkModeOf(mode).pstn; }
 
-bool IsGsmMode(int mode) {
-    return mode == GSM_DigitalDirect || mode == GSM_DTMF_Callback || mode == GSM_DigitalCallback;
-}
+bool IsGsmMode(int mode) { return LinkModeOf(mode).gsm; }
 
-std::string DefaultBaudRate(unsigned char mode) { return IsPstnMode(mode) ? "300" : "9600"; }
+std::string DefaultBaudRate(unsigned char mode) { return LinkModeOf(mode).defaultBaudRate; }
 
 bool NumberSwitch(std::string_view text) { return platform::parseLeadingInt(text) != 0; }
 
@@ -79,7 +61,10 @@ int ReadFirstMessageDelay_s(int channel, int reader_default_s) {
 }
 
 std::string ModemInitString(const std::string& mode_section, int channel) {
-    CService& service = theService();
+    return ModemInitString(theService(), mode_section, channel);
+}
+
+std::string ModemInitString(const ProfileSettings& service, const std::string& mode_section, int channel) {
     std::string init = service.GetSetting(mode_section, "ModemInitCommands", "");
     if (platform::utf8Length(init) < 2) init = "AT";
     if (!SwitchUnlessExactlyZero(
@@ -100,7 +85,11 @@ int ComPortNumber(const std::string& comm_port_text) {
 std::string ComPortText(int port_number) { return platform::format("COM %d", port_number); }
 
 std::string SerialSettingsText(const std::string& mode_section, const std::string& default_baud) {
-    CService& service = theService();
+    return SerialSettingsText(theService(), mode_section, default_baud);
+}
+
+std::string SerialSettingsText(const ProfileSettings& service, const std::string& mode_section,
+                               const std::string& default_baud) {
     std::string baud = service.GetSetting(mode_section, "BaudRate", default_baud);
     std::string parity = service.GetSetting(mode_section, "Parity", "None");
     std::string stop_bits = service.GetSetting(mode_section, "Stop Bits", "1");

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+class ProfileSettings;
+
 namespace comm_settings {
 
 // The channel of this instance: the application's instance number (0 when
@@ -19,17 +21,19 @@ std::string WorkingModeSection(int channel);  // "Communications\%d\WorkingMode"
 std::string ModemCommonSection(int channel);  // "Communications\%d\ModemCommon"
 constexpr const char* kCommonSection = "Communications";
 
-// The section of a mode; empty for 3, 5 and values outside the table (an
-// empty section is the profile's root: nothing of a mode is written there).
+// The section of a mode; empty for a mode without one (the obsolete 3 and
+// 5, values outside the table): an empty section is the profile's root,
+// where nothing of a mode is written.
 std::string ModeSection(int mode, int channel);
 
-bool IsModemMode(unsigned char mode);     // 1, 2, 4, 6, 7, 8
-bool IsCallbackMode(unsigned char mode);  // 2, 6, 7
-bool IsPstnMode(int mode);                // 1, 2
-bool IsGsmMode(int mode);                 // 4, 6, 7
+// The mode table's columns (model/link_modes.h), as the modes' readers ask.
+bool IsModemMode(unsigned char mode);
+bool IsCallbackMode(unsigned char mode);  // any call-back, data or tones
+bool IsPstnMode(int mode);
+bool IsGsmMode(int mode);
 
-// "300" for modes 1 and 2, "9600" otherwise (the page and the modem port);
-// the serial connect and the port auto-detection read with 9600 always.
+// The mode's own default (the page and the modem port); the serial connect
+// and the port auto-detection read with 9600 always.
 std::string DefaultBaudRate(unsigned char mode);
 constexpr const char* kSerialConnectBaudRate = "9600";
 
@@ -64,6 +68,7 @@ int ReadFirstMessageDelay_s(int channel, int reader_default_s);
 
 // The modem initialisation command of a mode's section, without a line end.
 std::string ModemInitString(const std::string& mode_section, int channel);
+std::string ModemInitString(const ProfileSettings& settings, const std::string& mode_section, int channel);
 
 // The port number of a "CommPort" text: every "COM" removed, blanks
 // trimmed, the leading number ("COM 3", "COM3" and "3" give 3).
@@ -74,6 +79,8 @@ std::string ComPortText(int port_number);
 // The serial settings text "%s,%s,8,%s" of a mode section: baud rate, the
 // first character of the parity, 8 data bits, the stop bits.
 std::string SerialSettingsText(const std::string& mode_section, const std::string& default_baud);
+std::string SerialSettingsText(const ProfileSettings& settings, const std::string& mode_section,
+                               const std::string& default_baud);
 
 // "AutoSearchPort" of the serial section: start-up looks for the panel's port.
 bool ReadAutoSearchPort(int channel);

@@ -1,7 +1,7 @@
 #include "shell/command_state.h"
 
-#include "model/communication_settings.h"
 #include "model/current_operator.h"
+#include "model/link_modes.h"
 #include "registry/link_types.h"
 #include "shell/command_ids.h"
 
@@ -11,9 +11,7 @@ constexpr std::uint32_t kLoggedIn = 0x01;
 constexpr std::uint32_t kNotIdleBits = 0xF2;  // waiting for a reply, transfers
 constexpr int kLoginTickGrace = 3;
 
-bool IsModemMode(int mode) {
-    return mode >= 0 && mode < 256 && comm_settings::IsModemMode(static_cast<unsigned char>(mode));
-}
+bool IsModemMode(int mode) { return LinkModeOf(mode).modem; }
 
 bool IsDeviceKind(int kind) { return kind == 28 || kind == 29 || kind == 40; }
 bool IsDeviceOrStatusKind(int kind) { return IsDeviceKind(kind) || kind == 47; }
@@ -162,8 +160,7 @@ CommandState EvaluateCommand(int id, const CommandContext& s) {
                        s.mode == Server);
     case cmd::kBatchManager: return Enabled(!t.loggedIn && s.databaseOpen && right && !t.busy);
     case cmd::kAutomaticDownload:
-        return Enabled(!t.loggedIn && s.databaseOpen && right && s.hasComDlg && IsModemMode(s.mode) &&
-                       s.mode != Server && !t.busy);
+        return Enabled(!t.loggedIn && s.databaseOpen && right && s.hasComDlg && LinkModeOf(s.mode).dialsOut && !t.busy);
     case cmd::kAccountDataForDownload:
         return Enabled(t.loggedIn && t.idleFlags && s.databaseOpen && !t.busy && s.pendingDownloadData);
     case cmd::kSqlEnterpriseManager: return Enabled(s.databaseOpen && !t.busy);

@@ -126,7 +126,8 @@ std::unique_ptr<AppContext> ContextBuilder::Build(ContextOptions options) {
     // start-up (or a tool) creates them.
     platform::SerialPort* serial = options.serialPort;
     if (!serial) serial = &context->Adopt(std::make_unique<platform::TermiosSerialPort>(*options.loop));
-    CComDlg& com = context->Adopt(std::make_unique<CComDlg>(*options.loop, *serial));
+    CComDlg& com = context->Adopt(
+        std::make_unique<CComDlg>(*options.loop, *serial, *objects.service, *objects.service));
     objects.comDlg = &com;
     CProgressDlg& progress = context->Adopt(std::make_unique<CProgressDlg>(*options.loop));
     objects.progressDlg = &progress;

@@ -3,6 +3,7 @@
 #include "link/com_dlg.h"
 #include "link/dbg_comm_monitor.h"
 #include "link/progress_dlg.h"
+#include "model/link_modes.h"
 #include "model/multi_lang.h"
 #include "model/service.h"
 #include "model/tarv_app.h"
@@ -208,7 +209,7 @@ StartupResult StartupSequence::InitInstance() {
     if (command_line_run) {
         const int mode = m_context.comDlg().GetWorkingMode("0");
         bool ran = false;
-        if (CComDlg::IsModemMode(static_cast<unsigned char>(mode)) && mode != Server) {
+        if (LinkModeOf(mode).dialsOut) {
             m_windows.ShowCommunicationsWindow();
             ran = m_windows.RunCommandLineDownload(m_environment.commandLine);
             if (!ran) result.message = "the automatic download could not run";

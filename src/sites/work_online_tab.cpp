@@ -6,6 +6,7 @@
 #include "link/com_dlg.h"
 #include "model/current_operator.h"
 #include "model/download_code.h"
+#include "model/link_modes.h"
 #include "model/service.h"
 #include "model/site_panel.h"
 #include "model/table_def.h"
@@ -18,12 +19,6 @@
 #include "registry/link_types.h"
 #include "sites/new_site_dlg.h"
 
-namespace {
-
-bool IsModemMode(int mode) { return mode == 1 || mode == 2 || mode == 4 || mode == 6 || mode == 7; }
-
-}  // namespace
-
 int CWorkOnlineTab::WorkingMode() const { return AppContext::current().comDlg().GetWorkingMode(); }
 
 void CWorkOnlineTab::OnInitDialog() {
@@ -34,17 +29,17 @@ void CWorkOnlineTab::OnInitDialog() {
 
 void CWorkOnlineTab::UpdateControls() {
     m_optionsEnabled = m_hasRight && m_hasRight(kRightOptions);
-    const int mode = WorkingMode();
+    const LinkMode& mode = LinkModeOf(WorkingMode());
     const bool code_complete = m_code.size() == kCodeLength;
-    if (mode == Serial) {
+    if (mode.transport == LinkTransportKind::SerialCable) {
         m_phoneEnabled = false;
         m_autoDetectEnabled = true;
         m_loginEnabled = code_complete;
-    } else if (IsModemMode(mode)) {
+    } else if (mode.dialsOut) {
         m_phoneEnabled = true;
         m_autoDetectEnabled = false;
         m_loginEnabled = code_complete && !m_phone.empty();
-    } else if (mode == Gateway) {
+    } else if (mode.transport == LinkTransportKind::Gateway) {
         m_phoneEnabled = false;
         m_autoDetectEnabled = false;
         m_loginEnabled = code_complete;

@@ -183,6 +183,38 @@ public:
     platform::Connection connection;
 };
 
+// Mode 5, listed as "Obsolete Not used", is no call-back mode: chosen in
+// the dialog's list it dials, logs in and ends there, and its number is
+// not checked as a call-back number.
+TEST_F(DialDlgTest, TheObsoleteModeFiveWaitsForNoCallBack) {
+    f.UseMode(PSTN_Direct);
+    OperatorWindows windows;
+    f.com.SetDialogWindows(&windows);
+    bool chose = false;
+    bool pressed_connect = false;
+    windows.onChange = [&](DialDlg& dialog) {
+        if (!chose && dialog.IsConnectEnabled()) {
+            chose = true;
+            f.loop.post([&dialog] { dialog.OnSelchangeMode(5); });
+        } else if (chose && !pressed_connect && dialog.GetCurrentMode() == 5 && dialog.IsConnectEnabled()) {
+            pressed_connect = true;
+            f.loop.post([&dialog] { dialog.OnConnect(); });
+        }
+    };
+    EXPECT_EQ(Dial(), DialDlg::IdOk);
+    EXPECT_EQ(mode, 5);
+    EXPECT_TRUE(pressed_connect);
+    EXPECT_EQ(f.session.GetSessionFlags(), CPanel::kLoggedIn);
+    EXPECT_EQ(f.com.connectionState, kModemDataLine);
+    EXPECT_EQ(f.modem->counters().callsAnswered, 0);
+    EXPECT_EQ(f.modem->counters().callbacks, 0);
+    EXPECT_EQ(Count(32848), 1);
+    f.com.SetDialogWindows(nullptr);
+    // A number no data call-back could hand over whole is nobody's concern.
+    EXPECT_EQ(CallbackNumberProblem("+445550199", 5), 0);
+    EXPECT_EQ(CallbackNumberProblem("+445550199", PSTN_Callback), kCallbackNumberTooLong);
+}
+
 TEST_F(DialDlgTest, TheOperatorConnectsHangsUpAndCancels) {
     f.UseMode(PSTN_Direct);
     OperatorWindows windows;

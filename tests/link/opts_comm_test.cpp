@@ -9,6 +9,7 @@
 #include "link/callback_number.h"
 #include "link/opts_comm.h"
 #include "model/communication_settings.h"
+#include "model/link_modes.h"
 #include "model/service.h"
 #include "platform/files.h"
 #include "platform/secret_store.h"
@@ -355,6 +356,37 @@ TEST_F(OptsCommTest, ANumberedInstanceKeepsToItsOwnSections) {
     EXPECT_EQ(Get(ModeSection(Server, 2), "DeviceName"), "Alpha 56K");
     EXPECT_EQ(Get("Communications\\1\\WorkingMode", "Mode"), "1");
     EXPECT_EQ(Get(ModeSection(Server, 0), "DeviceName"), "<none>");
+}
+
+// The page is built from the mode table: a row it lists is offered by
+// its name, and choosing it enables what the row says.
+TEST_F(OptsCommTest, EveryModeOfTheTableIsOfferedAsItsRowSays) {
+    LoadModels(true);
+    Open();
+    std::vector<const LinkMode*> listed;
+    for (const LinkMode& row : LinkModes())
+        if (row.onOptionsPage) listed.push_back(&row);
+    ASSERT_EQ(page->GetModes().items.size(), listed.size());
+    for (std::size_t entry = 0; entry < listed.size(); ++entry) {
+        const LinkMode& row = *listed[entry];
+        SCOPED_TRACE(row.id);
+        EXPECT_EQ(page->GetModes().items[entry], row.english);
+        page->SelectModeEntry(static_cast<int>(entry));
+        EXPECT_EQ(page->GetMode(), row.id);
+        EXPECT_EQ(page->IsEnabled(Control::ComPort), row.transport == LinkTransportKind::SerialCable);
+        EXPECT_EQ(page->IsEnabled(Control::BaudRate), row.choosesBaudRate);
+        EXPECT_EQ(page->IsEnabled(Control::Modem), row.modem);
+        EXPECT_EQ(page->IsEnabled(Control::Callback), row.callBack != CallBack::None);
+        EXPECT_EQ(page->IsEnabled(Control::Gateway), row.transport == LinkTransportKind::Gateway);
+        EXPECT_EQ(page->GetBaudRates().Text(), row.defaultBaudRate);
+    }
+    // A mode the page does not list cannot be chosen on it.
+    for (const LinkMode& row : LinkModes()) {
+        if (row.onOptionsPage) continue;
+        const int before = page->GetMode();
+        page->SelectMode(row.id);
+        EXPECT_EQ(page->GetMode(), before) << row.id;
+    }
 }
 
 TEST_F(OptsCommTest, ObsoleteModesStoreOnlyTheMode) {

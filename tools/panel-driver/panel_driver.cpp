@@ -8,6 +8,7 @@
 #include "link/serial_device_path.h"
 #include "model/communication_settings.h"
 #include "model/download_code.h"
+#include "model/link_modes.h"
 #include "model/service.h"
 #include "model/site_hooks.h"
 #include "model/table_def.h"
@@ -169,7 +170,7 @@ bool Session::UseLinkOptions() {
     if (CComDlg::IsModemMode(static_cast<unsigned char>(mode)) && !m_options.phone.empty())
         m_context.comDlg().SetDialNumber(m_options.phone);
     // Every mode with a link of its own; 3 and 5 are obsolete.
-    return mode == Serial || mode == TcpIp || mode == Gateway || CComDlg::IsModemMode(static_cast<unsigned char>(mode));
+    return LinkModeOf(mode).transport != LinkTransportKind::None;
 }
 
 bool Session::TakeNumberFromSite() {

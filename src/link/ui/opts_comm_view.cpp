@@ -55,7 +55,7 @@ COptsCommView::COptsCommView(COptsComm& page, const Texts& texts, QWidget* paren
     m_ui->gwOwnerId->setValidator(new QIntValidator(m_ui->gwOwnerId));
     m_ui->gwTimeout->setValidator(new QIntValidator(m_ui->gwTimeout));
 
-    connect(m_ui->mode, &QComboBox::activated, this, [this](int index) { m_page.SelectMode(index); });
+    connect(m_ui->mode, &QComboBox::activated, this, [this](int index) { m_page.SelectModeEntry(index); });
     connect(m_ui->comPort, &QComboBox::activated, this, [this](int index) { m_page.SelectComPort(index); });
     connect(m_ui->baudRate, &QComboBox::activated, this, [this](int index) { m_page.SelectBaudRate(index); });
     connect(m_ui->modem, &QComboBox::activated, this, [this](int index) { m_page.SelectModem(index); });
