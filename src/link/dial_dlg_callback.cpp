@@ -8,6 +8,7 @@
 #include "link/com_dlg.h"
 #include "link/dial_dlg.h"
 #include "link/gsm_modem_drv.h"
+#include "model/field_kind.h"
 #include "model/service.h"
 #include "model/table_def.h"
 #include "model/tarv_doc.h"
@@ -75,7 +76,7 @@ std::string DialDlg::DtmfDownloadCode() const {
     if (!code.empty()) return code;
     CTarvDoc* document = GetOpenDocument();
     const CTarvModel* model = document ? document->GetModel() : nullptr;
-    const CTableDef* account = document ? document->GetTableById(0) : nullptr;
+    const CTableDef* account = document ? document->GetTableById(TableId::Account) : nullptr;
     if (model && account) {
         const int column = model->GetMasterDownloadCodeField(account);
         if (column >= 0) code = account->GetValue(0, column);

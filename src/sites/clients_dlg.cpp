@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/current_operator.h"
+#include "model/field_kind.h"
 #include "model/service.h"
 #include "model/site_panel.h"
 #include "model/table_def.h"
@@ -72,7 +73,7 @@ void CClientsDlg::OnInitDialog() {
     const char* fallback[] = {"Account number", "Client", "Address", "City", "State", "Zip Code"};
     m_columnTitles.assign(static_cast<std::size_t>(site_list::ColumnCount(m_contractMode)), std::string());
     const CTarvDoc* document = theService().GetDocument();
-    const CTableDef* account = document ? document->GetTableById(0) : nullptr;
+    const CTableDef* account = document ? document->GetTableById(TableId::Account) : nullptr;
     for (int i = 0; i < 6; ++i) {
         const CTblHeading* heading = account ? account->GetHeading(i) : nullptr;
         const std::string title = heading ? heading->name : std::string(fallback[i]);

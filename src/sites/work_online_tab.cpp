@@ -5,6 +5,7 @@
 #include "link/auto_det_dlg.h"
 #include "link/com_dlg.h"
 #include "model/current_operator.h"
+#include "model/field_kind.h"
 #include "model/service.h"
 #include "model/site_panel.h"
 #include "model/table_def.h"
@@ -30,7 +31,7 @@ void CWorkOnlineTab::OnInitDialog() {
     if (m_code.empty()) {
         const CTarvDoc* document = theService().GetDocument();
         const CTarvModel* model = document ? document->GetModel() : nullptr;
-        const CTableDef* account = document ? document->GetTableById(0) : nullptr;
+        const CTableDef* account = document ? document->GetTableById(TableId::Account) : nullptr;
         if (model && account) {
             const int column = model->GetMasterDownloadCodeField(account);
             if (column >= 0) m_code = account->GetValue(0, column);
@@ -85,7 +86,7 @@ void CWorkOnlineTab::OnOptions() {
 void CWorkOnlineTab::ApplyToDocument(bool with_comm_mode) {
     CTarvDoc* document = theService().GetDocument();
     const CTarvModel* model = document ? document->GetModel() : nullptr;
-    CTableDef* account = document ? document->GetTableById(0) : nullptr;
+    CTableDef* account = document ? document->GetTableById(TableId::Account) : nullptr;
     if (!model || !account) return;
     CPanel& panel = thePanel();
     const int mode = WorkingMode();
