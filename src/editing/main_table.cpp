@@ -180,7 +180,7 @@ void CMainTable::RefreshCellColor(int first, int second) {
 
 void CMainTable::SetDeviceCellColor(int table_id, int record, int column, std::uint32_t colour) {
     CTableDef* table = FindTableById(table_id);
-    if (!table || table->GetKind() != 40) return;
+    if (!table || table->GetKind() != TableKind::Devices) return;
     table->SetCellColor(record, column, colour);
     table->SetRowState(record, 1);
     const CTblHeading* heading = table->GetHeading(column);
@@ -192,7 +192,7 @@ void CMainTable::SetEventLogRow(int row, const std::vector<std::string>& texts) 
     const CTableDef* table = CurrentTable();
     if (!table || row < 0) return;
     m_grid.SetRows(row <= m_grid.FixedRows() ? m_grid.FixedRows() + 1 : row + 1);
-    if (table->GetId() != 59 && table->GetId() != TableId::EventLog60) return;
+    if (table->GetId() != TableId::EventLog59 && table->GetId() != TableId::EventLog60) return;
     const int lead = static_cast<int>(table->GetWord2());
     m_grid.SetTextMatrix(row, lead, platform::format("%d", row));
     for (int i = 0; i < 5; ++i)

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "editing/table_grid_surface.h"
+#include "model/field_kind.h"
 #include "model/grid_model.h"
 #include "model/service_grid.h"
 #include "platform/loop.h"
@@ -33,7 +34,7 @@ class DeviceActionDialog;
 class CMainTable {
 public:
     // Tables of this kind are event logs, shown in their own layout.
-    static constexpr int kEventLogKind = 27;
+    static constexpr int kEventLogKind = TableKind::EventLog;
     static constexpr int kPollTimerId = 5555;
     static constexpr int kRefreshTimerId = 6666;
     static constexpr int kPollPeriod_ms = 1000;

@@ -78,7 +78,7 @@ void CMainTable::DeviceCellAction(int grid_row, int grid_col, bool check_box) {
         CTableDef* companion = companion_id >= 0 ? FindTableById(companion_id) : nullptr;
         if (!companion) return;
         if (m_host) m_host->ShowZoneRecord(*companion, record, device_text, false);
-    } else if (table->GetKind() == 40 && !open) {
+    } else if (table->GetKind() == TableKind::Devices && !open) {
         if (CTableDef* settings = FindTableById(config_id); settings && m_host)
             m_host->ShowZoneRecord(*settings, record, device_text, false);
         if (theApp().panelProtocolVersion >= 3 && config_id == TableId::RepeaterCompanion) {

@@ -176,7 +176,7 @@ void CMainTable::FormatDeviceIdCell(CTableDef& table, int grid_row, int column) 
         const int number = panel.GetDeviceTypeEntry(&table, grid_row, nullptr, nullptr);
         if (number == 50) id = b0;
         text = platform::format("%03d - %04d", number, id);
-    } else if (table.GetKind() == 40) {
+    } else if (table.GetKind() == TableKind::Devices) {
         const int number = panel.GetDeviceTypeEntry(&table, grid_row, nullptr, nullptr);
         text = platform::format("%03d - %04d", number, id);
         int type = 3;
@@ -236,7 +236,7 @@ int CMainTable::OnTableValueChanged(int table_id, std::uint32_t packed) {
         bool write = false;
         const int kind = table->GetKind();
         if (theApp().panelProtocolVersion < 3) {
-            if (kind == 28 || kind == 29 || kind == 40 || kind == CPanel::kStatusTableKind) {
+            if (IsDeviceKind(kind) || kind == TableKind::Status) {
                 std::string filter;
                 write = IsDeviceRowEnrolled(record, col, filter, false);
             } else {
@@ -249,10 +249,11 @@ int CMainTable::OnTableValueChanged(int table_id, std::uint32_t packed) {
                     const int sub_type = thePanel().GetDeviceData().GetSubType(3, static_cast<std::uint16_t>(record));
                     if (GetConfigTableOfSubType(sub_type) == table_id)
                         write = EnrolledOrPre(type, record);
-                    else if (kind == 40 || kind == CPanel::kStatusTableKind)
+                    else if (kind == TableKind::Devices || kind == TableKind::Status)
                         write = EnrolledOrPre(type, record);
                 } else if (type == 0 || type == 2 || type == 4 || type == 5 || type == 10) {
-                    write = (kind == 40 || kind == 28) && EnrolledOrPre(type, record);
+                    write = (kind == TableKind::Devices || kind == TableKind::DeviceSettings) &&
+                            EnrolledOrPre(type, record);
                 } else {
                     std::string filter;
                     write = IsDeviceRowEnrolled(record, col, filter, false);

@@ -100,7 +100,7 @@ std::string ExpectedForm(const CTblHeading& column, int digits) {
 bool CMainTable::MayOpenEditorAt(const CTableDef& table, int row, int col) const {
     const int lead = static_cast<int>(table.GetWord2());
     const int kind = table.GetKind();
-    if (kind == 28 || kind == 29) {
+    if (IsDeviceSettingsKind(kind)) {
         if (row < 0 || col < lead) return false;
         if (theApp().panelProtocolVersion < 3) return true;
         int type = 3;
@@ -111,7 +111,7 @@ bool CMainTable::MayOpenEditorAt(const CTableDef& table, int row, int col) const
             return false;
         return EnrolledOrPre(type, record);
     }
-    if (kind == 40) {
+    if (kind == TableKind::Devices) {
         if (row < 0 || col < lead) return false;
         if (theApp().panelProtocolVersion < 3) return true;
         int type = 3;
@@ -122,7 +122,7 @@ bool CMainTable::MayOpenEditorAt(const CTableDef& table, int row, int col) const
         int column = -1;
         return CellOfGrid(row, col, record_unused, column) && IsColumnOpenWithoutEnrollment(table, column);
     }
-    if (kind == CPanel::kStatusTableKind && table.GetId() != TableId::PanelStatus) return row >= 0 && col >= lead;
+    if (kind == TableKind::Status && table.GetId() != TableId::PanelStatus) return row >= 0 && col >= lead;
     return row >= 1 && col >= lead + 1;
 }
 
@@ -265,7 +265,7 @@ void CMainTable::OpenEditor(CTableDef& table, int record, int column) {
             thePanel().EditSchedulerCell(&table, record);
             return;
         }
-        if (table.GetKind() == 40 || table.GetKind() == CPanel::kStatusTableKind)
+        if (table.GetKind() == TableKind::Devices || table.GetKind() == TableKind::Status)
             DeviceCellAction(m_editor.gridRow, m_editor.gridCol, false);
         return;
     }
@@ -470,7 +470,7 @@ void CMainTable::CommitListBox() {
 
 void CMainTable::ApplyListChoiceToDevices(CTableDef& table, const std::string& text) {
     const int kind = table.GetKind();
-    if (kind != 28 && kind != 29) return;
+    if (!IsDeviceSettingsKind(kind)) return;
     const int record = m_editRecord;
     const int column = m_editColumn;
     const std::uint32_t edited = PaletteColour(GridPalette::kEditedCell);

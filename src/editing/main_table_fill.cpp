@@ -203,7 +203,7 @@ void CMainTable::FillSingleRecord(CTableDef& table) {
         const CTblHeading* heading = table.GetHeading(column);
         if ((heading->kindFlags & FK_PC_ONLY) && heading->valueType == FieldType::PcFlagged) {
             // A section title.
-            if (id == 4 || id == 3 || kind == CPanel::kStatusTableKind || kind == 16) {
+            if (id == TableId::CommSettings || id == TableId::Codes || kind == TableKind::Status || kind == 16) {
                 m_grid.SetCurrentCell(row, 0);
                 m_grid.SetText(heading->name);
                 m_grid.SetCellFontBold(true);
@@ -240,7 +240,7 @@ void CMainTable::FillSingleRecord(CTableDef& table) {
 
 bool CMainTable::PassesDeviceRowFilter(const CTableDef& table, int record) const {
     const int kind = table.GetKind();
-    if (kind != 28 && kind != 29 && table.GetId() != 40) return true;
+    if (!IsDeviceSettingsKind(kind) && table.GetId() != TableId::Devices) return true;
     if (ProtocolVersion() < 3) {
         std::string filter;
         return IsDeviceRowEnrolled(record, 0, filter, false);
@@ -269,7 +269,7 @@ bool CMainTable::FillSeveralRecords(CTableDef& table) {
         m_grid.SetTextMatrix(0, 0, "#   ");
         for (int r = 1; r <= records; ++r) m_grid.SetTextMatrix(r, 0, platform::format("%d", r));
     }
-    if (table.GetKind() == 40) thePanel().RefreshEnrolledMarks(table.GetId());
+    if (table.GetKind() == TableKind::Devices) thePanel().RefreshEnrolledMarks(table.GetId());
     for (int i = 0; i < shown; ++i) {
         const CTblHeading* heading = table.GetHeading(m_shownColumns[static_cast<std::size_t>(i)]);
         m_grid.SetTextMatrix(0, lead + i, heading->name);
@@ -348,7 +348,7 @@ bool CMainTable::FillEventLog(CTableDef& table) {
     } else if (table.GetId() == TableId::EventLog26) {
         count = byte(0x4DF);
         if (count > 99) count = 100;
-    } else if (table.GetId() == 59 || table.GetId() == TableId::EventLog60) {
+    } else if (table.GetId() == TableId::EventLog59 || table.GetId() == TableId::EventLog60) {
         count = 1;
     }
     m_grid.SetRows(count <= m_grid.FixedRows() ? m_grid.FixedRows() + 1 : count + 1);
@@ -384,7 +384,7 @@ void CMainTable::FinishFill(CTableDef& table) {
     m_grid.SetCurrentCell(std::min(1, m_grid.Rows() - 1), std::min(1, std::max(m_grid.Cols() - 1, 0)));
     m_gridVisible = true;
     const int kind = table.GetKind();
-    if ((kind == 28 || kind == 29) && ProtocolVersion() >= 3) thePanel().RefreshEnrolledMarks(table.GetId());
+    if (IsDeviceSettingsKind(kind) && ProtocolVersion() >= 3) thePanel().RefreshEnrolledMarks(table.GetId());
 }
 
 void CMainTable::LayOutColumns(CTableDef& table) {
@@ -420,7 +420,7 @@ void CMainTable::SetShownText(const CTableDef& table, int record, int column) {
 
 void CMainTable::RememberPendingCell(const CTableDef& table, int grid_row, int column) {
     if (ModelType() < 7) return;
-    if (table.GetKind() != CPanel::kStatusTableKind && table.GetKind() != 13) return;
+    if (table.GetKind() != TableKind::Status && table.GetKind() != 13) return;
     const std::uint32_t address = table.GetFieldAddress(grid_row - 1, column);
     const std::uint32_t limit = ProtocolVersion() <= 2 ? 0xFFFF : 0x1FFFF;
     if (address >= limit) theApp().m_unusedRowCells[address] = column;

@@ -49,7 +49,7 @@ bool CMainTable::IsDeviceRowEnrolled(int record, int column, std::string& filter
     const CTableDef* current = CurrentTable();
     if (!current) return false;
     const CTableDef* companion = current;
-    if (current->GetKind() != 40) {
+    if (current->GetKind() != TableKind::Devices) {
         const int id = GetCompanionTableId(current->GetId());
         if (id < 0) return false;
         companion = FindTableById(id);
@@ -60,9 +60,9 @@ bool CMainTable::IsDeviceRowEnrolled(int record, int column, std::string& filter
     if (has_sub_type) column = sub_type;
     if (filter.empty()) {
         const int kind = current->GetKind();
-        if (kind == 28 || kind == 29)
+        if (IsDeviceSettingsKind(kind))
             filter = current->GetName();
-        else if (kind == 40 || kind == CPanel::kStatusTableKind)
+        else if (kind == TableKind::Devices || kind == TableKind::Status)
             filter = companion->GetValue(record, column);
     }
     if (has_sub_type && platform::trim(companion->GetValue(record, column)).find(filter) == std::string::npos)
@@ -99,7 +99,7 @@ void CMainTable::FillDeviceRowState(int grid_row, int column) {
     CTableDef* table = CurrentTable();
     if (!table || table->GetId() == 45) return;
     const int kind = table->GetKind();
-    std::string filter = kind == 28 || kind == 29 ? table->GetName() : std::string();
+    std::string filter = IsDeviceSettingsKind(kind) ? table->GetName() : std::string();
     if (filter.empty()) return;
     const int record = RecordOfGridRow(grid_row);
     int accepted = -1;
@@ -205,7 +205,7 @@ bool CMainTable::BeginDeviceRun(int table_id, std::uint32_t from_colour, std::ui
                 continue;
             }
             if (stored != from_colour) continue;
-            const int target = table->GetKind() == 40 ? table_id : GetCompanionTableId(table_id);
+            const int target = table->GetKind() == TableKind::Devices ? table_id : GetCompanionTableId(table_id);
             if (target < 0) return false;
             if (walk_test)
                 MarkWalkTestPending(target, i);
@@ -260,7 +260,7 @@ void CMainTable::OnTimer(int timer_id) {
     if (timer_id == kPollTimerId) {
         const CTableDef* table = CurrentTable();
         if (ModelType() < 7 || !table) return;
-        if (table->GetKind() == 28 || table->GetKind() == 29) PollDeviceProgress(table->GetId());
+        if (IsDeviceSettingsKind(table->GetKind())) PollDeviceProgress(table->GetId());
         return;
     }
     if (timer_id == kRefreshTimerId) OnTroubleRefreshTick();
@@ -271,7 +271,7 @@ void CMainTable::OnTroubleRefreshTick() {
     if (!table || !GetOpenModel()) return;
     CTarvApp& app = theApp();
     CPanel& panel = thePanel();
-    if (table->GetKind() != CPanel::kStatusTableKind || (app.commandBusyMask & CPanel::kStatusBusy) ||
+    if (table->GetKind() != TableKind::Status || (app.commandBusyMask & CPanel::kStatusBusy) ||
         !app.m_loginOptions.troubleRefresh || !(panel.GetSessionFlags() & (CPanel::kLoggedIn | CPanel::kLoginPending)))
         return;
     // A status request between a transfer's reads would take over its

@@ -11,6 +11,7 @@
 #include "model/communication_settings.h"
 #include "model/current_operator.h"
 #include "model/link_modes.h"
+#include "model/field_kind.h"
 #include "model/multi_lang.h"
 #include "model/service.h"
 #include "model/table_def.h"
@@ -145,7 +146,7 @@ void DialDlg::LoadSitePrimaryNumber() {
     CTarvDoc* document = GetOpenDocument();
     const CTarvModel* model = document ? document->GetModel() : nullptr;
     if (document && model) {
-        const CTableDef* account = document->GetTableById(0);
+        const CTableDef* account = document->GetTableById(TableId::Account);
         const int column = model->GetPrimaryPhoneField();
         if (account && column >= 0) m_firstNumber = platform::trim(account->GetValue(0, column));
         m_firstMode = m_com.GetWorkingMode("0");
@@ -161,7 +162,7 @@ void DialDlg::LoadSiteNumbers() {
     m_firstMode = m_secondMode = -1;
     CTarvDoc* document = GetOpenDocument();
     const CTarvModel* model = document ? document->GetModel() : nullptr;
-    const CTableDef* account = document ? document->GetTableById(0) : nullptr;
+    const CTableDef* account = document ? document->GetTableById(TableId::Account) : nullptr;
     if (document && model) {
         auto read_pair = [&](int phone_column, int mode_column, std::string& number, int& mode) {
             if (!account || phone_column < 0) return;

@@ -3,14 +3,12 @@
 #include <algorithm>
 
 #include "link/com_dlg.h"
-#include "model/multi_lang.h"
-#include "model/service.h"
 #include "panel/panel.h"
 #include "platform/text.h"
-#include "registry/app_context.h"
 
-CGatewayConnectionStatus::CGatewayConnectionStatus(platform::Loop& loop, const CComDlg& com)
-    : m_loop(loop), m_com(com) {}
+CGatewayConnectionStatus::CGatewayConnectionStatus(platform::Loop& loop, const CComDlg& com, AppServices services,
+                                                   CPanel& panel)
+    : m_loop(loop), m_com(com), m_services(services), m_panel(panel) {}
 
 CGatewayConnectionStatus::~CGatewayConnectionStatus() { StopTimer(); }
 
@@ -23,7 +21,7 @@ int CGatewayConnectionStatus::DoModal() {
     m_failed = false;
     m_shownStatus = false;
     m_result = kNone;
-    m_timeoutLabel = theMultiLang().GetText(43056, "Timeout:");
+    m_timeoutLabel = m_services.texts.GetText(43056, "Timeout:");
     UpdateCountdown();
     m_visible = true;
     m_timer = m_loop.startTimer(kTick_ms, [this] { OnTimer(); });
@@ -54,12 +52,12 @@ void CGatewayConnectionStatus::OnTimer() {
         End(kOk);
         return;
     }
-    if (m_failed && !theService().AreMessageBoxesEnabled()) End(kCancel);
+    if (m_failed && !m_services.messages.AreMessageBoxesEnabled()) End(kCancel);
 }
 
 void CGatewayConnectionStatus::OnCancel() {
     if (m_result != kNone) return;
-    thePanel().Logout(false);
+    m_panel.Logout(false);
     End(kCancel);
 }
 

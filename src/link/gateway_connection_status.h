@@ -10,10 +10,12 @@
 
 #include <string>
 
+#include "model/app_services.h"
 #include "platform/loop.h"
 #include "platform/signal.h"
 
 class CComDlg;
+class CPanel;
 
 class CGatewayConnectionStatus {
 public:
@@ -24,7 +26,8 @@ public:
     static constexpr int kLongestWait_ms = 25 * 60 * 1000;
     enum Result { kNone = 0, kOk = 1, kCancel = 2 };
 
-    CGatewayConnectionStatus(platform::Loop& loop, const CComDlg& com);
+    // Cancel logs the panel out.
+    CGatewayConnectionStatus(platform::Loop& loop, const CComDlg& com, AppServices services, CPanel& panel);
     ~CGatewayConnectionStatus();
     CGatewayConnectionStatus(const CGatewayConnectionStatus&) = delete;
     CGatewayConnectionStatus& operator=(const CGatewayConnectionStatus&) = delete;
@@ -54,6 +57,8 @@ private:
 
     platform::Loop& m_loop;
     const CComDlg& m_com;
+    AppServices m_services;
+    CPanel& m_panel;
     platform::TimerId m_timer = 0;
     int m_timeout_s = 120;
     int m_elapsed_s = 0;

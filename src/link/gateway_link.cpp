@@ -78,10 +78,10 @@ public:
     ListFormRunner list;
 };
 
-GatewayLink::GatewayLink(CComDlg& com, platform::Loop& loop)
+GatewayLink::GatewayLink(CComDlg& com, platform::Loop& loop, AppServices services, CPanel& panel)
     : m_com(com),
       m_loop(loop),
-      m_status(loop, com),
+      m_status(loop, com, services, panel),
       m_events(std::make_shared<Events>(com)),
       m_host(std::make_shared<Host>()) {
     m_com.SetGatewayConnector([this](int login_after_connect) { return Connect(login_after_connect); });
@@ -162,6 +162,7 @@ int GatewayLink::Connect(int) {
 
 GatewayLink& InstallGatewayLink(AppContext& context) {
     // The loop of the context is the one its objects were made with.
-    GatewayLink& link = context.Adopt(std::make_unique<GatewayLink>(context.comDlg(), context.loop()));
+    GatewayLink& link = context.Adopt(
+        std::make_unique<GatewayLink>(context.comDlg(), context.loop(), context.services(), context.panel()));
     return link;
 }

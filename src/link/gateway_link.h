@@ -37,7 +37,7 @@ public:
     static constexpr int kBus = 3;
     static constexpr int kClientKey = 1;
 
-    GatewayLink(CComDlg& com, platform::Loop& loop);
+    GatewayLink(CComDlg& com, platform::Loop& loop, AppServices services, CPanel& panel);
     ~GatewayLink();
     GatewayLink(const GatewayLink&) = delete;
     GatewayLink& operator=(const GatewayLink&) = delete;

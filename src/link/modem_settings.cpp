@@ -5,6 +5,7 @@
 #include "model/link_modes.h"
 #include "model/service.h"
 #include "platform/text.h"
+#include "registry/app_context.h"
 #include "registry/link_types.h"
 
 namespace {
@@ -14,9 +15,13 @@ constexpr const char* kLineEnd = "<cr>";
 
 }  // namespace
 
-CMdmSetDlg::CMdmSetDlg(std::unique_ptr<CommHardware> hardware) : m_hardware(std::move(hardware)) {
+CMdmSetDlg::CMdmSetDlg(AppServices services, std::unique_ptr<CommHardware> hardware)
+    : m_services(services), m_hardware(std::move(hardware)) {
     if (!m_hardware) m_hardware = MakeCommHardware();
 }
+
+CMdmSetDlg::CMdmSetDlg(std::unique_ptr<CommHardware> hardware)
+    : CMdmSetDlg(AppContext::current().services(), std::move(hardware)) {}
 
 CMdmSetDlg::~CMdmSetDlg() = default;
 
@@ -24,12 +29,12 @@ void CMdmSetDlg::OnInitDialog() {
     const int channel = comm_settings::CurrentChannel();
     m_modeSection = comm_settings::ModeSection(m_nMode, channel);
     m_commonSection = comm_settings::ModemCommonSection(channel);
-    const CService& service = theService();
+    const ProfileSettings& settings = m_services.settings;
     auto common = [&](const char* entry, const char* fallback) {
-        return service.GetSetting(m_commonSection, entry, fallback);
+        return settings.GetSetting(m_commonSection, entry, fallback);
     };
     auto own = [&](const char* entry, std::string_view fallback) {
-        return service.GetSetting(m_modeSection, entry, fallback);
+        return settings.GetSetting(m_modeSection, entry, fallback);
     };
     auto number = [](const std::string& text) { return platform::parseLeadingInt(text); };
 
@@ -83,7 +88,7 @@ int CMdmSetDlg::RingsLabelTextId() const {
 }
 
 void CMdmSetDlg::OnDefault() {
-    const std::string device = theService().GetSetting(m_modeSection, "DeviceName", "");
+    const std::string device = m_services.settings.GetSetting(m_modeSection, "DeviceName", "");
     std::string init = m_hardware->ModemInitString(device);
     const std::string line_end = kLineEnd;
     if (init.size() > line_end.size() && init.compare(init.size() - line_end.size(), line_end.size(), line_end) == 0)
@@ -107,23 +112,23 @@ bool CMdmSetDlg::OnOK() {
         ShowNumberFieldPrompt(kMinFirstMsgDelay_s, kMaxFirstMsgDelay_s);
         return false;
     }
-    CService& service = theService();
+    ProfileSettings& settings = m_services.settings;
     auto flag = [](bool on) { return on ? "1" : "0"; };
-    service.WriteSetting(m_commonSection, "FirstMsgDelay", std::to_string(*delay));
-    service.WriteSetting(m_commonSection, "DialWay", std::to_string(m_dialWay));
-    service.WriteSetting(m_commonSection, "DisconnectIdleTime", std::to_string(*idle));
-    service.WriteSetting(m_commonSection, "DisconnectIdle", flag(m_checks[kDisconnectIdle]));
-    service.WriteSetting(m_commonSection, "WaitDialTone", flag(m_checks[kWaitDialTone]));
-    service.WriteSetting(m_commonSection, "Dial Attempts Max", platform::trim(m_texts[kDialAttempts]));
+    settings.WriteSetting(m_commonSection, "FirstMsgDelay", std::to_string(*delay));
+    settings.WriteSetting(m_commonSection, "DialWay", std::to_string(m_dialWay));
+    settings.WriteSetting(m_commonSection, "DisconnectIdleTime", std::to_string(*idle));
+    settings.WriteSetting(m_commonSection, "DisconnectIdle", flag(m_checks[kDisconnectIdle]));
+    settings.WriteSetting(m_commonSection, "WaitDialTone", flag(m_checks[kWaitDialTone]));
+    settings.WriteSetting(m_commonSection, "Dial Attempts Max", platform::trim(m_texts[kDialAttempts]));
     // A mode without a section of its own keeps nothing of its own (an
     // empty section would be the profile's root).
     if (m_modeSection.empty()) return true;
-    service.WriteSetting(m_modeSection, "IgnoreCD", flag(m_checks[kIgnoreCD]));
-    service.WriteSetting(m_modeSection, "ModemInitCommands", platform::trim(m_texts[kInitCommands]));
-    service.WriteSetting(m_modeSection, "UseOnlyAddInitCommand", flag(m_checks[kUseOnlyAddInit]));
-    service.WriteSetting(m_modeSection, "Three Rings Time", platform::trim(m_texts[kThreeRingsTime]));
-    service.WriteSetting(m_modeSection, "Wait for Connection Time", platform::trim(m_texts[kWaitForConnection]));
+    settings.WriteSetting(m_modeSection, "IgnoreCD", flag(m_checks[kIgnoreCD]));
+    settings.WriteSetting(m_modeSection, "ModemInitCommands", platform::trim(m_texts[kInitCommands]));
+    settings.WriteSetting(m_modeSection, "UseOnlyAddInitCommand", flag(m_checks[kUseOnlyAddInit]));
+    settings.WriteSetting(m_modeSection, "Three Rings Time", platform::trim(m_texts[kThreeRingsTime]));
+    settings.WriteSetting(m_modeSection, "Wait for Connection Time", platform::trim(m_texts[kWaitForConnection]));
     return true;
 }
 
-void CMdmSetDlg::OnHelp() { theService().ShowHelpContents(); }
+void CMdmSetDlg::OnHelp() { m_services.messages.ShowHelpContents(); }

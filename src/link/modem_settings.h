@@ -13,6 +13,7 @@
 #include <string>
 
 #include "link/opts_comm_hardware.h"
+#include "model/app_services.h"
 #include "platform/signal.h"
 
 class CMdmSetDlg {
@@ -38,6 +39,9 @@ public:
     enum Check { kIgnoreCD, kWaitDialTone, kDisconnectIdle, kUseOnlyAddInit, kCheckCount };
     enum class Row { DialAttempts, ThreeRings, WaitForConnection };
 
+    // Reads and writes the profile through the services; Help opens the guide.
+    explicit CMdmSetDlg(AppServices services, std::unique_ptr<CommHardware> hardware = MakeCommHardware());
+    // The running program's services (until the options sheet hands them on).
     explicit CMdmSetDlg(std::unique_ptr<CommHardware> hardware = MakeCommHardware());
     ~CMdmSetDlg();
     CMdmSetDlg(const CMdmSetDlg&) = delete;
@@ -83,6 +87,7 @@ public:
 private:
     void MarkChanged();
 
+    AppServices m_services;
     std::unique_ptr<CommHardware> m_hardware;
     std::string m_modeSection;
     std::string m_commonSection;

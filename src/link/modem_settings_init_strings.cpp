@@ -2,8 +2,10 @@
 
 #include "model/service.h"
 #include "model/tarv_app.h"
+#include "model/user_messages.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "registry/app_context.h"
 
 namespace {
 
@@ -11,6 +13,12 @@ namespace {
 constexpr std::size_t kLargestList = 1u << 20;
 
 }  // namespace
+
+CInitStringsDlg::CInitStringsDlg(UserMessages& messages, std::string home_folder)
+    : m_messages(messages), m_homeFolder(std::move(home_folder)) {}
+
+CInitStringsDlg::CInitStringsDlg()
+    : CInitStringsDlg(AppContext::current().service(), AppContext::current().app().m_strHomeDir) {}
 
 bool CInitStringsDlg::IsChoosable(std::string_view init_string) {
     return init_string.find("==") == std::string_view::npos &&
@@ -45,7 +53,7 @@ void CInitStringsDlg::OnInitDialog() {
     m_selected = -1;
     m_result = m_strInitString;
     if (!m_strFileName.empty()) {
-        const auto path = platform::findEntryIgnoringCase(theApp().m_strHomeDir, m_strFileName);
+        const auto path = platform::findEntryIgnoringCase(m_homeFolder, m_strFileName);
         if (path)
             if (std::optional<std::string> bytes = platform::readFile(*path, kLargestList)) m_rows = ParseList(*bytes);
     }
@@ -79,4 +87,4 @@ bool CInitStringsDlg::OnDoubleClickRow(int row) {
 
 void CInitStringsDlg::OnOK() { m_strInitString = m_result; }
 
-void CInitStringsDlg::OnHelp() { theService().ShowHelpContents(); }
+void CInitStringsDlg::OnHelp() { m_messages.ShowHelpContents(); }

@@ -11,8 +11,15 @@
 
 #include "platform/signal.h"
 
+class UserMessages;
+
 class CInitStringsDlg {
 public:
+    // The list file is looked for in the home folder; Help opens the guide.
+    CInitStringsDlg(UserMessages& messages, std::string home_folder);
+    // The running program's (until the modem settings' window hands them on).
+    CInitStringsDlg();
+
     struct Row {
         std::string modemName;
         std::string initString;
@@ -49,6 +56,8 @@ public:
     platform::Signal<> changed;
 
 private:
+    UserMessages& m_messages;
+    std::string m_homeFolder;
     std::vector<Row> m_rows;
     int m_selected = -1;
     bool m_okEnabled = false;

@@ -88,10 +88,27 @@ constexpr int KeyfobCompanion = 39;
 constexpr int Repeaters = 41;
 constexpr int Zones48 = 48;
 constexpr int PanelStatus = 49;
+constexpr int EventLog59 = 59;  // 59 and 60: the event logs the enrollment library fills
 constexpr int EventLog60 = 60;
 constexpr int ProxyCompanion = 62;
 constexpr int Limit = 64;  // every id is below this
 }  // namespace TableId
+
+// Table kinds (a table's parent table id) the code tests.
+namespace TableKind {
+constexpr int EventLog = 27;
+constexpr int DeviceSettings = TableId::DeviceSettings;
+constexpr int ZonesGroup = TableId::ZonesGroup;
+constexpr int Devices = TableId::Devices;
+constexpr int Status = 47;  // the panel status table
+}  // namespace TableKind
+
+// A row per device's options or per zone: the device configuration tables.
+constexpr bool IsDeviceSettingsKind(int kind) {
+    return kind == TableKind::DeviceSettings || kind == TableKind::ZonesGroup;
+}
+// The device groups, whose rows a transfer filters by enrolment.
+constexpr bool IsDeviceKind(int kind) { return IsDeviceSettingsKind(kind) || kind == TableKind::Devices; }
 
 // Addresses of one panel byte that no single-record transfer touches.
 constexpr std::uint32_t kReservedAddressFirst = 0xB24;

@@ -221,8 +221,9 @@ int CService::ShowMessage(const std::string& text, int style) {
 }
 
 bool CService::EnableMessageBoxes(bool enable) {
+    const bool were_enabled = !m_silentMode;
     m_silentMode = !enable;
-    return m_silentMode;
+    return were_enabled;
 }
 
 COLORREF CService::GetPaletteColor(int index) const {

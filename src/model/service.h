@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/palette.h"
 #include "model/profile_settings.h"
 #include "model/user_messages.h"
 #include "platform/presenter.h"
@@ -46,7 +47,7 @@ struct DateTimeFields {
 // The character set of the panels' displays, chosen by the language setting.
 enum class PanelCharset { Plain, Spanish, Turkish };
 
-class CService : public UserMessages, public ProfileSettings {
+class CService : public UserMessages, public ProfileSettings, public Palette {
 public:
     static constexpr int kPaletteSize = 29;
     static constexpr int kOperatorKeyLength = 32;
@@ -78,7 +79,7 @@ public:
     static std::string GetComputerNameText();
     static std::string GetProductVersion();
     static bool FileExists(const std::string& path);
-    bool ShowHelpContents();
+    bool ShowHelpContents() override;
 
     // Message boxes (buttons answered: 1 OK, 2 Cancel, 6 Yes, 7 No).
     int ShowMessageById(int text_id) override;
@@ -87,8 +88,8 @@ public:
     int ShowClassifiedMessage(const std::string& text, int text_id);
     int ShowMessage(const std::string& text, int style) override;
     int ShowPlainMessage(const std::string& text) { return ShowMessage(text, 0); }
-    // Returns the new silent state (true when boxes are now off).
-    bool EnableMessageBoxes(bool enable);
+    // Returns whether boxes were on before (for the caller to restore).
+    bool EnableMessageBoxes(bool enable) override;
     bool AreMessageBoxesEnabled() const override { return !m_silentMode; }
     void WalkMessages() {}
     // How a text is shown: the severity its first word gives, the style
@@ -101,7 +102,7 @@ public:
     ClassifiedMessage ClassifyMessage(const std::string& text);
 
     // Grid colours.
-    COLORREF GetPaletteColor(int index) const;
+    COLORREF GetPaletteColor(int index) const override;
     void SetPaletteColor(int index, COLORREF color);
 
     // The open site and what the others read of it.

@@ -16,7 +16,9 @@ constexpr int kMinLastColumn_px = 100;
 // definition cannot push the lines out of range.
 constexpr std::uint32_t kMaxLeadingColumns = kMaxColumns;
 
-bool PaintsStateColours(int kind) { return kind == 47 || kind == 40 || kind == 29; }
+bool PaintsStateColours(int kind) {
+    return kind == TableKind::Status || kind == TableKind::Devices || kind == TableKind::ZonesGroup;
+}
 
 int Round(double value) { return static_cast<int>(std::lround(value)); }
 
@@ -158,7 +160,8 @@ void PaintGridCell(GridModel& grid, const CTableDef& table, int record, int fiel
     int col = 0;
     if (!GridCellOf(grid, table, layout, record, field, row, col)) return;
     grid.SetCurrentCell(row, col);
-    const bool paints = table.IsSingleRecord() ? table.GetKind() == 47 : PaintsStateColours(table.GetKind());
+    const bool paints =
+        table.IsSingleRecord() ? table.GetKind() == TableKind::Status : PaintsStateColours(table.GetKind());
     if (!paints) return;
     grid.SetCellBackColor(table.GetCellColor(record, field));
     // The shade of the row the cell stands in, as DrawGrid paints it.

@@ -22,7 +22,7 @@ bool RowTakesPart(const CTableDef& table, int row, EnrolmentRule rule) {
     AppContext* context = AppContext::currentOrNull();
     if (!context) return true;
     const int kind = table.GetKind();
-    if (!(kind == 28 || kind == 29 || kind == 40) || context->app().panelProtocolVersion < 3) return true;
+    if (!IsDeviceKind(kind) || context->app().panelProtocolVersion < 3) return true;
     int type = 3;
     if (!GetTableDeviceType(type, &table)) return false;
     const auto device_type = static_cast<std::uint16_t>(type);

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/field_kind.h"
 #include "model/site_panel.h"
 #include "panel/cell_codec.h"
 #include "panel/device_data.h"
@@ -60,7 +61,7 @@ public:
     static constexpr std::uint32_t kWalkTestBusy = 0x1000;
     static constexpr std::uint32_t kLibraryBusy = 0x8000;
     // The kind of the trouble-and-status tables (one record, coloured cells).
-    static constexpr int kStatusTableKind = 47;
+    static constexpr int kStatusTableKind = TableKind::Status;
 
     CPanel();
     ~CPanel() override;

@@ -23,6 +23,7 @@ class CKeypilotInterface;
 class CComDlg;
 class CProgressDlg;
 class EnrollmentLibrary;
+struct AppServices;
 
 namespace platform {
 class Loop;
@@ -48,6 +49,8 @@ public:
     platform::SecretStore& secrets() { return *m_objects.secrets; }
 
     CMultiLang& multiLang() { return *m_objects.multiLang; }
+    // The texts, messages and settings as a controller is handed them.
+    AppServices& services() { return *m_objects.services; }
     CService& service() { return *m_objects.service; }
     CPanel& panel() { return *m_objects.panel; }
     // The panel session as the site model sees it.
@@ -83,6 +86,7 @@ private:
     struct Objects {
         CMultiLang* multiLang = nullptr;
         CService* service = nullptr;
+        AppServices* services = nullptr;
         CPanel* panel = nullptr;
         SitePanel* sitePanel = nullptr;
         CTarvApp* app = nullptr;

@@ -2,6 +2,7 @@
 
 #include "model/current_operator.h"
 #include "model/link_modes.h"
+#include "model/field_kind.h"
 #include "registry/link_types.h"
 #include "shell/command_ids.h"
 
@@ -13,8 +14,7 @@ constexpr int kLoginTickGrace = 3;
 
 bool IsModemMode(int mode) { return LinkModeOf(mode).modem; }
 
-bool IsDeviceKind(int kind) { return kind == 28 || kind == 29 || kind == 40; }
-bool IsDeviceOrStatusKind(int kind) { return IsDeviceKind(kind) || kind == 47; }
+bool IsDeviceOrStatusKind(int kind) { return IsDeviceKind(kind) || kind == TableKind::Status; }
 
 // The terms the rules are written in.
 struct Terms {
@@ -64,9 +64,10 @@ CommandState DownloadTableState(const CommandContext& s, const Terms& t) {
     const int id = s.tableId;
     const int kind = s.tableKind;
     if (s.protocolVersion >= 3) {
-        if (kind == 27 || kind == 47) return Enabled(false);
-        if (t.quickDeviceTablesOff && (id == 48 || IsDeviceKind(kind))) return Enabled(false);
-    } else if (id == 7 || id == 13 || id == 17 || id == 19 || kind == 27 || kind == 40 || kind == 47) {
+        if (kind == TableKind::EventLog || kind == TableKind::Status) return Enabled(false);
+        if (t.quickDeviceTablesOff && (id == TableId::Zones48 || IsDeviceKind(kind))) return Enabled(false);
+    } else if (id == TableId::EventLog || id == TableId::Zones || id == TableId::Sirens || id == TableId::Keypads ||
+               kind == TableKind::EventLog || kind == TableKind::Devices || kind == TableKind::Status) {
         return Enabled(false);
     }
     return Enabled(s.tableHasTransferAddresses && t.inSession && !t.busy);
@@ -74,7 +75,7 @@ CommandState DownloadTableState(const CommandContext& s, const Terms& t) {
 
 CommandState UploadTableState(const CommandContext& s, const Terms& t) {
     bool on = t.loggedIn && t.idleFlags && t.modelFlags >= 2;
-    if (t.quickDeviceTablesOff && (s.tableId == 48 || IsDeviceKind(s.tableKind))) on = false;
+    if (t.quickDeviceTablesOff && (s.tableId == TableId::Zones48 || IsDeviceKind(s.tableKind))) on = false;
     if (t.busy || !s.HasRight(kRightUpload)) on = false;
     return Enabled(on);
 }
@@ -136,12 +137,12 @@ CommandState EvaluateCommand(int id, const CommandContext& s) {
         return Enabled(right && s.hasModel && s.modelType != 0 && t.inSession &&
                        !(s.modelType == 1 && s.modelSubtype == 4) && !t.busy);
     case cmd::kDeviceConfiguration:
-        return Enabled(t.newerPanel && t.inSession && !t.busy && right && kind == 40 && s.tableId != 6 &&
-                       s.tableId != 41);
+        return Enabled(t.newerPanel && t.inSession && !t.busy && right && kind == TableKind::Devices &&
+                       s.tableId != TableId::Keyfobs && s.tableId != TableId::Repeaters);
     case cmd::kStopDeviceCommand: return Enabled(IsDeviceOrStatusKind(kind));
     case cmd::kWalkTest:
-        return Enabled(t.newerPanel && t.inSession && kind == 40 && s.tableId != 41 && s.tableId != 17 && !t.busy &&
-                       right);
+        return Enabled(t.newerPanel && t.inSession && kind == TableKind::Devices && s.tableId != TableId::Repeaters &&
+                       s.tableId != TableId::Sirens && !t.busy && right);
     case cmd::kCatalogAndSerial: return Enabled(t.modelFlags >= 2 && !t.busy && s.sessionFlags == kLoggedIn);
     case cmd::kKeypilot:
         return Enabled(t.inSession && !s.serverModeWindow && s.hasModel && (s.modelFlags & 0x08) && !t.busy);

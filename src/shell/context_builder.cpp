@@ -8,6 +8,7 @@
 #include "link/com_dlg.h"
 #include "link/dbg_comm_monitor.h"
 #include "link/progress_dlg.h"
+#include "model/app_services.h"
 #include "model/multi_lang.h"
 #include "model/service.h"
 #include "model/tarv_app.h"
@@ -81,6 +82,8 @@ std::unique_ptr<AppContext> ContextBuilder::Build(ContextOptions options) {
 
     objects.multiLang = &context->Adopt(std::make_unique<CMultiLang>());
     objects.service = &context->Adopt(std::make_unique<CService>());
+    objects.services = &context->Adopt(
+        std::make_unique<AppServices>(AppServices{*objects.multiLang, *objects.service, *objects.service}));
     CPanel& panel = context->Adopt(std::make_unique<CPanel>());
     objects.panel = &panel;
     objects.sitePanel = &panel;

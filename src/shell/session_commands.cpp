@@ -50,7 +50,7 @@ void ClearListUploadFlag(CPanel& panel) { panel.Transfers().EndListUpload(); }
 
 void CMainFrame::StopTroubleRefresh() {
     const CTableDef* table = GetCurrentTable();
-    if (table && table->GetKind() != CPanel::kStatusTableKind && theApp().m_loginOptions.troubleRefresh)
+    if (table && table->GetKind() != TableKind::Status && theApp().m_loginOptions.troubleRefresh)
         m_table->StopRefreshTimer();
 }
 
@@ -208,7 +208,7 @@ void CMainFrame::OnDownloadTable() {
     if (panel.DownloadTable(table)) {
         Beep(1, 1);
         const int kind = table->GetKind();
-        if ((kind == 28 || kind == 29) && table->GetId() != 39) {
+        if (IsDeviceSettingsKind(kind) && table->GetId() != TableId::KeyfobCompanion) {
             // A device table goes on to show its devices' configuration.
             if (m_table->BeginDeviceConfig(table->GetId(), service.GetPaletteColor(9), service.GetPaletteColor(8),
                                            false))
@@ -242,9 +242,9 @@ void CMainFrame::OnUploadTable() {
 
     int result = 0;
     bool read = true;
-    if (kind == CPanel::kStatusTableKind) {
+    if (kind == TableKind::Status) {
         read = false;
-    } else if (kind == 28 || kind == 29) {
+    } else if (IsDeviceSettingsKind(kind)) {
         if (app.panelProtocolVersion >= 3) panel.RefreshEnrolledMarks(id);
         int device_type = 3;
         const bool device_table = GetTableDeviceType(device_type, table);
@@ -258,7 +258,7 @@ void CMainFrame::OnUploadTable() {
         std::vector<std::uint32_t> addresses;
         if (panel.PrepareRssiUpload(table, addresses) == 1)
             result = panel.UploadDiagnosticTables(addresses, table->GetName()) ? 1 : 0;
-        if (result == 0 && kind != 28 && kind != 29 && app.panelProtocolVersion >= 3)
+        if (result == 0 && !IsDeviceSettingsKind(kind) && app.panelProtocolVersion >= 3)
             panel.LoadTableFromImage(true, table, false);
     }
 
@@ -277,7 +277,7 @@ void CMainFrame::OnUploadTable() {
         Beep(256, 100);
         if (model->type < 7) {
             service.ShowMessageById(kUploadNote);
-        } else if (kind == 40 && !m_bQuietTableUpload) {
+        } else if (kind == TableKind::Devices && !m_bQuietTableUpload) {
             rssi_wanted = service.ShowMessageById(kRssiQuestion) != platform::mb::IdCancel;
             if (!rssi_wanted) {
                 panel.CloseProgress();
@@ -290,7 +290,7 @@ void CMainFrame::OnUploadTable() {
     }
     if (model->type < 7) return;
     StopTroubleRefresh();
-    if (kind == 40) {
+    if (kind == TableKind::Devices) {
         SetCurrentKeypilotInterface(&context.sessionKeypilot());
         if (result != 0 && rssi_wanted) {
             panel.RefreshEnrolledMarks(id);
@@ -298,12 +298,12 @@ void CMainFrame::OnUploadTable() {
             app.commandBusyMask |= CPanel::kRssiBusy;
             panel.UploadRssiNow();
         }
-    } else if (kind == CPanel::kStatusTableKind) {
+    } else if (kind == TableKind::Status) {
         SetCurrentKeypilotInterface(&context.sessionKeypilot());
         const CDeviceData& devices = panel.GetDeviceData();
         const bool known = app.panelProtocolVersion < 3 ? panel.CurrentTableHasEnrolledDevice()
                                                         : devices.IsEnrolledLoaded() || devices.IsPreEnrolledLoaded();
-        if (!known && id != 49) {
+        if (!known && id != TableId::PanelStatus) {
             service.ShowPlainMessage("Please first upload the corresponding zone table under diagnostic-folder !\n ");
             return;
         }
@@ -312,7 +312,7 @@ void CMainFrame::OnUploadTable() {
         panel.UploadTroubleAndStatus();
         ClearListUploadFlag(panel);
         if (app.m_loginOptions.troubleRefresh) m_table->RestartRefreshTimer(app.m_loginOptions.troubleRefreshSeconds);
-    } else if (id == 59 || id == 60) {
+    } else if (id == TableId::EventLog59 || id == TableId::EventLog60) {
         panel.RequestEventLog();
     } else {
         panel.CloseProgress();

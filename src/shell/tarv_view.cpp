@@ -3,11 +3,13 @@
 #include <array>
 
 #include "model/field_kind.h"
+#include "model/palette.h"
 #include "model/service.h"
 #include "model/site_hooks.h"
 #include "model/table_def.h"
 #include "model/tarv_app.h"
 #include "model/tarv_doc.h"
+#include "registry/app_context.h"
 
 namespace {
 
@@ -77,12 +79,16 @@ std::vector<std::pair<int, int>> CTarvView::ChooseOrderAndIcons(CTarvDoc& docume
     return images;
 }
 
+CTarvView::CTarvView(CTarvApp& app, const Palette& palette) : m_app(app), m_palette(palette) {}
+
+CTarvView::CTarvView() : CTarvView(AppContext::current().app(), AppContext::current().service()) {}
+
 void CTarvView::FillTree() {
-    CTarvDoc* document = theApp().GetDocument();
+    CTarvDoc* document = m_app.GetDocument();
     if (!document) return;
     m_items.clear();
     m_selected = -1;
-    m_background = theService().GetPaletteColor(kBackgroundPaletteIndex);
+    m_background = m_palette.GetPaletteColor(kBackgroundPaletteIndex);
     // Every item is new: handles of the old ones mean nothing any more.
     for (int index = 0; index < document->GetTableCount(); ++index) document->GetTable(index)->SetTreeItem(0);
 
@@ -126,7 +132,7 @@ void CTarvView::SelectCurrentTable(const CTarvDoc& document) {
 }
 
 void CTarvView::OnUpdate(int hint) {
-    CTarvDoc* document = theApp().GetDocument();
+    CTarvDoc* document = m_app.GetDocument();
     if (!document || document->GetTableCount() == 0) return;
     if (document->GetCurrentTableIndex() >= document->GetTableCount()) document->SelectTable(0);
     if (hint == kHintTableChanged) m_rememberedTable = -1;
@@ -137,9 +143,9 @@ void CTarvView::OnSelchanged(int item) {
     // Selecting items from in here raises the same notification again.
     if (m_handlingSelection) return;
     FlagScope handling(m_handlingSelection);
-    SiteViews* views = theApp().m_siteHooks.views;
+    SiteViews* views = m_app.m_siteHooks.views;
     if (views) views->CommitTableEdit();
-    CTarvDoc* document = theApp().GetDocument();
+    CTarvDoc* document = m_app.GetDocument();
     if (!document || item < 0 || item >= static_cast<int>(m_items.size())) return;
     m_selected = item;
     const int index = document->GetTableIndexById(m_items[static_cast<std::size_t>(item)].tableId);

@@ -17,7 +17,9 @@
 
 #include "platform/signal.h"
 
+class CTarvApp;
 class CTarvDoc;
+class Palette;
 
 class CTarvView {
 public:
@@ -40,7 +42,11 @@ public:
         int parent = -1;  // index of the parent item; -1 at the root
     };
 
-    CTarvView() = default;
+    // The application holds the open site and its views; the palette gives
+    // the tree's background.
+    CTarvView(CTarvApp& app, const Palette& palette);
+    // The running program's (until the main frame hands them on).
+    CTarvView();
     CTarvView(const CTarvView&) = delete;
     CTarvView& operator=(const CTarvView&) = delete;
 
@@ -77,6 +83,8 @@ private:
     // Writes the document's table order; gives each table's icon pair.
     static std::vector<std::pair<int, int>> ChooseOrderAndIcons(CTarvDoc& document);
 
+    CTarvApp& m_app;
+    const Palette& m_palette;
     std::vector<Item> m_items;
     int m_selected = -1;
     int m_rememberedTable = -1;

@@ -13,6 +13,7 @@
 #include "link/progress_dlg.h"
 #include "model/communication_settings.h"
 #include "model/document_lookups.h"
+#include "model/field_kind.h"
 #include "model/service.h"
 #include "model/table_def.h"
 #include "model/tarv_app.h"
@@ -149,7 +150,7 @@ void CMainFrame::OnDeviceConfiguration() {
     if (!PrepareDeviceCommand()) return;
     const CTableDef* table = GetCurrentTable();
     const int kind = table ? table->GetKind() : -1;
-    if (kind != 28 && kind != 29 && kind != 40) return;
+    if (!IsDeviceKind(kind)) return;
     AppContext& context = AppContext::current();
     SetCurrentKeypilotInterface(&context.sessionKeypilot());
     CService& service = context.service();
@@ -163,7 +164,7 @@ void CMainFrame::OnDeviceConfiguration() {
 void CMainFrame::OnWalkTest() {
     if (!PrepareDeviceCommand()) return;
     const CTableDef* table = GetCurrentTable();
-    if (!table || table->GetKind() != 40) return;
+    if (!table || table->GetKind() != TableKind::Devices) return;
     AppContext& context = AppContext::current();
     SetCurrentKeypilotInterface(&context.sessionKeypilot());
     CService& service = context.service();
@@ -189,13 +190,13 @@ void CMainFrame::OnStopDeviceCommand() {
             progress.RequestAbort();
         }
     };
-    if (kind == 40) {
+    if (kind == TableKind::Devices) {
         panel.StopDeviceCommand(kStopAllSessions);
         give_up_resends(0);
         return;
     }
     const int code = panel.Queries().ActiveQuery();
-    if (kind == CPanel::kStatusTableKind) {
+    if (kind == TableKind::Status) {
         m_table->StopRefreshTimer();
         int next = 0;
         if (code == 1 || code == 2 || GetNextStatusDataCode(code, next)) panel.StopDeviceCommand(kStopAllSessions);
@@ -253,7 +254,7 @@ void CMainFrame::OnUploadCustomZoneNames() {
     panel.CloseProgress();
     app.SetStatusIcon(3);
     if (!read) return;
-    if (const CTableDef* names = document->GetTableById(5)) {
+    if (const CTableDef* names = document->GetTableById(TableId::ZoneNames)) {
         const int n = names->GetOptionCount(2);
         panel.ApplyCustomZoneNames(n - 5, n);
     }
@@ -266,7 +267,7 @@ void CMainFrame::OnKeypilot() {
     // The frame tag the older panels' keypad frames carry.
     int tag = kDefaultFrameTag;
     const CTarvModel* model = SiteModel();
-    if (const CTableDef* settings = model ? FindTableById(4) : nullptr) {
+    if (const CTableDef* settings = model ? FindTableById(TableId::CommSettings) : nullptr) {
         const int column = model->GetFrameTagField(settings);
         if (column >= 0) tag = static_cast<int>(platform::parseLeadingInt(settings->GetValue(0, column)));
     }
@@ -282,7 +283,7 @@ void CMainFrame::OnUpdateLoginData() {
     AppContext& context = AppContext::current();
     CTarvDoc* document = context.app().GetDocument();
     if (document) {
-        const CTableDef* account = document->GetTableById(0);
+        const CTableDef* account = document->GetTableById(TableId::Account);
         const CTarvModel* model = document->GetModel();
         if (!account || !model) return;
         const int code_column = model->GetMasterCodeField(account);

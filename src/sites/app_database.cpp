@@ -36,7 +36,7 @@ SitesStoreHook::SitesStoreHook() = default;
 SitesStoreHook::~SitesStoreHook() = default;
 
 bool SitesStoreHook::SaveSite(const std::string& site_path) {
-    m_saving = MakeSitesStore();
+    m_saving = MakeSitesStore(theApp().m_pSQLConnection);
     if (m_saving->SaveSite(site_path)) return true;
     m_saving.reset();
     return false;

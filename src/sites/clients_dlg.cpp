@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/current_operator.h"
+#include "model/field_kind.h"
 #include "model/service.h"
 #include "model/site_panel.h"
 #include "model/table_def.h"
@@ -23,19 +24,24 @@
 int CClientsDlg::s_sortColumn = 0;
 bool CClientsDlg::s_sortAscending = true;
 
-std::unique_ptr<CClientsInterface> MakeSitesStore() {
-    const CSQLConnection* connection = theApp().m_pSQLConnection;
+std::unique_ptr<CClientsInterface> MakeSitesStore(const CSQLConnection* connection) {
     if (connection && connection->IsConnected()) return std::make_unique<CClientsSqlDB>();
     return std::make_unique<CClientsFileDB>();
 }
 
-CClientsDlg::CClientsDlg() : CClientsDlg(MakeSitesStore()) {}
+CClientsDlg::CClientsDlg(SitesServices services) : CClientsDlg(services, MakeSitesStore(services.connection)) {}
+
+CClientsDlg::CClientsDlg(SitesServices services, std::unique_ptr<CClientsInterface> store)
+    : m_services(std::move(services)),
+      m_store(std::move(store)),
+      m_closeText(SitesText(33029, "Exit")),
+      m_lookInSubfolders(m_services.app.settings.GetSetting("Settings", "LookInSubFolders", "0") == "1"),
+      m_contractMode(site_list::ContractNumberMode()) {}
+
+CClientsDlg::CClientsDlg() : CClientsDlg(SitesServicesOf(AppContext::current())) {}
 
 CClientsDlg::CClientsDlg(std::unique_ptr<CClientsInterface> store)
-    : m_store(std::move(store)),
-      m_closeText(SitesText(33029, "Exit")),
-      m_lookInSubfolders(theService().GetSetting("Settings", "LookInSubFolders", "0") == "1"),
-      m_contractMode(site_list::ContractNumberMode()) {}
+    : CClientsDlg(SitesServicesOf(AppContext::current()), std::move(store)) {}
 
 CClientsDlg::~CClientsDlg() = default;
 
@@ -71,8 +77,8 @@ void CClientsDlg::OnInitDialog() {
     // one, their English names.
     const char* fallback[] = {"Account number", "Client", "Address", "City", "State", "Zip Code"};
     m_columnTitles.assign(static_cast<std::size_t>(site_list::ColumnCount(m_contractMode)), std::string());
-    const CTarvDoc* document = theService().GetDocument();
-    const CTableDef* account = document ? document->GetTableById(0) : nullptr;
+    const CTarvDoc* document = m_services.document();
+    const CTableDef* account = document ? document->GetTableById(TableId::Account) : nullptr;
     for (int i = 0; i < 6; ++i) {
         const CTblHeading* heading = account ? account->GetHeading(i) : nullptr;
         const std::string title = heading ? heading->name : std::string(fallback[i]);
@@ -100,10 +106,10 @@ void CClientsDlg::OnInitDialog() {
 
 void CClientsDlg::UpdateButtons() {
     const bool selected = !m_selection.empty();
-    const bool may_create = theApp().OperatorHasRight(kRightSitesAndLogin);
+    const bool may_create = m_services.hasRight(kRightSitesAndLogin);
     m_canOpen = selected;
     m_canNew = may_create;
-    m_canDelete = selected && theApp().OperatorHasRight(kRightDeleteSite);
+    m_canDelete = selected && m_services.hasRight(kRightDeleteSite);
     // Copy stays off: a copy is made only through its command.
     m_canCopy = false;
     if (selected) m_chosenPath = PathOfRow(m_selection.front());
@@ -158,7 +164,7 @@ void CClientsDlg::OnEnter() {
     Close(kCloseOk);
 }
 
-void CClientsDlg::OnHelp() { theService().ShowHelpContents(); }
+void CClientsDlg::OnHelp() { m_services.app.messages.ShowHelpContents(); }
 
 void CClientsDlg::OnSearchTextChanged(const std::string& text) {
     m_store->m_searchText = platform::trim(text);
@@ -169,7 +175,7 @@ void CClientsDlg::OnSearchTextChanged(const std::string& text) {
 
 void CClientsDlg::OnLookInSubfolders(bool checked) {
     m_lookInSubfolders = checked;
-    theService().WriteSetting("Settings", "LookInSubFolders", checked ? "1" : "0");
+    m_services.app.settings.WriteSetting("Settings", "LookInSubFolders", checked ? "1" : "0");
     changed.notify();
 }
 
@@ -193,12 +199,12 @@ void CClientsDlg::OnBrowse() {
     if (folder.empty()) return;
     if (folder.back() != '/') folder += '/';
     m_folder = folder;
-    theService().WriteSetting("Settings", "Sites Location", folder);
+    m_services.app.settings.WriteSetting("Settings", "Sites Location", folder);
     Fill();
 }
 
 void CClientsDlg::OnNew() {
-    CTarvDoc* document = theService().GetDocument();
+    CTarvDoc* document = m_services.document();
     if (document && !document->SaveModified()) return;
     if (document) document->SetModifiedFlag(false);
     if (!m_prompts) return;
@@ -266,7 +272,7 @@ bool CClientsDlg::DeleteRow(int row) {
                                  ? std::string()
                                  : m_rows[static_cast<std::size_t>(row)].texts.front();
     const std::string path = PathOfRow(row);
-    const CTarvDoc* document = theService().GetDocument();
+    const CTarvDoc* document = m_services.document();
     // Names that differ in case are different files.
     if (document && !path.empty() && path == document->GetPathName()) {
         ShowSitesMessage(32812,

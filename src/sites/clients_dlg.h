@@ -16,7 +16,9 @@
 #include "platform/signal.h"
 #include "sites/clients_interface.h"
 #include "sites/site_list.h"
+#include "sites/sites_services.h"
 
+class CSQLConnection;
 class CTarvModel;
 
 // What the dialog asks of the windows around it (the view gives them; a
@@ -43,8 +45,13 @@ public:
     // What the view does when the controller closes the dialog.
     enum CloseCode { kCloseOk = 1, kCloseCancel = 2 };
 
-    CClientsDlg();
+    // The store of the services' connection (MakeSitesStore).
+    explicit CClientsDlg(SitesServices services);
     // A given store (tests, the automatic download's own).
+    CClientsDlg(SitesServices services, std::unique_ptr<CClientsInterface> store);
+    // The same with the running program's services (until the main window
+    // hands them on).
+    CClientsDlg();
     explicit CClientsDlg(std::unique_ptr<CClientsInterface> store);
     ~CClientsDlg();
     CClientsDlg(const CClientsDlg&) = delete;
@@ -123,6 +130,7 @@ private:
     std::string PathOfRow(int row) const;
     int FilePathColumn() const;
 
+    SitesServices m_services;
     std::unique_ptr<CClientsInterface> m_store;
     ClientsDlgPrompts* m_prompts = nullptr;
     SiteList m_rows;
@@ -145,4 +153,4 @@ private:
 
 // The store the program uses now: the database's while the application's
 // connection is open, else the folder of site files.
-std::unique_ptr<CClientsInterface> MakeSitesStore();
+std::unique_ptr<CClientsInterface> MakeSitesStore(const CSQLConnection* connection);

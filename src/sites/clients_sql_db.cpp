@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "model/field_kind.h"
 #include "model/service.h"
 #include "model/site_panel.h"
 #include "model/table_def.h"
@@ -172,7 +173,7 @@ std::vector<std::pair<std::string, std::string>> CClientsSqlDB::CollectSiteValue
     std::vector<std::pair<std::string, std::string>> values;
     const CTarvDoc* document = theService().GetDocument();
     const CTarvModel* model = document ? document->GetModel() : nullptr;
-    const CTableDef* account = document ? document->GetTableById(0) : nullptr;
+    const CTableDef* account = document ? document->GetTableById(TableId::Account) : nullptr;
     if (!model) return values;
     auto add = [&](const char* column, int position, bool protect = false) {
         if (position < 0) return;

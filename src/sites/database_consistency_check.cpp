@@ -32,10 +32,18 @@ std::string JoinLines(const std::vector<std::string>& lines) {
     return text;
 }
 
+SitesServices WithConnection(SitesServices services, CSQLConnection* connection) {
+    if (connection) services.connection = connection;
+    return services;
+}
+
 }  // namespace
 
+CDatabaseConsistencyCheck::CDatabaseConsistencyCheck(SitesServices services)
+    : m_services(std::move(services)), m_connection(m_services.connection) {}
+
 CDatabaseConsistencyCheck::CDatabaseConsistencyCheck(CSQLConnection* connection)
-    : m_connection(connection ? connection : theApp().m_pSQLConnection) {}
+    : CDatabaseConsistencyCheck(WithConnection(SitesServicesOf(AppContext::current()), connection)) {}
 
 std::string CDatabaseConsistencyCheck::Q(const std::string& name) const {
     return m_connection ? m_connection->Quote(name) : odbc::quoteIdentifier(odbc::Dialect::Standard, name);
@@ -64,7 +72,7 @@ void CDatabaseConsistencyCheck::InsertBlock(const std::vector<std::string>& line
     changed.notify();
 }
 
-void CDatabaseConsistencyCheck::Pump(int duration_ms) { AppContext::current().loop().runFor(duration_ms); }
+void CDatabaseConsistencyCheck::Pump(int duration_ms) { m_services.loop.runFor(duration_ms); }
 
 void CDatabaseConsistencyCheck::ShowBlock(int text_id, std::vector<std::string> lines) {
     if (!lines.empty() && lines.back() == kSeparator) lines.pop_back();
@@ -75,18 +83,19 @@ void CDatabaseConsistencyCheck::OnStart() {
     m_lines.clear();
     changed.notify();
     if (!m_prompts) return;
-    const std::string stored = theService().GetSetting("Advance", "ConsistenctCheckRoot", theApp().SitesFolder());
+    const std::string stored =
+        m_services.app.settings.GetSetting("Advance", "ConsistenctCheckRoot", m_services.sitesFolder());
     auto chosen = m_prompts->BrowseFolder(SitesText(43504, "Look for Folder containing Sites data files"), stored);
     if (!chosen) return;
     std::string root = platform::trimRight(*chosen);
     if (root.empty()) return;
     root = sites_walk::WithTrailingSeparator(root);
-    theService().WriteSetting("Advance", "ConsistenctCheckRoot", root);
+    m_services.app.settings.WriteSetting("Advance", "ConsistenctCheckRoot", root);
     Run(root);
 }
 
 bool CDatabaseConsistencyCheck::PrepareDocument() {
-    CTarvDoc* document = theService().GetDocument();
+    CTarvDoc* document = m_services.document();
     if (!document) return false;
     // Site files without a row are opened into the document: what it
     // holds is saved first (or the operator keeps the check from running).
@@ -102,7 +111,7 @@ bool CDatabaseConsistencyCheck::PrepareDocument() {
 }
 
 void CDatabaseConsistencyCheck::RestoreDocument() {
-    CTarvDoc* document = theService().GetDocument();
+    CTarvDoc* document = m_services.document();
     if (!document || !m_documentReplaced) return;
     m_documentReplaced = false;
     if (!m_documentPath.empty() && document->OnOpenDocument(m_documentPath)) return;
@@ -148,7 +157,7 @@ int CDatabaseConsistencyCheck::WalkFolder(const std::string& folder) {
 }
 
 bool CDatabaseConsistencyCheck::RegisterFile(const std::string& path) {
-    CTarvDoc* document = theService().GetDocument();
+    CTarvDoc* document = m_services.document();
     m_documentReplaced = true;
     if (!document->OnOpenDocument(path)) return false;
     // The row comes from the file as it is: the file itself is not written.
@@ -159,7 +168,7 @@ bool CDatabaseConsistencyCheck::RegisterFile(const std::string& path) {
 }
 
 int CDatabaseConsistencyCheck::CheckFolderFiles(const std::string& folder) {
-    CTarvDoc* document = theService().GetDocument();
+    CTarvDoc* document = m_services.document();
     if (!document) return 0;
     std::error_code unreadable;
     const auto files = sites_walk::MatchingFiles(folder, "*.tvx", &unreadable);
@@ -178,7 +187,7 @@ int CDatabaseConsistencyCheck::CheckFolderFiles(const std::string& folder) {
             continue;
         }
         // A stale lock goes, and one of ours unless it is the open site's.
-        const bool ours = platform::equalsIgnoringCase(lock.owner, theApp().GetInstanceTag());
+        const bool ours = platform::equalsIgnoringCase(lock.owner, m_services.instanceTag());
         if (lock.present && !(ours && path == document->GetPathName())) CTarvDoc::DeleteLockFile(path);
 
         // The account as saving the site records it, so that a name like
@@ -259,7 +268,7 @@ int CDatabaseConsistencyCheck::CheckFolderFiles(const std::string& folder) {
 }
 
 int CDatabaseConsistencyCheck::PurgeMissingFiles() {
-    if (!theService().GetDocument()) return 0;
+    if (!m_services.document()) return 0;
     CADOResultset rs;
     if (!m_connection || !m_connection->OpenResultset(
                              "SELECT " + Q("Account") + ", " + Q("FilePath") + " FROM " + Q("PanelSite"), &rs)) {

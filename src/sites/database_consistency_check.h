@@ -21,6 +21,7 @@
 
 #include "platform/signal.h"
 #include "sites/folder_walk.h"
+#include "sites/sites_services.h"
 
 class CSQLConnection;
 
@@ -40,7 +41,10 @@ public:
     static constexpr int kPumpPerChange_ms = 20;
     static constexpr const char* kSeparator = "****************************";
 
-    // On the given connection; null: the application's.
+    // On the services' connection.
+    explicit CDatabaseConsistencyCheck(SitesServices services);
+    // On the running program's services (until the main window hands them
+    // on); a given connection stands for the application's.
     explicit CDatabaseConsistencyCheck(CSQLConnection* connection = nullptr);
 
     void SetPrompts(ConsistencyCheckPrompts* prompts) { m_prompts = prompts; }
@@ -81,6 +85,7 @@ private:
     bool PrepareDocument();
     void RestoreDocument();
 
+    SitesServices m_services;
     CSQLConnection* m_connection = nullptr;
     ConsistencyCheckPrompts* m_prompts = nullptr;
     std::vector<std::string> m_lines;  // the top first

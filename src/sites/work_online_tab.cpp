@@ -72,7 +72,7 @@ void CWorkOnlineTab::OnOptions() {
 void CWorkOnlineTab::ApplyToDocument(bool with_comm_mode) {
     CTarvDoc* document = theService().GetDocument();
     const CTarvModel* model = document ? document->GetModel() : nullptr;
-    CTableDef* account = document ? document->GetTableById(0) : nullptr;
+    CTableDef* account = document ? document->GetTableById(TableId::Account) : nullptr;
     if (!model || !account) return;
     CPanel& panel = thePanel();
     const int mode = WorkingMode();

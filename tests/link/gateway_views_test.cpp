@@ -41,7 +41,7 @@ TEST(GatewayConnectionStatusView, ShowsTheStatusAndCountdownAndCancelsAfterAFail
     testApplication();
     TestContext test;
     CComDlg& com = test.context().comDlg();
-    CGatewayConnectionStatus status(test.loop, com);
+    CGatewayConnectionStatus status(test.loop, com, test.context().services(), test.context().panel());
     CGatewayConnectionStatusView view(status, theMultiLang());
     EXPECT_FALSE(view.isVisible());
     status.SetTimeout(10);

@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/settings_store.h"
 #include "registry/link_types.h"
+#include "support/recording_services.h"
 #include "support/test_context.h"
 
 namespace {
@@ -24,8 +25,8 @@ std::string Get(const std::string& section, const char* entry) {
     return theService().GetSetting(section, entry, "<none>");
 }
 
-std::unique_ptr<CMdmSetDlg> OpenFor(int mode) {
-    auto dialog = std::make_unique<CMdmSetDlg>(std::make_unique<FakeCommHardware>());
+std::unique_ptr<CMdmSetDlg> OpenFor(TestContext& test, int mode) {
+    auto dialog = std::make_unique<CMdmSetDlg>(test.context().services(), std::make_unique<FakeCommHardware>());
     dialog->m_nMode = mode;
     dialog->OnInitDialog();
     return dialog;
@@ -48,7 +49,7 @@ TEST(ModemSettings, WhatEachModeShowsWithNothingStored) {
                  {GSM_DTMF_Callback, "45", "45", false, true, Dlg::kConnectionLabelText},
                  {Server, "15", "15", false, false, Dlg::kRingsLabelText}};
     for (const auto& c : cases) {
-        auto dialog = OpenFor(c.mode);
+        auto dialog = OpenFor(test, c.mode);
         SCOPED_TRACE(c.mode);
         EXPECT_EQ(dialog->GetText(Dlg::kThreeRingsTime), c.rings);
         EXPECT_EQ(dialog->GetText(Dlg::kWaitForConnection), c.connection);
@@ -70,7 +71,7 @@ TEST(ModemSettings, WhatEachModeShowsWithNothingStored) {
 
 TEST(ModemSettings, OkWritesEveryValueOfTheModeAndTheCommonSection) {
     TestContext test;
-    auto dialog = OpenFor(GSM_DigitalDirect);
+    auto dialog = OpenFor(test, GSM_DigitalDirect);
     dialog->SetText(Dlg::kDialAttempts, " 6 ");
     dialog->SetDialWay(Dlg::kPulse);
     dialog->SetCheck(Dlg::kDisconnectIdle, true);
@@ -111,7 +112,7 @@ TEST(ModemSettings, NumbersOutsideTheirRangeWriteNothing) {
                  {Dlg::kFirstMsgDelay, "-1", "Please enter an integer between 0 and 30."},
                  {Dlg::kFirstMsgDelay, "3s", "Please enter an integer between 0 and 30."}};
     for (const auto& c : cases) {
-        auto dialog = OpenFor(PSTN_Direct);
+        auto dialog = OpenFor(test, PSTN_Direct);
         dialog->SetText(c.field, c.text);
         EXPECT_FALSE(dialog->OnOK()) << c.text;
         ASSERT_FALSE(test.presenter.shown.empty());
@@ -128,7 +129,7 @@ TEST(ModemSettings, StoredValuesAreShownAsTheDiallerReadsThem) {
     theService().WriteSetting(common, "DisconnectIdle", "1");
     theService().WriteSetting(ModeSection(PSTN_Callback, 0), "Three Rings Time", "20");
     theService().WriteSetting(ModeSection(PSTN_Callback, 0), "UseOnlyAddInitCommand", "0");
-    auto dialog = OpenFor(PSTN_Callback);
+    auto dialog = OpenFor(test, PSTN_Callback);
     EXPECT_EQ(dialog->GetDialWay(), Dlg::kPulse);  // any non-zero way dials by pulses
     EXPECT_TRUE(dialog->IsIdleTimeEnabled());
     EXPECT_EQ(dialog->GetText(Dlg::kThreeRingsTime), "20");
@@ -145,11 +146,40 @@ TEST(ModemSettings, DefaultTakesTheModemsOwnCommand) {
     for (const auto& c : cases) {
         theApp().GetProfile()->remove(ModeSection(PSTN_Direct, 0), "DeviceName");
         if (c.device) theService().WriteSetting(ModeSection(PSTN_Direct, 0), "DeviceName", c.device);
-        auto dialog = OpenFor(PSTN_Direct);
+        auto dialog = OpenFor(test, PSTN_Direct);
         dialog->OnDefault();
         EXPECT_EQ(dialog->GetText(Dlg::kInitCommands), c.shown);
         EXPECT_TRUE(dialog->IsOkEnabled());
     }
+}
+
+// The dialogs read, write and ask for help through what they are handed,
+// never through the program's own profile or guide.
+TEST(ModemSettings, TheDialogsUseTheServicesTheyAreHanded) {
+    TestContext test;
+    RecordingServices fake;
+    const std::string common = comm_settings::ModemCommonSection(0);
+    fake.settings.WriteSetting(common, "DialWay", "1");
+    CMdmSetDlg dialog(fake.Services(), std::make_unique<FakeCommHardware>());
+    dialog.m_nMode = PSTN_Direct;
+    dialog.OnInitDialog();
+    EXPECT_EQ(dialog.GetDialWay(), Dlg::kPulse);
+    dialog.SetText(Dlg::kIdleTime, "12");
+    ASSERT_TRUE(dialog.OnOK());
+    EXPECT_EQ(fake.settings.GetSetting(common, "DisconnectIdleTime", ""), "12");
+    EXPECT_EQ(fake.settings.GetSetting(ModeSection(PSTN_Direct, 0), "IgnoreCD", ""), "0");
+    EXPECT_EQ(Get(common, "DisconnectIdleTime"), "<none>");
+    dialog.OnHelp();
+
+    const auto list = test.folder.write("elsewhere/Modems.txt", "Generic\r\nAT&F\r\n");
+    CInitStringsDlg strings(fake.messages, list.parent_path().string());
+    strings.m_strFileName = "modems.txt";
+    strings.OnInitDialog();
+    ASSERT_EQ(strings.GetRows().size(), 1u);
+    EXPECT_EQ(strings.GetRows()[0].initString, "AT&F");
+    strings.OnHelp();
+    EXPECT_EQ(fake.messages.helpShown, 2);
+    EXPECT_TRUE(test.presenter.shown.empty());
 }
 
 TEST(ModemSettings, TheRecommendedListBelongsToTheModemModes) {
@@ -186,7 +216,7 @@ TEST(InitStrings, TheListFileIsReadInPairs) {
 TEST(InitStrings, ChoosingFromTheList) {
     TestContext test;
     test.folder.write("home/modems.txt", "Name\r\nInitialization String\r\nA\r\nat&f\r\n--\r\n====\r\nB\r\nAT&F\r\n");
-    CInitStringsDlg list;
+    CInitStringsDlg list(test.context().service(), test.context().app().m_strHomeDir);
     list.m_strFileName = "Modems.txt";  // names match ignoring case
     list.m_strInitString = "AT&F";
     list.OnInitDialog();
@@ -204,7 +234,7 @@ TEST(InitStrings, ChoosingFromTheList) {
     EXPECT_TRUE(list.OnDoubleClickRow(1));
     EXPECT_EQ(list.m_strInitString, "at&f");
 
-    CInitStringsDlg missing;
+    CInitStringsDlg missing(test.context().service(), test.context().app().m_strHomeDir);
     missing.m_strFileName = "nothing.txt";
     missing.OnInitDialog();
     EXPECT_TRUE(missing.GetRows().empty());

@@ -181,7 +181,7 @@ TEST_F(SettingsViews, TheAdvancedPageShowsOnlyTheKeypadGroupWithoutTheSwitch) {
 TEST_F(SettingsViews, TheGsmModemSettingsWaitInTheRingsRowAndPickFromTheList) {
     site.test.folder.write("home/Modems.txt",
                            "Modem Name\r\nInitialization String\r\nGeneric\r\nAT&F\r\nFast\r\nAT&FE0V1\r\n");
-    CMdmSetDlg settings(std::make_unique<FakeCommHardware>());
+    CMdmSetDlg settings(site.test.context().services(), std::make_unique<FakeCommHardware>());
     settings.m_nMode = GSM_DigitalDirect;
     CMdmSetDlgView view(settings, theMultiLang());
     view.show();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "model/app_services.h"
 #include "model/multi_lang.h"
 #include "model/service.h"
 #include "support/test_context.h"
@@ -84,6 +85,38 @@ TEST(ServiceMessages, SilentModeShowsNothingAndAgrees) {
     test.presenter.answers.push_back(mb::IdNo);
     EXPECT_EQ(theService().ShowMessage("Question?", mb::YesNo), mb::IdNo);
     EXPECT_EQ(test.presenter.shown.back().caption, "Keyvane Setwright");
+}
+
+// Unattended modes switch the boxes through the interface they are handed
+// and put back what they found, so a silent caller stays silent.
+TEST(ServiceMessages, EnableMessageBoxesAnswersTheStateBeforeSoScopesRestoreIt) {
+    TestContext test;
+    UserMessages& messages = test.context().services().messages;
+    struct Step {
+        bool enable;
+        bool wereEnabled;
+    } steps[] = {{false, true}, {false, false}, {true, false}, {true, true}};
+    for (const auto& step : steps) {
+        EXPECT_EQ(messages.EnableMessageBoxes(step.enable), step.wereEnabled) << step.enable;
+        EXPECT_EQ(messages.AreMessageBoxesEnabled(), step.enable);
+    }
+
+    {
+        SilentMessageBoxes outer(messages);
+        EXPECT_FALSE(messages.AreMessageBoxesEnabled());
+        EXPECT_EQ(messages.ShowMessage("Continue?", mb::YesNo), mb::IdYes);
+        {
+            SilentMessageBoxes inner(messages);
+            EXPECT_EQ(messages.ShowMessageById(33074), mb::IdOk);
+        }
+        // The inner scope found the boxes off and leaves them off.
+        EXPECT_FALSE(messages.AreMessageBoxesEnabled());
+    }
+    EXPECT_TRUE(messages.AreMessageBoxesEnabled());
+    EXPECT_TRUE(test.presenter.shown.empty());
+    test.presenter.answers.push_back(mb::IdNo);
+    EXPECT_EQ(messages.ShowMessage("Continue?", mb::YesNo), mb::IdNo);
+    EXPECT_EQ(test.presenter.shown.size(), 1u);
 }
 
 TEST(ServiceMessages, RightToLeftLanguagesTurnEveryBox) {

@@ -59,7 +59,7 @@ TEST(TarvViewView, ShowsTheTreeAndTheCurrentTableFollows) {
     SiteFixture site;
     site.BuildSample("harbour64");
     CTarvDoc& document = site.Open("harbour64");
-    CTarvView controller;
+    CTarvView controller(site.test.context().app(), site.test.context().service());
     CTarvViewView view(controller, theMultiLang());
     controller.OnInitialUpdate();
     QTreeWidget* tree = Find<QTreeWidget>(view, "tableTree");

@@ -98,7 +98,7 @@ TEST(SiteReport, SampleSitesGetOnePagePerTableInTreeOrder) {
         SiteFixture site;
         site.BuildSample(stem);
         CTarvDoc& document = site.Open(stem);
-        CTarvView tree;
+        CTarvView tree(site.test.context().app(), site.test.context().service());
         tree.FillTree();  // the older model's fixed order
         ChooseAllTables(document);
         theService().WriteSetting("Report", "2", "0");  // the user codes stay out

@@ -39,7 +39,7 @@ TEST(TarvView, NewerModelFileKeepsFileOrderIconsAndParents) {
     SiteFixture site;
     site.BuildSample("harbour64");
     CTarvDoc& document = site.Open("harbour64");
-    CTarvView view;
+    CTarvView view(site.test.context().app(), site.test.context().service());
     int rebuilt = 0;
     auto counted = view.itemsChanged.connect([&] { ++rebuilt; });
     view.OnInitialUpdate();
@@ -80,7 +80,7 @@ TEST(TarvView, OlderModelFileGetsTheFixedOrderAndIcons) {
     ASSERT_LT(document.GetModelFileVersion(), CTarvView::kFirstModelVersionWithIcons);
     const int count = document.GetTableCount();
     ASSERT_GT(count, 17);
-    CTarvView view;
+    CTarvView view(site.test.context().app(), site.test.context().service());
     view.FillTree();
 
     std::vector<int> expected = {12, 0, 16, 1, 2, 14, 6, 5, 3, 4, 8, 9, 15, 10, 11, 13, 7};
@@ -117,7 +117,7 @@ TEST(TarvView, ParentsHiddenTablesAndRepeatedIds) {
                                   table(13, 12, "Late child", "multi") + table(14, 14, "Hidden", "multi|hidden") +
                                   table(15, 14, "Child of hidden", "multi") + table(16, 16, "No memory", "none"));
     CTarvDoc& document = site.Open("shapes");
-    CTarvView view;
+    CTarvView view(site.test.context().app(), site.test.context().service());
     view.FillTree();
 
     std::vector<std::string> texts;
@@ -138,7 +138,7 @@ TEST(TarvView, ChoosingAnItemMakesItsTableCurrent) {
     SiteFixture site;
     site.BuildSample("harbour64");
     CTarvDoc& document = site.Open("harbour64");
-    CTarvView view;
+    CTarvView view(site.test.context().app(), site.test.context().service());
     view.FillTree();
     site.views.hints.clear();
 
@@ -171,7 +171,7 @@ TEST(TarvView, UpdateSelectsTheCurrentTableAndMendsAnIndexPastTheEnd) {
     SiteFixture site;
     site.BuildSample("harbour64");
     CTarvDoc& document = site.Open("harbour64");
-    CTarvView view;
+    CTarvView view(site.test.context().app(), site.test.context().service());
     view.FillTree();
     EXPECT_EQ(view.GetRememberedTable(), document.GetCurrentTableIndex());
 

@@ -72,7 +72,7 @@ protected:
     SitesFixture f;
     fs::path master;
     fs::path root;
-    CDatabaseConsistencyCheck check;
+    CDatabaseConsistencyCheck check{SitesServicesOf(f.site.test.context())};
 };
 
 // One run over a tree that holds every case the check mends by itself.

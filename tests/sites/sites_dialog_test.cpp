@@ -18,6 +18,7 @@
 #include "sites/site_sort_keys.h"
 #include "sites/sites_texts.h"
 #include "sites_fixture.h"
+#include "support/recording_services.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ protected:
             WriteSiteHead(f.sites / (std::string(name) + ".tvx"), 6, 7, 3, Values(name));
     }
     std::unique_ptr<CClientsDlg> Open(bool editing = true) {
-        auto dialog = std::make_unique<CClientsDlg>();
+        auto dialog = std::make_unique<CClientsDlg>(SitesServicesOf(f.site.test.context()));
         dialog->m_editingMode = editing;
         dialog->SetPrompts(&prompts);
         closes = dialog->closeRequested.connect([this](int code) { closed.push_back(code); });
@@ -138,8 +139,33 @@ TEST_F(SitesDialog, EnterSearchesOrOpensAndADoubleClickNeedsARow) {
     EXPECT_EQ(dialog->m_result, CClientsDlg::kExit);
 }
 
+// The dialog asks the rights, the settings and the guide it is handed.
+TEST_F(SitesDialog, TheDialogUsesTheServicesItIsHanded) {
+    f.op.rights = {kRightSitesAndLogin, kRightDeleteSite};
+    RecordingServices fake;
+    fake.settings.WriteSetting("Settings", "LookInSubFolders", "1");
+    const SitesServices program = SitesServicesOf(f.site.test.context());
+    std::vector<int> asked;
+    auto refuse = [&asked](int right_id) {
+        asked.push_back(right_id);
+        return false;
+    };
+    CClientsDlg dialog(SitesServices{fake.Services(), program.loop, program.document, refuse, program.connection,
+                                     program.sitesFolder, program.instanceTag});
+    EXPECT_TRUE(dialog.IsLookInSubfolders());
+    dialog.OnInitDialog();
+    dialog.SetSelection({0});
+    EXPECT_FALSE(dialog.CanNew() || dialog.CanDelete());
+    EXPECT_FALSE(asked.empty());
+    dialog.OnLookInSubfolders(false);
+    EXPECT_EQ(fake.settings.GetSetting("Settings", "LookInSubFolders", ""), "0");
+    EXPECT_EQ(theService().GetSetting("Settings", "LookInSubFolders", "<none>"), "<none>");
+    dialog.OnHelp();
+    EXPECT_EQ(fake.messages.helpShown, 1);
+}
+
 TEST_F(SitesDialog, ANoFillRunStartsEmpty) {
-    auto dialog = std::make_unique<CClientsDlg>();
+    auto dialog = std::make_unique<CClientsDlg>(SitesServicesOf(f.site.test.context()));
     dialog->m_noInitialFill = true;
     dialog->OnInitDialog();
     EXPECT_TRUE(dialog->Rows().empty());
@@ -293,7 +319,7 @@ public:
 TEST_F(SitesDialog, AFileThatCannotGoKeepsItsRecordsAndRecordsThatCannotGoKeepTheFile) {
     auto owned = std::make_unique<RecordingStore>();
     RecordingStore& store = *owned;
-    CClientsDlg dialog(std::move(owned));
+    CClientsDlg dialog(SitesServicesOf(f.site.test.context()), std::move(owned));
     dialog.OnInitDialog();
     const auto alpha = f.sites / "alpha.tvx";
 

@@ -335,7 +335,7 @@ TEST_P(SqlStore, ARowWhosePathDiffersOnlyInCaseFollowsItsFile) {
 
     f.Run("UPDATE " + Q("PanelSite") + " SET " + Q("FilePath") + " = ?", {upper});
     f.site.Document().OnCloseSite();
-    CClientsDlg dialog(std::make_unique<CClientsSqlDB>());
+    CClientsDlg dialog(SitesServicesOf(f.site.test.context()), std::make_unique<CClientsSqlDB>());
     dialog.OnInitDialog();
     dialog.SetSelection({0});
     dialog.OnDelete();

@@ -70,7 +70,7 @@ TEST(SitesDialogView, ListsSearchesSortsAndOpens) {
     WriteSiteHead(f.sites / "Sub/cellar.tvx", 6, 7, 3,
                   {"Cellar", "Ruth Bar", "7 Stone St", "Safed", "North", "13000", "046923456", "1", "", "2", ""});
 
-    CClientsDlg dialog;
+    CClientsDlg dialog(SitesServicesOf(f.site.test.context()));
     CClientsDlgView view(dialog, Services());
     view.show();
     auto* list = Find<QTreeWidget>(view, "siteList");
@@ -120,7 +120,7 @@ TEST(SitesDialogView, TheDatabaseStoreShowsNoFolderAndEscIsExit) {
     f.SetAccount("City", "Eilat");
     ASSERT_TRUE(f.SaveAs(f.sites / "dockside.tvx"));
 
-    CClientsDlg dialog;
+    CClientsDlg dialog(SitesServicesOf(f.site.test.context()));
     CClientsDlgView view(dialog, Services());
     view.show();
     auto* list = Find<QTreeWidget>(view, "siteList");
@@ -219,7 +219,7 @@ TEST(ConsistencyCheckView, ShowsTheNewestEventsFirstAndCancelStaysWhileRunning) 
     fs::create_directories(root / "North");
     fs::copy_file(f.site.test.folder / "master.tvx", root / "North/Harbour.tvx");
 
-    CDatabaseConsistencyCheck check;
+    CDatabaseConsistencyCheck check(SitesServicesOf(f.site.test.context()));
     CDatabaseConsistencyCheckView view(check, theMultiLang());
     view.show();
     EXPECT_EQ(view.windowTitle(), "Check Databse Consistency");

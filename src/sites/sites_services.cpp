@@ -1,0 +1,17 @@
+#include "sites/sites_services.h"
+
+#include "model/tarv_app.h"
+#include "registry/app_context.h"
+
+SitesServices SitesServicesOf(AppContext& context) {
+    CTarvApp& app = context.app();
+    return SitesServices{
+        context.services(),
+        context.loop(),
+        [&app] { return app.GetDocument(); },
+        [&app](int right_id) { return app.OperatorHasRight(right_id); },
+        app.m_pSQLConnection,
+        [&app] { return app.SitesFolder(); },
+        [&app] { return app.GetInstanceTag(); },
+    };
+}
