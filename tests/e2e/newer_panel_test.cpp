@@ -295,7 +295,7 @@ protected:
         CTarvApp& app = site.test.context().app();
         app.panelProtocolVersion = 3;
         session.RequestProtocolVersion();
-        return loop.runUntil([&] { return app.commandBusyMask == 0 && session.m_nQueryCode == kNoDeviceQuery; }, 60000);
+        return loop.runUntil([&] { return app.commandBusyMask == 0 && session.Queries().ActiveQuery() == kNoDeviceQuery; }, 60000);
     }
     std::uint64_t StatusRequestsSeen() { return panel->counters().seenByOpcode[0xB0]; }
 };

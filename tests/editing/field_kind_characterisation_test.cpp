@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <span>
 #include <sstream>
 
 #include "editing/grid_display_text.h"
@@ -173,8 +175,8 @@ private:
         std::string read;
         for (std::vector<std::uint8_t> bytes : patterns) {
             bytes.resize(width, 0);
-            for (std::size_t i = 0; i < width && address + i < panel.GetImageBound(); ++i)
-                panel.panelImage[address + i] = bytes[i];
+            const std::size_t room = address < panel.GetImageBound() ? panel.GetImageBound() - address : 0;
+            panel.Image().Write(address, std::span<const std::uint8_t>(bytes.data(), std::min(width, room)));
             if (bits) bytes = {bytes.empty() ? std::uint8_t{0} : bytes[0], table.GetFieldState(record, column)};
             const bool ok = panel.SetCellFromImage(&table, address, record, column, bytes, false);
             read += " " + Hex(bytes) + (ok ? "=" : "!") + Quote(table.GetValue(record, column)) + " shows " +
