@@ -6,6 +6,7 @@
 #include "sites/clients_interface.h"
 #include "sites/site_key.h"
 #include "sites/sql_connection.h"
+#include "sites/sql_data_base.h"
 #include "unattended/batch_codes.h"
 #include "unattended/sql_transaction.h"
 
@@ -149,7 +150,7 @@ int CADMSQLServerDB::GetTaskInfo(std::string& account, TaskProgress* progress) {
     const long task = GetCurrentTask();
     if (!LoadTaskChanges(task)) {
         // The task stays named, so the engine can close it as empty.
-        progress->task = task;
+        progress->task = m_changesFailed ? -1 : task;
         return m_changesFailed ? kIdle : 5;
     }
     progress->task = task;
@@ -259,17 +260,21 @@ int CADMSQLServerDB::SetTaskStatus(int status, const std::string&, long task) {
                         params);
 }
 
+bool CADMSQLServerDB::LockUnfinishedTask(long task, bool& failed) {
+    // A no-op update takes the row's lock: an instance finishing the same
+    // task waits here and then finds it no longer below 1.
+    long long rows = -1;
+    failed = !m_db.Execute("UPDATE " + Q("BatchTask") + " SET " + Q("Status") + " = " + Q("Status") + " WHERE " +
+                               Q("Task#") + " = ? AND " + Q("Status") + " < 1",
+                           {task}, &rows);
+    return !failed && rows >= 1;
+}
+
 CADMSQLServerDB::Finish CADMSQLServerDB::FinishTask(long task, int max_retries) {
     SqlTransaction transaction(m_db);
     if (!transaction.IsOpen()) return Finish::Failed;
-    // The first statement takes the task row's lock: an instance finishing
-    // the same task waits here and then finds it no longer below 1.
-    long long rows = -1;
-    if (!m_db.Execute("UPDATE " + Q("BatchTask") + " SET " + Q("Status") + " = " + Q("Status") + " WHERE " +
-                          Q("Task#") + " = ? AND " + Q("Status") + " < 1",
-                      {task}, &rows))
-        return Finish::Failed;
-    if (rows < 1) return Finish::NotNow;
+    bool failed = false;
+    if (!LockUnfinishedTask(task, failed)) return failed ? Finish::Failed : Finish::NotNow;
     Counts counts;
     if (!CountAccounts(task, counts)) return Finish::Failed;
     if (counts.notDone > 0) return Finish::NotNow;
@@ -302,4 +307,14 @@ CADMSQLServerDB::Finish CADMSQLServerDB::FinishTask(long task, int max_retries) 
         !transaction.Commit())
         return Finish::Failed;
     return status == BatchTaskStatus::Finished ? Finish::Finished : Finish::FinishedWithErrors;
+}
+
+bool CADMSQLServerDB::CloseUnfinishedTask(long task) {
+    SqlTransaction transaction(m_db);
+    if (!transaction.IsOpen()) return false;
+    bool failed = false;
+    if (!LockUnfinishedTask(task, failed)) return !failed;
+    // Its statements fail the transaction when one fails.
+    CSQLDataBase(&m_db).FailUnfinishedAccounts(task);
+    return transaction.Commit();
 }

@@ -67,6 +67,10 @@ public:
     // the task's retries are below the maximum, else the task ends 1 or 2.
     // Only the instance that gets Finished/FinishedWithErrors reports it.
     Finish FinishTask(long task, int max_retries);
+    // The wait for other instances is over: the task's accounts below 1
+    // become 99 and the task 2, in one transaction under the task row's
+    // lock. False when the database refused (then nothing changed).
+    bool CloseUnfinishedTask(long task);
 
     long GetCurrentTask() const;
     const std::string& GetCurrentAccount() const { return m_account; }
@@ -84,6 +88,9 @@ private:
     // The first claimable account of the task, claimed; empty when none.
     std::string ClaimNextAccount(long task, bool& failed);
     bool CountAccounts(long task, Counts& counts);
+    // Takes the task row's lock inside a transaction: false when the task
+    // is no longer below 1 (or the statement failed, then `failed`).
+    bool LockUnfinishedTask(long task, bool& failed);
     std::string Q(const char* name) const;
 
     CSQLConnection& m_db;

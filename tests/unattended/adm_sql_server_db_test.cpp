@@ -70,6 +70,15 @@ TEST_P(SqlTaskSource, WorksATaskAccountByAccount) {
     EXPECT_EQ(progress.accessed, 1);
     EXPECT_EQ(progress.succeeded, 1);
     EXPECT_EQ(source->SetAccountStatus(12, "No Carrier", task, "B"), 1);
+    // The engine's refresh of the figures only counts.
+    TaskProgress figures;
+    figures.task = task;
+    account = "GET TASK INFO";
+    EXPECT_EQ(source->GetTaskInfo(account, &figures), -1);
+    EXPECT_EQ(figures.accounts, 2);
+    EXPECT_EQ(figures.accessed, 2);
+    EXPECT_EQ(figures.failed, 1);
+    EXPECT_EQ(source->GetCurrentAccount(), "B");
     ASSERT_EQ(Next(*source, account, progress), 1);
     EXPECT_EQ(progress.failed, 1);
 
@@ -272,6 +281,28 @@ TEST_P(SqlTaskSource, RetriesATaskThenFinishesItWithErrors) {
     EXPECT_EQ(source->FinishTask(task, 2), Finish::FinishedWithErrors);
     EXPECT_EQ(TaskColumn(task, "Retries"), 2);
     EXPECT_EQ(TaskColumn(task, "Status"), 2);
+}
+
+// After the wait for other instances, what is still out fails: once, in
+// one transaction, and never on a task that is already finished.
+TEST_P(SqlTaskSource, ClosesWhatIsUnfinishedAfterTheWait) {
+    const long task = AddTask(BatchTaskType::Immediate, 0);
+    AddAccount(task, "A", -1);
+    AddAccount(task, "B", 0, "PC(2)");
+    AddAccount(task, "C", 1, "PC(1)");
+    const long finished = AddTask(BatchTaskType::Immediate, 1);
+    AddAccount(finished, "A", 0, "PC(2)");
+    EXPECT_TRUE(source->CloseUnfinishedTask(task));
+    EXPECT_EQ(Accounts(task), "A=99/NO B=99/PC(2) C=1/PC(1) ");
+    EXPECT_EQ(TaskColumn(task, "Status"), 2);
+    EXPECT_TRUE(source->CloseUnfinishedTask(finished));
+    EXPECT_EQ(Accounts(finished), "A=0/PC(2) ");
+
+    const long other = AddTask(BatchTaskType::Immediate, 0);
+    AddAccount(other, "A", -1);
+    Run("ALTER TABLE " + q("BatchAccount") + " RENAME TO " + q("Gone"), {});
+    EXPECT_FALSE(source->CloseUnfinishedTask(other));
+    EXPECT_EQ(TaskColumn(other, "Status"), 0);
 }
 
 // The conditional task statuses: a status moves a task on once, and a task
