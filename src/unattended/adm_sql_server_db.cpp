@@ -203,6 +203,7 @@ long CADMSQLServerDB::LoadAccountTasks(const std::string& account, int type_a, i
         if (!SameSiteKey(stored, account) || !ClaimAccount(task, stored)) continue;
         LoadTaskChanges(task);
         m_account = stored;
+        m_loadedTask = task;
         return task;
     }
     return -1;
@@ -229,7 +230,10 @@ int CADMSQLServerDB::FindLatestTaskOfType(int type) {
 
 int CADMSQLServerDB::SetAccountStatus(int code, const std::string&, long task, const std::string& account) {
     const long row_task = task == -1 ? GetCurrentTask() : task;
-    const std::string& row_account = task == -1 ? m_account : account;
+    // The row LoadAccountTasks handed out keeps its stored text, which may
+    // differ in letter case from the caller's account.
+    const bool loaded_row = task != -1 && task == m_loadedTask && SameSiteKey(account, m_account);
+    const std::string& row_account = task == -1 || loaded_row ? m_account : account;
     long long rows = -1;
     const bool ran =
         m_db.Execute("UPDATE " + Q("BatchAccount") + " SET " + Q("Status") + " = ?, " + Q("CompleteDateTime") + " = " +

@@ -51,7 +51,8 @@ public:
     int GetSourceKind(int* kind, std::string* name) override;
     // Claims the account's row of the task it returns; rows another
     // instance holds are passed over. Accounts compare by the sites store's
-    // key rule. Deleted tasks are never offered.
+    // key rule (a status written for that task and account finds the row
+    // by its stored text). Deleted tasks are never offered.
     long LoadAccountTasks(const std::string& account, int type_a, int type_b) override;
     // The change list is emptied first, so a task without records never
     // applies the records of the task before it.
@@ -104,6 +105,8 @@ private:
     std::string m_account;
     std::vector<CRecord> m_changes;
     std::size_t m_position = 0;
+    // The task LoadAccountTasks handed out last; -1 when none.
+    long m_loadedTask = -1;
     // The last load of change records failed (not: found none).
     bool m_changesFailed = false;
 };

@@ -349,7 +349,9 @@ TEST_P(SqlTaskSource, LoadsAnAccountsWaitingTasksAndClaimsThem) {
     EXPECT_EQ(source->LoadAccountTasks("Shop7", 2, 1), pending);
     ASSERT_EQ(source->GetNextChange(change), 1);
     EXPECT_EQ(change.Data, "b");
-    EXPECT_EQ(source->SetAccountStatus(2, "Partial", pending, "shop7"), 1);
+    // The caller's account text finds the row stored in another case.
+    EXPECT_EQ(source->SetAccountStatus(2, "Partial", pending, "Shop7"), 1);
+    EXPECT_EQ(Accounts(pending), "shop7=2/PC(1) ");
     EXPECT_EQ(source->LoadAccountTasks("SHOP7", 2, 1), -1);
     EXPECT_EQ(Accounts(held), "SHOP7=-1/PC(2) ");
 }
