@@ -6,8 +6,8 @@
 #include "model/tarv_app.h"
 #include "platform/odbc/connection_string.h"
 #include "platform/odbc/dialect.h"
-#include "platform/user_folders.h"
 #include "platform/text.h"
+#include "platform/user_folders.h"
 #include "registry/app_context.h"
 #include "sites/ado_resultset.h"
 #include "sites/app_database.h"
@@ -102,7 +102,15 @@ int CSQLConnection::Reconnect() {
     return Connect(stored);
 }
 
-int CSQLConnection::Execute(const std::string& statement, const std::vector<odbc::Value>& params) {
+int CSQLConnection::Execute(const std::string& statement, const std::vector<odbc::Value>& params,
+                            long long* rows_affected) {
+    if (rows_affected) *rows_affected = -1;
+    const int done = Run(statement, params);
+    if (done && rows_affected) *rows_affected = m_connection.GetRecordsAffected();
+    return done;
+}
+
+int CSQLConnection::Run(const std::string& statement, const std::vector<odbc::Value>& params) {
     if (!m_open || statement.empty()) return 0;
     // Inside a transaction a failure is final: a reconnect would roll back
     // what ran before, and the retry would commit alone.

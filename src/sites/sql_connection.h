@@ -34,8 +34,10 @@ public:
     // A statement without rows: 1 done, 0 failed. A failure is tried once
     // more on a new link, except inside a transaction (the failure ends it,
     // see CADOConnect) and after the statement time-out; those failures are
-    // shown at once.
-    int Execute(const std::string& statement, const std::vector<odbc::Value>& params = {});
+    // shown at once. Rows affected (when given) gets the number of rows the
+    // statement changed, -1 when it failed: a conditional update decides by it.
+    int Execute(const std::string& statement, const std::vector<odbc::Value>& params = {},
+                long long* rows_affected = nullptr);
     // Opens the result set on the connection with the statement.
     int OpenResultset(const std::string& statement, CADOResultset* resultset);
     int OpenResultset(const std::string& statement, const std::vector<odbc::Value>& params, CADOResultset* resultset);
@@ -61,6 +63,8 @@ public:
     static bool StoreConnectionString(const std::string& connection_string);
 
 private:
+    // Execute without the row count.
+    int Run(const std::string& statement, const std::vector<odbc::Value>& params);
     // A SQLite file that does not exist yet and will be made by the open:
     // true then (the default embedded file's folder is made first).
     static bool PrepareEmbeddedDatabase(const std::string& connection_string);

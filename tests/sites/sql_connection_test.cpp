@@ -177,6 +177,27 @@ TEST_P(SQLConnectionOn, AWrongStatementCostsAReconnectAndIsReportedOnce) {
     EXPECT_EQ(connection.IsConnected(), 1);
 }
 
+// A conditional update tells by its row count whether its condition held,
+// also inside a transaction; a failed statement counts -1.
+TEST_P(SQLConnectionOn, AnUpdateTellsHowManyRowsItChanged) {
+    CSQLConnection connection;
+    ASSERT_EQ(connection.IsConnected(), 1);
+    const std::string table = connection.Quote("Counted");
+    ASSERT_EQ(connection.Execute("CREATE TABLE " + table + " (k INTEGER, v INTEGER)"), 1);
+    for (int k : {1, 2, 3}) ASSERT_EQ(connection.Execute("INSERT INTO " + table + " VALUES (?, 0)", {k}), 1);
+    long long rows = 99;
+    EXPECT_EQ(connection.Execute("UPDATE " + table + " SET v = 1 WHERE k > ?", {1}, &rows), 1);
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(connection.Execute("UPDATE " + table + " SET v = 2 WHERE k = ? AND v = 0", {2}, &rows), 1);
+    EXPECT_EQ(rows, 0);
+    ASSERT_TRUE(connection.GetConnection()->BeginTrans());
+    EXPECT_EQ(connection.Execute("UPDATE " + table + " SET v = 2 WHERE k = ? AND v = 0", {1}, &rows), 1);
+    EXPECT_EQ(rows, 1);
+    EXPECT_TRUE(connection.GetConnection()->CommitTrans());
+    EXPECT_EQ(connection.Execute("UPDATE " + connection.Quote("Nowhere") + " SET a = ?", {1}, &rows), 0);
+    EXPECT_EQ(rows, -1);
+}
+
 // A statement that fails in the middle of a read costs a reconnect; the
 // rows already asked for are all still there.
 TEST_P(SQLConnectionOn, AReconnectDuringAReadCutsNoRows) {
