@@ -38,6 +38,7 @@
 #include "sites/ui/database_consistency_check_view.h"
 #include "sites/ui/new_site_dlg_view.h"
 #include "ui_main_frame_view.h"
+#include "unattended/ui/run_sql_enterprise_manager.h"
 
 namespace {
 
@@ -443,6 +444,16 @@ SitesChoice CMainFrameView::RunSites(bool search) {
 }
 
 void CMainFrameView::RunDatabaseConsistencyCheck() { ::RunDatabaseConsistencyCheck(this); }
+
+void CMainFrameView::RunSqlEnterpriseManager() {
+    CTarvApp& app = theApp();
+    CService& service = theService();
+    if (!app.m_pSQLConnection || !app.m_currentOperator) return;
+    ::RunSqlEnterpriseManager(
+        this, AppServices{theMultiLang(), service, service}, *app.m_pSQLConnection, *app.m_currentOperator,
+        ReportClock{[&service] { return service.Now(); }, [&service] { return service.Is24HourClock(); }},
+        app.GetDataFolder() / "reports", nullptr);
+}
 
 void CMainFrameView::RunOptions(const std::string& caption, OptionsPageKind first_page) {
     COptionsDlg sheet(caption, first_page);
