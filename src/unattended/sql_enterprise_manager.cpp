@@ -1,5 +1,6 @@
 #include "unattended/sql_enterprise_manager.h"
 
+#include <cstdlib>
 #include <system_error>
 
 #include "model/current_operator.h"
