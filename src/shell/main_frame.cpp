@@ -231,12 +231,12 @@ bool CMainFrame::IsCommandAllowed(int command_id) const {
 
 bool CMainFrame::IsAvailable(int command_id) {
     // The remote keypad, the zone-name dialog, the login-data update, server
-    // mode, batch manager, automatic download, account data, database
-    // reports, memory map and factory parameters.
+    // mode, batch manager, automatic download, account data, memory map and
+    // factory parameters.
     static constexpr int kWithoutWindow[] = {
-        cmd::kKeypilot,     cmd::kCustomizeZoneNames, cmd::kUpdateLoginData,        cmd::kServerMode,
-        cmd::kBatchManager, cmd::kAutomaticDownload,  cmd::kAccountDataForDownload, cmd::kSqlEnterpriseManager,
-        cmd::kMemoryMap,    cmd::kFactoryParameters};
+        cmd::kKeypilot,         cmd::kCustomizeZoneNames, cmd::kUpdateLoginData,        cmd::kServerMode,
+        cmd::kBatchManager,     cmd::kAutomaticDownload,  cmd::kAccountDataForDownload, cmd::kMemoryMap,
+        cmd::kFactoryParameters};
     return std::find(std::begin(kWithoutWindow), std::end(kWithoutWindow), command_id) == std::end(kWithoutWindow);
 }
 
@@ -257,6 +257,12 @@ void CMainFrame::OnCommand(int id) {
         if (m_windows) {
             CommitTableEdit();
             m_windows->RunDatabaseConsistencyCheck();
+        }
+        break;
+    case cmd::kSqlEnterpriseManager:
+        if (m_windows) {
+            CommitTableEdit();
+            m_windows->RunSqlEnterpriseManager();
         }
         break;
     case cmd::kSave: OnSave(); break;

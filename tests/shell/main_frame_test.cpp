@@ -387,6 +387,7 @@ public:
         return {};
     }
     void RunDatabaseConsistencyCheck() override { Asked("consistency check"); }
+    void RunSqlEnterpriseManager() override { Asked("reports"); }
     void RunOptions(const std::string&, std::string_view) override { Asked("options"); }
     bool RunTimeDialog(std::string&, std::string&) override { return Asked("time").has_value(); }
     void ShowCatalog(const CatalogTexts&) override { Asked("catalog"); }
@@ -460,6 +461,32 @@ TEST_F(MainFrameCore, ACommandWithoutItsRightDoesNothing) {
     app.commandBusyMask = 0;
     EXPECT_TRUE(windows.asked.empty());
     EXPECT_FALSE(frame->IsCommandAllowed(cmd::kServerMode));
+    frame->SetWindows(nullptr);
+    app.m_pSQLConnection = nullptr;
+}
+
+// Advanced > SQL Enterprise Manager opens the report dialog while a
+// database is open and nothing is busy, with no right of its own.
+TEST_F(MainFrameCore, TheReportsCommandOpensTheReportDialogOverAnOpenDatabase) {
+    CTarvApp& app = site.test.context().app();
+    RecordingWindows windows;
+    frame->SetWindows(&windows);
+    frame->OnCommand(cmd::kSqlEnterpriseManager);
+    EXPECT_TRUE(windows.asked.empty()) << "without a database";
+    TestDatabase database(TestServer::SQLite);
+    ASSERT_TRUE(database.ready()) << database.error();
+    ASSERT_TRUE(CSQLConnection::StoreConnectionString(database.connectionString()));
+    CSQLConnection connection;
+    ASSERT_EQ(connection.IsConnected(), 1);
+    app.m_pSQLConnection = &connection;
+    RightsBlock rights;  // none
+    app.m_user->GetAccessLevel().SetRights(rights);
+    app.commandBusyMask = CPanel::kBatchRecording;
+    frame->OnCommand(cmd::kSqlEnterpriseManager);
+    EXPECT_TRUE(windows.asked.empty()) << "while busy";
+    app.commandBusyMask = 0;
+    frame->OnCommand(cmd::kSqlEnterpriseManager);
+    EXPECT_EQ(windows.asked, std::vector<std::string>{"reports"});
     frame->SetWindows(nullptr);
     app.m_pSQLConnection = nullptr;
 }

@@ -36,6 +36,7 @@
 #include "sites/ui/database_consistency_check_view.h"
 #include "sites/ui/new_site_dlg_view.h"
 #include "ui_main_frame_view.h"
+#include "unattended/ui/run_sql_enterprise_manager.h"
 
 namespace {
 
@@ -458,6 +459,14 @@ SitesChoice CMainFrameView::RunSites(bool search) {
 }
 
 void CMainFrameView::RunDatabaseConsistencyCheck() { ::RunDatabaseConsistencyCheck(this, m_services.services.texts); }
+
+void CMainFrameView::RunSqlEnterpriseManager() {
+    CTarvApp& app = m_services.app;
+    if (!app.m_pSQLConnection || !app.m_currentOperator) return;
+    ::RunSqlEnterpriseManager(this, m_services.services, *app.m_pSQLConnection, *app.m_currentOperator,
+                              ReportClock{m_services.now, m_services.is24HourClock}, app.GetDataFolder() / "reports",
+                              SitesServices(), nullptr);
+}
 
 void CMainFrameView::RunOptions(const std::string& caption, std::string_view first_page) {
     RunOptionsSheet(this, caption, first_page);

@@ -8,5 +8,6 @@
 WindowServices WindowServicesOf(AppContext& context) {
     CService& service = context.service();
     return WindowServices{AppServices{context.multiLang(), service, service}, context.app(),
-                          [&service] { service.ShowHelpContents(); }, [&service] { return service.Now(); }};
+                          [&service] { service.ShowHelpContents(); }, [&service] { return service.Now(); },
+                          [&service] { return service.Is24HourClock(); }};
 }

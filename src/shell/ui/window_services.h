@@ -18,6 +18,7 @@ struct WindowServices {
     CTarvApp& app;
     std::function<void()> showHelp;    // the guide's contents (F1, Help)
     std::function<std::time_t()> now;  // the program's clock, as reports date themselves
+    std::function<bool()> is24HourClock;  // how the operator's dates are written
 };
 
 // The services of a context's objects (the start-up's and the tests' composition).

@@ -206,3 +206,11 @@ SitesDialogOutcome RunSitesDialog(QWidget* parent, const SitesWindowServices& se
     }
     return outcome;
 }
+
+std::vector<std::string> ChooseSites(QWidget* parent, const SitesWindowServices& services) {
+    CClientsDlg dialog;
+    dialog.m_editingMode = false;
+    CClientsDlgView view(dialog, services, parent);
+    view.exec();
+    return dialog.GetSelectedSites();
+}

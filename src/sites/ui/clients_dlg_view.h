@@ -59,3 +59,7 @@ struct SitesDialogOutcome {
     bool newOffline = false;
 };
 SitesDialogOutcome RunSitesDialog(QWidget* parent, const SitesWindowServices& services, bool initial_fill);
+
+// The Sites dialog as a chooser of one or more sites: the names chosen (none
+// when the operator leaves it).
+std::vector<std::string> ChooseSites(QWidget* parent, const SitesWindowServices& services);
