@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QIcon>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -24,6 +26,15 @@ Widget* Find(QWidget& window, const char* name) {
     auto* widget = window.findChild<Widget*>(name);
     EXPECT_NE(widget, nullptr) << name;
     return widget;
+}
+
+// Whether a list picture shows anything (a blank one keeps the row's place).
+bool Painted(const QIcon& icon) {
+    const QImage image = icon.pixmap(16, 16).toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) != 0) return true;
+    return false;
 }
 
 class BatchViewsTest : public BatchManagerFixture {
@@ -83,8 +94,8 @@ TEST_P(BatchViewsTest, TheWindowShowsRecordingAndSavedTasksAndForwardsActions) {
     auto* tasks = Find<QTreeWidget>(view, "batchList");
     ASSERT_EQ(tasks->topLevelItemCount(), 3);
     EXPECT_EQ(tasks->topLevelItem(0)->text(2), "On First Time");
-    EXPECT_TRUE(tasks->topLevelItem(0)->icon(0).isNull());
-    EXPECT_FALSE(tasks->topLevelItem(2)->icon(0).isNull());
+    EXPECT_FALSE(Painted(tasks->topLevelItem(0)->icon(0)));  // On First Time: no figure
+    EXPECT_TRUE(Painted(tasks->topLevelItem(2)->icon(0)));
     tasks->topLevelItem(2)->setSelected(true);  // the Immediate task
     EXPECT_EQ(manager.Lines().size(), 2u);
     auto* accounts = Find<QTreeWidget>(view, "accountList");

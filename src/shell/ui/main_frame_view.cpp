@@ -1,5 +1,7 @@
 #include "shell/ui/main_frame_view.h"
 
+#include "shell/ui/batch_manager_window.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
@@ -424,6 +426,16 @@ std::optional<std::string> CMainFrameView::ChooseSiteToSave(const std::string& s
     dialog.selectFile(ToQString(suggested_path));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return ToStdString(dialog.selectedFiles().front());
+}
+
+void CMainFrameView::CreateBatchManager(AppContext& context) {
+    m_batchManager = std::make_unique<BatchManagerWindow>(context, SitesServices(), this);
+}
+
+bool CMainFrameView::ShowBatchManager(bool start) {
+    if (!m_batchManager) return false;
+    m_batchManager->Show(start);
+    return true;
 }
 
 SitesWindowServices CMainFrameView::SitesServices() {

@@ -33,6 +33,8 @@ namespace Ui {
 class CMainFrameView;
 }
 
+class BatchManagerWindow;
+
 class CMainFrameView : public QMainWindow, public FrameWindows {
     Q_OBJECT
 public:
@@ -75,6 +77,9 @@ public:
     void PrintSetup() override;
     void SetWaitCursor(bool on) override;
     void EnableLoginButton(bool enabled) override;
+    bool ShowBatchManager(bool start) override;
+    // The batch manager's hidden window (start-up), recording through it.
+    void CreateBatchManager(AppContext& context);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -99,6 +104,7 @@ private:
 
     CMainFrame& m_controller;
     WindowServices m_services;
+    std::unique_ptr<BatchManagerWindow> m_batchManager;  // made by the start-up
     std::unique_ptr<Ui::CMainFrameView> m_ui;
     CMainToolBar* m_toolBar = nullptr;      // Qt-owned
     CTarvViewView* m_treeView = nullptr;    // Qt-owned

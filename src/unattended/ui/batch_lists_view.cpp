@@ -1,10 +1,11 @@
 #include "unattended/ui/batch_lists_view.h"
 
+#include <algorithm>
+
 #include <QHeaderView>
 #include <QTreeWidget>
 
 #include "model/texts.h"
-#include "model/ui/list_fit.h"
 #include "model/ui/qt_text.h"
 #include "unattended/ui/status_images.h"
 
@@ -41,12 +42,17 @@ void FillBatchList(QTreeWidget* list, const std::vector<BatchListRow>& rows) {
     for (const BatchListRow& row : rows) {
         auto* item = new QTreeWidgetItem(list, {ToQString(row.taskText), ToQString(row.creator),
                                                 ToQString(row.typeName), ToQString(row.description)});
-        item->setIcon(0, BatchStatusIcon(row.image));
+        // A row without a picture keeps its place, so the numbers line up.
+        item->setIcon(0, row.image < 0 ? BlankStatusIcon() : BatchStatusIcon(row.image));
     }
     FitColumns(list);
 }
 
 void FitColumns(QTreeWidget* list) {
-    for (int column = 0; column < list->columnCount(); ++column)
-        FitListColumn(list, column, list->headerItem()->text(column));
+    for (int column = 0; column < list->columnCount(); ++column) {
+        // The widest text (picture included) or the title, with a margin.
+        list->resizeColumnToContents(column);
+        const int title = list->header()->fontMetrics().horizontalAdvance(list->headerItem()->text(column)) + 16;
+        list->setColumnWidth(column, std::max(list->columnWidth(column) + 6, title));
+    }
 }

@@ -19,3 +19,9 @@ QIcon BatchStatusIcon(int image) {
     painter.drawRoundedRect(QRectF(3, 8, 10, 7.5), 3, 3);  // shoulders and body
     return QIcon(pixmap);
 }
+
+QIcon BlankStatusIcon() {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    return QIcon(pixmap);
+}

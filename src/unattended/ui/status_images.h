@@ -6,3 +6,5 @@
 
 // Pictures 0 to 3; any other index: none.
 QIcon BatchStatusIcon(int image);
+// An empty picture of the same size.
+QIcon BlankStatusIcon();
