@@ -159,7 +159,12 @@ CommandState EvaluateCommand(int id, const CommandContext& s) {
     case cmd::kServerMode:
         return Enabled(right && s.databaseOpen && s.hasModel && !s.serverModeWindow && t.linkClosed && !t.busy &&
                        s.mode == Server);
-    case cmd::kBatchManager: return Enabled(!t.loggedIn && s.databaseOpen && right && !t.busy);
+    case cmd::kBatchManager: {
+        // While recording (and nothing else) the command shows the window again.
+        constexpr std::uint32_t kBatchRecordingOnly = 0x2;
+        const bool recording_only = s.busyMask == kBatchRecordingOnly;
+        return Enabled(!t.loggedIn && s.databaseOpen && right && (!t.busy || recording_only));
+    }
     case cmd::kAutomaticDownload:
         return Enabled(!t.loggedIn && s.databaseOpen && right && s.hasComDlg && LinkModeOf(s.mode).dialsOut && !t.busy);
     case cmd::kAccountDataForDownload:

@@ -57,4 +57,7 @@ public:
     virtual void SetWaitCursor(bool on) = 0;
     // Toolbar button Login/Logout while a logout runs.
     virtual void EnableLoginButton(bool enabled) = 0;
+    // The batch manager's window: start makes a new, empty batch, else it
+    // only shows again; false when the program has no such window.
+    virtual bool ShowBatchManager(bool /*start*/) { return false; }
 };

@@ -235,8 +235,7 @@ bool CMainFrame::IsAvailable(int command_id) {
     // factory parameters.
     static constexpr int kWithoutWindow[] = {
         cmd::kKeypilot,         cmd::kCustomizeZoneNames, cmd::kUpdateLoginData,        cmd::kServerMode,
-        cmd::kBatchManager,     cmd::kAutomaticDownload,  cmd::kAccountDataForDownload, cmd::kMemoryMap,
-        cmd::kFactoryParameters};
+        cmd::kAutomaticDownload, cmd::kAccountDataForDownload, cmd::kMemoryMap,          cmd::kFactoryParameters};
     return std::find(std::begin(kWithoutWindow), std::end(kWithoutWindow), command_id) == std::end(kWithoutWindow);
 }
 
@@ -250,6 +249,7 @@ void CMainFrame::OnCommand(int id) {
     CTarvDoc* document = app.GetDocument();
     switch (id) {
     case cmd::kNewSite: OnNewSite(); break;
+    case cmd::kBatchManager: OnBatchManager(); break;
     case cmd::kOpenSite: OnOpenSite(); break;
     case cmd::kListOfSites: OnSites(false); break;
     case cmd::kSearch: OnSites(true); break;

@@ -151,6 +151,7 @@ public:
 
     // ---- Site commands (main_frame_site_commands.cpp) ----
     void OnNewSite();
+    void OnBatchManager();
     // The Sites dialog in list or search mode, and what follows its choice.
     void OnSites(bool search);
     void OnOpenSite();

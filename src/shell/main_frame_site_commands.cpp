@@ -50,6 +50,23 @@ void CMainFrame::OnNewSite() {
     m_windows->RunNewSite(CNewSiteDlg::kOnline, true);
 }
 
+// Batch recording: the operator's edits on a new offline site of the
+// chosen model become the batch manager's change lines.
+void CMainFrame::OnBatchManager() {
+    CTarvApp& app = theApp();
+    CTarvDoc* document = app.GetDocument();
+    if (!m_windows) return;
+    if (app.commandBusyMask & CPanel::kBatchRecording) {
+        m_windows->ShowBatchManager(false);
+        return;
+    }
+    if (!document || !AskSaveChanges()) return;
+    if (!m_windows->RunNewSite(CNewSiteDlg::kOffline, false)) return;
+    theService().WriteSetting("Advance", "0011111100", "1");
+    app.commandBusyMask |= CPanel::kBatchRecording;
+    if (!m_windows->ShowBatchManager(true)) app.commandBusyMask &= ~CPanel::kBatchRecording;
+}
+
 void CMainFrame::OnSites(bool search) {
     CTarvApp& app = theApp();
     CTarvDoc* document = app.GetDocument();

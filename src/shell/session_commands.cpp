@@ -23,6 +23,7 @@
 #include "registry/app_context.h"
 #include "registry/link_types.h"
 #include "shell/main_frame.h"
+#include "unattended/account_data_dlg.h"
 
 namespace {
 
@@ -76,9 +77,13 @@ void CMainFrame::OnLoginLogout() {
 }
 
 bool CMainFrame::LoadPendingTasks() {
-    // The batch tables are read by the account-data dialog of the
-    // unattended part; without it there is nothing to find.
-    return false;
+    // Tasks still waiting for the open site's account in the batch tables.
+    AppContext& context = AppContext::current();
+    CSQLConnection* connection = context.app().m_pSQLConnection;
+    if (!connection) return false;
+    CAccountDataForDlDlg account_data(context.services(), connection, theService().GetAccountNumber(), nullptr,
+                                      nullptr);
+    return account_data.LoadPendingTasks() != 0;
 }
 
 bool CMainFrame::LogIn() {

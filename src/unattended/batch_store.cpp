@@ -2,6 +2,7 @@
 
 #include "platform/odbc/dialect.h"
 #include "sites/ado_resultset.h"
+#include "sites/site_key.h"
 #include "sites/sql_connection.h"
 #include "sites/sql_data_base.h"
 #include "unattended/batch_codes.h"
@@ -108,4 +109,24 @@ bool BatchStore::ReCreateTask(long task) {
     bookkeeping.RequeueFailedAccounts(task);
     bookkeeping.SetTaskRetries(task, 0);
     return transaction.Commit();
+}
+
+bool BatchStore::LoadPendingTasks(const std::string& account, std::vector<BatchTaskRow>& tasks) {
+    tasks.clear();
+    if (account.empty()) return true;
+    CADOResultset rs;
+    // The pattern narrows the rows; the key rule decides in code.
+    const std::string sql = "SELECT a." + Q("Task#") + ", t." + Q("CreateBy") + ", t." + Q("Type") + ", t." +
+                            Q("Description") + ", a." + Q("Status") + ", a." + Q("Account#") + " FROM " +
+                            Q("BatchAccount") + " a JOIN " + Q("BatchTask") + " t ON t." + Q("Task#") + " = a." +
+                            Q("Task#") + " WHERE UPPER(a." + Q("Account#") + ") LIKE ? ESCAPE '!' AND a." +
+                            Q("Status") + " < 1 AND t." + Q("Status") + " <> ? ORDER BY a." + Q("Task#");
+    if (!m_db.OpenResultset(sql, {SiteKeyLikePattern(account), BatchTaskStatus::Deleted}, &rs)) return false;
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        if (!SameSiteKey(rs.GetField(5).GetValue().GetText(), account)) continue;
+        tasks.push_back({static_cast<long>(rs.GetField(0).GetValue().GetInt()), rs.GetField(1).GetValue().GetText(),
+                         static_cast<int>(rs.GetField(2).GetValue().GetInt()), rs.GetField(3).GetValue().GetText(),
+                         static_cast<int>(rs.GetField(4).GetValue().GetInt())});
+    }
+    return true;
 }

@@ -55,6 +55,10 @@ public:
     bool DeleteTask(long task);
     // Failed accounts waiting again (the task with them) and retries 0.
     bool ReCreateTask(long task);
+    // The tasks (not deleted) in which the account still waits (its row
+    // below 1), in ascending number; the account compared by the sites
+    // store's key rule. The rows' status is the account row's.
+    bool LoadPendingTasks(const std::string& account, std::vector<BatchTaskRow>& tasks);
 
 private:
     std::string Q(const char* name) const;

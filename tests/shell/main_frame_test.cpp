@@ -22,6 +22,7 @@
 #include "shell/rights_block.h"
 #include "shell/user.h"
 #include "site_fixture.h"
+#include "sites/new_site_dlg.h"
 #include "sites/sql_connection.h"
 #include "support/routed_serial_port.h"
 #include "support/shown_messages.h"
@@ -487,6 +488,57 @@ TEST_F(MainFrameCore, TheReportsCommandOpensTheReportDialogOverAnOpenDatabase) {
     app.commandBusyMask = 0;
     frame->OnCommand(cmd::kSqlEnterpriseManager);
     EXPECT_EQ(windows.asked, std::vector<std::string>{"reports"});
+    frame->SetWindows(nullptr);
+    app.m_pSQLConnection = nullptr;
+}
+
+// Advanced > Batch Manager: the open site may save, the New Site dialog
+// picks the model on its offline tab (cancel ends the command), recording
+// starts and the batch manager shows with a new batch; while recording the
+// command only shows it again.
+TEST_F(MainFrameCore, BatchManagerStartsRecordingOnANewOfflineSite) {
+    class BatchWindows : public RecordingWindows {
+    public:
+        bool RunNewSite(int tab, bool tab_switch) override {
+            newSite.emplace_back(tab, tab_switch);
+            return chooses;
+        }
+        bool ShowBatchManager(bool start) override {
+            shown.push_back(start);
+            return true;
+        }
+        bool chooses = false;
+        std::vector<std::pair<int, bool>> newSite;
+        std::vector<bool> shown;
+    };
+    TestDatabase database(TestServer::SQLite);
+    ASSERT_TRUE(database.ready()) << database.error();
+    ASSERT_TRUE(CSQLConnection::StoreConnectionString(database.connectionString()));
+    CSQLConnection connection;
+    ASSERT_EQ(connection.IsConnected(), 1);
+    CTarvApp& app = site.test.context().app();
+    app.m_pSQLConnection = &connection;
+    RightsBlock rights;
+    for (int right = kRightManageUsers; right <= kRightOptions; ++right) rights.SetRight(right, true);
+    app.m_user->GetAccessLevel().SetRights(rights);
+    BatchWindows windows;
+    frame->SetWindows(&windows);
+
+    frame->OnCommand(cmd::kBatchManager);
+    EXPECT_EQ(windows.newSite, (std::vector<std::pair<int, bool>>{{CNewSiteDlg::kOffline, false}}));
+    EXPECT_TRUE(windows.shown.empty());
+    EXPECT_EQ(app.commandBusyMask, 0u);
+
+    windows.chooses = true;
+    frame->OnCommand(cmd::kBatchManager);
+    EXPECT_EQ(windows.shown, std::vector<bool>{true});
+    EXPECT_EQ(app.commandBusyMask, CPanel::kBatchRecording);
+    EXPECT_EQ(theService().GetSetting("Advance", "0011111100", "0"), "1");
+
+    frame->OnCommand(cmd::kBatchManager);
+    EXPECT_EQ(windows.shown, (std::vector<bool>{true, false}));
+    EXPECT_EQ(windows.newSite.size(), 2u);
+    app.commandBusyMask = 0;
     frame->SetWindows(nullptr);
     app.m_pSQLConnection = nullptr;
 }

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPushButton>
 
 #include "link/com_dlg.h"
 #include "model/service.h"
 #include "model/table_def.h"
 #include "model/tarv_app.h"
 #include "model/tarv_doc.h"
+#include "panel/panel.h"
 #include "platform/files.h"
 #include "shell/context_builder.h"
 #include "shell/ui/operator_dialogs.h"
@@ -159,4 +161,36 @@ TEST(MainWindow, EveryLoginReloadsTheSiteTablesFromTheMemoryImage) {
     ASSERT_TRUE(table->SetValue(0, column, from_image + "-edited"));
     EXPECT_EQ(theApp().m_user->Login(), 1);
     EXPECT_EQ(table->GetValue(0, column), from_image);
+}
+
+// The start-up makes the batch manager hidden and installs it as the
+// recorder; its Exit ends recording and gives a fresh untitled site.
+TEST(MainWindow, TheBatchManagerIsMadeHiddenAndItsExitEndsRecording) {
+    testApplication();
+    TempFolder folder;
+    BuildHome(folder);
+    ContextOptions options = OptionsIn(folder);
+    DialogDriver notes({});  // closes the note that no link is set yet
+    auto program = StartTarv(options, {.askLogin = false});
+    ASSERT_NE(program, nullptr);
+    CTarvApp& app = theApp();
+    ASSERT_NE(app.m_siteHooks.batchRecorder, nullptr);
+    QWidget* window = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == "CBatchManagerDlgView") window = widget;
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->isVisible());
+
+    app.commandBusyMask |= CPanel::kBatchRecording;
+    ASSERT_TRUE(program->mainFrame->ShowBatchManager(true));
+    EXPECT_TRUE(window->isVisible());
+    CTarvDoc* document = app.GetDocument();
+    document->SetModifiedFlag(true);
+    auto* exit = window->findChild<QPushButton*>("exitButton");
+    ASSERT_NE(exit, nullptr);
+    exit->click();  // no lines: nothing to ask
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(app.commandBusyMask & CPanel::kBatchRecording, 0u);
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_EQ(document->GetTitle(), CTarvDoc::kUntitled);
 }

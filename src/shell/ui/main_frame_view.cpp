@@ -1,5 +1,7 @@
 #include "shell/ui/main_frame_view.h"
 
+#include "shell/ui/batch_manager_window.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
@@ -36,6 +38,7 @@
 #include "sites/ui/database_consistency_check_view.h"
 #include "sites/ui/new_site_dlg_view.h"
 #include "ui_main_frame_view.h"
+#include "unattended/ui/batch_manager_dlg_view.h"
 #include "unattended/ui/run_sql_enterprise_manager.h"
 
 namespace {
@@ -427,6 +430,16 @@ std::optional<std::string> CMainFrameView::ChooseSiteToSave(const std::string& s
     return ToStdString(dialog.selectedFiles().front());
 }
 
+void CMainFrameView::CreateBatchManager(AppContext& context) {
+    m_batchManager = std::make_unique<BatchManagerWindow>(context, SitesServices(), this);
+}
+
+bool CMainFrameView::ShowBatchManager(bool start) {
+    if (!m_batchManager) return false;
+    m_batchManager->Show(start);
+    return true;
+}
+
 SitesWindowServices CMainFrameView::SitesServices() {
     CTarvApp& app = m_services.app;
     return SitesWindowServices{m_services.services.texts, app.GetAppTitle(), m_services.showHelp,
@@ -460,12 +473,21 @@ SitesChoice CMainFrameView::RunSites(bool search) {
 
 void CMainFrameView::RunDatabaseConsistencyCheck() { ::RunDatabaseConsistencyCheck(this, m_services.services.texts); }
 
+// The reports' batch chooser: the batch manager in its selection mode.
+std::function<std::optional<std::vector<std::string>>()> CMainFrameView::BatchTaskChooser() {
+    if (!m_batchManager) return nullptr;
+    return [this] {
+        CTarvApp& app = m_services.app;
+        return ChooseBatchTasks(m_services.services, [&app] { return app.m_pSQLConnection; }, *m_batchManager, this);
+    };
+}
+
 void CMainFrameView::RunSqlEnterpriseManager() {
     CTarvApp& app = m_services.app;
     if (!app.m_pSQLConnection || !app.m_currentOperator) return;
     ::RunSqlEnterpriseManager(this, m_services.services, *app.m_pSQLConnection, *app.m_currentOperator,
                               ReportClock{m_services.now, m_services.is24HourClock}, app.GetDataFolder() / "reports",
-                              SitesServices(), nullptr);
+                              SitesServices(), BatchTaskChooser());
 }
 
 void CMainFrameView::RunOptions(const std::string& caption, std::string_view first_page) {

@@ -9,7 +9,10 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/signal.h"
@@ -32,6 +35,8 @@ class SitePrinting;
 namespace Ui {
 class CMainFrameView;
 }
+
+class BatchManagerWindow;
 
 class CMainFrameView : public QMainWindow, public FrameWindows {
     Q_OBJECT
@@ -66,6 +71,7 @@ public:
     SitesChoice RunSites(bool search) override;
     void RunDatabaseConsistencyCheck() override;
     void RunSqlEnterpriseManager() override;
+    std::function<std::optional<std::vector<std::string>>()> BatchTaskChooser();
     void RunOptions(const std::string& caption, std::string_view first_page) override;
     bool RunTimeDialog(std::string& date_text, std::string& time_text) override;
     void ShowCatalog(const CatalogTexts& texts) override;
@@ -76,6 +82,9 @@ public:
     void PrintSetup() override;
     void SetWaitCursor(bool on) override;
     void EnableLoginButton(bool enabled) override;
+    bool ShowBatchManager(bool start) override;
+    // The batch manager's hidden window (start-up), recording through it.
+    void CreateBatchManager(AppContext& context);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -100,6 +109,7 @@ private:
 
     CMainFrame& m_controller;
     WindowServices m_services;
+    std::unique_ptr<BatchManagerWindow> m_batchManager;  // made by the start-up
     std::unique_ptr<Ui::CMainFrameView> m_ui;
     CMainToolBar* m_toolBar = nullptr;      // Qt-owned
     CTarvViewView* m_treeView = nullptr;    // Qt-owned

@@ -85,6 +85,7 @@ public:
         m_program.linkDialogWindows = std::make_unique<QtLinkDialogWindows>(texts, frame);
         context.comDlg().SetDialogWindows(m_program.linkDialogWindows.get());
         m_program.gatewayStatusView = InstallGatewayWindows(InstallGatewayLink(context), texts, frame);
+        if (m_program.mainFrame) m_program.mainFrame->CreateBatchManager(context);
         return true;
     }
     std::unique_ptr<FileDialogPrompt> MakeFileDialog() override { return std::make_unique<QtFileDialogPrompt>(); }

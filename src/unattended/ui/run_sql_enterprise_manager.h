@@ -2,7 +2,7 @@
 // The main window's "SQL Enterprise Manager": the report dialog, modal,
 // over the given database. The sites chooser and the periodic check list
 // are its own windows; the batch chooser comes from the caller (the batch
-// manager in its selection mode; none yet leaves the batch list empty).
+// manager in its selection mode; none leaves the batch list empty).
 
 #include <filesystem>
 #include <functional>
