@@ -9,6 +9,9 @@
 #include <string>
 #include <string_view>
 
+class CBypassDlg;
+class CKeypilotDlg;
+
 struct CatalogTexts {
     std::string eprom;
     std::string software;
@@ -55,4 +58,8 @@ public:
     virtual void SetWaitCursor(bool on) = 0;
     // Toolbar button Login/Logout while a logout runs.
     virtual void EnableLoginButton(bool enabled) = 0;
+    // The remote keypad and the bypass dialog, modally, over their
+    // controllers (without a window, nothing is shown).
+    virtual void RunKeypilot(CKeypilotDlg& /*keypad*/) {}
+    virtual void RunBypass(CBypassDlg& /*bypass*/) {}
 };

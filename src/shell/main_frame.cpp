@@ -230,11 +230,11 @@ bool CMainFrame::IsCommandAllowed(int command_id) const {
 }
 
 bool CMainFrame::IsAvailable(int command_id) {
-    // The remote keypad, the zone-name dialog, the login-data update, server
-    // mode, batch manager, automatic download, account data, database
-    // reports, memory map and factory parameters.
+    // The zone-name dialog, the login-data update, server mode, batch
+    // manager, automatic download, account data, database reports, memory
+    // map and factory parameters.
     static constexpr int kWithoutWindow[] = {
-        cmd::kKeypilot,     cmd::kCustomizeZoneNames, cmd::kUpdateLoginData,        cmd::kServerMode,
+        cmd::kCustomizeZoneNames, cmd::kUpdateLoginData,        cmd::kServerMode,
         cmd::kBatchManager, cmd::kAutomaticDownload,  cmd::kAccountDataForDownload, cmd::kSqlEnterpriseManager,
         cmd::kMemoryMap,    cmd::kFactoryParameters};
     return std::find(std::begin(kWithoutWindow), std::end(kWithoutWindow), command_id) == std::end(kWithoutWindow);

@@ -1,0 +1,77 @@
+// The main window's Keypilot command: it opens the keypad over the panel
+// session with the mode word's keypad bit set for as long as it is open,
+// and the keypad's BYPASS opens the bypass dialog through the same windows.
+
+#include <gtest/gtest.h>
+
+#include "editing/bypass_dlg.h"
+#include "editing/keypilot_dlg.h"
+#include "linked_panel.h"
+#include "model/tarv_app.h"
+#include "shell/main_frame.h"
+
+namespace {
+
+class KeypadWindows : public FrameWindows {
+public:
+    std::optional<std::string> ChooseSiteToOpen(const std::string&) override { return std::nullopt; }
+    std::optional<std::string> ChooseSiteToSave(const std::string&) override { return std::nullopt; }
+    bool RunNewSite(int, bool) override { return false; }
+    SitesChoice RunSites(bool) override { return {}; }
+    void RunDatabaseConsistencyCheck() override {}
+    void RunOptions(const std::string&, std::string_view) override {}
+    bool RunTimeDialog(std::string&, std::string&) override { return false; }
+    void ShowCatalog(const CatalogTexts&) override {}
+    void RunMessageList() override {}
+    void ShowAbout() override {}
+    void Print() override {}
+    void PrintPreview() override {}
+    void PrintSetup() override {}
+    void SetWaitCursor(bool) override {}
+    void EnableLoginButton(bool) override {}
+    void RunKeypilot(CKeypilotDlg& keypad) override {
+        busyWhileOpen = app->commandBusyMask;
+        keypad.OnInitDialog();
+        loop->runUntil([&] { return keypad.GetControls().status; }, 600000);
+        latchkeyShown = keypad.GetControls().latchkeyShown;
+        keypad.OnBypass();
+        closed = keypad.OnOK();
+    }
+    void RunBypass(CBypassDlg& bypass) override {
+        bypass.OnInitDialog();
+        bypassZones = 0;
+        for (const auto& box : bypass.Boxes()) bypassZones += box.visible ? 1 : 0;
+    }
+
+    CTarvApp* app = nullptr;
+    platform::Loop* loop = nullptr;
+    std::uint32_t busyWhileOpen = 0;
+    bool latchkeyShown = false;
+    bool closed = false;
+    int bypassZones = -1;
+};
+
+TEST(KeypilotCommand, OpensTheKeypadWhileTheBusyBitIsSetAndTheBypassFromIt) {
+    LinkedPanel p(false, 2);
+    ASSERT_TRUE(p.LogIn());
+    CTarvApp& app = p.site.test.context().app();
+    KeypadWindows windows;
+    windows.app = &app;
+    windows.loop = &p.loop;
+    {
+        CMainFrame frame(p.loop);
+        frame.SetWindows(&windows);
+        frame.OnKeypilot();
+        frame.SetWindows(nullptr);
+    }
+    app.m_siteHooks.views = &p.site.views;
+    EXPECT_EQ(windows.busyWhileOpen & 0x08u, 0x08u);
+    EXPECT_EQ(app.commandBusyMask & 0x08u, 0u);
+    EXPECT_TRUE(windows.latchkeyShown);
+    EXPECT_EQ(windows.bypassZones, 30);
+    EXPECT_TRUE(windows.closed);
+    EXPECT_EQ(p.layer.currentKeypilotInterface, nullptr);
+    EXPECT_TRUE(CMainFrame::IsAvailable(55004));
+}
+
+}  // namespace
