@@ -11,6 +11,7 @@
 
 class CBypassDlg;
 class CKeypilotDlg;
+class CZoneSelDlg;
 
 struct CatalogTexts {
     std::string eprom;
@@ -62,4 +63,6 @@ public:
     // controllers (without a window, nothing is shown).
     virtual void RunKeypilot(CKeypilotDlg& /*keypad*/) {}
     virtual void RunBypass(CBypassDlg& /*bypass*/) {}
+    // The zone selection dialog over its controller; true after OK.
+    virtual bool RunZoneSelection(CZoneSelDlg& /*selection*/) { return false; }
 };

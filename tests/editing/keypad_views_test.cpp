@@ -1,7 +1,7 @@
 // The remote keypad's and the bypass dialog's windows offscreen, over their
 // controllers and an older simulated panel: what they show after the first
-// reading, a click on a zone box reaching the controller, and Exit refused
-// while the session waits (set TARV_SCREENSHOT_DIR to keep PNGs of them).
+// reading, a click on a zone box reaching the controller; and the zone
+// selection list (set TARV_SCREENSHOT_DIR to keep PNGs of them).
 
 #include <gtest/gtest.h>
 
@@ -10,15 +10,21 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 
 #include "editing/bypass_dlg.h"
 #include "editing/keypilot_dlg.h"
 #include "editing/ui/bypass_dlg_view.h"
 #include "editing/ui/keypilot_dlg_view.h"
+#include "editing/ui/zone_sel_dlg_view.h"
+#include "editing/zone_sel_dlg.h"
 #include "linked_panel.h"
 #include "model/app_services.h"
+#include "model/field_kind.h"
 #include "model/tarv_app.h"
+#include "model/tarv_doc.h"
 #include "platform/text.h"
+#include "site_fixture.h"
 #include "support/qt_application.h"
 #include "support/screenshot.h"
 
@@ -87,6 +93,36 @@ TEST_F(KeypadViews, TheBypassDialogShowsItsZonesAndSendsAClickedOne) {
     EXPECT_FALSE(send->isEnabled());
     QTest::mouseClick(Find<QPushButton>(view, "exitButton"), Qt::LeftButton);
     EXPECT_FALSE(view.isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ZoneSelectionView, ListsTheZonesAndOkChoosesTheSelectedOne) {
+    testApplication();
+    SiteFixture site;
+    site.BuildSample("classic30");
+    site.LoadCatalogue();
+    CTarvApp& app = site.test.context().app();
+    app.GetDocument()->SetModel(app.m_models.FindModel(21));
+    app.GetDocument()->NewFromTemplate();
+    AppServices& services = site.test.context().services();
+    CZoneSelDlg selection(site.test.context().panel(), app, services.texts, services.messages);
+    selection.zoneNameTable = app.GetDocument()->GetTableById(TableId::ZoneNames);
+    selection.selectionText = "Z03: whatever";
+    CZoneSelDlgView view(selection, services.texts);
+    view.show();
+    auto* list = Find<QTreeWidget>(view, "zoneList");
+    ASSERT_EQ(list->topLevelItemCount(), static_cast<int>(selection.Rows().size()));
+    EXPECT_EQ(list->currentItem(), list->topLevelItem(3));
+    EXPECT_EQ(list->headerItem()->text(0), "Zone name");
+    SaveScreenshot(view, "zone_selection");
+    QTreeWidgetItem* fourth = list->topLevelItem(4);
+    list->setCurrentItem(fourth);
+    QTest::mouseClick(Find<QPushButton>(view, "okButton"), Qt::LeftButton);
+    EXPECT_EQ(view.result(), QDialog::Accepted);
+    EXPECT_EQ(selection.selectionText, "Z04: " + selection.Rows()[4].name);
 }
 
 }  // namespace

@@ -6,29 +6,15 @@
 
 #include "editing/bypass_dlg.h"
 #include "editing/keypilot_dlg.h"
+#include "frame_windows_stub.h"
 #include "linked_panel.h"
 #include "model/tarv_app.h"
 #include "shell/main_frame.h"
 
 namespace {
 
-class KeypadWindows : public FrameWindows {
+class KeypadWindows : public FrameWindowsStub {
 public:
-    std::optional<std::string> ChooseSiteToOpen(const std::string&) override { return std::nullopt; }
-    std::optional<std::string> ChooseSiteToSave(const std::string&) override { return std::nullopt; }
-    bool RunNewSite(int, bool) override { return false; }
-    SitesChoice RunSites(bool) override { return {}; }
-    void RunDatabaseConsistencyCheck() override {}
-    void RunOptions(const std::string&, std::string_view) override {}
-    bool RunTimeDialog(std::string&, std::string&) override { return false; }
-    void ShowCatalog(const CatalogTexts&) override {}
-    void RunMessageList() override {}
-    void ShowAbout() override {}
-    void Print() override {}
-    void PrintPreview() override {}
-    void PrintSetup() override {}
-    void SetWaitCursor(bool) override {}
-    void EnableLoginButton(bool) override {}
     void RunKeypilot(CKeypilotDlg& keypad) override {
         busyWhileOpen = app->commandBusyMask;
         keypad.OnInitDialog();

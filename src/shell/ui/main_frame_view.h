@@ -71,6 +71,7 @@ public:
     void RunMessageList() override;
     void RunKeypilot(CKeypilotDlg& keypad) override;
     void RunBypass(CBypassDlg& bypass) override;
+    bool RunZoneSelection(CZoneSelDlg& selection) override;
     void ShowAbout() override;
     void Print() override;
     void PrintPreview() override;
