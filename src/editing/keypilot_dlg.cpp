@@ -27,7 +27,9 @@ CKeypilotDlg::CKeypilotDlg(CPanel& panel, CProtocol2& layer, CTarvApp& app, plat
 CKeypilotDlg::~CKeypilotDlg() {
     if (m_firstTimer) m_loop.killTimer(m_firstTimer);
     if (m_watchTimer) m_loop.killTimer(m_watchTimer);
-    if (m_layer.currentKeypilotInterface == this) m_layer.currentKeypilotInterface = nullptr;
+    // The interface current before the window opened (the session's own,
+    // which writes the status rows) takes over again.
+    if (m_layer.currentKeypilotInterface == this) m_layer.currentKeypilotInterface = m_previousInterface;
 }
 
 std::string CKeypilotDlg::Text(int id, const char* fallback) const { return m_texts.GetText(id, fallback); }
@@ -39,6 +41,7 @@ bool CKeypilotDlg::LoggedIn() const { return (m_panel.GetSessionFlags() & CPanel
 
 void CKeypilotDlg::OnInitDialog() {
     m_hasWindow = true;
+    if (m_layer.currentKeypilotInterface != this) m_previousInterface = m_layer.currentKeypilotInterface;
     m_layer.currentKeypilotInterface = this;
     m_layer.messageLayerListening = 1;
     m_lcdText = Text(kInitializingText, "Initialization...");

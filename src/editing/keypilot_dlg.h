@@ -141,6 +141,7 @@ private:
     Controls m_controls;
     bool m_busy = false;
     bool m_refusing = false;
+    CKeypilotInterface* m_previousInterface = nullptr;
     platform::TimerId m_firstTimer = 0;
     platform::TimerId m_watchTimer = 0;
 };

@@ -56,7 +56,8 @@ TEST(KeypilotCommand, OpensTheKeypadWhileTheBusyBitIsSetAndTheBypassFromIt) {
     EXPECT_TRUE(windows.latchkeyShown);
     EXPECT_EQ(windows.bypassZones, 30);
     EXPECT_TRUE(windows.closed);
-    EXPECT_EQ(p.layer.currentKeypilotInterface, nullptr);
+    // The session's own interface writes the status rows again.
+    EXPECT_EQ(p.layer.currentKeypilotInterface, &p.site.test.context().sessionKeypilot());
     EXPECT_TRUE(CMainFrame::IsAvailable(55004));
 }
 

@@ -181,11 +181,12 @@ TEST_F(OlderKeypad, WithoutAWindowTheInterfaceOnlyQueuesLines) {
     EXPECT_EQ(keypad->LcdText(), "\n\n\n\n\n");
 }
 
-TEST_F(OlderKeypad, TheKeypadStopsBeingTheInterfaceWhenDestroyed) {
+TEST_F(OlderKeypad, TheInterfaceBeforeTheKeypadTakesOverWhenItIsDestroyed) {
+    CKeypilotInterface* before = p.layer.currentKeypilotInterface;
     auto keypad = MakeKeypad();
     keypad->OnInitDialog();
     keypad.reset();
-    EXPECT_EQ(p.layer.currentKeypilotInterface, nullptr);
+    EXPECT_EQ(p.layer.currentKeypilotInterface, before);
     p.loop.runFor(3000);  // its timers are gone with it
 }
 
