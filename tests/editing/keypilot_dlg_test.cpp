@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "editing/keypilot_dlg.h"
+#include "enrollment_responder.h"
 #include "linked_panel.h"
 #include "model/app_services.h"
 #include "model/tarv_app.h"
 #include "platform/text.h"
+#include "protocol/enrollment_bridge.h"
 #include "support/shown_messages.h"
 
 namespace {
@@ -222,6 +224,56 @@ TEST_F(NewerKeypad, OnlyPresentAndCheckedPartitionsAreSelected) {
     EXPECT_EQ(keypad->GetSelectedPartitions(), 0x02);
     App().partitionsInUse = 0;
     EXPECT_EQ(keypad->GetSelectedPartitions(), 0);
+}
+
+class NewerKeypadOnline : public KeypadFixture, public ::testing::Test {
+protected:
+    NewerKeypadOnline() : KeypadFixture(true, 3) {}
+    void SetUp() override {
+        panelsim::EnrollmentPanelData& data = p.panel->enrollment()->data();
+        data.code1 = 0x55;
+        data.code2 = 0x55;
+        ASSERT_TRUE(p.LogIn());
+        ASSERT_EQ(p.session.RequestProtocolVersion(), 1);
+        ASSERT_TRUE(p.loop.runUntil([this] { return App().panelProtocolVersion == 3; }, 60000));
+        ASSERT_TRUE(Idle());
+    }
+    bool Idle() {
+        return p.loop.runUntil([this] { return !is_command_in_progress() && App().commandBusyMask == 0; }, 600000);
+    }
+};
+
+TEST_F(NewerKeypadOnline, TheFirstReadingAsksTheLibraryAndItsAnswerEnablesTheButtons) {
+    auto keypad = MakeKeypad();
+    ASSERT_TRUE(Open(*keypad));
+    ASSERT_TRUE(Idle());
+    const auto& started = p.panel->enrollment()->commands_started();
+    ASSERT_FALSE(started.empty());
+    EXPECT_EQ(started.back().type, cmd_get_keypilot);
+    EXPECT_TRUE(keypad->GetControls().disarm);
+    EXPECT_TRUE(keypad->GetControls().status);
+    // Status asks again: the list is emptied and filled by the answer.
+    keypad->OnStatus();
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(p.panel->enrollment()->commands_started().back().type, cmd_get_keypilot);
+    EXPECT_TRUE(keypad->OnOK());
+}
+
+TEST_F(NewerKeypadOnline, ArmingCarriesTheUserCodeAndAWrongOneIsRefused) {
+    auto keypad = MakeKeypad();
+    ASSERT_TRUE(Open(*keypad));
+    ASSERT_TRUE(Idle());
+    keypad->OnAway();
+    auto sent = p.Received(0xA1);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0][5], 0x12);  // the site's first user code, 1234
+    EXPECT_EQ(sent[0][6], 0x34);
+    EXPECT_EQ(p.panel->state(), panelsim::PanelState::Away);
+    p.SetCell(2, 0, "Code", "4321");  // not the panel's code
+    keypad->OnDisarm();
+    EXPECT_TRUE(p.layer.LastRequestRefused());
+    EXPECT_EQ(keypad->DisplayLines()[1], "");
+    EXPECT_EQ(p.panel->state(), panelsim::PanelState::Away);
 }
 
 }  // namespace
