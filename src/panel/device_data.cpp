@@ -130,6 +130,13 @@ void CDeviceData::AddBypassedZone(std::uint16_t type, std::uint16_t index) {
     if (!Listed(m_bypassedZones, key)) m_bypassedZones.push_back(key);
 }
 
+void CDeviceData::RemoveBypassedZone(std::uint16_t type, std::uint16_t index) {
+    m_bBypassedLoaded = true;
+    if (type != DeviceType::Zone) return;
+    const std::uint32_t key = MakeKey(type, index);
+    m_bypassedZones.erase(std::remove(m_bypassedZones.begin(), m_bypassedZones.end(), key), m_bypassedZones.end());
+}
+
 bool CDeviceData::IsZoneBypassed(std::uint16_t index) const {
     return m_bBypassedLoaded && Listed(m_bypassedZones, MakeKey(DeviceType::Zone, index));
 }

@@ -56,6 +56,8 @@ public:
     bool IsPreEnrolledLoaded() const { return m_bPreEnrolledLoaded; }
 
     void AddBypassedZone(std::uint16_t type, std::uint16_t index);
+    // A zone the panel reports as no longer bypassed.
+    void RemoveBypassedZone(std::uint16_t type, std::uint16_t index);
     bool IsZoneBypassed(std::uint16_t index) const;
 
     void SetZoneName(std::uint16_t type, std::uint16_t index, std::uint16_t location);

@@ -46,6 +46,10 @@ int CSetStatusFields::Update() {
     const auto type = static_cast<std::uint16_t>(deviceType & 0xFFFF);
     if (dataCode == dcode_pre_enrolled_dev && value != 0) devices.AddPreEnrolled(type, deviceIndex);
     if (dataCode == dcode_bypass_zones && value != 0) devices.AddBypassedZone(type, deviceIndex);
+    // An unbypass is reported as 0: the zone leaves the list, so the bypass
+    // dialog shows it as the panel holds it.
+    if (dataCode == dcode_bypass_zones && value == 0 && deviceIndex != 0xFFFF)
+        devices.RemoveBypassedZone(type, deviceIndex);
 
     if (deviceType != DeviceType::Zone || value == 0xFFFF || deviceIndex == 0xFFFF || !HasValueText()) return -1;
     std::string text = GetValueText();

@@ -9,6 +9,10 @@
 #include <string>
 #include <string_view>
 
+class CBypassDlg;
+class CKeypilotDlg;
+class CZoneSelDlg;
+
 struct CatalogTexts {
     std::string eprom;
     std::string software;
@@ -60,4 +64,10 @@ public:
     // The batch manager's window: start makes a new, empty batch, else it
     // only shows again; false when the program has no such window.
     virtual bool ShowBatchManager(bool /*start*/) { return false; }
+    // The remote keypad and the bypass dialog, modally, over their
+    // controllers (without a window, nothing is shown).
+    virtual void RunKeypilot(CKeypilotDlg& /*keypad*/) {}
+    virtual void RunBypass(CBypassDlg& /*bypass*/) {}
+    // The zone selection dialog over its controller; true after OK.
+    virtual bool RunZoneSelection(CZoneSelDlg& /*selection*/) { return false; }
 };

@@ -8,8 +8,10 @@
 #include <map>
 
 #include "editing/main_table.h"
+#include "editing/zone_sel_dlg.h"
 #include "link/com_dlg.h"
 #include "link/dbg_comm_monitor.h"
+#include "model/app_services.h"
 #include "model/multi_lang.h"
 #include "model/service.h"
 #include "model/tarv_app.h"
@@ -149,8 +151,14 @@ void CMainFrame::Beep(int /*frequency_hz*/, int /*duration_ms*/) { ++m_beeps; }
 
 // ---------------------------------------------------------------- the grid's host
 
-std::optional<std::string> CMainFrame::SelectZone(CTableDef& /*zone_names*/, const std::string& /*current*/) {
-    return std::nullopt;  // the zone selection dialog is not part of this program yet
+std::optional<std::string> CMainFrame::SelectZone(CTableDef& zone_names, const std::string& current) {
+    if (!m_windows) return std::nullopt;
+    AppContext& context = AppContext::current();
+    CZoneSelDlg selection(context.panel(), context.app(), context.services().texts, context.services().messages);
+    selection.selectionText = current;
+    selection.zoneNameTable = &zone_names;
+    if (!m_windows->RunZoneSelection(selection)) return std::nullopt;
+    return selection.selectionText;
 }
 
 void CMainFrame::ShowZoneRecord(CTableDef& /*table*/, int /*record*/, const std::string& /*caption*/,
@@ -230,12 +238,11 @@ bool CMainFrame::IsCommandAllowed(int command_id) const {
 }
 
 bool CMainFrame::IsAvailable(int command_id) {
-    // The remote keypad, the zone-name dialog, the login-data update, server
-    // mode, batch manager, automatic download, account data, memory map and
-    // factory parameters.
-    static constexpr int kWithoutWindow[] = {
-        cmd::kKeypilot,         cmd::kCustomizeZoneNames, cmd::kUpdateLoginData,        cmd::kServerMode,
-        cmd::kAutomaticDownload, cmd::kAccountDataForDownload, cmd::kMemoryMap,          cmd::kFactoryParameters};
+    // The zone-name dialog, the login-data update, server mode, automatic
+    // download, account data, memory map and factory parameters.
+    static constexpr int kWithoutWindow[] = {cmd::kCustomizeZoneNames,      cmd::kUpdateLoginData, cmd::kServerMode,
+                                             cmd::kAutomaticDownload,       cmd::kAccountDataForDownload,
+                                             cmd::kMemoryMap,               cmd::kFactoryParameters};
     return std::find(std::begin(kWithoutWindow), std::end(kWithoutWindow), command_id) == std::end(kWithoutWindow);
 }
 

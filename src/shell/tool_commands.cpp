@@ -8,9 +8,12 @@
 #include <cstdio>
 #include <span>
 
+#include "editing/bypass_dlg.h"
+#include "editing/keypilot_dlg.h"
 #include "editing/main_table.h"
 #include "link/com_dlg.h"
 #include "link/progress_dlg.h"
+#include "model/app_services.h"
 #include "model/communication_settings.h"
 #include "model/document_lookups.h"
 #include "model/field_kind.h"
@@ -32,6 +35,8 @@ namespace {
 constexpr int kMemoryWrite = 0x46;  // a six-byte memory write
 constexpr std::uint32_t kDayByte = 251;
 constexpr int kDefaultFrameTag = 67;
+// The mode word's bit while the remote keypad is open.
+constexpr std::uint32_t kKeypadOpen = 0x08;
 constexpr int kNoInstallerCode = 33095;
 constexpr int kNoPhoneNumber = 33096;
 constexpr int kPaletteRed = 9;
@@ -274,8 +279,20 @@ void CMainFrame::OnKeypilot() {
     CProtocol2& layer = AppContext::current().protocol();
     layer.SetFrameTag(tag);
     layer.BuildLocationNames();
-    // The remote keypad window belongs to the editing part; until it exists
-    // nothing is opened and the mode word is left as it was.
+    AppContext& context = AppContext::current();
+    CTarvApp& app = context.app();
+    AppServices& services = context.services();
+    CKeypilotDlg keypad(context.panel(), layer, app, m_loop, services.texts, services.messages);
+    keypad.ShowLatchkey(!model || model->name.find("Tarvos+ PS") == std::string::npos);
+    const bool clock_24_hour = context.service().Is24HourClock();
+    keypad.SetClockFormats(clock_24_hour, clock_24_hour);
+    keypad.SetBypassRunner([&] {
+        CBypassDlg bypass(context.panel(), layer, app, m_loop, services.texts, services.messages);
+        if (m_windows) m_windows->RunBypass(bypass);
+    });
+    app.commandBusyMask |= kKeypadOpen;
+    if (m_windows) m_windows->RunKeypilot(keypad);
+    app.commandBusyMask &= ~kKeypadOpen;
 }
 
 void CMainFrame::OnUpdateLoginData() {

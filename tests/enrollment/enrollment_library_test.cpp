@@ -81,7 +81,7 @@ TEST(EnrollmentLibrary, EveryCommandRunsToItsEnd) {
           {dcode_devices_assigned_partition, 3},
           {dcode_open_zones, 2},
           {dcode_bypass_zones, 2}}},
-        {cmd_set_unset_bypass_zones, payloads::item_list(60, 3, c1, c2, {1, 2}, 1), {{dcode_bypass_zones, 2}}},
+        {cmd_set_unset_bypass_zones, payloads::item_list(60, 3, c1, c2, {0x03}, 0), {{dcode_bypass_zones, 2}}},
         {cmd_add_delete_device,
          payloads::item_list(60, 3, c1, c2, {'1', '0', '0', '1', '2', '3', '4', 9, 0}, 0),
          {{dcode_add_remove_dev, 1}, {dcode_enrolled, 1}}},
@@ -128,7 +128,7 @@ TEST(EnrollmentLibrary, RecordsCarryThePanelsData) {
 
 TEST(EnrollmentLibrary, CommandsChangeThePanel) {
     EnrollmentHarness h;
-    h.submit(cmd_set_unset_bypass_zones, payloads::item_list(60, 3, c1, c2, {1}, 1));
+    h.submit(cmd_set_unset_bypass_zones, payloads::item_list(60, 3, c1, c2, {0x01}, 0));  // zone 1 in
     ASSERT_TRUE(h.run_until_idle());
     EXPECT_EQ(h.panel.data().devices[(DeviceId{3, 0})].status[dcode_bypass_zones], 1);
 

@@ -141,7 +141,7 @@ TEST_F(NewerLayer, AFailedDayCommandEndsTheSignalStrengthQuery) {
 }
 
 TEST_F(NewerLayer, BypassAddAndDeleteADeviceAndAParameter) {
-    p.session.SendBypassZones({1}, 1);
+    p.session.SendBypassZones({0x01}, 0);  // zone 1 of the mask, bypassed
     ASSERT_TRUE(Idle());
     EXPECT_TRUE(p.layer.IsZoneBypassed(0));
 

@@ -19,7 +19,10 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include "editing/ui/bypass_dlg_view.h"
+#include "editing/ui/keypilot_dlg_view.h"
 #include "editing/ui/main_table_view.h"
+#include "editing/ui/zone_sel_dlg_view.h"
 #include "link/opts_comm.h"
 #include "model/tarv_app.h"
 #include "model/ui/qt_text.h"
@@ -527,6 +530,20 @@ void CMainFrameView::ShowCatalog(const CatalogTexts& texts) {
 
 void CMainFrameView::RunMessageList() {
     CMsgListDlg(m_services.services.messages, m_services.services.texts, this).exec();
+}
+
+void CMainFrameView::RunKeypilot(CKeypilotDlg& keypad) {
+    CKeypilotDlgView(keypad, m_services.services.texts, this).exec();
+}
+
+void CMainFrameView::RunBypass(CBypassDlg& bypass) {
+    // Over the keypad, which is the active window while it runs.
+    QWidget* parent = QApplication::activeModalWidget();
+    CBypassDlgView(bypass, m_services.services.texts, parent ? parent : this).exec();
+}
+
+bool CMainFrameView::RunZoneSelection(CZoneSelDlg& selection) {
+    return CZoneSelDlgView(selection, m_services.services.texts, this).exec() == QDialog::Accepted;
 }
 
 void CMainFrameView::ShowAbout() { CAboutDlg(m_services.services.texts, this).exec(); }

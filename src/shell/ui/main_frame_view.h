@@ -76,6 +76,9 @@ public:
     bool RunTimeDialog(std::string& date_text, std::string& time_text) override;
     void ShowCatalog(const CatalogTexts& texts) override;
     void RunMessageList() override;
+    void RunKeypilot(CKeypilotDlg& keypad) override;
+    void RunBypass(CBypassDlg& bypass) override;
+    bool RunZoneSelection(CZoneSelDlg& selection) override;
     void ShowAbout() override;
     void Print() override;
     void PrintPreview() override;

@@ -329,10 +329,13 @@ std::optional<EnrollmentResponder::Failure> EnrollmentResponder::plan(Job& job) 
         break;
     case cmd_set_unset_bypass_zones:
         if (request.selector != kZone) return fail(tqx_err_tlv_type_not_supported);
-        for (std::uint8_t number : request.items) {
-            auto found = data_.devices.find({kZone, static_cast<std::uint16_t>(number - 1)});
-            if (number == 0 || found == data_.devices.end() || !enrolled(found->second)) continue;
-            const std::uint16_t bypassed = request.operation != 0 ? 1 : 0;
+        // The items are a mask (zone n: bit (n - 1) % 8 of byte (n - 1) / 8);
+        // operation 0 bypasses them, 1 takes them back.
+        for (std::size_t bit = 0; bit < request.items.size() * 8; ++bit) {
+            if (!((request.items[bit / 8] >> (bit % 8)) & 1)) continue;
+            auto found = data_.devices.find({kZone, static_cast<std::uint16_t>(bit)});
+            if (found == data_.devices.end() || !enrolled(found->second)) continue;
+            const std::uint16_t bypassed = request.operation == 0 ? 1 : 0;
             found->second.status[dcode_bypass_zones] = bypassed;
             job.steps.push_back({record(dcode_bypass_zones, found->first, bypassed)});
         }

@@ -120,8 +120,17 @@ void MessageLayerPanel::handleBypass(std::span<const std::uint8_t> frame) {
         refuse();
         return;
     }
-    for (int z = 0; z < kLayerZones; ++z)
-        data_.zones[static_cast<std::size_t>(z)].bypassed = (frame[4 + static_cast<std::size_t>(z / 8)] >> (z % 8)) & 1;
+    // Payload byte 1 names the bank of 32 zones; bytes 3-6 the zones to
+    // bypass, 7-10 those to take back; zones in neither stay as they are.
+    const int first = frame[2] * 32;
+    for (int i = 0; i < 32; ++i) {
+        const int z = first + i;
+        if (z >= kLayerZones) break;
+        const auto byte = static_cast<std::size_t>(i / 8);
+        bool& bypassed = data_.zones[static_cast<std::size_t>(z)].bypassed;
+        if ((frame[4 + byte] >> (i % 8)) & 1) bypassed = true;
+        if ((frame[8 + byte] >> (i % 8)) & 1) bypassed = false;
+    }
     syncEnrollment();
     acknowledge();
 }

@@ -1,0 +1,28 @@
+#pragma once
+// The zone selection dialog's window: the controller's rows (editing/
+// zone_sel_dlg.h) in a list with five columns, check boxes for table 63;
+// OK, Enter and a double-click choose, Cancel leaves the choice empty.
+
+#include <QDialog>
+
+#include <memory>
+
+class CZoneSelDlg;
+class Texts;
+
+namespace Ui {
+class CZoneSelDlgView;
+}
+
+class CZoneSelDlgView : public QDialog {
+    Q_OBJECT
+public:
+    CZoneSelDlgView(CZoneSelDlg& controller, const Texts& texts, QWidget* parent = nullptr);
+    ~CZoneSelDlgView() override;
+
+    void accept() override;
+
+private:
+    CZoneSelDlg& m_controller;
+    std::unique_ptr<Ui::CZoneSelDlgView> m_ui;
+};
