@@ -66,8 +66,11 @@ public:
     SitesChoice RunSites(bool search) override;
     void RunDatabaseConsistencyCheck() override;
     void RunOptions(const std::string& caption, std::string_view first_page) override;
-    bool RunTimeDialog(std::string& date_text, std::string& time_text) override;
-    void ShowCatalog(const CatalogTexts& texts) override;
+    bool RunTimeDialog(CSetSysTimeDlg& dialog) override;
+    void ShowCatalog(const CCatalogDlg& catalog) override;
+    bool RunDeviceAction(ActionOnNewDeviceDlg& dialog) override;
+    void RunScheduler(CScheduler& scheduler) override;
+    bool RunUpdateLoginData(CUpdateLoginDataDlg& dialog) override;
     void RunMessageList() override;
     void ShowAbout() override;
     void Print() override;
