@@ -151,10 +151,11 @@ void CMainTable::RunDeviceAction(CTableDef& table, int grid_row, int column, boo
     // A sorted grid shows the record elsewhere: the device is the record's.
     const int record = RecordOfGridRow(grid_row);
     const std::uint32_t at = table.GetHeading(column)->address + static_cast<std::uint32_t>(record) * 10;
-    dialog->row = grid_row;
+    dialog->row = record + 1;
     dialog->deviceId = ((panel.ImageByte(at + 1) << 8) | panel.ImageByte(at)) & 0x1FFF;
     int type = 3;
     const bool device_table = GetTableDeviceType(type, &table);
+    dialog->deviceType = type;
     const int number = device_table ? panel.GetDeviceTypeEntry(&table, record + 1, nullptr, nullptr) : 0;
     dialog->deviceNumberText = platform::format("%03d", number);
 

@@ -22,7 +22,8 @@ public:
     // fields are then read as they stand).
     virtual bool RunModal() = 0;
 
-    int row = 0;                   // the grid row of the device
+    int row = 0;                   // the device's slot, from 1 (its record + 1)
+    int deviceType = 3;            // the device type of the grid's table
     int deviceId = 0;              // the radio identifier, 13 bits
     std::string deviceNumberText;  // "%03d" of the device number
     int resultCode = -1;           // the last enrollment result; 0, 1, 5 and 9 are success

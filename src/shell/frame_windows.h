@@ -12,14 +12,11 @@
 class CBypassDlg;
 class CKeypilotDlg;
 class CZoneSelDlg;
-
-struct CatalogTexts {
-    std::string eprom;
-    std::string software;
-    std::string isd;
-    std::string product;
-    std::string model;
-};
+class ActionOnNewDeviceDlg;
+class CCatalogDlg;
+class CScheduler;
+class CSetSysTimeDlg;
+class CUpdateLoginDataDlg;
 
 struct SitesChoice {
     int result = 0;  // CClientsDlg::SitesResult; 0 when closed with Exit
@@ -47,10 +44,19 @@ public:
     virtual void RunSqlEnterpriseManager() {}
     // Runs the options sheet modally, on the page of an id (a kPageId).
     virtual void RunOptions(const std::string& caption, std::string_view first_page) = 0;
-    // The Change System Time and Date dialog over the two texts; true with
-    // the texts as edited when the operator sends them.
-    virtual bool RunTimeDialog(std::string& date_text, std::string& time_text) = 0;
-    virtual void ShowCatalog(const CatalogTexts& texts) = 0;
+    // The Change System Time and Date dialog over its controller; true when
+    // the operator sent the texts (the controller holds them as edited).
+    virtual bool RunTimeDialog(CSetSysTimeDlg& dialog) = 0;
+    // The catalog and serial numbers read (or the panel's silence).
+    virtual void ShowCatalog(const CCatalogDlg& catalog) = 0;
+    // The device action dialog over its controller until it ends; false
+    // when it could not be shown.
+    virtual bool RunDeviceAction(ActionOnNewDeviceDlg& /*dialog*/) { return false; }
+    // The weekly schedule dialog over its controller, until OK.
+    virtual void RunScheduler(CScheduler& /*scheduler*/) {}
+    // The Update Login Data dialog over its controller; true when it ended
+    // with the codes updated.
+    virtual bool RunUpdateLoginData(CUpdateLoginDataDlg& /*dialog*/) { return false; }
     virtual void RunMessageList() = 0;
     virtual void ShowAbout() = 0;
     // The site report to the printer (after the printer dialog), in the

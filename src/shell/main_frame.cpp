@@ -7,8 +7,10 @@
 #include <iterator>
 #include <map>
 
+#include "editing/action_on_new_device_dlg.h"
 #include "editing/main_table.h"
 #include "editing/zone_sel_dlg.h"
+#include "editing/scheduler.h"
 #include "link/com_dlg.h"
 #include "link/dbg_comm_monitor.h"
 #include "model/app_services.h"
@@ -63,12 +65,14 @@ CMainFrame::CMainFrame(platform::Loop& loop) : m_loop(loop), m_table(std::make_u
     m_table->SetHost(this);
     CTarvApp& app = theApp();
     app.m_siteHooks.views = this;
+    app.m_siteHooks.scheduler = this;
 }
 
 CMainFrame::~CMainFrame() {
     if (AppContext* context = AppContext::currentOrNull()) {
         CTarvApp& app = context->app();
         if (app.m_siteHooks.views == this) app.m_siteHooks.views = nullptr;
+        if (app.m_siteHooks.scheduler == this) app.m_siteHooks.scheduler = nullptr;
     }
     m_table->SetHost(nullptr);
 }
@@ -164,7 +168,24 @@ std::optional<std::string> CMainFrame::SelectZone(CTableDef& zone_names, const s
 void CMainFrame::ShowZoneRecord(CTableDef& /*table*/, int /*record*/, const std::string& /*caption*/,
                                 bool /*editable*/) {}
 
-std::unique_ptr<DeviceActionDialog> CMainFrame::CreateDeviceActionDialog() { return nullptr; }
+std::unique_ptr<DeviceActionDialog> CMainFrame::CreateDeviceActionDialog() {
+    AppContext& context = AppContext::current();
+    AppServices& services = context.services();
+    return std::make_unique<ActionOnNewDeviceDlg>(
+        context.panel(), services.texts, services.messages, context.presenter(),
+        [this](ActionOnNewDeviceDlg& dialog) { return m_windows && m_windows->RunDeviceAction(dialog); },
+        [this](int frequency_hz, int duration_ms) { Beep(frequency_hz, duration_ms); });
+}
+
+void CMainFrame::EditSchedule(CTableDef* table, int row, const std::string& title, bool clock_12_hour) {
+    AppContext& context = AppContext::current();
+    const CTarvDoc* document = context.app().GetDocument();
+    if (!table || !document || !document->GetModel() || !m_windows) return;
+    CScheduler scheduler(context.panel(), context.services().texts, *table, row, title, clock_12_hour,
+                         document->IsDualSectorModel());
+    scheduler.InitDialog();
+    m_windows->RunScheduler(scheduler);
+}
 
 // ---------------------------------------------------------------- closing
 
@@ -238,11 +259,11 @@ bool CMainFrame::IsCommandAllowed(int command_id) const {
 }
 
 bool CMainFrame::IsAvailable(int command_id) {
-    // The zone-name dialog, the login-data update, server mode, automatic
-    // download, account data, memory map and factory parameters.
-    static constexpr int kWithoutWindow[] = {cmd::kCustomizeZoneNames,      cmd::kUpdateLoginData, cmd::kServerMode,
-                                             cmd::kAutomaticDownload,       cmd::kAccountDataForDownload,
-                                             cmd::kMemoryMap,               cmd::kFactoryParameters};
+    // The zone-name dialog, server mode, automatic download, account data,
+    // memory map and factory parameters.
+    static constexpr int kWithoutWindow[] = {cmd::kCustomizeZoneNames, cmd::kServerMode,
+                                             cmd::kAutomaticDownload,  cmd::kAccountDataForDownload,
+                                             cmd::kMemoryMap,          cmd::kFactoryParameters};
     return std::find(std::begin(kWithoutWindow), std::end(kWithoutWindow), command_id) == std::end(kWithoutWindow);
 }
 

@@ -30,7 +30,7 @@
 class CMainTable;
 class CTableDef;
 
-class CMainFrame : public SiteViews, public MainTableHost {
+class CMainFrame : public SiteViews, public MainTableHost, public SchedulerEditor {
 public:
     // Texts of the Login/Logout command.
     static constexpr int kMenuLoginText = 32883;
@@ -45,8 +45,6 @@ public:
     static constexpr int kProtocolQuerySteps = 100;
     // The panel clock and catalog blocks.
     static constexpr std::uint32_t kClockAddress = 248;
-    static constexpr std::uint32_t kCatalogAddress = 1024;
-    static constexpr std::uint32_t kCatalogLength = 54;
     static constexpr std::uint32_t kCustomZoneNamesAddress = 6816;
     static constexpr std::uint32_t kCustomZoneNamesLength = 80;
 
@@ -149,6 +147,9 @@ public:
     void ShowZoneRecord(CTableDef& table, int record, const std::string& caption, bool editable) override;
     std::unique_ptr<DeviceActionDialog> CreateDeviceActionDialog() override;
 
+    // ---- SchedulerEditor: the weekly schedule dialog of a row ----
+    void EditSchedule(CTableDef* table, int row, const std::string& title, bool clock_12_hour) override;
+
     // ---- Site commands (main_frame_site_commands.cpp) ----
     void OnNewSite();
     void OnBatchManager();
@@ -204,7 +205,6 @@ public:
     void OnStopDeviceCommand();
     void OnWalkTest();
     void OnCatalogAndSerial();
-    static CatalogTexts CatalogTextsFromImage(const std::uint8_t* block, const std::string& model_text);
     void OnCustomizeZoneNames();
     void OnUploadCustomZoneNames();
     void OnKeypilot();

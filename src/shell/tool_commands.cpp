@@ -10,7 +10,10 @@
 
 #include "editing/bypass_dlg.h"
 #include "editing/keypilot_dlg.h"
+#include "editing/catalog_dlg.h"
 #include "editing/main_table.h"
+#include "editing/set_sys_time_dlg.h"
+#include "editing/update_login_data_dlg.h"
 #include "link/com_dlg.h"
 #include "link/progress_dlg.h"
 #include "model/app_services.h"
@@ -23,7 +26,6 @@
 #include "model/tarv_doc.h"
 #include "model/tarv_model.h"
 #include "panel/panel.h"
-#include "platform/codepage.h"
 #include "platform/presenter.h"
 #include "platform/text.h"
 #include "protocol/protocol2.h"
@@ -48,19 +50,6 @@ const CTarvModel* SiteModel() {
     return document ? document->GetModel() : nullptr;
 }
 
-std::string Upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
-// A fixed-width panel text: up to its first zero byte.
-std::string PanelText(const std::uint8_t* bytes, std::size_t width) {
-    std::size_t length = 0;
-    while (length < width && bytes[length] != 0) ++length;
-    return platform::decodeCodePage(std::string_view(reinterpret_cast<const char*>(bytes), length),
-                                    theService().GetLegacyCodePage());
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- the clock
@@ -75,7 +64,12 @@ bool CMainFrame::GetPcDateTimeTexts(std::string& date_text, std::string& time_te
     date_text = panel.FormatPanelDate(now);
     time_text = panel.FormatPanelTime(now, false);
     if (!show_dialog) return true;
-    return m_windows && m_windows->RunTimeDialog(date_text, time_text);
+    if (!m_windows) return false;
+    CSetSysTimeDlg dialog(service, service, date_text, time_text);
+    if (!m_windows->RunTimeDialog(dialog)) return false;
+    date_text = dialog.dateText;
+    time_text = dialog.timeText;
+    return true;
 }
 
 std::array<std::uint8_t, 6> CMainFrame::ClockBytesFromTexts(const std::string& date_text, const std::string& time_text,
@@ -214,29 +208,11 @@ void CMainFrame::OnStopDeviceCommand() {
     progress.RequestAbort();
 }
 
-CatalogTexts CMainFrame::CatalogTextsFromImage(const std::uint8_t* block, const std::string& model_text) {
-    CatalogTexts texts;
-    texts.eprom = Upper(PanelText(block, 16));
-    texts.software = Upper(PanelText(block + 16, 16));
-    texts.isd = Upper(PanelText(block + 32, 16));
-    texts.product =
-        Upper(platform::format("%02x%x%02x.%02x%02x", block[48], block[49], block[50], block[51], block[52]));
-    texts.model = model_text;
-    return texts;
-}
-
 void CMainFrame::OnCatalogAndSerial() {
     CommitTableEdit();
-    CPanel& panel = thePanel();
-    // What the image holds is shown whether the read succeeded or not.
-    panel.UploadRange(kCatalogAddress, kCatalogLength, "Catalog and Serial numbers");
-    panel.CloseProgress();
-    std::uint8_t block[kCatalogLength];
-    for (std::uint32_t i = 0; i < kCatalogLength; ++i) block[i] = panel.ImageByte(kCatalogAddress + i);
-    const CTarvModel* model = SiteModel();
-    const std::string model_text =
-        model ? platform::format("%d.%d.%u", model->type, model->subtype, static_cast<unsigned>(model->family)) : "";
-    if (m_windows) m_windows->ShowCatalog(CatalogTextsFromImage(block, model_text));
+    CCatalogDlg catalog(thePanel(), theService().GetLegacyCodePage());
+    catalog.ReadFromPanel(SiteModel());
+    if (m_windows) m_windows->ShowCatalog(catalog);
 }
 
 void CMainFrame::OnCustomizeZoneNames() {
@@ -317,8 +293,11 @@ void CMainFrame::OnUpdateLoginData() {
             }
         }
     }
-    // The Update Login Data dialog belongs to the editing part; until it
-    // exists the checks above are all this command does.
+    if (!m_windows) return;
+    CUpdateLoginDataDlg dialog(context.panel(), context.comDlg(), context.service(), document,
+                               [this](int frequency_hz, int duration_ms) { Beep(frequency_hz, duration_ms); });
+    dialog.InitDialog();
+    if (m_windows->RunUpdateLoginData(dialog)) UpdateAllViews(0);
 }
 
 bool CMainFrame::CanUseFactoryTools() const {

@@ -12,8 +12,8 @@ public:
     SitesChoice RunSites(bool) override { return {}; }
     void RunDatabaseConsistencyCheck() override {}
     void RunOptions(const std::string&, std::string_view) override {}
-    bool RunTimeDialog(std::string&, std::string&) override { return false; }
-    void ShowCatalog(const CatalogTexts&) override {}
+    bool RunTimeDialog(CSetSysTimeDlg&) override { return false; }
+    void ShowCatalog(const CCatalogDlg&) override {}
     void RunMessageList() override {}
     void ShowAbout() override {}
     void Print() override {}

@@ -390,8 +390,8 @@ public:
     void RunDatabaseConsistencyCheck() override { Asked("consistency check"); }
     void RunSqlEnterpriseManager() override { Asked("reports"); }
     void RunOptions(const std::string&, std::string_view) override { Asked("options"); }
-    bool RunTimeDialog(std::string&, std::string&) override { return Asked("time").has_value(); }
-    void ShowCatalog(const CatalogTexts&) override { Asked("catalog"); }
+    bool RunTimeDialog(CSetSysTimeDlg&) override { return Asked("time").has_value(); }
+    void ShowCatalog(const CCatalogDlg&) override { Asked("catalog"); }
     void RunMessageList() override { Asked("message list"); }
     void ShowAbout() override { Asked("about"); }
     void Print() override { Asked("print"); }

@@ -23,6 +23,11 @@
 #include "editing/ui/keypilot_dlg_view.h"
 #include "editing/ui/main_table_view.h"
 #include "editing/ui/zone_sel_dlg_view.h"
+#include "editing/ui/action_on_new_device_dlg_view.h"
+#include "editing/ui/catalog_dlg_view.h"
+#include "editing/ui/set_sys_time_dlg_view.h"
+#include "editing/ui/update_login_data_dlg_view.h"
+#include "editing/ui/scheduler_view.h"
 #include "link/opts_comm.h"
 #include "model/tarv_app.h"
 #include "model/ui/qt_text.h"
@@ -497,35 +502,25 @@ void CMainFrameView::RunOptions(const std::string& caption, std::string_view fir
     RunOptionsSheet(this, caption, first_page);
 }
 
-bool CMainFrameView::RunTimeDialog(std::string& date_text, std::string& time_text) {
-    QDialog dialog(this);
-    dialog.setObjectName("setSysTimeDialog");
-    dialog.setWindowTitle(tr("Change System Time and Date"));
-    auto* layout = new QFormLayout(&dialog);
-    auto* date = new QLineEdit(ToQString(date_text), &dialog);
-    date->setObjectName("dateEdit");
-    auto* time = new QLineEdit(ToQString(time_text), &dialog);
-    time->setObjectName("timeEdit");
-    layout->addRow(tr("Current date:"), date);
-    layout->addRow(tr("Current time:"), time);
-    auto* buttons = new QDialogButtonBox(&dialog);
-    buttons->addButton(tr("Send"), QDialogButtonBox::AcceptRole)->setObjectName("sendButton");
-    buttons->addButton(QDialogButtonBox::Cancel);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addRow(buttons);
-    ApplyLayoutDirection(&dialog, m_services.services.texts);
-    if (dialog.exec() != QDialog::Accepted) return false;
-    date_text = ToStdString(date->text());
-    time_text = ToStdString(time->text());
+bool CMainFrameView::RunTimeDialog(CSetSysTimeDlg& dialog) {
+    return CSetSysTimeDlgView(dialog, m_services.services.texts, this).exec() == QDialog::Accepted;
+}
+
+void CMainFrameView::ShowCatalog(const CCatalogDlg& catalog) {
+    CCatalogDlgView(catalog, m_services.services.texts, this).exec();
+}
+
+bool CMainFrameView::RunDeviceAction(ActionOnNewDeviceDlg& dialog) {
+    ActionOnNewDeviceDlgView(dialog, m_services.services.texts, this).exec();
     return true;
 }
 
-void CMainFrameView::ShowCatalog(const CatalogTexts& texts) {
-    m_services.services.messages.ShowMessage("EPROM : " + texts.eprom + "\nSOFTWARE : " + texts.software +
-                                                 "\nISD : " + texts.isd + "\nPRODUCT : " + texts.product +
-                                                 "\nMODEL : " + texts.model,
-                                             0);
+bool CMainFrameView::RunUpdateLoginData(CUpdateLoginDataDlg& dialog) {
+    return CUpdateLoginDataDlgView(dialog, m_services.services.texts, this).exec() == QDialog::Accepted;
+}
+
+void CMainFrameView::RunScheduler(CScheduler& scheduler) {
+    CSchedulerView(scheduler, m_services.services.texts, this).exec();
 }
 
 void CMainFrameView::RunMessageList() {

@@ -73,8 +73,11 @@ public:
     void RunSqlEnterpriseManager() override;
     std::function<std::optional<std::vector<std::string>>()> BatchTaskChooser();
     void RunOptions(const std::string& caption, std::string_view first_page) override;
-    bool RunTimeDialog(std::string& date_text, std::string& time_text) override;
-    void ShowCatalog(const CatalogTexts& texts) override;
+    bool RunTimeDialog(CSetSysTimeDlg& dialog) override;
+    void ShowCatalog(const CCatalogDlg& catalog) override;
+    bool RunDeviceAction(ActionOnNewDeviceDlg& dialog) override;
+    void RunScheduler(CScheduler& scheduler) override;
+    bool RunUpdateLoginData(CUpdateLoginDataDlg& dialog) override;
     void RunMessageList() override;
     void RunKeypilot(CKeypilotDlg& keypad) override;
     void RunBypass(CBypassDlg& bypass) override;

@@ -31,6 +31,8 @@ inline constexpr std::uint8_t Login = 0x24;
 inline constexpr std::uint8_t SessionStatus = 0x25;
 inline constexpr std::uint8_t MaskedWrite = 0x31;
 inline constexpr std::uint8_t CallbackNumber = 0x32;
+// New installer and download codes, with the download code they replace.
+inline constexpr std::uint8_t LoginDataUpdate = 0x50;
 inline constexpr std::uint8_t BlockData = 0x33;
 inline constexpr std::uint8_t ExtendedWrite = 0x3B;
 inline constexpr std::uint8_t VariableIdentification = 0x3C;

@@ -107,6 +107,10 @@ PcRequest decodeRequest(std::span<const std::uint8_t> frame, bool extended_addre
         r.kind = RequestKind::Write;
         r.data = slice(frame, 4, 1);
         break;
+    case op::LoginDataUpdate:
+        r.kind = RequestKind::LoginDataUpdate;
+        r.data = slice(frame, 4, 6);
+        break;
     case op::CallbackNumber:
         r.kind = RequestKind::CallbackNumber;
         r.data = slice(frame, 4, 8);

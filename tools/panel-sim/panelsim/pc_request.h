@@ -23,6 +23,7 @@ enum class RequestKind {
     Write,
     MaskedWrite,
     CallbackNumber,  // 0x32 at address 0: the number to call back, two digits a byte, F ends it
+    LoginDataUpdate,  // 0x50: new installer code, new download code, the download code they replace
     MessageLayer,    // frames of the message layer, not this panel's business yet
     Unknown,
 };

@@ -185,6 +185,7 @@ void SimulatedPanel::handle(const PcRequest& request) {
         emit(std::move(answer));
         return;
     }
+    case RequestKind::LoginDataUpdate: handleLoginDataUpdate(request); return;
     default: break;
     }
     if (!loggedIn_) {
@@ -340,6 +341,25 @@ void SimulatedPanel::handleRead(const PcRequest& request) {
         return;
     }
     sender_.start(std::move(frames));
+}
+
+void SimulatedPanel::handleLoginDataUpdate(const PcRequest& request) {
+    // Taken on a line just opened, without a login: the download code it
+    // replaces is the proof. The installer code goes to the frame's address
+    // (the master code), the download code where the login looks for it.
+    const Bytes old_code(request.data.begin() + 4, request.data.end());
+    if (request.data.size() != 6 || !codeMatches(old_code)) {
+        refuse();
+        return;
+    }
+    const Bytes installer(request.data.begin(), request.data.begin() + 2);
+    const Bytes download(request.data.begin() + 2, request.data.begin() + 4);
+    if (!memory_.write(request.opcode, request.address, installer) ||
+        (config_.downloadCodeAddress != 0 && !memory_.write(request.opcode, config_.downloadCodeAddress, download))) {
+        refuse();
+        return;
+    }
+    acknowledge();
 }
 
 void SimulatedPanel::handleWrite(const PcRequest& request) {

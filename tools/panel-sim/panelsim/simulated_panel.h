@@ -106,6 +106,7 @@ private:
     void handleLogin(const PcRequest& request);
     void handleWholeUpload(const PcRequest& request);
     void handleRead(const PcRequest& request);
+    void handleLoginDataUpdate(const PcRequest& request);
     void handleWrite(const PcRequest& request);
     bool refuseForState();
     void beginSession();
