@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "editing/factory_memory_tools.h"
+#include "editing/hex_file_reader.h"
 #include "model/memory_image.h"
 #include "model/user_messages.h"
 #include "panel/panel.h"
@@ -39,9 +40,13 @@ std::uint32_t RowValue(const MemoryImage& image, const FactoryParameterRow& row)
 
 }  // namespace
 
-CFactoryParameters::CFactoryParameters(CPanel& panel, UserMessages& messages, FactoryMemoryTools& tools,
-                                       std::filesystem::path debug_log_folder)
-    : m_panel(panel), m_messages(messages), m_tools(tools), m_debugLogFolder(std::move(debug_log_folder)) {
+CFactoryParameters::CFactoryParameters(CPanel& panel, UserMessages& messages, platform::Presenter& presenter,
+                                       FactoryMemoryTools& tools, std::filesystem::path debug_log_folder)
+    : m_panel(panel),
+      m_messages(messages),
+      m_presenter(presenter),
+      m_tools(tools),
+      m_debugLogFolder(std::move(debug_log_folder)) {
     SelectPage(0);
 }
 
@@ -125,6 +130,7 @@ bool CFactoryParameters::SendEightBytes(std::uint32_t address) {
 bool CFactoryParameters::DownloadRow(int row) {
     if (row < 0 || static_cast<std::size_t>(row) >= m_rows.rows.size()) return false;
     if (!StorePageEdits()) return false;
+    FillPageValues();
     const FactoryParameterRow& entry = m_rows.rows[static_cast<std::size_t>(row)];
     return SendByteMessages(entry.address, std::min(entry.size, 4));
 }
@@ -133,6 +139,7 @@ bool CFactoryParameters::DownloadPage() {
     if (m_page == factory_pages::kDebugLogPage) return ClearDebugLog();
     if (m_page == factory_pages::kHexFilePage) return false;
     if (!StorePageEdits()) return false;
+    FillPageValues();
     // Runs of rows whose bytes follow one another.
     bool all = true;
     std::size_t k = 0;
@@ -238,4 +245,47 @@ void CFactoryParameters::DecodeDebugLog() {
         m_logLines.push_back(line);
         if (file) file << line << "\n\r";
     }
+}
+
+bool CFactoryParameters::UploadWholeMemory(const std::string& file_name) {
+    if (m_messages.ShowMessage("Upload all file -> Are you sure?\n downlod split to 4 progress dialogs",
+                               platform::mb::YesNo) != platform::mb::IdYes)
+        return false;
+    const bool saved = m_tools.UploadWholeMemory(file_name);
+    if (saved) ShowHexFile(file_name);
+    return saved;
+}
+
+bool CFactoryParameters::DownloadHexFile(const std::string& file_name) {
+    if (m_messages.ShowMessage("Download all file -> Are you sure?", platform::mb::YesNo) != platform::mb::IdYes)
+        return false;
+    const FactoryMemoryTools::DownloadResult result = m_tools.DownloadHexFile(file_name);
+    return result.read.ok() && result.connected && result.failures == 0 && !result.cancelled;
+}
+
+bool CFactoryParameters::ResetMemory() {
+    const std::string question =
+        platform::format("Reset all memory with 0x%02X -> Are you sure?", static_cast<unsigned>(FillByte()));
+    if (m_messages.ShowMessage(question, platform::mb::YesNo) != platform::mb::IdYes) return false;
+    const FactoryMemoryTools::ResetResult result = m_tools.ResetMemory(FillByte());
+    return result.connected && result.failures == 0 && !result.cancelled;
+}
+
+bool CFactoryParameters::ShowHexFile(const std::string& file_name) {
+    m_hexLines.clear();
+    if (file_name.empty()) {
+        m_messages.ShowMessage("Can not load unknown file name", platform::mb::Ok);
+        changed.notify();
+        return false;
+    }
+    HexFileReader reader(file_name, m_presenter);
+    const HexReadResult read = reader.Open();
+    if (!read) {
+        m_messages.ShowMessage("error during open file\n" + read.Describe(), platform::mb::Ok);
+    } else {
+        for (const HexRecord& record : reader.Records())
+            m_hexLines.push_back(FactoryMemoryTools::HexLine(record.bytes, record.address));
+    }
+    changed.notify();
+    return read.ok();
 }

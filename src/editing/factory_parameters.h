@@ -16,13 +16,16 @@
 class CPanel;
 class FactoryMemoryTools;
 class UserMessages;
+namespace platform {
+class Presenter;
+}
 
 class CFactoryParameters {
 public:
     static constexpr std::uint8_t kFillBytes[3] = {0xFF, 0x5A, 0xA5};
 
     // debug_log_folder: where "dbgLog.txt" is written.
-    CFactoryParameters(CPanel& panel, UserMessages& messages, FactoryMemoryTools& tools,
+    CFactoryParameters(CPanel& panel, UserMessages& messages, platform::Presenter& presenter, FactoryMemoryTools& tools,
                        std::filesystem::path debug_log_folder);
 
     // ---- Pages ----
@@ -61,6 +64,15 @@ public:
     void SetFillChoice(int choice);
     std::uint8_t FillByte() const { return kFillBytes[m_fillChoice]; }
     FactoryMemoryTools& Tools() { return m_tools; }
+    // The page's commands, each after its question: the whole memory read
+    // and saved as the file, the file written into the panel, the upper
+    // memory filled with the chosen byte.
+    bool UploadWholeMemory(const std::string& file_name);
+    bool DownloadHexFile(const std::string& file_name);
+    bool ResetMemory();
+    // Lists the records of a HEX file (nothing, and told, when it is refused).
+    bool ShowHexFile(const std::string& file_name);
+    const std::vector<std::string>& HexLines() const { return m_hexLines; }
 
     platform::Signal<> changed;
 
@@ -72,6 +84,7 @@ private:
 
     CPanel& m_panel;
     UserMessages& m_messages;
+    platform::Presenter& m_presenter;
     FactoryMemoryTools& m_tools;
     std::filesystem::path m_debugLogFolder;
     int m_page = 0;
@@ -79,5 +92,6 @@ private:
     std::vector<std::string> m_values;
     std::vector<std::string> m_seconds;
     std::vector<std::string> m_logLines;
+    std::vector<std::string> m_hexLines;
     int m_fillChoice = 0;
 };

@@ -11,7 +11,7 @@ namespace {
 
 class FactoryParametersTest : public FactoryToolsFixture {
 protected:
-    CFactoryParameters pages{session, site.test.context().service(), tools, folder.path()};
+    CFactoryParameters pages{session, site.test.context().service(), site.test.presenter, tools, folder.path()};
 };
 
 TEST(FactoryParameterPages, HoldTheirRows) {
