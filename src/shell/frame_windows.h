@@ -55,4 +55,7 @@ public:
     virtual void SetWaitCursor(bool on) = 0;
     // Toolbar button Login/Logout while a logout runs.
     virtual void EnableLoginButton(bool enabled) = 0;
+    // The memory map, and a new factory parameter window (the Debug menu).
+    virtual void ShowMemoryMap() {}
+    virtual void ShowFactoryParameters() {}
 };

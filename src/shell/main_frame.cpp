@@ -232,11 +232,10 @@ bool CMainFrame::IsCommandAllowed(int command_id) const {
 bool CMainFrame::IsAvailable(int command_id) {
     // The remote keypad, the zone-name dialog, the login-data update, server
     // mode, batch manager, automatic download, account data, database
-    // reports, memory map and factory parameters.
+    // reports.
     static constexpr int kWithoutWindow[] = {
         cmd::kKeypilot,     cmd::kCustomizeZoneNames, cmd::kUpdateLoginData,        cmd::kServerMode,
-        cmd::kBatchManager, cmd::kAutomaticDownload,  cmd::kAccountDataForDownload, cmd::kSqlEnterpriseManager,
-        cmd::kMemoryMap,    cmd::kFactoryParameters};
+        cmd::kBatchManager, cmd::kAutomaticDownload,  cmd::kAccountDataForDownload, cmd::kSqlEnterpriseManager};
     return std::find(std::begin(kWithoutWindow), std::end(kWithoutWindow), command_id) == std::end(kWithoutWindow);
 }
 
@@ -257,6 +256,15 @@ void CMainFrame::OnCommand(int id) {
         if (m_windows) {
             CommitTableEdit();
             m_windows->RunDatabaseConsistencyCheck();
+        }
+        break;
+    case cmd::kMemoryMap:
+        if (m_windows) m_windows->ShowMemoryMap();
+        break;
+    case cmd::kFactoryParameters:
+        if (m_windows) {
+            CommitTableEdit();
+            m_windows->ShowFactoryParameters();
         }
         break;
     case cmd::kSave: OnSave(); break;

@@ -23,6 +23,7 @@
 #include "model/multi_lang.h"
 #include "qt_application.h"
 #include "screenshot.h"
+#include "shell/ui/factory_windows.h"
 
 namespace {
 
@@ -127,6 +128,36 @@ TEST_F(FactoryViewsTest, TheFactoryPagesShowTheirRowsAndSendEdits) {
     view.findChild<QComboBox*>("fillCombo")->setCurrentIndex(1);
     EXPECT_EQ(pages.FillByte(), 0x5A);
     SaveScreenshot(view, "factory_parameters_hex_file");
+}
+
+}  // namespace
+
+namespace {
+
+// The main window's holder of the factory windows: the memory map stands as
+// the panel session's memory map while it lives; each command opens a new
+// factory parameter window.
+TEST_F(FactoryViewsTest, TheMainWindowsFactoryWindowsAreHookedUp) {
+    CTarvApp& app = site.test.context().app();
+    QWidget main_window;
+    {
+        FactoryWindows windows(FactoryWindows::Needs{session, site.test.context().services(), site.test.presenter, app,
+                                                     [] { return true; }, [] { return std::uint32_t{2}; }},
+                               &main_window);
+        EXPECT_EQ(app.m_siteHooks.memoryMap, &windows.MemoryMap());
+        windows.ShowMemoryMap();
+        EXPECT_TRUE(windows.MemoryMap().IsVisible());
+        windows.ShowFactoryParameters();
+        windows.ShowFactoryParameters();
+        EXPECT_EQ(main_window.findChildren<CFactoryParametersView*>("factoryParameters").size(), 2);
+        auto* first = main_window.findChildren<CFactoryParametersView*>("factoryParameters").front();
+        QTest::mouseClick(first->findChild<QPushButton*>("okButton"), Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(main_window.findChildren<CFactoryParametersView*>("factoryParameters").size(), 1);
+    }
+    EXPECT_EQ(app.m_siteHooks.memoryMap, nullptr);
+    EXPECT_EQ(app.m_pMemMap, nullptr);
+    EXPECT_TRUE(main_window.findChildren<CFactoryParametersView*>("factoryParameters").isEmpty());
 }
 
 }  // namespace

@@ -37,7 +37,11 @@ public:
     void Refresh();
     void SelectPage(int page);
 
+    void SetFileChooser(FileChooser choose_file) { m_chooseFile = std::move(choose_file); }
+
     void accept() override {}
+    // Escape and the close box only hide the window; "OK" ends it.
+    void reject() override { hide(); }
 
 private:
     struct RowWidgets {

@@ -7,6 +7,10 @@
 
 WindowServices WindowServicesOf(AppContext& context) {
     CService& service = context.service();
-    return WindowServices{AppServices{context.multiLang(), service, service}, context.app(),
-                          [&service] { service.ShowHelpContents(); }, [&service] { return service.Now(); }};
+    return WindowServices{AppServices{context.multiLang(), service, service},
+                          context.app(),
+                          [&service] { service.ShowHelpContents(); },
+                          [&service] { return service.Now(); },
+                          &context.panel(),
+                          &context.presenter()};
 }

@@ -11,13 +11,20 @@
 #include "model/app_services.h"
 
 class AppContext;
+class CPanel;
 class CTarvApp;
+namespace platform {
+class Presenter;
+}
 
 struct WindowServices {
     AppServices services;
     CTarvApp& app;
     std::function<void()> showHelp;    // the guide's contents (F1, Help)
     std::function<std::time_t()> now;  // the program's clock, as reports date themselves
+    // The panel session and the message boxes the factory tools' windows use.
+    CPanel* panel = nullptr;
+    platform::Presenter* presenter = nullptr;
 };
 
 // The services of a context's objects (the start-up's and the tests' composition).
