@@ -49,6 +49,7 @@ public:
     bool IsUploadAbortRequested() const { return m_bAbortUpload; }
     // The running list download stops before its next write.
     void RequestAbortDownload() { m_bAbortDownload = true; }
+    void ClearAbortDownload() { m_bAbortDownload = false; }
     bool IsDownloadAbortRequested() const { return m_bAbortDownload; }
     // The block download sends no further block.
     void CancelBlockDownload();

@@ -76,4 +76,7 @@ public:
     virtual void RunBypass(CBypassDlg& /*bypass*/) {}
     // The zone selection dialog over its controller; true after OK.
     virtual bool RunZoneSelection(CZoneSelDlg& /*selection*/) { return false; }
+    // The memory map, and a new factory parameter window (the Debug menu).
+    virtual void ShowMemoryMap() {}
+    virtual void ShowFactoryParameters() {}
 };

@@ -259,11 +259,9 @@ bool CMainFrame::IsCommandAllowed(int command_id) const {
 }
 
 bool CMainFrame::IsAvailable(int command_id) {
-    // The zone-name dialog, server mode, automatic download, account data,
-    // memory map and factory parameters.
-    static constexpr int kWithoutWindow[] = {cmd::kCustomizeZoneNames, cmd::kServerMode,
-                                             cmd::kAutomaticDownload,  cmd::kAccountDataForDownload,
-                                             cmd::kMemoryMap,          cmd::kFactoryParameters};
+    // The zone-name dialog, server mode, automatic download, account data.
+    static constexpr int kWithoutWindow[] = {cmd::kCustomizeZoneNames, cmd::kServerMode, cmd::kAutomaticDownload,
+                                             cmd::kAccountDataForDownload};
     return std::find(std::begin(kWithoutWindow), std::end(kWithoutWindow), command_id) == std::end(kWithoutWindow);
 }
 
@@ -291,6 +289,15 @@ void CMainFrame::OnCommand(int id) {
         if (m_windows) {
             CommitTableEdit();
             m_windows->RunSqlEnterpriseManager();
+        }
+        break;
+    case cmd::kMemoryMap:
+        if (m_windows) m_windows->ShowMemoryMap();
+        break;
+    case cmd::kFactoryParameters:
+        if (m_windows) {
+            CommitTableEdit();
+            m_windows->ShowFactoryParameters();
         }
         break;
     case cmd::kSave: OnSave(); break;

@@ -399,6 +399,8 @@ public:
     void PrintSetup() override { Asked("print setup"); }
     void SetWaitCursor(bool) override {}
     void EnableLoginButton(bool) override {}
+    void ShowMemoryMap() override { Asked("memory map"); }
+    void ShowFactoryParameters() override { Asked("factory parameters"); }
 
     std::vector<std::string> asked;
 
@@ -541,6 +543,23 @@ TEST_F(MainFrameCore, BatchManagerStartsRecordingOnANewOfflineSite) {
     app.commandBusyMask = 0;
     frame->SetWindows(nullptr);
     app.m_pSQLConnection = nullptr;
+}
+
+// The Debug menu's memory map and factory parameters open their windows;
+// the factory parameters wait while a command holds the panel.
+TEST_F(MainFrameCore, TheDebugCommandsOpenTheFactoryWindows) {
+    RecordingWindows windows;
+    frame->SetWindows(&windows);
+    frame->OnCommand(cmd::kMemoryMap);
+    frame->OnCommand(cmd::kFactoryParameters);
+    EXPECT_EQ(windows.asked, (std::vector<std::string>{"memory map", "factory parameters"}));
+    windows.asked.clear();
+    CTarvApp& app = site.test.context().app();
+    app.commandBusyMask = CPanel::kBatchRecording;
+    frame->OnCommand(cmd::kFactoryParameters);
+    app.commandBusyMask = 0;
+    EXPECT_TRUE(windows.asked.empty());
+    frame->SetWindows(nullptr);
 }
 
 // Communications > Port Auto Detection runs the search over the serial

@@ -100,6 +100,14 @@ CMainFrameView::CMainFrameView(CMainFrame& controller, WindowServices services, 
     m_ui->splitter->setSizes({kTreeWidth, width() - kTreeWidth});
     m_printing = std::make_unique<SitePrinting>(m_treeView, texts, m_services.services.messages, m_services.now);
 
+    // The memory map is made, hidden, for the operators of login class 1.
+    if (m_services.app.GetLoginClass() == 1 && m_services.panel && m_services.presenter)
+        m_factoryWindows = std::make_unique<FactoryWindows>(
+            FactoryWindows::Needs{*m_services.panel, m_services.services, *m_services.presenter, m_services.app,
+                                  [this] { return m_controller.CanUseFactoryTools(); },
+                                  [this] { return m_controller.ReadState().modelFlags; }},
+            this);
+
     m_controller.SetWindows(this);
     m_statusChanged = m_controller.statusChanged.connect([this] { RefreshStatus(); });
     m_closeRequested = m_controller.closeRequested.connect([this] { close(); });
@@ -115,7 +123,18 @@ CMainFrameView::CMainFrameView(CMainFrame& controller, WindowServices services, 
     m_idleTimer->start();
 }
 
-CMainFrameView::~CMainFrameView() { m_controller.SetWindows(nullptr); }
+CMainFrameView::~CMainFrameView() {
+    m_controller.SetWindows(nullptr);
+    m_factoryWindows.reset();
+}
+
+void CMainFrameView::ShowMemoryMap() {
+    if (m_factoryWindows) m_factoryWindows->ShowMemoryMap();
+}
+
+void CMainFrameView::ShowFactoryParameters() {
+    if (m_factoryWindows) m_factoryWindows->ShowFactoryParameters();
+}
 
 // ---------------------------------------------------------------- building
 

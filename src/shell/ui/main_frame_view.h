@@ -18,6 +18,7 @@
 #include "platform/signal.h"
 #include "shell/frame_windows.h"
 #include "shell/ui/options_page_views.h"
+#include "shell/ui/factory_windows.h"
 #include "shell/ui/window_services.h"
 #include "sites/ui/sites_windows.h"
 
@@ -87,6 +88,8 @@ public:
     void PrintPreview() override;
     void PrintSetup() override;
     void SetWaitCursor(bool on) override;
+    void ShowMemoryMap() override;
+    void ShowFactoryParameters() override;
     void EnableLoginButton(bool enabled) override;
     bool ShowBatchManager(bool start) override;
     // The batch manager's hidden window (start-up), recording through it.
@@ -121,6 +124,7 @@ private:
     CTarvViewView* m_treeView = nullptr;    // Qt-owned
     CMainTableView* m_tableView = nullptr;  // Qt-owned
     std::unique_ptr<SitePrinting> m_printing;
+    std::unique_ptr<FactoryWindows> m_factoryWindows;  // login class 1 only
     std::vector<std::pair<int, QAction*>> m_menuActions;
     QMenu* m_sitesMenu = nullptr;
     QAction* m_recentPlaceholder = nullptr;

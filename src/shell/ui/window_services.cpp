@@ -7,7 +7,11 @@
 
 WindowServices WindowServicesOf(AppContext& context) {
     CService& service = context.service();
-    return WindowServices{AppServices{context.multiLang(), service, service}, context.app(),
-                          [&service] { service.ShowHelpContents(); }, [&service] { return service.Now(); },
-                          [&service] { return service.Is24HourClock(); }};
+    return WindowServices{AppServices{context.multiLang(), service, service},
+                          context.app(),
+                          [&service] { service.ShowHelpContents(); },
+                          [&service] { return service.Now(); },
+                          [&service] { return service.Is24HourClock(); },
+                          &context.panel(),
+                          &context.presenter()};
 }

@@ -11,7 +11,11 @@
 #include "model/app_services.h"
 
 class AppContext;
+class CPanel;
 class CTarvApp;
+namespace platform {
+class Presenter;
+}
 
 struct WindowServices {
     AppServices services;
@@ -19,6 +23,9 @@ struct WindowServices {
     std::function<void()> showHelp;    // the guide's contents (F1, Help)
     std::function<std::time_t()> now;  // the program's clock, as reports date themselves
     std::function<bool()> is24HourClock;  // how the operator's dates are written
+    // The panel session and the message boxes the factory tools' windows use.
+    CPanel* panel = nullptr;
+    platform::Presenter* presenter = nullptr;
 };
 
 // The services of a context's objects (the start-up's and the tests' composition).

@@ -1,0 +1,71 @@
+#include "shell/ui/factory_windows.h"
+
+#include <QFileDialog>
+
+#include "editing/factory_parameters.h"
+#include "editing/ui/factory_parameters_view.h"
+#include "editing/ui/mem_map_view.h"
+#include "model/site_hooks.h"
+#include "model/tarv_app.h"
+#include "model/ui/qt_text.h"
+#include "panel/panel_lookups.h"
+#include "panel/transfer_progress.h"
+
+namespace {
+
+std::optional<std::string> ChooseHexFile(QWidget* parent, bool save) {
+    const QString file =
+        save ? QFileDialog::getSaveFileName(parent, QString(), "*.hex", "Files Type (*.hex);;All Files (*.*)")
+             : QFileDialog::getOpenFileName(parent, QString(), QString(), "Mot Hex File List (*.hex)");
+    if (file.isEmpty()) return std::nullopt;
+    return ToStdString(file);
+}
+
+}  // namespace
+
+FactoryWindows::FactoryWindows(Needs needs, QWidget* parent)
+    : m_needs(std::move(needs)),
+      m_parent(parent),
+      m_tools(m_needs.panel, m_needs.services.messages, m_needs.presenter, m_needs.app.theProgressDlg),
+      m_memMap(m_needs.panel, m_needs.services, m_tools,
+               MemMapEnvironment{[] { return GetMemoryMapSize(); }, m_needs.canUseFactoryTools, m_needs.modelGrade}) {
+    m_memMapView = std::make_unique<CMemMapView>(m_memMap, m_needs.services.texts,
+                                                 [this] { return ChooseHexFile(m_memMapView.get(), true); });
+    m_memMapView->setWindowFlag(Qt::Window);
+    m_needs.app.m_siteHooks.memoryMap = &m_memMap;
+    m_needs.app.m_pMemMap = &m_memMap;
+}
+
+FactoryWindows::~FactoryWindows() {
+    // The parameter windows go before their controllers.
+    for (ParameterWindow& window : m_parameters)
+        if (window.view) {
+            QObject::disconnect(window.view, &QObject::destroyed, nullptr, nullptr);
+            delete window.view;
+        }
+    if (m_needs.app.m_siteHooks.memoryMap == &m_memMap) m_needs.app.m_siteHooks.memoryMap = nullptr;
+    if (m_needs.app.m_pMemMap == &m_memMap) m_needs.app.m_pMemMap = nullptr;
+}
+
+void FactoryWindows::ShowMemoryMap() {
+    m_memMapView->show();
+    m_memMapView->raise();
+    m_memMapView->activateWindow();
+}
+
+void FactoryWindows::ShowFactoryParameters() {
+    auto controller = std::make_unique<CFactoryParameters>(m_needs.panel, m_needs.services.messages, m_needs.presenter,
+                                                           m_tools, m_needs.app.GetDataFolder());
+    CFactoryParameters* owned = controller.get();
+    auto* view = new CFactoryParametersView(*controller, m_needs.services.texts, {}, m_parent);
+    view->setObjectName("factoryParameters");
+    view->setWindowFlag(Qt::Window);
+    view->SetFileChooser([view](bool save) { return ChooseHexFile(view, save); });
+    m_parameters.push_back(ParameterWindow{std::move(controller), view});
+    // "OK" ends the window and its controller; Escape only hides it.
+    QObject::connect(view, &QDialog::finished, view, [view] { view->deleteLater(); });
+    QObject::connect(view, &QObject::destroyed, [this, owned] {
+        m_parameters.remove_if([owned](const ParameterWindow& window) { return window.controller.get() == owned; });
+    });
+    view->show();
+}
