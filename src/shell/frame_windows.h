@@ -39,6 +39,8 @@ public:
     // operator chose (CClientsDlg::SitesResult) and the chosen site's path.
     virtual SitesChoice RunSites(bool search) = 0;
     virtual void RunDatabaseConsistencyCheck() = 0;
+    // The automatic download window over the batch tables, modal.
+    virtual void RunAutomaticDownload() {}
     // Runs the options sheet modally, on the page of an id (a kPageId).
     virtual void RunOptions(const std::string& caption, std::string_view first_page) = 0;
     // The Change System Time and Date dialog over the two texts; true with

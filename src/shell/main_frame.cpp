@@ -235,7 +235,7 @@ bool CMainFrame::IsAvailable(int command_id) {
     // reports, memory map and factory parameters.
     static constexpr int kWithoutWindow[] = {
         cmd::kKeypilot,     cmd::kCustomizeZoneNames, cmd::kUpdateLoginData,        cmd::kServerMode,
-        cmd::kBatchManager, cmd::kAutomaticDownload,  cmd::kAccountDataForDownload, cmd::kSqlEnterpriseManager,
+        cmd::kBatchManager, cmd::kAccountDataForDownload, cmd::kSqlEnterpriseManager,
         cmd::kMemoryMap,    cmd::kFactoryParameters};
     return std::find(std::begin(kWithoutWindow), std::end(kWithoutWindow), command_id) == std::end(kWithoutWindow);
 }
@@ -253,6 +253,7 @@ void CMainFrame::OnCommand(int id) {
     case cmd::kOpenSite: OnOpenSite(); break;
     case cmd::kListOfSites: OnSites(false); break;
     case cmd::kSearch: OnSites(true); break;
+    case cmd::kAutomaticDownload: OnAutomaticDownload(); break;
     case cmd::kCheckDatabaseConsistency:
         if (m_windows) {
             CommitTableEdit();

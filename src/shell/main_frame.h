@@ -153,6 +153,8 @@ public:
     void OnNewSite();
     // The Sites dialog in list or search mode, and what follows its choice.
     void OnSites(bool search);
+    // Automatic Download Mode (main_frame_unattended.cpp).
+    void OnAutomaticDownload();
     void OnOpenSite();
     // Opens a site file, as Open and the recent files do; true when opened.
     bool OpenSite(const std::string& path);

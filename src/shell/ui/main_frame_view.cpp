@@ -36,6 +36,7 @@
 #include "sites/ui/database_consistency_check_view.h"
 #include "sites/ui/new_site_dlg_view.h"
 #include "ui_main_frame_view.h"
+#include "unattended/ui/adm_dlg_view.h"
 
 namespace {
 
@@ -458,6 +459,10 @@ SitesChoice CMainFrameView::RunSites(bool search) {
 }
 
 void CMainFrameView::RunDatabaseConsistencyCheck() { ::RunDatabaseConsistencyCheck(this, m_services.services.texts); }
+
+void CMainFrameView::RunAutomaticDownload() {
+    ::RunAutomaticDownload(this, AppContext::current(), CADM::SqlServer, "");
+}
 
 void CMainFrameView::RunOptions(const std::string& caption, std::string_view first_page) {
     RunOptionsSheet(this, caption, first_page);

@@ -65,6 +65,7 @@ public:
     bool RunNewSite(int first_tab, bool tab_switch) override;
     SitesChoice RunSites(bool search) override;
     void RunDatabaseConsistencyCheck() override;
+    void RunAutomaticDownload() override;
     void RunOptions(const std::string& caption, std::string_view first_page) override;
     bool RunTimeDialog(std::string& date_text, std::string& time_text) override;
     void ShowCatalog(const CatalogTexts& texts) override;
