@@ -42,9 +42,9 @@ protected:
     }
 
     // Runs the engine over one task file, as the command line does.
-    void RunTaskFile(const std::string& lines) {
+    void RunTaskFile(const std::string& lines, const std::string& code = "5555") {
         const fs::path task = folder / "task.txt";
-        ASSERT_TRUE(platform::writeFileAtomic(task, "1\r\n5555\r\n" + std::string(ModemFixture::kPanelNumber) +
+        ASSERT_TRUE(platform::writeFileAtomic(task, "1\r\n" + code + "\r\n" + std::string(ModemFixture::kPanelNumber) +
                                                         "\r\n" + (folder / "result.txt").string() + "\r\n" + lines));
         AppServices& services = f.site.test.context().services();
         CService& service = f.site.test.context().service();
@@ -92,6 +92,21 @@ TEST_F(AdmRoad, ATaskFileDialsWritesTheCellAndLogsOut) {
     EXPECT_TRUE(format);
     EXPECT_FALSE(f.modem->callUp());
     EXPECT_EQ(f.modem->dialled().front(), ModemFixture::kPanelNumber);
+}
+
+// A panel that refused the code fails its account with 20; a later call
+// that fails for another reason gets its own code, not 20 again.
+TEST_F(AdmRoad, ARefusedCodeIsJudgedPerCall) {
+    f.Start("classic30");
+    f.UseMode(PSTN_Direct);
+    RunTaskFile("Communication|Telephone 2|5551\r\n", "1111");
+    EXPECT_EQ(status, 20) << testing::PrintToString(report.lines);
+    f.modem->failNextCalls(panelsim::CallFault::Busy, -1);
+    RunTaskFile("Communication|Telephone 2|5551\r\n");
+    EXPECT_EQ(status, 10) << testing::PrintToString(report.lines);
+    f.modem->failNextCalls(panelsim::CallFault::None);
+    RunTaskFile("Communication|Telephone 2|5551\r\n");
+    EXPECT_EQ(status, 1) << testing::PrintToString(report.lines);
 }
 
 TEST_F(AdmRoad, ABusyPanelEndsWithTheBusyCode) {
