@@ -355,7 +355,12 @@ public:
     // Why the last connect failed, for the automatic download mode: the
     // dial dialog clears them when it opens, and the second is set when the
     // operator cancels it.
-    void ClearConnectFailures() { m_connectFailure[0] = m_connectFailure[1] = m_connectFailure[2] = 0; }
+    // Also the refused code and the unknown model of the call before, so a
+    // new dial is judged on its own.
+    void ClearConnectFailures() {
+        m_connectFailure[0] = m_connectFailure[1] = m_connectFailure[2] = 0;
+        m_bDenied = m_bModelUnknown = false;
+    }
     void NoteConnectCancelled() { m_connectFailure[1] = 1; }
     int ConnectFailure(int index) const { return index >= 0 && index < 3 ? m_connectFailure[index] : 0; }
     // A panel refused the download code during this run.

@@ -42,6 +42,8 @@ public:
     virtual void RunDatabaseConsistencyCheck() = 0;
     // The report dialog over the application's database.
     virtual void RunSqlEnterpriseManager() {}
+    // The automatic download window over the batch tables, modal.
+    virtual void RunAutomaticDownload() {}
     // Runs the options sheet modally, on the page of an id (a kPageId).
     virtual void RunOptions(const std::string& caption, std::string_view first_page) = 0;
     // The Change System Time and Date dialog over its controller; true when

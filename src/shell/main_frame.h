@@ -155,6 +155,8 @@ public:
     void OnBatchManager();
     // The Sites dialog in list or search mode, and what follows its choice.
     void OnSites(bool search);
+    // Automatic Download Mode (main_frame_unattended.cpp).
+    void OnAutomaticDownload();
     void OnOpenSite();
     // Opens a site file, as Open and the recent files do; true when opened.
     bool OpenSite(const std::string& path);

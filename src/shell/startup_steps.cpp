@@ -211,8 +211,9 @@ StartupResult StartupSequence::InitInstance() {
         bool ran = false;
         if (LinkModeOf(mode).dialsOut) {
             m_windows.ShowCommunicationsWindow();
-            ran = m_windows.RunCommandLineDownload(m_environment.commandLine);
-            if (!ran) result.message = "the automatic download could not run";
+            std::string reason;
+            ran = m_windows.RunCommandLineDownload(m_environment.commandLine, reason);
+            if (!ran) result.message = reason.empty() ? "the automatic download could not run" : reason;
         } else {
             service.ShowPlainMessage(kModemModeNeeded);
             result.message = "the automatic download needs a telephone modem mode";

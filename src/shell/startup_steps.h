@@ -49,8 +49,8 @@ public:
     // The port auto-detection, modal; false when it did not run.
     virtual bool RunPortAutoDetection() { return false; }
     // The automatic download over the command line's task source, modal;
-    // false when it could not run.
-    virtual bool RunCommandLineDownload(const std::string& /*task_source*/) { return false; }
+    // false when it could not run, with the reason.
+    virtual bool RunCommandLineDownload(const std::string& /*task_source*/, std::string& /*reason*/) { return false; }
 };
 
 struct StartupEnvironment {

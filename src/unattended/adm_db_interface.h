@@ -12,6 +12,15 @@
 #include "unattended/change_record.h"
 #include "unattended/task_progress.h"
 
+// What finishing a task whose every account has a result did.
+enum class TaskFinish {
+    Finished,            // status 1, by this call
+    FinishedWithErrors,  // status 2, by this call
+    Requeued,            // failed accounts waiting again, retries + 1
+    NotNow,              // already finished by another instance, or accounts not done
+    Failed,              // the database refused; nothing changed
+};
+
 class CADMDBInterface {
 public:
     virtual ~CADMDBInterface() = default;
@@ -45,4 +54,13 @@ public:
     virtual int FindLatestTaskOfType(int type) = 0;
     // Non-zero when the source itself refused a change record.
     virtual int HasChangeErrors() { return 0; }
+
+    // The bookkeeping of a shared task (the batch tables); a task text file
+    // has none. Finishing is done once, by one instance: failed accounts go
+    // back to waiting while the retries are below the maximum.
+    virtual TaskFinish FinishTask(long /*task*/, int /*max_retries*/) { return TaskFinish::NotNow; }
+    // The wait for other instances is over: unfinished accounts fail.
+    virtual bool CloseUnfinishedTask(long /*task*/) { return true; }
+    // Why the last Open failed, for the command line; empty when unknown.
+    virtual std::string OpenError() const { return ""; }
 };

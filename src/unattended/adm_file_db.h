@@ -46,6 +46,7 @@ public:
     // Why the last Open failed ("line 3: the file version is not a number");
     // empty after one that worked.
     const std::string& GetOpenError() const { return m_openError; }
+    std::string OpenError() const override { return m_openError; }
     const std::filesystem::path& GetResultPath() const { return m_resultPath; }
 
 private:

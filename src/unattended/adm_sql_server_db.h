@@ -21,14 +21,7 @@ class CSQLConnection;
 
 class CADMSQLServerDB : public CADMDBInterface {
 public:
-    // What FinishTask did with a task whose every account has a result.
-    enum class Finish {
-        Finished,            // status 1, by this call
-        FinishedWithErrors,  // status 2, by this call
-        Requeued,            // failed accounts waiting again, retries + 1
-        NotNow,              // already finished by another instance, or accounts not done
-        Failed,              // the database refused; nothing changed
-    };
+    using Finish = TaskFinish;
 
     // The sites store gives the site file of an account; the tag is this
     // instance's ("%s(%d)": computer name and instance number).
@@ -67,11 +60,11 @@ public:
     // under the task row's lock: failed accounts go back to waiting while
     // the task's retries are below the maximum, else the task ends 1 or 2.
     // Only the instance that gets Finished/FinishedWithErrors reports it.
-    Finish FinishTask(long task, int max_retries);
+    Finish FinishTask(long task, int max_retries) override;
     // The wait for other instances is over: the task's accounts below 1
     // become 99 and the task 2, in one transaction under the task row's
     // lock. False when the database refused (then nothing changed).
-    bool CloseUnfinishedTask(long task);
+    bool CloseUnfinishedTask(long task) override;
 
     long GetCurrentTask() const;
     const std::string& GetCurrentAccount() const { return m_account; }

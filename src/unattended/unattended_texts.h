@@ -55,4 +55,7 @@ constexpr int kResultFileNotCreated = 48809;
 constexpr int kTaskTokenPath = 48810;
 constexpr int kResultNameEmpty = 48811;
 constexpr int kTaskFileTooLarge = 48812;
+constexpr int kStatusNotWritten = 48813;
+constexpr int kSiteFileUnreadable = 48814;
+constexpr int kTaskNotFinished = 48815;
 }  // namespace unattended_text

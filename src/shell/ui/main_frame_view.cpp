@@ -46,6 +46,7 @@
 #include "sites/ui/database_consistency_check_view.h"
 #include "sites/ui/new_site_dlg_view.h"
 #include "ui_main_frame_view.h"
+#include "unattended/ui/adm_dlg_view.h"
 #include "unattended/ui/batch_manager_dlg_view.h"
 #include "unattended/ui/run_sql_enterprise_manager.h"
 
@@ -515,6 +516,10 @@ void CMainFrameView::RunSqlEnterpriseManager() {
     ::RunSqlEnterpriseManager(this, m_services.services, *app.m_pSQLConnection, *app.m_currentOperator,
                               ReportClock{m_services.now, m_services.is24HourClock}, app.GetDataFolder() / "reports",
                               SitesServices(), BatchTaskChooser());
+}
+
+void CMainFrameView::RunAutomaticDownload() {
+    ::RunAutomaticDownload(this, AppContext::current(), CADM::SqlServer, "");
 }
 
 void CMainFrameView::RunOptions(const std::string& caption, std::string_view first_page) {

@@ -73,6 +73,7 @@ public:
     void RunDatabaseConsistencyCheck() override;
     void RunSqlEnterpriseManager() override;
     std::function<std::optional<std::vector<std::string>>()> BatchTaskChooser();
+    void RunAutomaticDownload() override;
     void RunOptions(const std::string& caption, std::string_view first_page) override;
     bool RunTimeDialog(CSetSysTimeDlg& dialog) override;
     void ShowCatalog(const CCatalogDlg& catalog) override;

@@ -1,3 +1,4 @@
+#include "unattended/ui/adm_dlg_view.h"
 #include "shell/ui/tarv_startup.h"
 
 #include <QAction>
@@ -92,6 +93,12 @@ public:
     void ShowCommunicationsWindow() override { m_program.context->comDlg().SetVisible(true); }
     bool RunPortAutoDetection() override {
         return m_searchPorts && m_program.context->comDlg().RunAutoDetection() == CAutoDetDlg::IdOk;
+    }
+    bool RunCommandLineDownload(const std::string& task_source, std::string& reason) override {
+        const AdmRunOutcome outcome =
+            RunAutomaticDownload(nullptr, *m_program.context, CADM::TaskFile, task_source);
+        reason = outcome.reason;
+        return outcome.shown && outcome.reason.empty();
     }
     void RaiseMainWindow() override {
         QWidget* frame = m_program.mainFrame.get();
