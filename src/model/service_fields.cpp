@@ -148,15 +148,6 @@ std::string CService::ConvertDecimal5(const std::string& text, bool to_stored) {
     return std::to_string(a * 10000 + b * 100 + c);
 }
 
-bool CService::HasPlusPrefix(const std::string& text, int field_type, std::uint32_t field_kind) {
-    return field_type == FieldType::PanelValue && (field_kind & FK_VARIABLE_LENGTH) && !text.empty() && text[0] == '+';
-}
-
-bool CService::ContainsDialChar(const std::string& text, int field_type, std::uint32_t field_kind, char c) {
-    return field_type == FieldType::PanelValue && (field_kind & FK_VARIABLE_LENGTH) && (field_kind & FK_DIAL_SYMBOLS) &&
-           text.find(c) != std::string::npos;
-}
-
 void CService::ParseDateTime(const std::string& date, bool day_first, const std::string& time, bool is24,
                              DateTimeFields& out) {
     auto number = [](const std::string& text, std::size_t at, std::size_t n) {
