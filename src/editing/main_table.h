@@ -20,6 +20,7 @@
 
 #include "editing/table_grid_surface.h"
 #include "model/field_kind.h"
+#include "model/field_kind_table.h"
 #include "model/grid_model.h"
 #include "model/service_grid.h"
 #include "platform/loop.h"
@@ -74,7 +75,7 @@ public:
     enum class EditorKind { None, EditBox, List };
     // What the edit box takes, for the window's input checks; the stored
     // form is always checked again on commit.
-    enum class EditorInput { Text, Number, DialNumber, Hex, PhoneNumber, IpAddress, Time, Date };
+    using EditorInput = ::EditorInput;
     struct Editor {
         EditorKind kind = EditorKind::None;
         EditorInput input = EditorInput::Text;

@@ -8,6 +8,7 @@
 
 #include "editing/main_table.h"
 #include "model/field_kind.h"
+#include "model/field_kind_table.h"
 #include "model/multi_lang.h"
 #include "model/table_def.h"
 #include "model/tarv_app.h"
@@ -165,7 +166,7 @@ void CMainTable::FormatDeviceIdCell(CTableDef& table, int grid_row, int column) 
     CTarvDoc* document = GetOpenDocument();
     if (document && document->GetModel() && document->GetModel()->type < 7) return;
     const CTblHeading* heading = table.GetHeading(column);
-    if (!heading || !(heading->kindFlags & FK_HEX_WORD)) return;
+    if (!heading || FieldKindOf(*heading, GetOpenModel()).id != FieldKindId::DeviceNumber) return;
     const CPanel& panel = thePanel();
     const std::uint32_t at = heading->address + static_cast<std::uint32_t>(grid_row - 1) * 10;
     const int b0 = panel.ImageByte(at);

@@ -11,6 +11,7 @@
 #include "editing/main_table_host.h"
 #include "model/current_operator.h"
 #include "model/field_kind.h"
+#include "model/field_kind_table.h"
 #include "model/multi_lang.h"
 #include "model/service.h"
 #include "model/site_hooks.h"
@@ -45,52 +46,18 @@ bool EnrolledOrPre(int type, int index) {
     return panel.IsDeviceEnrolled(t, i) || panel.IsDevicePreEnrolled(t, i);
 }
 
-CMainTable::EditorInput InputOf(const CTblHeading& column) {
-    using Input = CMainTable::EditorInput;
-    if (column.valueType == FieldType::Time) return Input::Time;
-    if (column.valueType == FieldType::Date) return Input::Date;
-    const std::uint32_t k = column.kindFlags;
-    // In the order the conversion of typed values tests them.
-    if (k & FK_HEX_DIGITS) return Input::Hex;
-    if (k & FK_DIAL_DIGITS) return (k & FK_DIAL_SYMBOLS) ? Input::DialNumber : Input::Number;
-    if (k & FK_IP_ADDRESS) return Input::IpAddress;
-    if (k & FK_DECIMAL5) return Input::Number;
-    if (k & FK_TEXT) return Input::Text;
-    if (k & (FK_HEX_DIGITS8 | FK_HEX_DIGITS6)) return Input::Hex;
-    if (k & (FK_BYTE_VALUE | FK_DIGIT)) return Input::Number;
-    if (k & FK_VARIABLE_LENGTH) return Input::PhoneNumber;
-    if (k & FK_HEX_WORD) return Input::Hex;
-    return Input::Text;
-}
-
 std::string TimeFormatText() { return thePanel().GetTimeDateFormat(0) != 0 ? "HH:MM" : "HH:MM AM"; }
 std::string DateFormatText() { return thePanel().GetTimeDateFormat(1) != 0 ? "DD/MM/YYYY" : "MM-DD-YYYY"; }
 
-// What a column takes, in words, for the message of a refused value.
-std::string ExpectedForm(const CTblHeading& column, int digits) {
-    const std::uint32_t k = column.kindFlags;
-    if (column.valueType == FieldType::Time) return Text(47605, "a time of day") + " (" + TimeFormatText() + ")";
-    if (column.valueType == FieldType::Date) return Text(47606, "a date") + " (" + DateFormatText() + ")";
-    if (digits <= 0) digits = CService::GetFieldDigitCount(k);
-    const bool up_to = (k & FK_VARIABLE_LENGTH) != 0;
-    auto count = [&](int text_id, const char* english) {
-        return CService::FillPlaceholders(Text(text_id, english), {std::to_string(std::max(digits, 0))});
-    };
-    if (k & FK_HEX_DIGITS) return count(47607, "%s hexadecimal digits (0-9, A-F)");
-    if (k & FK_DIAL_DIGITS) {
-        if (k & FK_DIAL_SYMBOLS) return count(47608, "up to %s digits, '*' or '#'");
-        return up_to ? count(47609, "up to %s digits") : count(47610, "%s digits");
-    }
-    if (k & FK_IP_ADDRESS) return Text(47611, "an IP address such as 192.168.1.10");
-    if (k & FK_DECIMAL5) return count(47609, "up to %s digits");
-    if (k & FK_TEXT) return count(47612, "up to %s characters");
-    if (k & (FK_HEX_DIGITS8 | FK_HEX_DIGITS6)) return count(47607, "%s hexadecimal digits (0-9, A-F)");
-    if (k & FK_BYTE_VALUE) return Text(47613, "a number from 0 to 255");
-    if (k & FK_DIGIT) return count(47610, "%s digits");
-    if (k & FK_VARIABLE_LENGTH) return count(47614, "up to %s hexadecimal digits, '+' first");
-    if (k & FK_HEX_WORD) return Text(47615, "a hexadecimal number up to FFFF");
-    if (k & FK_SPACE_PADDED) return count(47612, "up to %s characters");
-    return Text(47616, "another value");
+// What a column takes, in words, for the message of a refused value: its
+// kind's hint, a time or a date with the panel's format.
+std::string ExpectedForm(const ColumnKind& column, int digits) {
+    const Hint hint = HintOf(column, digits);
+    std::string text = Text(hint.text.textId, hint.text.english);
+    if (hint.countOf != HintCount::None) text = CService::FillPlaceholders(text, {std::to_string(hint.count)});
+    if (column.kind->input == EditorInput::Time) text += " (" + TimeFormatText() + ")";
+    if (column.kind->input == EditorInput::Date) text += " (" + DateFormatText() + ")";
+    return text;
 }
 
 }  // namespace
@@ -212,12 +179,13 @@ void CMainTable::OpenEditor(CTableDef& table, int record, int column) {
     editor.generation = m_editor.generation + 1;
     editor.maxLength = kEditTextLimit;
     const std::uint32_t back = m_grid.CellAt(editor.gridRow, editor.gridCol).backColour;
-    switch (heading->valueType) {
-    case FieldType::PanelValue: {
+    const ColumnKind kind = ColumnKindOf(*heading, GetOpenModel());
+    switch (kind.kind->editor) {
+    case CellEditor::EditBox: {
         editor.kind = EditorKind::EditBox;
-        editor.input = InputOf(*heading);
+        editor.input = kind.kind->input;
         // A width of 0 sets no limit, as the edit box of the original platform took it.
-        const int width = CService::GetFieldTextWidth(heading);
+        const int width = kind.textWidth;
         if (width > 0) editor.maxLength = width;
         if (width == 0) editor.maxLength = -1;
         editor.text = stored;
@@ -226,7 +194,7 @@ void CMainTable::OpenEditor(CTableDef& table, int record, int column) {
         editor.backColour = back == GridModel::kDefaultColour ? PaletteColour(GridPalette::kPlain) : back;
         break;
     }
-    case FieldType::OptionList: {
+    case CellEditor::List: {
         editor.kind = EditorKind::List;
         editor.textColour = PaletteColour(GridPalette::kEditorText);
         editor.backColour = PaletteColour(GridPalette::kListBack);
@@ -237,39 +205,33 @@ void CMainTable::OpenEditor(CTableDef& table, int record, int column) {
         editor.maxLength = kListDropDownHeight_px;
         break;
     }
-    case FieldType::Time:
-    case FieldType::Date:
+    case CellEditor::TimeOrDateBox:
         editor.kind = EditorKind::EditBox;
-        editor.input = InputOf(*heading);
+        editor.input = kind.kind->input;
         editor.maxLength = -1;
-        editor.text = theService().ConvertFieldValue(stored, heading->valueType, 0, 0);
-        editor.format = heading->valueType == FieldType::Time ? TimeFormatText() : DateFormatText();
+        editor.text = theService().ConvertFieldValue(stored, kind);
+        editor.format = kind.kind->input == EditorInput::Time ? TimeFormatText() : DateFormatText();
         editor.textColour = PaletteColour(GridPalette::kEditorText);
         editor.backColour = back == GridModel::kDefaultColour ? PaletteColour(GridPalette::kPlain) : back;
         break;
-    case FieldType::RowNumber:
-    case 7: {
+    case CellEditor::DeviceCheck: {
         const CTarvModel* model = GetOpenModel();
         if (model && (model->flags & 0x800)) DeviceCellAction(m_editor.gridRow, m_editor.gridCol, true);
         return;
     }
-    case FieldType::ZoneReference: {
-        if (heading->subKind == 1) {
-            CTableDef* names = FindTableById(TableId::ZoneNames);
-            if (!m_host || !names) return;
-            const std::optional<std::string> choice = m_host->SelectZone(*names, stored);
-            if (choice && !choice->empty()) StoreZoneChoice(table, record, column, *choice);
-            return;
-        }
-        if (heading->subKind == 3) {
-            thePanel().EditSchedulerCell(&table, record);
-            return;
-        }
+    case CellEditor::ZoneChoice: {
+        CTableDef* names = FindTableById(TableId::ZoneNames);
+        if (!m_host || !names) return;
+        const std::optional<std::string> choice = m_host->SelectZone(*names, stored);
+        if (choice && !choice->empty()) StoreZoneChoice(table, record, column, *choice);
+        return;
+    }
+    case CellEditor::Scheduler: thePanel().EditSchedulerCell(&table, record); return;
+    case CellEditor::DeviceAction:
         if (table.GetKind() == TableKind::Devices || table.GetKind() == TableKind::Status)
             DeviceCellAction(m_editor.gridRow, m_editor.gridCol, false);
         return;
-    }
-    default: return;
+    case CellEditor::None: return;
     }
     m_editor = std::move(editor);
     m_editorText = m_editor.text;
@@ -294,9 +256,9 @@ void CMainTable::StoreZoneChoice(CTableDef& table, int record, int column, const
 
 void CMainTable::ShowRefusedValue(const CTblHeading& column, const std::string& text, const std::string& takes) {
     if (SiteViews* views = theApp().m_siteHooks.views) views->Beep(256, 100);
-    const int digits = (column.kindFlags & FK_TEXT) ? static_cast<int>(column.bitWidth / 8) - 1 : 0;
+    const ColumnKind kind = ColumnKindOf(column, GetOpenModel());
     theService().ShowMessageById(
-        47600, {text, platform::trim(column.name), takes.empty() ? ExpectedForm(column, digits) : takes});
+        47600, {text, platform::trim(column.name), takes.empty() ? ExpectedForm(kind, TypedDigits(kind)) : takes});
 }
 
 bool CMainTable::RefusedByCell(CTableDef& table, int record, int column, const std::string& stored,
@@ -333,14 +295,12 @@ void CMainTable::CommitEditBox() {
         ClearEditState();
         return;
     }
-    const int type = heading->valueType;
-    const std::uint32_t k = heading->kindFlags;
-    int digits = 0;
-    if (k & FK_TEXT) digits = heading->bitWidth >= 8 ? static_cast<int>(heading->bitWidth / 8) - 1 : 0;
+    const ColumnKind kind = ColumnKindOf(*heading, GetOpenModel());
+    const int digits = TypedDigits(kind);
     const std::string typed_text = text;
-    if (type == FieldType::Time || type == FieldType::Date ||
-        (type == FieldType::PanelValue && k != 0 && !text.empty())) {
-        text = theService().ConvertFieldValue(text, type, k, digits);
+    const CommitRule rule = kind.kind->commit;
+    if (rule == CommitRule::Always || (rule == CommitRule::UnlessEmpty && !text.empty())) {
+        text = theService().ConvertFieldValue(text, kind, digits);
         if (text.empty()) {
             ShowRefusedValue(*heading, typed_text);
             ClearEditState();
@@ -348,9 +308,6 @@ void CMainTable::CommitEditBox() {
             return;
         }
     }
-    const bool plus = CService::HasPlusPrefix(text, type, k);
-    const bool dial =
-        !plus && (CService::ContainsDialChar(text, type, k, '*') || CService::ContainsDialChar(text, type, k, '#'));
 
     CTarvDoc* document = GetOpenDocument();
     if (document && document->GetTableCount() > 0) {
@@ -363,12 +320,7 @@ void CMainTable::CommitEditBox() {
         panel.CheckCommModeCell(&table, column, record, text);
         // The image holds the panel's form: 'B' for a leading '+', 'B' and
         // 'C' for '*' and '#'; the table keeps the operator's.
-        std::string panel_form = text;
-        if (plus) panel_form[0] = 'B';
-        if (dial) {
-            std::replace(panel_form.begin(), panel_form.end(), '*', 'B');
-            std::replace(panel_form.begin(), panel_form.end(), '#', 'C');
-        }
+        const std::string panel_form = InPanelLetters(kind, text);
         if (RefusedByCell(table, record, column, panel_form, typed_text)) {
             ClearEditState();
             FocusGrid();

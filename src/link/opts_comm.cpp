@@ -4,7 +4,7 @@
 
 #include "link/callback_number.h"
 #include "model/communication_settings.h"
-#include "model/field_kind.h"
+#include "model/field_kind_table.h"
 #include "model/link_modes.h"
 #include "model/multi_lang.h"
 #include "model/opts_profile_value.h"
@@ -286,8 +286,7 @@ bool COptsComm::IsEnabled(Control control) const {
 
 std::string COptsComm::ConvertedCallbackPhone() const {
     // Upper-case hex digits after an optional "+", sixteen "F" for none.
-    return theService().ConvertFieldValue(m_callbackPhone, FieldType::PanelValue, FK_VARIABLE_LENGTH,
-                                          static_cast<int>(kCallbackDigits));
+    return theService().ConvertFieldValue(m_callbackPhone, FieldKindId::PhoneNumber, static_cast<int>(kCallbackDigits));
 }
 
 bool COptsComm::Validate() {

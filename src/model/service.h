@@ -134,8 +134,6 @@ public:
     // A five-digit decimal field holds at most this number.
     static constexpr long kDecimal5Largest = 65355;
     static std::string ConvertDecimal5(const std::string& text, bool to_stored);
-    static bool HasPlusPrefix(const std::string& text, int field_type, std::uint32_t field_kind);
-    static bool ContainsDialChar(const std::string& text, int field_type, std::uint32_t field_kind, char c);
     static void ParseDateTime(const std::string& date, bool day_first, const std::string& time, bool is24,
                               DateTimeFields& out);
     static std::string GetFileNameFromPath(const std::string& path);

@@ -17,190 +17,24 @@ namespace {
 bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
 bool IsHexChar(char c) { return IsDigitChar(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
-bool AllChars(const std::string& text, bool (*test)(char)) {
-    for (char c : text)
-        if (!test(c)) return false;
-    return true;
-}
-
-// The panel's time (0) or date (1) format of the open site.
-int PanelFormat(int which) {
-    AppContext* context = AppContext::currentOrNull();
-    return context ? context->sitePanel().GetTimeDateFormat(which) : 0;
-}
-
-// The decimal numbers of a text whose other characters were blanked.
-std::vector<long> ReadNumbers(const std::string& blanked) {
-    std::vector<long> numbers;
-    std::size_t i = 0;
-    while (i < blanked.size()) {
-        if (!IsDigitChar(blanked[i])) {
-            ++i;
-            continue;
-        }
-        std::size_t start = i;
-        while (i < blanked.size() && IsDigitChar(blanked[i])) ++i;
-        numbers.push_back(platform::parseLeadingInt(blanked.substr(start, i - start)));
-    }
-    return numbers;
-}
-
-std::string BlankNonDigits(std::string text) {
-    for (char& c : text)
-        if (!IsDigitChar(c)) c = ' ';
-    return text;
-}
-
-std::string ConvertDate(const std::string& v) {
-    if (v.empty()) return {};
-    bool day_first = false;
-    for (char c : v) {
-        if (c == '/') day_first = true;
-        if (c == '-') day_first = false;
-    }
-    const std::string blanked = BlankNonDigits(v);
-    std::vector<long> numbers = ReadNumbers(blanked);
-    if (numbers.size() < 3) return {};
-    long month = day_first ? numbers[1] : numbers[0];
-    long day = day_first ? numbers[0] : numbers[1];
-    long year = numbers[2];
-    if (year < 100) year += (year >= 90 ? 1900 : 2000);
-    // The calendar's range of years, and a day the month has.
-    if (year < 100 || year > 9999 || day < 1 || day > platform::DaysInMonth(year, month)) return {};
-    switch (PanelFormat(1)) {
-    case 0: return platform::format("%02ld-%02ld-%04ld", month, day, year);
-    case 1: return platform::format("%02ld/%02ld/%04ld", day, month, year);
-    default: return blanked;
-    }
-}
-
-std::string ConvertTime(std::string v) {
-    if (v.empty()) return {};
-    v = platform::asciiUpper(v);
-    const bool with_seconds = v.size() > 5 && v[2] == ':' && v[5] == ':';
-    std::string suffix;
-    if (v.size() >= 2 && (v.compare(v.size() - 2, 2, "AM") == 0 || v.compare(v.size() - 2, 2, "PM") == 0)) {
-        suffix = v.substr(v.size() - 2);
-        v = platform::trimRight(v.substr(0, v.size() - 2));
-    }
-    std::vector<long> numbers = ReadNumbers(BlankNonDigits(v));
-    if (numbers.size() != (with_seconds ? 3u : 2u)) return {};
-    long hour = numbers[0], minute = numbers[1], second = with_seconds ? numbers[2] : 0;
-    if (suffix == "AM" && hour == 12) hour = 0;
-    if (suffix == "PM" && hour >= 1 && hour <= 11) hour += 12;
-    if (hour > 23 || minute > 59 || second > 59) return {};
-    DateTimeFields fields;
-    fields.hour = static_cast<int>(hour);
-    fields.minute = static_cast<int>(minute);
-    fields.second = static_cast<int>(second);
-    const bool is24 = PanelFormat(0) != 0;
-    return with_seconds ? CService::FormatTimeWithSeconds(fields, is24) : CService::FormatTime(fields, is24);
-}
-
 }  // namespace
 
-int CService::GetFieldDigitCount(std::uint32_t k) {
-    if (k & FK_DECIMAL5) return 5;
-    if (k & FK_IP_ADDRESS) return 15;
-    if (k & FK_SPACE_PADDED) return 16;
-    if (k & FK_DIGIT) return 1;
-    if (k & FK_BYTE_VALUE) return 3;
-    if (k & FK_HEX_DIGITS6) return 6;
-    if (k & FK_HEX_DIGITS8) return 8;
-    if (k & (FK_DIAL_DIGITS | FK_HEX_DIGITS)) return 4;
-    if (k & FK_VARIABLE_LENGTH) return 16;
-    return -1;
-}
+// The digit count, text width and stored form are the kind's (model/field_kind_table.cpp).
+int CService::GetFieldDigitCount(std::uint32_t k) { return FieldKindOf(FieldWords::PanelValue(k)).digits; }
 
+// The width of a column's text as a panel value, whatever its value type.
 int CService::GetFieldTextWidth(const CTblHeading* column) {
     if (!column) return 0;
-    if (column->kindFlags & FK_HEX_WORD) return 10;
-    int width = GetFieldDigitCount(column->kindFlags);
-    if (width == -1) {
-        width = static_cast<int>(column->bitWidth / 8);
-        if (column->kindFlags & FK_HEX_DISPLAY) width *= 2;
-    }
-    if (column->kindFlags & FK_TEXT) {
-        if (width > 255)
-            width = 255;
-        else if (width > 0)
-            width -= 1;
-    }
-    return width;
+    FieldWords words = FieldWords::Of(*column, nullptr);
+    words.valueType = FieldType::PanelValue;
+    return ColumnKindOf(words).textWidth;
 }
 
 std::string CService::ConvertFieldValue(const std::string& value, int t, std::uint32_t k, int d) const {
-    std::string v = platform::trim(value);
-    if (d == 0) d = GetFieldDigitCount(k);
-    if (t == FieldType::Date) return ConvertDate(v);
-    if (t == FieldType::Time) return ConvertTime(v);
-    if (t != FieldType::PanelValue) return {};
-
-    if ((k & ~(FK_SORTABLE | FK_PC_ONLY)) == 0) return v;
-    const bool variable = (k & FK_VARIABLE_LENGTH) != 0;
-    // Lengths count characters; in a legacy code page each is one byte.
-    const long length = static_cast<long>(platform::utf8Length(v));
-    const bool length_ok = variable ? length <= d : length == d;
-    const std::string all_f = d > 0 ? std::string(static_cast<std::size_t>(d), 'F') : std::string();
-
-    auto hex_digits = [&]() -> std::string {
-        if (!length_ok) return {};
-        if (v.empty()) return all_f;
-        return AllChars(v, IsHexChar) ? v : std::string();
-    };
-    if (k & FK_HEX_DIGITS) return hex_digits();
-    if (k & FK_DIAL_DIGITS) {
-        if (!length_ok) return {};
-        if (k & FK_DIAL_SYMBOLS) {
-            if (!AllChars(v, [](char c) { return IsDigitChar(c) || c == '*' || c == '#'; })) return {};
-            if (variable && length < d) v.append(static_cast<std::size_t>(d - length), 'F');
-            return v;
-        }
-        if (v.empty()) return all_f;
-        return AllChars(v, IsDigitChar) ? v : std::string();
-    }
-    if (k & FK_IP_ADDRESS) {
-        if (length > d) return {};
-        std::string dotted = v;
-        if (NormalizeIpAddress(dotted)) return dotted;
-        std::string back = ConvertIpText(v, false);
-        return NormalizeIpAddress(back) ? v : std::string();
-    }
-    if (k & FK_DECIMAL5) {
-        if (length > d) return {};
-        return AllChars(v, IsDigitChar) ? v : std::string();
-    }
-    if (k & FK_TEXT) return length <= d ? v : std::string();
-    if (k & (FK_HEX_DIGITS8 | FK_HEX_DIGITS6)) return hex_digits();
-    if (k & FK_BYTE_VALUE) {
-        if (v.size() < 3) v.insert(0, 3 - v.size(), '0');
-        v = v.substr(0, 3);
-        if (!AllChars(v, IsDigitChar) || platform::parseLeadingInt(v) > 255) return {};
-        return v;
-    }
-    if (k & FK_DIGIT) {
-        if (!length_ok) return {};
-        if (v.empty()) return all_f;
-        return AllChars(v, IsDigitChar) ? v : std::string();
-    }
-    if (k & FK_VARIABLE_LENGTH) {
-        v = platform::asciiUpper(v);
-        if (length > d) return {};
-        if (v.empty()) return all_f;
-        for (std::size_t i = 0; i < v.size(); ++i)
-            if (!(IsHexChar(v[i]) || (i == 0 && v[i] == '+'))) return {};
-        return v;
-    }
-    if (k & FK_HEX_WORD) {
-        if (!AllChars(v, IsHexChar) || platform::parseLeadingInt(v) > 65535) return {};
-        return v;
-    }
-    if (k & FK_SPACE_PADDED) {
-        if (length > d) return {};
-        if (length < d) v.append(static_cast<std::size_t>(d - length), ' ');
-        return ToPanelText(v);
-    }
-    return {};
+    FieldWords words;
+    words.valueType = t;
+    words.flags = k;
+    return ConvertFieldValue(value, ColumnKindOf(words), d);
 }
 
 std::string CService::ConvertFieldValue(const std::string& value, const ColumnKind& column, int d) const {
@@ -312,15 +146,6 @@ std::string CService::ConvertDecimal5(const std::string& text, bool to_stored) {
     int a = HexTextToInt(text.substr(0, 2)), b = HexTextToInt(text.substr(2, 2)), c = HexTextToInt(text.substr(4, 2));
     if (a > 9 || b > 99 || c > 99) return {};
     return std::to_string(a * 10000 + b * 100 + c);
-}
-
-bool CService::HasPlusPrefix(const std::string& text, int field_type, std::uint32_t field_kind) {
-    return field_type == FieldType::PanelValue && (field_kind & FK_VARIABLE_LENGTH) && !text.empty() && text[0] == '+';
-}
-
-bool CService::ContainsDialChar(const std::string& text, int field_type, std::uint32_t field_kind, char c) {
-    return field_type == FieldType::PanelValue && (field_kind & FK_VARIABLE_LENGTH) && (field_kind & FK_DIAL_SYMBOLS) &&
-           text.find(c) != std::string::npos;
 }
 
 void CService::ParseDateTime(const std::string& date, bool day_first, const std::string& time, bool is24,

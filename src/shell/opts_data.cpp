@@ -1,7 +1,7 @@
 #include "shell/opts_data.h"
 
 #include "model/download_code.h"
-#include "model/field_kind.h"
+#include "model/field_kind_table.h"
 #include "model/multi_lang.h"
 #include "model/service.h"
 #include "model/table_def.h"
@@ -146,8 +146,7 @@ bool COptsData::Validate() {
     bool valid = code.empty();
     if (!valid) {
         const CService& service = theService();
-        std::string converted = service.ConvertFieldValue(code, FieldType::PanelValue, FK_HEX_DIGITS,
-                                                          CService::GetFieldDigitCount(FK_HEX_DIGITS));
+        std::string converted = service.ConvertFieldValue(code, FieldKindId::HexDigits);
         valid = !converted.empty();
         WipeString(converted);
     }

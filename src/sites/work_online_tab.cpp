@@ -6,6 +6,7 @@
 #include "link/com_dlg.h"
 #include "model/current_operator.h"
 #include "model/download_code.h"
+#include "model/field_kind_table.h"
 #include "model/link_modes.h"
 #include "model/service.h"
 #include "model/site_panel.h"
@@ -96,7 +97,7 @@ void CWorkOnlineTab::ApplyToDocument(bool with_comm_mode) {
 void CWorkOnlineTab::OnLogin() {
     ApplyToDocument(false);
     CPanel& panel = thePanel();
-    if (theService().ConvertFieldValue(panel.DownloadCode(), 2, 0x400, 0).empty()) return;
+    if (theService().ConvertFieldValue(panel.DownloadCode(), FieldKindId::HexDigits).empty()) return;
     panel.SetSiteBinding(CPanel::kBindNewSite);
     panel.SetChangedNotDownloaded(false);
 

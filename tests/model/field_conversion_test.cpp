@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "model/field_kind.h"
+#include "model/field_kind_table.h"
 #include "model/service.h"
 #include "panel/panel.h"
 #include "site_fixture.h"
@@ -171,10 +172,17 @@ TEST(FieldConversion, HexAndAddressHelpers) {
         EXPECT_FALSE(CService::NormalizeIpAddress(text)) << bad;
         EXPECT_EQ(text, bad);
     }
-    EXPECT_TRUE(CService::HasPlusPrefix("+12", 2, FK_VARIABLE_LENGTH));
-    EXPECT_FALSE(CService::HasPlusPrefix("+12", 3, FK_VARIABLE_LENGTH));
-    EXPECT_TRUE(CService::ContainsDialChar("1*2", 2, FK_VARIABLE_LENGTH | FK_DIAL_SYMBOLS, '*'));
-    EXPECT_FALSE(CService::ContainsDialChar("1*2", 2, FK_VARIABLE_LENGTH, '*'));
+    // The panel's letters of a leading '+' and of the dial marks, by the column's kind.
+    auto panel_form = [](int type, std::uint32_t flags, const std::string& text) {
+        FieldWords words;
+        words.valueType = type;
+        words.flags = flags;
+        return InPanelLetters(ColumnKindOf(words), text);
+    };
+    EXPECT_EQ(panel_form(2, FK_VARIABLE_LENGTH, "+12"), "B12");
+    EXPECT_EQ(panel_form(3, FK_VARIABLE_LENGTH, "+12"), "+12");
+    EXPECT_EQ(panel_form(2, FK_VARIABLE_LENGTH | FK_DIAL_SYMBOLS, "1*2"), "1B2");
+    EXPECT_EQ(panel_form(2, FK_VARIABLE_LENGTH, "1*2"), "1*2");
     EXPECT_EQ(CService::GetFileNameFromPath("C:\\sites\\acme.tvx"), "acme.tvx");
     EXPECT_EQ(CService::GetFileNameFromPath("/srv/sites/acme.tvx"), "acme.tvx");
     EXPECT_EQ(CService::GetFileNameFromPath("acme.tvx"), "acme.tvx");

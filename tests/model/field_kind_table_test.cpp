@@ -41,44 +41,35 @@ const char* CodecName(CodecId id) {
     return "?";
 }
 
-const char* const kInputs[] = {"",      " 7 ",  "5",        "12",  "1234", "12345",
-                               "65356", "1a2B", "FFFF",     "+12", "1*2#", "10.0.0.1",
-                               "256",   "Hall", "\xC3\x87", "x",   "0429", "17 chars long text"};
-
 }  // namespace
 
-// Every column of the sample models gets from the table what the chains
-// over its flags gave it.
-TEST(FieldKindTable, AgreesWithTheConversionsForEveryColumnOfTheSampleModels) {
-    SiteFixture site;
-    site.BuildSample("classic30");
-    site.BuildSample("harbour64");
-    const CService& service = site.test.context().service();
-    int columns = 0;
-    for (const char* stem : {"classic30", "harbour64"}) {
-        CTarvDoc& document = site.Open(stem);
-        const CTarvModel* model = document.GetModel();
-        for (int t = 0; t < document.GetTableCount(); ++t) {
-            const CTableDef& table = *document.GetTable(t);
-            for (int c = 0; c < table.GetHeadingCount(); ++c) {
-                const CTblHeading& heading = *table.GetHeading(c);
-                SCOPED_TRACE(std::string(stem) + " " + table.GetName() + " / " + heading.name);
-                const ColumnKind column = ColumnKindOf(heading, model);
-                ++columns;
-                EXPECT_STREQ(CodecName(column.codec), cell_codec::CodecOf(heading, model).name);
-                EXPECT_EQ(FieldKindOf(FieldWords::PanelValue(heading.kindFlags)).digits,
-                          CService::GetFieldDigitCount(heading.kindFlags));
-                if (heading.valueType == FieldType::PanelValue) {
-                    EXPECT_EQ(column.textWidth, CService::GetFieldTextWidth(&heading));
-                }
-                for (const char* input : kInputs)
-                    EXPECT_EQ(column.kind->convert(service, platform::trim(input), column.digits, column.variable),
-                              service.ConvertFieldValue(input, heading.valueType, heading.kindFlags, 0))
-                        << input;
-            }
-        }
-    }
-    EXPECT_GT(columns, 200);
+// kCodecs holds the codecs in the order of CodecId.
+TEST(FieldKindTable, EachCodecIdNamesItsCodec) {
+    for (int i = 0; i < static_cast<int>(CodecId::Count); ++i)
+        EXPECT_STREQ(cell_codec::CodecOf(static_cast<CodecId>(i)).name, CodecName(static_cast<CodecId>(i))) << i;
+}
+
+// Values that are not a column's are checked by a kind's name: the login
+// code (four hex digits; an empty one is refused) and the call-back number (up to sixteen hex
+// digits, '+' first, all F for none).
+TEST(FieldKindTable, ValuesOfNoColumnAreCheckedByTheirKind) {
+    TestContext test;
+    const CService& service = test.context().service();
+    struct Case {
+        FieldKindId kind;
+        int digits;
+        const char* text;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {FieldKindId::HexDigits, 0, "12aF", "12aF"}, {FieldKindId::HexDigits, 0, "12a", ""},
+        {FieldKindId::HexDigits, 0, "12G4", ""},     {FieldKindId::HexDigits, 0, "", ""},
+        {FieldKindId::PhoneNumber, 16, "+44a1", "+44A1"}, {FieldKindId::PhoneNumber, 16, "", "FFFFFFFFFFFFFFFF"},
+        {FieldKindId::PhoneNumber, 16, "4+4", ""}, {FieldKindId::PhoneNumber, 16, "11111111111111111", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(service.ConvertFieldValue(c.text, c.kind, c.digits), c.stored) << FieldKindById(c.kind).name << " "
+                                                                                 << c.text;
 }
 
 namespace {
