@@ -9,13 +9,14 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -132,8 +133,7 @@ const std::string& XvfbDisplay() {
 bool XvfbInstalled() { return ::access("/usr/bin/Xvfb", X_OK) == 0; }
 
 // Launches a child program and times it to the first paint of its main
-// window, which it reports with one byte on a pipe; the peak resident
-// memory comes from its end.
+// window, which it reports on a pipe with its peak resident memory so far.
 void TimeChildStart(benchmark::State& state, const char* program, const std::vector<std::string>& args, bool xvfb) {
     std::vector<std::string> env;
     std::string asan = "ASAN_OPTIONS=";
@@ -178,19 +178,19 @@ void TimeChildStart(benchmark::State& state, const char* program, const std::vec
         pid_t pid = 0;
         const int spawned = ::posix_spawn(&pid, program, nullptr, nullptr, argv.data(), envp.data());
         ::close(fds[1]);
-        char byte = 0;
-        const bool painted = spawned == 0 && ::read(fds[0], &byte, 1) == 1;
+        // The line comes in one write at the first paint.
+        char line[32] = {};
+        const bool painted = spawned == 0 && ::read(fds[0], line, sizeof line - 1) > 0;
         const auto painted_at = std::chrono::steady_clock::now();
         ::close(fds[0]);
         int status = 0;
-        rusage usage{};
-        if (spawned == 0) ::wait4(pid, &status, 0, &usage);
+        if (spawned == 0) ::waitpid(pid, &status, 0);
         if (!painted || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             state.SkipWithError("the child did not paint its window and end well");
             return;
         }
         state.SetIterationTime(std::chrono::duration<double>(painted_at - start).count());
-        peak_kib = std::max(peak_kib, static_cast<double>(usage.ru_maxrss));
+        peak_kib = std::max(peak_kib, std::atof(line));
     }
     state.counters["peak_rss_MiB"] = peak_kib / 1024;
 }
