@@ -1,12 +1,22 @@
-// The program's start-up with the sample models, from an empty program to
-// its main window shown, and opening a site with its tree filled, each
-// beside the plain read of the same files: what is left is the program's
-// own share.
+// The program's start-up with the sample models: a child process from its
+// launch to the main window's first paint (offscreen, and under Xvfb when
+// it is installed), with its peak resident memory, beside a bare Qt Widgets
+// program doing the same (a main window with a menu, a toolbar and a label,
+// ended after its first paint). Goal: within 1.3 times the bare program.
+// And opening a site with its tree filled, beside the plain read of the
+// file, as a figure.
 
+#include <signal.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -80,13 +90,6 @@ public:
         options.workingDirectory = root / "home";
         return options;
     }
-    // Every file the start reads from the home folder.
-    std::vector<std::filesystem::path> HomeFiles() const {
-        std::vector<std::filesystem::path> files;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(root / "home"))
-            if (entry.is_regular_file()) files.push_back(entry.path());
-        return files;
-    }
     std::filesystem::path Site() const { return root / "home" / "template" / "Harbour64.tvx"; }
 
     std::filesystem::path root;
@@ -97,30 +100,123 @@ Installation& TheInstallation() {
     return installation;
 }
 
-void BM_StartToMainWindow(benchmark::State& state) {
-    Application();
-    Installation& installation = TheInstallation();
-    for (auto _ : state) {
-        auto program = StartTarv(installation.Options(), {.askLogin = false});
-        if (!program) {
-            state.SkipWithError("the start ended");
+extern "C" char** environ;
+
+// One Xvfb server for the runs under X, started at its first use and ended
+// with the benchmarks; empty when it cannot start.
+const std::string& XvfbDisplay() {
+    static std::string display = [] {
+        int fds[2];
+        if (::pipe(fds) != 0) return std::string();
+        const std::string fd = std::to_string(fds[1]);
+        std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-nolisten", "tcp", "-screen", "0", "1280x1024x24"};
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        const bool started = ::posix_spawnp(&pid, "Xvfb", nullptr, nullptr, argv.data(), environ) == 0;
+        ::close(fds[1]);
+        std::string number;
+        char c = 0;
+        while (started && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        ::close(fds[0]);
+        if (!started) return std::string();
+        bench::AtEnd([pid] {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        });
+        return number.empty() ? std::string() : ":" + number;
+    }();
+    return display;
+}
+
+bool XvfbInstalled() { return ::access("/usr/bin/Xvfb", X_OK) == 0; }
+
+// Launches a child program and times it to the first paint of its main
+// window, which it reports on a pipe with its peak resident memory so far.
+void TimeChildStart(benchmark::State& state, const char* program, const std::vector<std::string>& args, bool xvfb) {
+    std::vector<std::string> env;
+    std::string asan = "ASAN_OPTIONS=";
+    for (char** item = environ; *item; ++item) {
+        const std::string text = *item;
+        if (text.rfind("ASAN_OPTIONS=", 0) == 0)
+            asan = text + ":";
+        else if (text.rfind("QT_QPA_PLATFORM=", 0) != 0 && text.rfind("DISPLAY=", 0) != 0 &&
+                 text.rfind("TARV_BENCH_PAINT_FD=", 0) != 0)
+            env.push_back(text);
+    }
+    // In a sanitized build the X platform's D-Bus library leaves a block
+    // behind at the end; the children's status must tell only their start.
+    env.push_back(asan + "detect_leaks=0");
+    if (xvfb) {
+        if (XvfbDisplay().empty()) {
+            state.SkipWithError("Xvfb did not start");
             return;
         }
-        QApplication::processEvents();
-        benchmark::DoNotOptimize(program.get());
+        env.push_back("QT_QPA_PLATFORM=xcb");
+        env.push_back("DISPLAY=" + XvfbDisplay());
+    } else {
+        env.push_back("QT_QPA_PLATFORM=offscreen");
     }
-}
-BENCHMARK(BM_StartToMainWindow)->Unit(benchmark::kMillisecond);
-
-void BM_ReadStartupFiles(benchmark::State& state) {
-    const auto files = TheInstallation().HomeFiles();
+    std::vector<std::string> all = {program};
+    all.insert(all.end(), args.begin(), args.end());
+    double peak_kib = 0;
     for (auto _ : state) {
-        std::size_t bytes = 0;
-        for (const auto& file : files) bytes += platform::readFile(file, 64 << 20).value_or(std::string()).size();
-        benchmark::DoNotOptimize(bytes);
+        int fds[2];
+        if (::pipe(fds) != 0) {
+            state.SkipWithError("no pipe");
+            return;
+        }
+        std::vector<std::string> child_env = env;
+        child_env.push_back("TARV_BENCH_PAINT_FD=" + std::to_string(fds[1]));
+        std::vector<char*> argv, envp;
+        for (std::string& arg : all) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        for (std::string& item : child_env) envp.push_back(item.data());
+        envp.push_back(nullptr);
+        const auto start = std::chrono::steady_clock::now();
+        pid_t pid = 0;
+        const int spawned = ::posix_spawn(&pid, program, nullptr, nullptr, argv.data(), envp.data());
+        ::close(fds[1]);
+        // The line comes in one write at the first paint.
+        char line[32] = {};
+        const bool painted = spawned == 0 && ::read(fds[0], line, sizeof line - 1) > 0;
+        const auto painted_at = std::chrono::steady_clock::now();
+        ::close(fds[0]);
+        int status = 0;
+        if (spawned == 0) ::waitpid(pid, &status, 0);
+        if (!painted || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the child did not paint its window and end well");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(painted_at - start).count());
+        peak_kib = std::max(peak_kib, std::atof(line));
     }
+    state.counters["peak_rss_MiB"] = peak_kib / 1024;
 }
-BENCHMARK(BM_ReadStartupFiles)->Unit(benchmark::kMillisecond);
+
+void TarvStart(benchmark::State& state, bool xvfb) {
+    Installation& installation = TheInstallation();
+    TimeChildStart(state, TARV_STARTUP_CHILD,
+                   {(installation.root / "home").string(), (installation.root / "config").string()}, xvfb);
+}
+void BareQtStart(benchmark::State& state, bool xvfb) { TimeChildStart(state, BARE_STARTUP_CHILD, {}, xvfb); }
+
+const bool starts = [] {
+    for (const bool xvfb : {false, true}) {
+        if (xvfb && !XvfbInstalled()) continue;
+        const std::string where = xvfb ? "Xvfb" : "Offscreen";
+        benchmark::RegisterBenchmark(("TarvStart" + where).c_str(), TarvStart, xvfb)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BareQtStart" + where).c_str(), BareQtStart, xvfb)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+        bench::AddGoals({bench::TimeAgainst("start to the first painted main window, " + where, "TarvStart" + where,
+                                            "BareQtStart" + where, 1.3)});
+    }
+    return true;
+}();
 
 void BM_OpenSiteWithTree(benchmark::State& state) {
     Application();
@@ -148,12 +244,7 @@ void BM_ReadSiteFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadSiteFile)->Unit(benchmark::kMillisecond);
 
-// Started inside one process with Qt warm, the start says little about a
-// real one: its goal waits for the start timed in a child process.
 const bool goals = bench::AddGoals({
-    bench::Unjudged(bench::TimeAgainst("start to the main window, against reading its files", "BM_StartToMainWindow",
-                                       "BM_ReadStartupFiles", 0),
-                    "a warm start in one process"),
     bench::Unjudged(bench::TimeAgainst("opening the largest sample site, against reading it", "BM_OpenSiteWithTree",
                                        "BM_ReadSiteFile", 0),
                     "a figure, reported"),

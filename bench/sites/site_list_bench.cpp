@@ -4,16 +4,19 @@
 //   read through the connection classes) against the same query with the
 //   same parameters through bare ODBC calls, every cell of every row read
 //   as text, on SQLite and (when TARV_TEST_PG names a server) PostgreSQL;
-// - the folder store's list of the site files against a bare walk that
-//   opens each file and reads its head (the 2 KiB the store reads first)
-//   and its time. Each file carries a body of 16 KB behind its head; the
-//   counter "read_per_file" (bytes the process read, from /proc/self/io)
-//   shows the list reads the heads only.
+// - the folder store's first list of the site files (every head read)
+//   against a bare walk that takes each file's time and reads its head (the
+//   2 KiB the store reads first) with one pread; and the store listing again
+//   (a search, a refresh: unchanged files are not opened) against a bare walk
+//   that takes each file's time. Each file carries a body of 16 KB behind its
+//   head; the counter "read_per_file" (bytes the process read, from
+//   /proc/self/io) shows the list reads the heads only.
 
 #include <fcntl.h>
 #include <sql.h>
 #include <sqlext.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -175,6 +178,10 @@ private:
             const auto v = Values(i);
             link.execute(insert, {"SITE" + std::to_string(i), v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[8], v[10],
                                   "Tarvos Harbour PS64", (folder / FileName(i)).string(), "2024-05-01 10:00:00"});
+            // Every tenth site has a problem; as many again report all well.
+            if (i % 10 < 2)
+                link.execute("INSERT INTO \"StatusTable\" (\"Account#\", \"Status\") VALUES (?, ?)",
+                             {"SITE" + std::to_string(i), i % 10 == 0 ? "Low battery" : "Control Panel OK"});
         }
         return link.commit();
     }
@@ -224,28 +231,23 @@ void DatabaseStoreList(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * Sites());
 }
 
-// The store's query as it stands (no operator, so no batch task: -1),
-// with every cell read as text by its position.
+// The store's query (no operator, so no batch task: -1) with the same
+// parameters through bare ODBC calls, every cell read as text by its
+// position.
 void BareQuery(benchmark::State& state) {
     if (!Ready(state)) return;
     const std::string* text = Server(state);
     if (!text) return;
+    // What CClientsSqlDB::FillSiteList sends (no contract numbers, no model filter).
     const std::string query =
-        "SELECT \"StatusTable\".\"Account#\" AS \"EXPR1\", \"BatchAccount\".\"Account#\" AS \"BatchAccount\", "
-        "\"BatchAccount\".\"Task#\" AS \"BatchTask\", \"BatchAccount\".\"Status\" AS \"BatchStatus\", "
-        "\"PanelSite\".\"PanelSiteName\", \"PanelSite\".\"SystemManager\", \"PanelSite\".\"Address\", "
-        "\"PanelSite\".\"City\", \"PanelSite\".\"State\", \"PanelSite\".\"PrimaryPhoneNo\", "
-        "\"PanelSite\".\"SecondaryPhoneNo\", \"PanelSite\".\"ZipCode\", \"PanelSite\".\"AdditionalInfo\", "
-        "\"PanelSite\".\"FilePath\", \"PanelSite\".\"Account\", \"PanelSite\".\"Model\", "
-        "\"PanelSite\".\"Modified\" FROM \"PanelSite\" LEFT OUTER JOIN \"StatusTable\" ON "
-        "\"PanelSite\".\"Account\" = \"StatusTable\".\"Account#\" AND \"StatusTable\".\"Status\" <> ? LEFT OUTER "
-        "JOIN \"BatchAccount\" ON \"PanelSite\".\"Account\" = \"BatchAccount\".\"Account#\" AND "
-        "\"BatchAccount\".\"Task#\" = ? GROUP BY \"StatusTable\".\"Account#\", \"BatchAccount\".\"Account#\", "
-        "\"BatchAccount\".\"Task#\", \"BatchAccount\".\"Status\", \"PanelSite\".\"PanelSiteName\", "
-        "\"PanelSite\".\"SystemManager\", \"PanelSite\".\"Address\", \"PanelSite\".\"City\", "
-        "\"PanelSite\".\"State\", \"PanelSite\".\"PrimaryPhoneNo\", \"PanelSite\".\"SecondaryPhoneNo\", "
-        "\"PanelSite\".\"ZipCode\", \"PanelSite\".\"AdditionalInfo\", \"PanelSite\".\"FilePath\", "
-        "\"PanelSite\".\"Account\", \"PanelSite\".\"Model\", \"PanelSite\".\"Modified\" ORDER BY "
+        "SELECT CASE WHEN EXISTS (SELECT 1 FROM \"StatusTable\" WHERE \"StatusTable\".\"Account#\" = "
+        "\"PanelSite\".\"Account\" AND \"StatusTable\".\"Status\" <> ?) THEN 1 ELSE 0 END AS \"Problem\", "
+        "\"Batch\".\"Status\" AS \"BatchStatus\", \"PanelSite\".\"PanelSiteName\", \"PanelSite\".\"SystemManager\", "
+        "\"PanelSite\".\"Address\", \"PanelSite\".\"City\", \"PanelSite\".\"State\", \"PanelSite\".\"ZipCode\", "
+        "\"PanelSite\".\"PrimaryPhoneNo\", \"PanelSite\".\"SecondaryPhoneNo\", \"PanelSite\".\"AdditionalInfo\", "
+        "\"PanelSite\".\"Model\", \"PanelSite\".\"FilePath\", \"PanelSite\".\"Modified\", \"PanelSite\".\"Account\" "
+        "FROM \"PanelSite\" LEFT OUTER JOIN (SELECT DISTINCT \"Account#\", \"Status\" FROM \"BatchAccount\" WHERE "
+        "\"Task#\" = ?) \"Batch\" ON \"PanelSite\".\"Account\" = \"Batch\".\"Account#\" ORDER BY "
         "\"PanelSite\".\"Account\"";
     SQLHENV env = nullptr;
     SQLHDBC dbc = nullptr;
@@ -295,15 +297,20 @@ void BareQuery(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * Sites());
 }
 
-void FolderStoreList(benchmark::State& state) {
+// fresh: a new store every time, so every head is read (the Sites window's
+// first list); otherwise one store lists again (a search, a refresh) and
+// opens only the files that changed.
+void ListFolder(benchmark::State& state, bool fresh) {
     if (!Ready(state)) return;
     SitesBench& bench = SitesBench::Get();
-    CClientsFileDB store;
+    auto store = std::make_unique<CClientsFileDB>();
     SiteList list;
     const std::string folder = bench.folder.string() + "/";
+    store->FillSiteList(folder, list);
     const long long before = BytesRead();
     for (auto _ : state) {
-        store.FillSiteList(folder, list);
+        if (fresh) store = std::make_unique<CClientsFileDB>();
+        store->FillSiteList(folder, list);
         if (list.size() != static_cast<std::size_t>(Sites())) state.SkipWithError("the list is short");
     }
     state.counters["read_per_file"] =
@@ -311,8 +318,10 @@ void FolderStoreList(benchmark::State& state) {
     state.counters["file_bytes"] = static_cast<double>(fs::file_size(bench.folder / FileName(0)));
     state.SetItemsProcessed(state.iterations() * Sites());
 }
+void FolderStoreListFirst(benchmark::State& state) { ListFolder(state, true); }
+void FolderStoreListAgain(benchmark::State& state) { ListFolder(state, false); }
 
-// The same files opened and their heads read, with their times.
+// The same files with their times, and their heads read.
 void BareHeadReads(benchmark::State& state) {
     if (!Ready(state)) return;
     SitesBench& bench = SitesBench::Get();
@@ -322,15 +331,35 @@ void BareHeadReads(benchmark::State& state) {
         std::size_t bytes = 0;
         for (const auto& entry : fs::directory_iterator(bench.folder)) {
             if (entry.path().extension() != ".tvx") continue;
+            struct stat st {};
+            if (::stat(entry.path().c_str(), &st) != 0) continue;
             const int fd = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
             if (fd < 0) continue;
-            const ssize_t got = ::read(fd, head, sizeof head);
+            const ssize_t got = ::pread(fd, head, sizeof head, 0);
             ::close(fd);
             if (got > 0) bytes += static_cast<std::size_t>(got);
-            benchmark::DoNotOptimize(entry.last_write_time());
+            benchmark::DoNotOptimize(st.st_mtime);
             ++count;
         }
         benchmark::DoNotOptimize(bytes);
+        if (count != Sites()) state.SkipWithError("the walk is short");
+    }
+    state.SetItemsProcessed(state.iterations() * Sites());
+}
+
+// The same files with their times: what telling them unchanged needs.
+void BareStatWalk(benchmark::State& state) {
+    if (!Ready(state)) return;
+    SitesBench& bench = SitesBench::Get();
+    for (auto _ : state) {
+        long count = 0;
+        for (const auto& entry : fs::directory_iterator(bench.folder)) {
+            if (entry.path().extension() != ".tvx") continue;
+            struct stat st {};
+            if (::stat(entry.path().c_str(), &st) != 0) continue;
+            benchmark::DoNotOptimize(st.st_mtime);
+            ++count;
+        }
         if (count != Sites()) state.SkipWithError("the walk is short");
     }
     state.SetItemsProcessed(state.iterations() * Sites());
@@ -351,15 +380,19 @@ const bool registered = [] {
     }
     store->Unit(benchmark::kMillisecond);
     bare->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("FolderStoreList", FolderStoreList)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("FolderStoreListFirst", FolderStoreListFirst)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("FolderStoreListAgain", FolderStoreListAgain)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BareHeadReads", BareHeadReads)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BareStatWalk", BareStatWalk)->Unit(benchmark::kMillisecond);
     // SQLite and the folder work in this thread: judged on its processor
     // time; a server's work is real time only.
     bench::AddGoals({
         bench::OnProcessorTime(
             bench::MillisAtMost("10,000 sites listed from SQLite", "DatabaseStoreList/0", 100, "BareQuery/0")),
-        bench::OnProcessorTime(
-            bench::MillisAtMost("10,000 sites listed from a folder", "FolderStoreList", 100, "BareHeadReads")),
+        bench::OnProcessorTime(bench::MillisAtMost("10,000 sites listed from a folder, every head read",
+                                                   "FolderStoreListFirst", 100, "BareHeadReads")),
+        bench::OnProcessorTime(bench::MillisAtMost("10,000 sites listed again from a folder", "FolderStoreListAgain",
+                                                   100, "BareStatWalk")),
     });
     if (WithPostgres())
         bench::AddGoals(

@@ -16,9 +16,7 @@
 #include "sites/site_file_header.h"
 #include "sites/sites_messages.h"
 
-std::string StoredSitesFolder() {
-    return sites_walk::WithTrailingSeparator(theApp().SitesFolder());
-}
+std::string StoredSitesFolder() { return sites_walk::WithTrailingSeparator(theApp().SitesFolder()); }
 
 std::string CClientsFileDB::GetKeyColumnTitle() const { return SitesText(33036, "File name          "); }
 
@@ -32,8 +30,11 @@ std::string CClientsFileDB::GetFilePath(const std::string& file_name, const std:
 std::string CClientsFileDB::FormatFileDate(const std::filesystem::path& file) {
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0) return {};
+    return FormatFileDate(st.st_mtime);
+}
+
+std::string CClientsFileDB::FormatFileDate(std::time_t written) {
     std::tm local{};
-    const std::time_t written = st.st_mtime;
     if (!localtime_r(&written, &local)) return {};
     char text[64] = {};
     std::strftime(text, sizeof text, "%B %d, %Y", &local);
@@ -68,6 +69,13 @@ ValuePositions PositionsFor(std::uint8_t type, std::uint8_t subtype, bool contra
 
 bool CClientsFileDB::ReadSiteRow(const std::filesystem::path& file, bool contract_mode, int code_page,
                                  SiteListRow& row) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return false;
+    return ReadSiteRow(file, contract_mode, code_page, st.st_mtime, row);
+}
+
+bool CClientsFileDB::ReadSiteRow(const std::filesystem::path& file, bool contract_mode, int code_page,
+                                 std::time_t written, SiteListRow& row) {
     ValuePositions positions;
     auto head = ReadSiteFileHeader(file, code_page, [&](std::uint8_t type, std::uint8_t subtype) {
         positions = PositionsFor(type, subtype, contract_mode);
@@ -89,7 +97,7 @@ bool CClientsFileDB::ReadSiteRow(const std::filesystem::path& file, bool contrac
     const CTarvModel* model = theApp().m_models.FindModel(CTarvModel::MakeKey(0, head->type, head->subtype));
     row.texts.push_back(model ? model->name : std::string());
     row.texts.push_back(file.string());
-    row.texts.push_back(FormatFileDate(file));
+    row.texts.push_back(FormatFileDate(written));
     return true;
 }
 
@@ -100,11 +108,23 @@ void CClientsFileDB::ScanFolder(const std::filesystem::path& folder, SiteList& l
     SitePanel& panel = theSitePanel();
     for (const auto& file : sites_walk::MatchingFiles(folder, "*" + m_searchText + "*.tvx")) {
         if (platform::asciiUpper(file.string()).find(search) == std::string::npos) continue;
-        SiteListRow row;
-        // A file that is no site file (or ends early) is left out.
-        if (!ReadSiteRow(file, contract, code_page, row)) continue;
-        panel.AddKnownSiteName(row.texts.front());
-        list.push_back(std::move(row));
+        struct stat st {};
+        if (::stat(file.c_str(), &st) != 0) continue;
+        // A file read before and unchanged since (same inode, time and
+        // size: a save replaces the file) is not opened again.
+        const HeadKey key{static_cast<unsigned long long>(st.st_ino),
+                          static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec,
+                          static_cast<long long>(st.st_size), code_page, contract};
+        CachedHead& head = m_heads[file.string()];
+        if (!head.read || !(head.key == key)) {
+            head.key = key;
+            head.read = true;
+            // A file that is no site file (or ends early) is left out.
+            head.isSite = ReadSiteRow(file, contract, code_page, st.st_mtime, head.row);
+        }
+        if (!head.isSite) continue;
+        panel.AddKnownSiteName(head.row.texts.front());
+        list.push_back(head.row);
     }
 }
 

@@ -1,10 +1,14 @@
 #pragma once
 // The sites store over a folder of site files (".tvx"), used while no
 // database connection is open: the list comes from the head of each file,
-// read without loading the site; saving and deleting need no records.
+// read without loading the site; saving and deleting need no records. The
+// store keeps the rows it read by file, so a list filled again (a search, a
+// refresh) opens only the files that changed.
 
+#include <ctime>
 #include <filesystem>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "sites/clients_interface.h"
@@ -33,11 +37,33 @@ public:
 
     // The list row of one site file; false when it is no readable site file.
     static bool ReadSiteRow(const std::filesystem::path& file, bool contract_mode, int code_page, SiteListRow& row);
+    // The same with the file's last write already known.
+    static bool ReadSiteRow(const std::filesystem::path& file, bool contract_mode, int code_page, std::time_t written,
+                            SiteListRow& row);
     // The date a site file shows: its last write, "March 05, 2009".
     static std::string FormatFileDate(const std::filesystem::path& file);
+    static std::string FormatFileDate(std::time_t written);
 
 private:
+    // What tells a file's head unchanged, and what the row was read for.
+    struct HeadKey {
+        unsigned long long inode = 0;
+        long long modified_ns = 0;
+        long long size = 0;
+        int codePage = 0;
+        bool contract = false;
+        bool operator==(const HeadKey&) const = default;
+    };
+    struct CachedHead {
+        HeadKey key;
+        bool read = false;
+        bool isSite = false;
+        SiteListRow row;
+    };
+
     void ScanFolderTree(const std::filesystem::path& folder, SiteList& list, sites_walk::VisitedFolders& visited);
+
+    std::unordered_map<std::string, CachedHead> m_heads;  // by path
 };
 
 // The sites folder of the settings ("Sites Location", else the home

@@ -93,75 +93,68 @@ void CClientsSqlDB::FillSiteList(const std::string& /*folder*/, SiteList& list) 
     const bool contract = site_list::ContractNumberMode();
     const long task = FindOperatorTask(theApp().GetOperatorName());
 
+    // The site's columns in the order the list shows them, the account last.
     const std::string site = "PanelSite";
-    std::vector<std::string> site_columns = {
-        "PanelSiteName", "SystemManager",  "Address",  "City",    "State", "PrimaryPhoneNo", "SecondaryPhoneNo",
-        "ZipCode",       "AdditionalInfo", "FilePath", "Account", "Model", "Modified"};
+    std::vector<std::string> site_columns = {"PanelSiteName"};
     if (contract) site_columns.push_back("ContractNum");
-    std::vector<std::string> selected = {Column("StatusTable", "Account#") + " AS " + Q("EXPR1"),
-                                         Column("BatchAccount", "Account#") + " AS " + Q("BatchAccount"),
-                                         Column("BatchAccount", "Task#") + " AS " + Q("BatchTask"),
-                                         Column("BatchAccount", "Status") + " AS " + Q("BatchStatus")};
-    std::vector<std::string> grouped = {Column("StatusTable", "Account#"), Column("BatchAccount", "Account#"),
-                                        Column("BatchAccount", "Task#"), Column("BatchAccount", "Status")};
-    for (const std::string& name : site_columns) {
-        selected.push_back(Column(site, name));
-        grouped.push_back(Column(site, name));
-    }
-    auto joined = [](const std::vector<std::string>& parts) {
-        std::string text;
-        for (const std::string& part : parts) text += (text.empty() ? "" : ", ") + part;
-        return text;
-    };
-
+    for (const char* name : {"SystemManager", "Address", "City", "State", "ZipCode", "PrimaryPhoneNo",
+                             "SecondaryPhoneNo", "AdditionalInfo", "Model", "FilePath", "Modified"})
+        site_columns.push_back(name);
+    site_columns.push_back("Account");
+    // One row per site and distinct batch status of the task: the account
+    // is the key of the sites, so the problem mark is one EXISTS and only the
+    // batch rows need folding (several problem rows of one account, or
+    // repeated batch rows, give one site), with no grouping of the whole row.
+    std::string sql = "SELECT CASE WHEN EXISTS (SELECT 1 FROM " + Q("StatusTable") + " WHERE " +
+                      Column("StatusTable", "Account#") + " = " + Column(site, "Account") + " AND " +
+                      Column("StatusTable", "Status") + " <> ?) THEN 1 ELSE 0 END AS " + Q("Problem") + ", " +
+                      Column("Batch", "Status") + " AS " + Q("BatchStatus");
+    for (const std::string& name : site_columns) sql += ", " + Column(site, name);
+    sql += " FROM " + Q(site) + " LEFT OUTER JOIN (SELECT DISTINCT " + Q("Account#") + ", " + Q("Status") + " FROM " +
+           Q("BatchAccount") + " WHERE " + Q("Task#") + " = ?) " + Q("Batch") + " ON " + Column(site, "Account") +
+           " = " + Column("Batch", "Account#");
     std::vector<odbc::Value> params = {SitesText(43455, kOkStatusDefault), static_cast<long long>(task)};
-    std::string sql = "SELECT " + joined(selected) + " FROM " + Q(site) + " LEFT OUTER JOIN " + Q("StatusTable") +
-                      " ON " + Column(site, "Account") + " = " + Column("StatusTable", "Account#") + " AND " +
-                      Column("StatusTable", "Status") + " <> ? LEFT OUTER JOIN " + Q("BatchAccount") + " ON " +
-                      Column(site, "Account") + " = " + Column("BatchAccount", "Account#") + " AND " +
-                      Column("BatchAccount", "Task#") + " = ?";
-    std::vector<std::string> conditions;
     if (m_modelNames && !m_modelNames->empty()) {
         std::string markers;
         for (const std::string& model : *m_modelNames) {
             markers += markers.empty() ? "?" : ", ?";
             params.emplace_back(model);
         }
-        conditions.push_back(Column(site, "Model") + " IN (" + markers + ")");
+        sql += " WHERE " + Column(site, "Model") + " IN (" + markers + ")";
     }
     // The store keeps the text as it searched for it. Accounts are matched
     // in our code (LIKE's wildcards in the text keep their meaning), so no
     // engine's UPPER decides which sites are listed.
     m_searchText = SiteKey(platform::trim(m_searchText));
-    for (std::size_t i = 0; i < conditions.size(); ++i) sql += (i == 0 ? " WHERE " : " AND ") + conditions[i];
-    // Several problem rows of one account fold into one site.
-    sql += " GROUP BY " + joined(grouped) + " ORDER BY " + Column(site, "Account");
+    sql += " ORDER BY " + Column(site, "Account");
 
     CADOResultset rs;
     if (!m_connection->OpenResultset(sql, params, &rs)) {
         rs.Close();
         return;
     }
-    const char* shown[] = {"PanelSiteName",  "SystemManager",    "Address",        "City",  "State",    "ZipCode",
-                           "PrimaryPhoneNo", "SecondaryPhoneNo", "AdditionalInfo", "Model", "FilePath", "Modified"};
+    // Columns by position: the problem mark, the batch status, the shown
+    // texts, the account.
+    constexpr int kProblem = 0;
+    constexpr int kBatchStatus = 1;
+    constexpr int kFirstText = 2;
+    const int text_count = site_list::ColumnCount(contract);
+    const int account_column = kFirstText + text_count;
+    const std::size_t path_column = static_cast<std::size_t>(site_list::FilePathColumn(contract));
+    const CADOField& status_field = rs.GetField(kBatchStatus);
     for (; !rs.IsEOF(); rs.MoveNext()) {
         SiteListRow row;
-        row.texts.reserve(static_cast<std::size_t>(site_list::ColumnCount(contract)));
-        for (std::size_t i = 0; i < std::size(shown); ++i) {
-            row.texts.push_back(rs.GetField(shown[i]).GetValue().GetText());
-            if (i == 0 && contract) row.texts.push_back(rs.GetField("ContractNum").GetValue().GetText());
-        }
-        row.account = rs.GetField("Account").GetValue().GetText();
-        if (!MatchesSearch(row.account, contract ? rs.GetField("ContractNum").GetValue().GetText() : std::string()))
+        row.account = rs.GetField(account_column).GetValue().GetText();
+        if (!MatchesSearch(row.account, contract ? rs.GetField(kFirstText + 1).GetValue().GetText() : std::string()))
             continue;
+        row.texts.reserve(static_cast<std::size_t>(text_count));
+        for (int i = 0; i < text_count; ++i) row.texts.push_back(rs.GetField(kFirstText + i).GetValue().GetText());
         // A row whose path differs from its file only in case shows the file.
-        std::string& path = row.texts[static_cast<std::size_t>(site_list::FilePathColumn(contract))];
-        path = site_row_path::Resolve(path);
+        row.texts[path_column] = site_row_path::Resolve(row.texts[path_column]);
         // A null reads as 0: whether the account has a status is the field's own.
-        const CADOField& status_field = rs.GetField("BatchStatus");
         const CADOValue status = status_field.GetValue();
         const bool has_status = !status_field.IsNull() && !status.IsMissing();
-        const bool problem = !rs.GetField("EXPR1").IsNull();
+        const bool problem = rs.GetField(kProblem).GetValue().GetInt() != 0;
         row.image = BatchStatusImage(has_status, static_cast<long>(status.GetInt()), problem);
         panel.AddKnownSiteName(row.account);
         list.push_back(std::move(row));

@@ -1,8 +1,10 @@
 #include "sites/site_file_header.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <cstdio>
-#include <memory>
+#include <cerrno>
 
 #include "model/byte_stream.h"
 #include "model/tarv_doc.h"
@@ -16,9 +18,34 @@ constexpr std::size_t kFirstRead = 2048;
 // No head of a real site comes near this: anything longer is no site file.
 constexpr std::size_t kMaxHeadBytes = 1u << 20;
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
+// A descriptor closed when it goes.
+class ReadOnlyFile {
+public:
+    explicit ReadOnlyFile(const std::filesystem::path& path) : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~ReadOnlyFile() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
 };
+
+// Up to `size` bytes at `offset`, fewer only at the end of the file; -1 on
+// an error.
+long ReadAt(int fd, char* into, std::size_t size, std::size_t offset) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::pread(fd, into + done, size - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return -1;
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return static_cast<long>(done);
+}
 
 }  // namespace
 
@@ -63,17 +90,19 @@ std::optional<SiteFileHeader> ParseSiteFileHeader(std::string_view bytes, int co
 
 std::optional<SiteFileHeader> ReadSiteFileHeader(const std::filesystem::path& path, int code_page,
                                                  const HeaderValueCountsFor& counts) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) return std::nullopt;
+    // Open, one pread for a usual head, close: a list of many files makes
+    // as few calls per file as it can.
+    const ReadOnlyFile file(path);
+    if (file.fd() < 0) return std::nullopt;
     std::string bytes;
     std::size_t want = kFirstRead;
-    bool at_end = false;
     for (;;) {
         const std::size_t had = bytes.size();
         bytes.resize(want);
-        const std::size_t got = std::fread(bytes.data() + had, 1, want - had, file.get());
-        bytes.resize(had + got);
-        at_end = got < want - had;
+        const long got = ReadAt(file.fd(), bytes.data() + had, want - had, had);
+        if (got < 0) return std::nullopt;
+        bytes.resize(had + static_cast<std::size_t>(got));
+        const bool at_end = static_cast<std::size_t>(got) < want - had;
         bool needs_more = false;
         auto header = ParseSiteFileHeader(bytes, code_page, counts, at_end ? nullptr : &needs_more);
         if (header || !needs_more) return header;

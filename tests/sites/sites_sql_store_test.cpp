@@ -172,6 +172,7 @@ TEST_P(SqlStore, BatchAndProblemMarksOfTheOperatorsNewestTask) {
               {account, task, status});
     };
     account_row("A1", 2, -1);
+    account_row("A1", 2, -1);  // a repeated batch row: still one site
     account_row("A2", 2, 99);
     account_row("A3", 1, 1);  // an older task: not shown
     auto problem = [&](const char* account, const char* status) {

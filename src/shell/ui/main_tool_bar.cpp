@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QIconEngine>
+#include <QPainter>
 #include <QStyle>
 #include <QToolButton>
 
@@ -45,14 +47,43 @@ constexpr ButtonEntry kButtons[] = {
 };
 
 // The style's picture at the toolbar's size; one drawn smaller is scaled up
-// so every button shows the same size.
-QIcon ButtonIcon(const QStyle& style, QStyle::StandardPixmap which) {
-    constexpr int kSize = 32;
-    QPixmap picture = style.standardIcon(which).pixmap(kSize, kSize);
-    if (!picture.isNull() && picture.width() < kSize)
-        picture = picture.scaled(kSize, kSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return QIcon(picture);
-}
+// so every button shows the same size. Made when a button is first painted,
+// not when the toolbar is built: the style's standard icons are a good share
+// of the start otherwise.
+class StandardButtonIcon : public QIconEngine {
+public:
+    explicit StandardButtonIcon(QStyle::StandardPixmap which) : m_which(which) {}
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Loaded().pixmap(size, mode, state);
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        Loaded().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    // Laying the buttons out loads nothing: the pictures are square.
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        return size.boundedTo(QSize(kSize, kSize));
+    }
+    QIconEngine* clone() const override { return new StandardButtonIcon(*this); }
+
+private:
+    static constexpr int kSize = 32;
+
+    const QIcon& Loaded() {
+        if (m_icon.isNull()) {
+            QPixmap picture = QApplication::style()->standardIcon(m_which).pixmap(kSize, kSize);
+            if (!picture.isNull() && picture.width() < kSize)
+                picture = picture.scaled(kSize, kSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            m_icon = QIcon(picture);
+        }
+        return m_icon;
+    }
+
+    QStyle::StandardPixmap m_which;
+    QIcon m_icon;
+};
+
+QIcon ButtonIcon(QStyle::StandardPixmap which) { return QIcon(new StandardButtonIcon(which)); }
 
 }  // namespace
 
@@ -66,14 +97,13 @@ CMainToolBar::CMainToolBar(QWidget* parent) : QToolBar(parent) {
 CMainToolBar::~CMainToolBar() = default;
 
 void CMainToolBar::Build(const std::function<void(int)>& run, const Texts& texts) {
-    QStyle* style = QApplication::style();
     for (const ButtonEntry& entry : kButtons) {
         if (entry.command == 0) {
             addSeparator();
             continue;
         }
         const std::string text = entry.textId >= 0 ? texts.GetText(entry.textId, entry.text) : entry.text;
-        QAction* action = addAction(ButtonIcon(*style, entry.icon), ToQString(text));
+        QAction* action = addAction(ButtonIcon(entry.icon), ToQString(text));
         action->setObjectName(QString("toolbar_%1").arg(entry.command));
         const int command = entry.command;
         connect(action, &QAction::triggered, this, [run, command] { run(command); });

@@ -23,7 +23,6 @@ SitePrinting::SitePrinting(QWidget* owner, const Texts& texts, UserMessages& mes
       m_texts(texts),
       m_messages(messages),
       m_now(std::move(now)),
-      m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)),
       m_measure(std::make_shared<QtTextMeasure>()) {}
 
 // The preview window lives as long as the commands that fill it.
@@ -53,21 +52,28 @@ bool SitePrinting::Print(QWidget* parent) {
         m_messages.ShowMessageById(kNoTablesText);
         return false;
     }
-    QPrintDialog dialog(m_printer.get(), parent ? parent : m_owner.data());
+    QPrintDialog dialog(&GetPrinter(), parent ? parent : m_owner.data());
     if (dialog.exec() != QDialog::Accepted) return false;
-    return PrintReport(*m_printer, *document);
+    return PrintReport(GetPrinter(), *document);
 }
 
 bool SitePrinting::PrintDirect() {
-    if (m_printer->outputFormat() == QPrinter::NativeFormat &&
-        QPrinterInfo::printerInfo(m_printer->printerName()).isNull())
+    QPrinter& printer = GetPrinter();
+    if (printer.outputFormat() == QPrinter::NativeFormat && QPrinterInfo::printerInfo(printer.printerName()).isNull())
         return Print(m_owner);
-    return PrintReport(*m_printer);
+    return PrintReport(printer);
 }
 
 void SitePrinting::PrintSetup(QWidget* parent) {
-    QPrintDialog dialog(m_printer.get(), parent ? parent : m_owner.data());
+    QPrintDialog dialog(&GetPrinter(), parent ? parent : m_owner.data());
     dialog.exec();
+}
+
+// Made at the first print command: asking the print system for its
+// printers is no part of the start.
+QPrinter& SitePrinting::GetPrinter() {
+    if (!m_printer) m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_printer;
 }
 
 CPreviewDlg& SitePrinting::PreviewDlg() {
@@ -80,7 +86,7 @@ CPreviewDlg& SitePrinting::PreviewDlg() {
 
 void SitePrinting::PrintPreview() {
     CPreviewDlg& preview = PreviewDlg();
-    preview.ShowReport(BuildReport(), m_printer->pageLayout());
+    preview.ShowReport(BuildReport(), GetPrinter().pageLayout());
     preview.show();
     preview.raise();
     preview.activateWindow();
@@ -90,6 +96,6 @@ bool SitePrinting::PrintToPdf(const std::string& path) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(ToQString(path));
-    printer.setPageLayout(m_printer->pageLayout());
+    printer.setPageLayout(GetPrinter().pageLayout());
     return PrintReport(printer);
 }

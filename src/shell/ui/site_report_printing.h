@@ -49,7 +49,8 @@ public:
     std::shared_ptr<report::ReportDocument> BuildReport() const;
     // The preview window; null until a preview needed it.
     CPreviewDlg* GetPreviewDlg() const { return m_preview; }
-    QPrinter& GetPrinter() { return *m_printer; }
+    // The printer the commands share, made at its first use.
+    QPrinter& GetPrinter();
 
 private:
     bool PrintReport(QPrinter& printer);
@@ -60,7 +61,7 @@ private:
     const Texts& m_texts;
     UserMessages& m_messages;
     std::function<std::time_t()> m_now;
-    std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<QPrinter> m_printer;  // null until a command needs it
     std::shared_ptr<QtTextMeasure> m_measure;
     QPointer<CPreviewDlg> m_preview;
 };
