@@ -37,8 +37,6 @@ namespace {
 constexpr int kMemoryWrite = 0x46;  // a six-byte memory write
 constexpr std::uint32_t kDayByte = 251;
 constexpr int kDefaultFrameTag = 67;
-// The mode word's bit while the remote keypad is open.
-constexpr std::uint32_t kKeypadOpen = 0x08;
 constexpr int kNoInstallerCode = 33095;
 constexpr int kNoPhoneNumber = 33096;
 constexpr int kPaletteRed = 9;
@@ -266,9 +264,9 @@ void CMainFrame::OnKeypilot() {
         CBypassDlg bypass(context.panel(), layer, app, m_loop, services.texts, services.messages);
         if (m_windows) m_windows->RunBypass(bypass);
     });
-    app.commandBusyMask |= kKeypadOpen;
+    app.commandBusyMask |= CPanel::kKeypadOpen;
     if (m_windows) m_windows->RunKeypilot(keypad);
-    app.commandBusyMask &= ~kKeypadOpen;
+    app.commandBusyMask &= ~CPanel::kKeypadOpen;
 }
 
 void CMainFrame::OnUpdateLoginData() {
