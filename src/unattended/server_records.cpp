@@ -5,6 +5,7 @@
 
 #include "platform/odbc/dialect.h"
 #include "platform/odbc/value.h"
+#include "model/table_def.h"
 #include "platform/text.h"
 #include "sites/ado_resultset.h"
 #include "sites/clients_sql_db.h"
@@ -151,6 +152,14 @@ bool ServerRecords::AppendEventLog(const std::string& account, const std::vector
 // ---- ZoneDefinition ----
 
 bool ServerRecords::IsZoneInUse(const ZoneRowTexts& row) { return platform::equalsIgnoringCase(row.inUse, "yes"); }
+
+std::vector<ZoneRowTexts> ServerRecords::ZoneRowsOf(const CTableDef& zone_table) {
+    std::vector<ZoneRowTexts> rows;
+    for (int row = 0; row < zone_table.GetRowCount(); ++row)
+        rows.push_back({zone_table.GetValue(row, 0), zone_table.GetValue(row, 1), zone_table.GetValue(row, 2),
+                        zone_table.GetValue(row, 3), zone_table.GetValue(row, 4)});
+    return rows;
+}
 
 bool ServerRecords::WriteZoneDefinition(const std::string& account, const std::vector<ZoneRowTexts>& zone_rows) {
     SqlTransaction transaction(m_db);

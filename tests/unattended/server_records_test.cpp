@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "batch_database.h"
+#include "model/table_def.h"
 #include "unattended/batch_codes.h"
 #include "unattended/server_records.h"
 
@@ -285,6 +286,24 @@ TEST(ServerRecordRules, FindsTheLastEqualEvent) {
     other_case.eventType = "ALARM 2";
     EXPECT_EQ(ServerRecords::FindLastStoredEvent(log, other_case), -1);
     EXPECT_EQ(ServerRecords::FindLastStoredEvent({}, Event(1)), -1);
+}
+
+// The zone table's cells as they are shown; a short row reads empty cells.
+TEST(ServerRecordRules, ZoneRowsOfTheZoneTable) {
+    CTableDef zones;
+    zones.AddRow(6);
+    zones.AddRow(3);
+    const char* cells[] = {"1", "Perimeter", "Door", "yes", "On", "extra"};
+    for (int column = 0; column < 6; ++column) zones.SetValue(0, column, cells[column]);
+    zones.SetValue(1, 0, "2");
+    const auto rows = ServerRecords::ZoneRowsOf(zones);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].name, "Door");
+    EXPECT_EQ(rows[0].chime, "On");
+    EXPECT_TRUE(ServerRecords::IsZoneInUse(rows[0]));
+    EXPECT_EQ(rows[1].zone, "2");
+    EXPECT_EQ(rows[1].chime, "");
+    EXPECT_FALSE(ServerRecords::IsZoneInUse(rows[1]));
 }
 
 TEST(ServerRecordRules, RowsGoUnderTheSitesKey) {
