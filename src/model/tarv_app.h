@@ -112,6 +112,9 @@ public:
     // Shows a file to the operator (the desktop's open; tests replace it).
     // False, with the reason, when it could not be started.
     std::function<bool(const std::string& path, std::string* error)> m_openDocument;
+    // Runs the server options sheet modally (the Advanced page's
+    // "Settings..."); the main window installs it, null without one.
+    std::function<void()> m_runServerSettings;
 
     // The site document (one for the whole run, made at start-up); null
     // before it exists.

@@ -20,9 +20,10 @@ public:
         else
             connection->Connect(connection_string);
     }
-    // The server mode's options sheet does not exist yet; the button that
-    // asks for it stays without effect until it does.
-    void RunServerSettings() override {}
+    // The sheet's window is the main window's (without one, nothing opens).
+    void RunServerSettings() override {
+        if (theApp().m_runServerSettings) theApp().m_runServerSettings();
+    }
 };
 
 }  // namespace

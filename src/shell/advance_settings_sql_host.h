@@ -1,6 +1,6 @@
 #pragma once
 // The Advanced page's reach into the application's database connection
-// (and, once the server mode is built, its options sheet).
+// and the server options sheet.
 
 #include <memory>
 

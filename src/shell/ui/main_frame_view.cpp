@@ -30,6 +30,7 @@
 #include "editing/ui/scheduler_view.h"
 #include "link/opts_comm.h"
 #include "model/tarv_app.h"
+#include "panel/panel.h"
 #include "model/ui/qt_text.h"
 #include "model/ui/translate_qt.h"
 #include "shell/command_ids.h"
@@ -49,6 +50,7 @@
 #include "unattended/ui/adm_dlg_view.h"
 #include "unattended/ui/batch_manager_dlg_view.h"
 #include "unattended/ui/run_sql_enterprise_manager.h"
+#include "unattended/ui/run_server_settings.h"
 
 namespace {
 
@@ -110,6 +112,7 @@ CMainFrameView::CMainFrameView(CMainFrame& controller, WindowServices services, 
             this);
 
     m_controller.SetWindows(this);
+    m_services.app.m_runServerSettings = [this] { RunServerSettingsSheet(); };
     m_statusChanged = m_controller.statusChanged.connect([this] { RefreshStatus(); });
     m_closeRequested = m_controller.closeRequested.connect([this] { close(); });
     ApplyLayoutDirection(this, texts);
@@ -126,6 +129,7 @@ CMainFrameView::CMainFrameView(CMainFrame& controller, WindowServices services, 
 
 CMainFrameView::~CMainFrameView() {
     m_controller.SetWindows(nullptr);
+    m_services.app.m_runServerSettings = nullptr;
     m_factoryWindows.reset();
 }
 
@@ -488,6 +492,19 @@ OptionsPageViewServices CMainFrameView::OptionsServices() const {
 void CMainFrameView::RunOptionsSheet(QWidget* owner, const std::string& caption, std::string_view first_page) {
     COptionsDlg sheet(caption, first_page);
     COptionsDlgView(sheet, OptionsServices(), owner).exec();
+}
+
+// Over the options sheet that asks for it, with the open site's tables.
+void CMainFrameView::RunServerSettingsSheet() {
+    CTarvApp& app = m_services.app;
+    ServerSettingsSite site;
+    site.tables = ServerTablesOf(app.GetDocument(), m_services.services.texts);
+    site.defaultFolder = app.SitesFolder();
+    site.oldGenerationOffered = app.m_bUseContractNumber != 0;
+    site.serverRunning = (app.commandBusyMask & CPanel::kServerMode) != 0;
+    site.is24HourClock = !m_services.is24HourClock || m_services.is24HourClock();
+    QWidget* owner = QApplication::activeModalWidget();
+    RunServerSettings(m_services.services, std::move(site), owner ? owner : this);
 }
 
 bool CMainFrameView::RunNewSite(int first_tab, bool tab_switch) {

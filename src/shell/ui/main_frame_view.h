@@ -113,6 +113,8 @@ private:
     QString PopupText(int text_id, const char* text) const;
     // The options sheet over an owner window, on the page of an id.
     void RunOptionsSheet(QWidget* owner, const std::string& caption, std::string_view first_page);
+    // The server options sheet (the Advanced page's "Settings...").
+    void RunServerSettingsSheet();
     // What the sites' windows and the options pages are handed.
     SitesWindowServices SitesServices();
     OptionsPageViewServices OptionsServices() const;
