@@ -23,9 +23,9 @@
 #include "editing/ui/sel_model_dlg_view.h"
 #include "editing/ui/set_sys_time_dlg_view.h"
 #include "editing/ui/update_login_data_dlg_view.h"
-#include "editing/update_login_data_dlg.h"
 #include "editing/ui/zone_name_update_dlg_view.h"
 #include "editing/ui/zone_record_view.h"
+#include "editing/update_login_data_dlg.h"
 #include "editing/zone_name_update_dlg.h"
 #include "editing/zone_record.h"
 #include "model/app_services.h"
@@ -183,7 +183,8 @@ TEST_F(DialogViews, ZoneRecordReadOnly) {
     EXPECT_EQ(view.windowTitle(), "Zone 05 settings");
     EXPECT_EQ(grid->rowCount(), 1);
     EXPECT_EQ(grid->columnCount(), controller.LeadingColumns() + static_cast<int>(controller.Headings().size()));
-    EXPECT_EQ(grid->item(0, controller.LeadingColumns() + 1)->text(), "Z03: " + ToQString(site.Table(5).GetValue(2, 2)));
+    EXPECT_EQ(grid->item(0, controller.LeadingColumns() + 1)->text(),
+              "Z03: " + ToQString(site.Table(5).GetValue(2, 2)));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                       grid->visualRect(grid->model()->index(0, controller.LeadingColumns() + 2)).center());
     EXPECT_EQ(grid->findChild<QComboBox*>("cellList"), nullptr);  // read-only: no editor
