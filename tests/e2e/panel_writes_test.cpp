@@ -234,8 +234,7 @@ TEST_F(PanelWrites, AReadAfterACancelledUploadIsNotCancelled) {
     loop.runFor(100);
     int blocks = 0;
     panel->setTrace([&](panelsim::Direction direction, const panelsim::Bytes& frame) {
-        if (direction == panelsim::Direction::ToPc && frame[1] == 0x33 && ++blocks == 2)
-            session.Transfers().RequestAbortUpload();
+        if (direction == panelsim::Direction::ToPc && frame[1] == 0x33 && ++blocks == 2) session.Transfers().RequestAbortUpload();
     });
     ASSERT_TRUE(session.CustomizedFullUpload(2));
     EXPECT_TRUE(WaitWhileFlags(CPanel::kWholeUpload));

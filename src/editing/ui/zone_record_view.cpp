@@ -8,9 +8,11 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
-#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 
+#include "editing/main_table.h"
+#include "editing/ui/grid_pictures.h"
 #include "editing/zone_record.h"
 #include "model/ui/qt_text.h"
 #include "model/ui/translate_qt.h"
@@ -23,6 +25,19 @@ QColor FromColorRef(std::uint32_t colour) {
                   static_cast<int>((colour >> 16) & 0xFF));
 }
 
+// The drop-down picture stands at the cell's far end: the right, or the
+// left in a right-to-left layout.
+class TrailingPictureDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->decorationPosition = QStyleOptionViewItem::Right;
+    }
+};
+
 }  // namespace
 
 ZoneRecordView::ZoneRecordView(ZoneRecord& controller, const Texts& texts, QWidget* parent)
@@ -32,6 +47,7 @@ ZoneRecordView::ZoneRecordView(ZoneRecord& controller, const Texts& texts, QWidg
     if (!m_controller.Caption().empty()) setWindowTitle(ToQString(m_controller.Caption()));
     QTableWidget* grid = m_ui->recordGrid;
     grid->verticalHeader()->hide();
+    grid->setItemDelegate(new TrailingPictureDelegate(grid));
     QFont bold = grid->horizontalHeader()->font();
     bold.setBold(true);
     grid->horizontalHeader()->setFont(bold);
@@ -72,7 +88,7 @@ void ZoneRecordView::Refresh() {
     for (const std::string& heading : headings) titles << ToQString(heading);
     grid->setHorizontalHeaderLabels(titles);
     if (lead > 0) grid->setItem(0, 0, new QTableWidgetItem(ToQString(m_controller.RecordNumberText())));
-    const QIcon arrow = style()->standardIcon(QStyle::SP_ArrowDown);
+    const QIcon arrow(GridPicture(CMainTable::kListMarkerLarge));
     for (std::size_t i = 0; i < cells.size(); ++i) {
         auto* item = new QTableWidgetItem(ToQString(cells[i]));
         if (m_controller.HasDropDown(static_cast<int>(i))) item->setIcon(arrow);
