@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <sstream>
 
 #include "editing/factory_memory_tools.h"
 #include "editing/hex_file_reader.h"
@@ -269,6 +270,34 @@ bool CFactoryParameters::ResetMemory() {
     if (m_messages.ShowMessage(question, platform::mb::YesNo) != platform::mb::IdYes) return false;
     const FactoryMemoryTools::ResetResult result = m_tools.ResetMemory(FillByte());
     return result.connected && result.failures == 0 && !result.cancelled;
+}
+
+bool CFactoryParameters::OnHexLineCommand(int line, HexLineCommand command) {
+    if (line < 0 || line >= static_cast<int>(m_hexLines.size())) return false;
+    // ":CC AAAA 00 DD..DD SS": blank-separated count, address, type, data.
+    std::vector<std::string> fields;
+    std::istringstream words(m_hexLines[static_cast<std::size_t>(line)]);
+    for (std::string word; words >> word;) fields.push_back(word);
+    if (fields.size() < 4 || fields[0].size() < 2) return false;
+    const auto count = static_cast<std::size_t>(std::strtoul(fields[0].c_str() + 1, nullptr, 16));
+    const auto address = static_cast<std::uint32_t>(std::strtoul(fields[1].c_str(), nullptr, 16));
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t at = 0; at + 1 < fields[3].size(); at += 2)
+        bytes.push_back(static_cast<std::uint8_t>(std::strtoul(fields[3].substr(at, 2).c_str(), nullptr, 16)));
+    if (command == HexLineCommand::DownloadLine) {
+        if (m_tools.SendBlock(bytes, address)) return true;
+        m_messages.ShowMessage("faled to send message", platform::mb::Ok);
+        return false;
+    }
+    const bool read = m_panel.ReadMemory(address, 8) && m_panel.ReadMemory(address + 8, 8);
+    if (!read) {
+        m_messages.ShowMessage("Fail to upload the line", platform::mb::Ok);
+        return false;
+    }
+    const std::vector<std::uint8_t> image = m_panel.Image().Read(address, count);
+    m_hexLines[static_cast<std::size_t>(line)] = FactoryMemoryTools::HexLine(image, address);
+    changed.notify();
+    return true;
 }
 
 bool CFactoryParameters::ShowHexFile(const std::string& file_name) {

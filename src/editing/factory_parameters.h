@@ -73,6 +73,11 @@ public:
     // Lists the records of a HEX file (nothing, and told, when it is refused).
     bool ShowHexFile(const std::string& file_name);
     const std::vector<std::string>& HexLines() const { return m_hexLines; }
+    // The listed line's popup: its bytes written to the panel at its
+    // address, or the panel's 16 bytes there read into the image and the
+    // line shown again from it. False (and told) when that failed.
+    enum class HexLineCommand { DownloadLine, UploadLine };
+    bool OnHexLineCommand(int line, HexLineCommand command);
 
     platform::Signal<> changed;
 

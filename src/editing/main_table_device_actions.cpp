@@ -1,7 +1,7 @@
 // Cells of the device tables that start an action on their row's device
 // rather than take a value: the device's settings in the zone record, the
 // device action dialog that adds or deletes it, the removal of a radio
-// identifier, or the blinking of the device's light.
+// identifier (the zone record blinks the device's light while it is open).
 
 #include <memory>
 
@@ -13,19 +13,16 @@
 #include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "model/tarv_model.h"
-#include "panel/devtype_device_indicator.h"
 #include "panel/panel.h"
 #include "panel/panel_lookups.h"
 #include "platform/presenter.h"
 #include "platform/text.h"
-#include "protocol/enrollment_bridge.h"
 #include "registry/app_context.h"
 
 namespace {
 
 constexpr int kArmedHome = 4;
 constexpr int kArmedAway = 5;
-constexpr std::uint64_t kIndicatorTimeout = 15;
 
 bool ModelHasDeviceCells() {
     const CTarvModel* model = GetOpenModel();
@@ -79,25 +76,10 @@ void CMainTable::DeviceCellAction(int grid_row, int grid_col, bool check_box) {
         if (!companion) return;
         if (m_host) m_host->ShowZoneRecord(*companion, record, device_text, false);
     } else if (table->GetKind() == TableKind::Devices && !open) {
+        // On newer panels the zone record blinks the device's light from
+        // before it shows until it has closed.
         if (CTableDef* settings = FindTableById(config_id); settings && m_host)
             m_host->ShowZoneRecord(*settings, record, device_text, false);
-        if (theApp().panelProtocolVersion >= 3 && config_id == TableId::RepeaterCompanion) {
-            int type = 3;
-            std::vector<std::uint8_t> numbers;
-            bool whole = false;
-            panel.CollectSelectedDevices(type, numbers, whole, false, false);
-            const auto t = static_cast<std::uint16_t>(type);
-            const auto index = static_cast<std::uint16_t>(record);
-            if (panel.IsDeviceEnrolled(t, index) && type != DeviceType::Keyfob) {
-                std::uint8_t first = 0;
-                std::uint8_t second = 0;
-                panel.GetCodeBytes(first, second);
-                const auto sub_type = static_cast<std::uint8_t>(panel.GetDeviceData().GetSubType(t, index) & 0xFF);
-                devtype_deviceIndicator command(cmd_start_led_blinking, static_cast<std::uint32_t>(type), sub_type,
-                                                index, first, second, kIndicatorTimeout);
-                submit_command(command);
-            }
-        }
         RunLinkCodeAction(*table, record, column);
         return;
     }

@@ -705,6 +705,9 @@ bool PanelTransfers::UploadRange(std::uint32_t address, std::uint32_t length, co
     if (!(m_panel.m_sessionFlags & CPanel::kLoggedIn) || length == 0 || address >= m_panel.Image().Size() ||
         length > m_panel.Image().Size() - address)
         return false;
+    // The image keeps the panel's bytes below the protocol's address limit
+    // only: a range that reaches it could never arrive whole.
+    if (static_cast<std::uint64_t>(address) + length > ProtocolAddressLimit()) return false;
     m_panel.m_sessionFlags |= CPanel::kListUpload;
     m_panel.m_nDataFrames = 0;
     m_bAbortUpload = false;

@@ -17,6 +17,8 @@ class CCatalogDlg;
 class CScheduler;
 class CSetSysTimeDlg;
 class CUpdateLoginDataDlg;
+class CZoneNameUpdateDLg;
+class ZoneRecord;
 
 struct SitesChoice {
     int result = 0;  // CClientsDlg::SitesResult; 0 when closed with Exit
@@ -78,6 +80,10 @@ public:
     virtual void RunBypass(CBypassDlg& /*bypass*/) {}
     // The zone selection dialog over its controller; true after OK.
     virtual bool RunZoneSelection(CZoneSelDlg& /*selection*/) { return false; }
+    // The zone record dialog over its controller, modally.
+    virtual void RunZoneRecord(ZoneRecord& /*record*/) {}
+    // The custom zone names dialog over its controller, modally.
+    virtual void RunZoneNameUpdate(CZoneNameUpdateDLg& /*dialog*/) {}
     // The memory map, and a new factory parameter window (the Debug menu).
     virtual void ShowMemoryMap() {}
     virtual void ShowFactoryParameters() {}

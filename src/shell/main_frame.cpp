@@ -10,6 +10,7 @@
 #include "editing/action_on_new_device_dlg.h"
 #include "editing/main_table.h"
 #include "editing/zone_sel_dlg.h"
+#include "editing/zone_record.h"
 #include "editing/scheduler.h"
 #include "link/com_dlg.h"
 #include "link/dbg_comm_monitor.h"
@@ -165,8 +166,20 @@ std::optional<std::string> CMainFrame::SelectZone(CTableDef& zone_names, const s
     return selection.selectionText;
 }
 
-void CMainFrame::ShowZoneRecord(CTableDef& /*table*/, int /*record*/, const std::string& /*caption*/,
-                                bool /*editable*/) {}
+void CMainFrame::ShowZoneRecord(CTableDef& table, int record, const std::string& caption, bool editable) {
+    if (!m_windows) return;
+    AppContext& context = AppContext::current();
+    ZoneRecord dialog(context.panel(), context.app(), context.service(), context.services().texts,
+                      [this](int frequency_hz, int duration_ms) { Beep(frequency_hz, duration_ms); });
+    dialog.recordTable = &table;
+    dialog.recordIndex = record;
+    dialog.titleText = caption;
+    dialog.readOnly = !editable;
+    // The device's light blinks from here until the controller ends,
+    // however the window was closed.
+    dialog.OnInitDialog();
+    m_windows->RunZoneRecord(dialog);
+}
 
 std::unique_ptr<DeviceActionDialog> CMainFrame::CreateDeviceActionDialog() {
     AppContext& context = AppContext::current();
@@ -259,9 +272,8 @@ bool CMainFrame::IsCommandAllowed(int command_id) const {
 }
 
 bool CMainFrame::IsAvailable(int command_id) {
-    // The zone-name dialog, server mode, account data.
-    static constexpr int kWithoutWindow[] = {cmd::kCustomizeZoneNames, cmd::kServerMode,
-                                             cmd::kAccountDataForDownload};
+    // Server mode, account data.
+    static constexpr int kWithoutWindow[] = {cmd::kServerMode, cmd::kAccountDataForDownload};
     return std::find(std::begin(kWithoutWindow), std::end(kWithoutWindow), command_id) == std::end(kWithoutWindow);
 }
 

@@ -14,6 +14,7 @@
 #include "editing/main_table.h"
 #include "editing/set_sys_time_dlg.h"
 #include "editing/update_login_data_dlg.h"
+#include "editing/zone_name_update_dlg.h"
 #include "link/com_dlg.h"
 #include "link/progress_dlg.h"
 #include "model/app_services.h"
@@ -214,9 +215,13 @@ void CMainFrame::OnCatalogAndSerial() {
 }
 
 void CMainFrame::OnCustomizeZoneNames() {
-    // The zone-name dialog belongs to the editing part; until it exists the
-    // command commits the grid's edit and does nothing more.
     CommitTableEdit();
+    if (!m_windows) return;
+    AppContext& context = AppContext::current();
+    CZoneNameUpdateDLg dialog(context.panel(), context.app(), context.service(), context.services().messages,
+                              [this](const std::string& text) { SetMessagePaneText(text); });
+    m_windows->RunZoneNameUpdate(dialog);
+    UpdateAllViews(0);
 }
 
 void CMainFrame::OnUploadCustomZoneNames() {

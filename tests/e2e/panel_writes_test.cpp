@@ -278,4 +278,30 @@ TEST_F(PanelWrites, ARangeBeyond64KIsUploadedWithTheExtendedRequest) {
     EXPECT_EQ(ImageRange(0x10100, 300), bytes);
 }
 
+TEST_F(PanelWrites, ARangeThatReachesTheAddressLimitIsRefusedBeforeAnythingIsSent) {
+    // The image keeps no byte at the limit (0x1FFFF here): a read that asks
+    // for it cannot land whole and must not be reported as read.
+    auto config = panelsim::PanelConfig::preset("harbour64");
+    ASSERT_TRUE(config);
+    StartPanel("harbour64");
+    config->protocolGeneration = 3;
+    panel = std::make_unique<panelsim::SimulatedPanel>(loop, *config);
+    panel->attach(pipe->b());
+    site.test.context().app().panelProtocolVersion = 3;
+    panel->memory().poke(0x1FFF0, std::vector<std::uint8_t>(15, 0x5A));
+    session.Image().Fill(0x1FFF0, 16, 0x11);
+    ASSERT_TRUE(LogIn());
+    const struct {
+        std::uint32_t address;
+        std::uint32_t length;
+        bool read;
+    } cases[] = {{1, 0x1FFFF, false}, {0x1FFF0, 16, false}, {0x1FFFF, 1, false}, {0x1FFF0, 15, true}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(session.UploadRange(c.address, c.length, ""), c.read) << std::hex << c.address << "+" << c.length;
+        EXPECT_EQ(session.GetSessionFlags(), CPanel::kLoggedIn);
+    }
+    EXPECT_EQ(ImageRange(0x1FFF0, 15), std::vector<std::uint8_t>(15, 0x5A));
+    EXPECT_EQ(ImageRange(0x1FFFF, 1)[0], 0x11);
+}
+
 }  // namespace

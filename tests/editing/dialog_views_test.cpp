@@ -23,7 +23,11 @@
 #include "editing/ui/sel_model_dlg_view.h"
 #include "editing/ui/set_sys_time_dlg_view.h"
 #include "editing/ui/update_login_data_dlg_view.h"
+#include "editing/ui/zone_name_update_dlg_view.h"
+#include "editing/ui/zone_record_view.h"
 #include "editing/update_login_data_dlg.h"
+#include "editing/zone_name_update_dlg.h"
+#include "editing/zone_record.h"
 #include "model/app_services.h"
 #include "model/service.h"
 #include "model/table_def.h"
@@ -160,6 +164,78 @@ TEST_F(DialogViews, SelectModel) {
     EXPECT_EQ(controller.Rows()[1].typeKey,
               std::to_string(controller.Rows()[1].model->type * 256 + controller.Rows()[1].model->subtype));
     SaveScreenshot(view, "select-model");
+}
+
+TEST_F(DialogViews, ZoneRecordReadOnly) {
+    AppContext& context = site.test.context();
+    site.Table(35).SetValue(4, 1, "Z03: Hall");
+    ZoneRecord controller(context.panel(), context.app(), context.service(), texts());
+    controller.recordTable = &site.Table(35);
+    controller.recordIndex = 4;
+    controller.titleText = "Zone 05 settings";
+    controller.readOnly = true;
+    controller.OnInitDialog();
+    ZoneRecordView view(controller, texts());
+    view.resize(620, 130);
+    view.show();
+    auto* grid = view.findChild<QTableWidget*>("recordGrid");
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(view.windowTitle(), "Zone 05 settings");
+    EXPECT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(grid->columnCount(), controller.LeadingColumns() + static_cast<int>(controller.Headings().size()));
+    EXPECT_EQ(grid->item(0, controller.LeadingColumns() + 1)->text(),
+              "Z03: " + ToQString(site.Table(5).GetValue(2, 2)));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(0, controller.LeadingColumns() + 2)).center());
+    EXPECT_EQ(grid->findChild<QComboBox*>("cellList"), nullptr);  // read-only: no editor
+    SaveScreenshot(view, "zone-record-read-only");
+}
+
+TEST_F(DialogViews, ZoneRecordEditsAChoice) {
+    AppContext& context = site.test.context();
+    ZoneRecord controller(context.panel(), context.app(), context.service(), texts());
+    controller.recordTable = &site.Table(35);
+    controller.recordIndex = 0;
+    controller.OnInitDialog();
+    ZoneRecordView view(controller, texts());
+    view.resize(620, 130);
+    view.show();
+    EXPECT_EQ(view.windowTitle(), "Zone Record");
+    auto* grid = view.findChild<QTableWidget*>("recordGrid");
+    const int column = controller.LeadingColumns() + 2;  // Location
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, column)).center());
+    auto* list = grid->findChild<QComboBox*>("cellList");
+    ASSERT_NE(list, nullptr);
+    SaveScreenshot(view, "zone-record-editing");
+    list->setCurrentIndex(7);
+    list->activated(7);
+    EXPECT_EQ(site.Table(35).GetValue(0, 2), "Den");
+    EXPECT_EQ(grid->item(0, column)->text(), "Den");
+    // Esc only closes: the controller still holds the record.
+    QTest::keyClick(&view, Qt::Key_Escape);
+    EXPECT_FALSE(view.isVisible());
+}
+
+TEST_F(DialogViews, CustomZoneNames) {
+    AppContext& context = site.test.context();
+    CZoneNameUpdateDLg controller(context.panel(), context.app(), context.service(), context.service());
+    CZoneNameUpdateDLgView view(controller, texts());
+    view.show();
+    EXPECT_EQ(view.windowTitle(), "Customize Zone/Sensor Names");
+    auto* combo = view.findChild<QComboBox*>("entryCombo");
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->count(), 5);
+    EXPECT_EQ(combo->itemText(0), "Custom 1");
+    auto* edit = view.findChild<QLineEdit*>("newNameEdit");
+    QTest::keyClicks(edit, "Den");
+    EXPECT_EQ(controller.newName, "Den");
+    combo->setCurrentIndex(2);
+    combo->activated(2);
+    EXPECT_EQ(controller.Selected(), 2);
+    EXPECT_TRUE(edit->text().isEmpty());
+    EXPECT_TRUE(view.findChild<QPushButton*>("sendButton")->isEnabled());
+    QTest::keyClicks(edit, "Study room");
+    SaveScreenshot(view, "custom-zone-names");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "editing/factory_parameters.h"
+#include "editing/hex_file_writer.h"
 #include "factory_tools_fixture.h"
 
 namespace {
@@ -145,6 +146,51 @@ TEST_F(FactoryParametersTest, TheDebugLogIsDecoded) {
     std::ifstream file(folder / "dbgLog.txt", std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text.rfind(lines[0] + "\n\r", 0), 0u);
+}
+
+// The Hex File page's line popup: a listed line written to the panel at
+// its address (five hex digits past 0xFFFF), or read back from the panel.
+class HexLinePopup : public FactoryParametersTest {
+protected:
+    void List(std::uint32_t address, const std::vector<std::uint8_t>& bytes) {
+        const std::string file = (folder.path() / "lines.hex").string();
+        HexFileWriter writer(file);
+        ASSERT_TRUE(writer.Open());
+        ASSERT_TRUE(writer.WriteData(bytes, address));
+        ASSERT_TRUE(writer.Close());
+        ASSERT_TRUE(pages.ShowHexFile(file));
+        ASSERT_EQ(pages.HexLines().size(), 1u);
+    }
+    static std::vector<std::uint8_t> Counting(std::uint8_t first) {
+        std::vector<std::uint8_t> bytes(16);
+        for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(first + i);
+        return bytes;
+    }
+    using Command = CFactoryParameters::HexLineCommand;
+};
+
+TEST_F(HexLinePopup, DownloadLineWritesTheLinesBytesAtItsAddress) {
+    StartNewerPanel();
+    List(0x1FFE0, Counting(0x40));
+    EXPECT_TRUE(pages.HexLines()[0].starts_with(":10 1FFE0 00 4041"));
+    EXPECT_TRUE(pages.OnHexLineCommand(0, Command::DownloadLine));
+    EXPECT_EQ(PanelRange(0x1FFE0, 16), Counting(0x40));
+    panel->faults().goSilentAfter(0);
+    EXPECT_FALSE(pages.OnHexLineCommand(0, Command::DownloadLine));
+    EXPECT_TRUE(ShownText("faled to send message"));
+}
+
+TEST_F(HexLinePopup, UploadLineShowsThePanelsBytes) {
+    StartNewerPanel();
+    List(0x200, Counting(0x10));
+    panel->memory().poke(0x200, Counting(0xA0));
+    EXPECT_TRUE(pages.OnHexLineCommand(0, Command::UploadLine));
+    EXPECT_EQ(pages.HexLines()[0], FactoryMemoryTools::HexLine(Counting(0xA0), 0x200));
+    EXPECT_EQ(ImageRange(0x200, 16), Counting(0xA0));
+    panel->faults().goSilentAfter(0);
+    EXPECT_FALSE(pages.OnHexLineCommand(0, Command::UploadLine));
+    EXPECT_TRUE(ShownText("Fail to upload the line"));
+    EXPECT_FALSE(pages.OnHexLineCommand(5, Command::UploadLine));  // no such line
 }
 
 }  // namespace

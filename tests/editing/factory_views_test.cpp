@@ -8,10 +8,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include "editing/factory_parameters.h"
 #include "editing/hex_file_writer.h"
@@ -125,6 +127,21 @@ TEST_F(FactoryViewsTest, TheFactoryPagesShowTheirRowsAndSendEdits) {
     auto* list = view.findChild<QListWidget*>("hexList");
     ASSERT_EQ(list->count(), 3);
     EXPECT_TRUE(list->item(0)->text().startsWith(":10 0100 00 00050A0F"));
+    // A double-click on a line opens its popup; Upload Line shows the
+    // panel's bytes of that line.
+    auto* popup = view.findChild<QMenu*>("hexLineMenu");
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(popup->actions().size(), 2);
+    EXPECT_EQ(popup->actions()[0]->text(), "Download Line (2 Bytes)");
+    EXPECT_EQ(popup->actions()[1]->text(), "Upload Line (2 Bytes)");
+    panel->memory().poke(0x110, std::vector<std::uint8_t>(16, 0xC3));
+    QTimer::singleShot(0, popup, [popup] {
+        SaveScreenshot(*popup, "factory_parameters_hex_line_popup");
+        popup->setActiveAction(popup->actions()[1]);
+        QTest::keyClick(popup, Qt::Key_Return);
+    });
+    list->itemDoubleClicked(list->item(1));
+    EXPECT_TRUE(list->item(1)->text().startsWith(":10 0110 00 C3C3C3C3"));
     view.findChild<QComboBox*>("fillCombo")->setCurrentIndex(1);
     EXPECT_EQ(pages.FillByte(), 0x5A);
     SaveScreenshot(view, "factory_parameters_hex_file");

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include "editing/bypass_dlg.h"
@@ -117,7 +119,17 @@ TEST(ZoneSelectionView, ListsTheZonesAndOkChoosesTheSelectedOne) {
     ASSERT_EQ(list->topLevelItemCount(), static_cast<int>(selection.Rows().size()));
     EXPECT_EQ(list->currentItem(), list->topLevelItem(3));
     EXPECT_EQ(list->headerItem()->text(0), "Zone name");
+    // Every row has its zone-type icon; "None" has icon 0.
+    for (int r = 0; r < list->topLevelItemCount(); ++r) EXPECT_FALSE(list->topLevelItem(r)->icon(0).isNull()) << r;
     SaveScreenshot(view, "zone_selection");
+    // The list view shows the names alone, the details view every column.
+    Find<QToolButton>(view, "listButton")->click();
+    EXPECT_TRUE(list->isColumnHidden(2));
+    EXPECT_TRUE(list->header()->isHidden());
+    SaveScreenshot(view, "zone_selection_list");
+    Find<QToolButton>(view, "detailsButton")->click();
+    EXPECT_FALSE(list->isColumnHidden(2));
+    EXPECT_FALSE(list->header()->isHidden());
     QTreeWidgetItem* fourth = list->topLevelItem(4);
     list->setCurrentItem(fourth);
     QTest::mouseClick(Find<QPushButton>(view, "okButton"), Qt::LeftButton);

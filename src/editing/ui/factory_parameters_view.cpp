@@ -2,6 +2,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 
 #include "editing/factory_parameters.h"
@@ -34,6 +36,11 @@ CFactoryParametersView::CFactoryParametersView(CFactoryParameters& controller, c
         m_controller.ResetMemory();
         m_ui->resetButton->setEnabled(true);
     });
+    m_hexLineMenu = new QMenu(this);
+    m_hexLineMenu->setObjectName("hexLineMenu");
+    m_hexLineMenu->addAction(tr("Download Line (2 Bytes)"))->setObjectName("downloadLineAction");
+    m_hexLineMenu->addAction(tr("Upload Line (2 Bytes)"))->setObjectName("uploadLineAction");
+    connect(m_ui->hexList, &QListWidget::itemDoubleClicked, this, &CFactoryParametersView::OnHexLineMenu);
     connect(m_ui->fillCombo, &QComboBox::currentIndexChanged, this,
             [this](int index) { m_controller.SetFillChoice(index); });
     m_changed = m_controller.changed.connect([this] { Refresh(); });
@@ -41,6 +48,17 @@ CFactoryParametersView::CFactoryParametersView(CFactoryParameters& controller, c
 }
 
 CFactoryParametersView::~CFactoryParametersView() = default;
+
+void CFactoryParametersView::OnHexLineMenu(QListWidgetItem* item) {
+    const int line = m_ui->hexList->row(item);
+    if (line < 0) return;
+    const QRect at = m_ui->hexList->visualItemRect(item);
+    const QAction* chosen = m_hexLineMenu->exec(m_ui->hexList->viewport()->mapToGlobal(at.bottomLeft()));
+    if (!chosen) return;
+    const QList<QAction*> actions = m_hexLineMenu->actions();
+    m_controller.OnHexLineCommand(line, chosen == actions.value(0) ? CFactoryParameters::HexLineCommand::DownloadLine
+                                                                   : CFactoryParameters::HexLineCommand::UploadLine);
+}
 
 void CFactoryParametersView::BuildRows() {
     for (int k = 0; k < factory_pages::kRowsPerPage; ++k) {

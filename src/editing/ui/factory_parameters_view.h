@@ -2,7 +2,9 @@
 // The factory tool's window over CFactoryParameters: a tab per page, the
 // page's rows (name, address, an editable value, the value in the other
 // base, and a Download button), the decoded debug log, and the Hex File
-// page's list and commands. "OK" closes it; Escape only hides it.
+// page's list and commands (a double-click on a listed line offers
+// "Download Line (2 Bytes)" and "Upload Line (2 Bytes)"). "OK" closes it;
+// Escape only hides it.
 
 #include <QDialog>
 
@@ -17,6 +19,8 @@
 class CFactoryParameters;
 class QLabel;
 class QLineEdit;
+class QListWidgetItem;
+class QMenu;
 class QPushButton;
 class Texts;
 
@@ -55,10 +59,13 @@ private:
     void TakeEdits();
     void OnDownloadPage();
     void OnUploadPage();
+    // A double-click on a listed HEX line: the line's popup.
+    void OnHexLineMenu(QListWidgetItem* item);
 
     CFactoryParameters& m_controller;
     std::unique_ptr<Ui::CFactoryParametersView> m_ui;
     FileChooser m_chooseFile;
+    QMenu* m_hexLineMenu = nullptr;  // owned by the window
     std::vector<RowWidgets> m_rows;
     platform::Connection m_changed;
 };

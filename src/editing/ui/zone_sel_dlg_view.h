@@ -1,7 +1,9 @@
 #pragma once
 // The zone selection dialog's window: the controller's rows (editing/
-// zone_sel_dlg.h) in a list with five columns, check boxes for table 63;
-// OK, Enter and a double-click choose, Cancel leaves the choice empty.
+// zone_sel_dlg.h) in a list with five columns, each row with its zone-type
+// icon, check boxes for table 63; OK, Enter and a double-click choose,
+// Cancel leaves the choice empty. The details button shows the columns, the
+// list button the names alone.
 
 #include <QDialog>
 
@@ -21,6 +23,8 @@ public:
     ~CZoneSelDlgView() override;
 
     void accept() override;
+    void OnDetailsView();
+    void OnListView();
 
 private:
     CZoneSelDlg& m_controller;

@@ -23,6 +23,8 @@
 #include "editing/ui/keypilot_dlg_view.h"
 #include "editing/ui/main_table_view.h"
 #include "editing/ui/zone_sel_dlg_view.h"
+#include "editing/ui/zone_name_update_dlg_view.h"
+#include "editing/ui/zone_record_view.h"
 #include "editing/ui/action_on_new_device_dlg_view.h"
 #include "editing/ui/catalog_dlg_view.h"
 #include "editing/ui/set_sys_time_dlg_view.h"
@@ -580,6 +582,16 @@ void CMainFrameView::RunBypass(CBypassDlg& bypass) {
 
 bool CMainFrameView::RunZoneSelection(CZoneSelDlg& selection) {
     return CZoneSelDlgView(selection, m_services.services.texts, this).exec() == QDialog::Accepted;
+}
+
+void CMainFrameView::RunZoneRecord(ZoneRecord& record) {
+    // Over the grid's dialog when one is open (the device action).
+    QWidget* parent = QApplication::activeModalWidget();
+    ZoneRecordView(record, m_services.services.texts, parent ? parent : this).exec();
+}
+
+void CMainFrameView::RunZoneNameUpdate(CZoneNameUpdateDLg& dialog) {
+    CZoneNameUpdateDLgView(dialog, m_services.services.texts, this).exec();
 }
 
 void CMainFrameView::ShowAbout() { CAboutDlg(m_services.services.texts, this).exec(); }

@@ -84,6 +84,8 @@ public:
     void RunKeypilot(CKeypilotDlg& keypad) override;
     void RunBypass(CBypassDlg& bypass) override;
     bool RunZoneSelection(CZoneSelDlg& selection) override;
+    void RunZoneRecord(ZoneRecord& record) override;
+    void RunZoneNameUpdate(CZoneNameUpdateDLg& dialog) override;
     void ShowAbout() override;
     void Print() override;
     void PrintPreview() override;
