@@ -1,6 +1,9 @@
 #include "sites/site_row_path.h"
 
+#include <dirent.h>
+
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "sites/folder_walk.h"
@@ -22,6 +25,29 @@ bool SameFile(const std::filesystem::path& a, const std::string& b) {
 std::string Resolve(const std::string& row_path) {
     const std::filesystem::path found = sites_walk::ExistingFileIgnoringCase(row_path);
     return found.empty() ? row_path : found.string();
+}
+
+std::string ListResolver::Resolve(const std::string& row_path) {
+    const std::filesystem::path given(row_path);
+    if (given.is_absolute() && given.has_filename()) {
+        const auto& files = FilesOf(given.parent_path().string());
+        if (files && files->count(given.filename().string())) return row_path;
+    }
+    return site_row_path::Resolve(row_path);
+}
+
+const std::optional<std::unordered_set<std::string>>& ListResolver::FilesOf(const std::string& folder) {
+    auto [entry, added] = m_folders.try_emplace(folder);
+    if (!added) return entry->second;
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(folder.c_str()), &::closedir);
+    if (!listing) return entry->second;
+    std::unordered_set<std::string> files;
+    // Only what the folder itself says is a regular file: a link, or an
+    // entry of a type the folder does not tell, is left to the full rule.
+    while (const dirent* item = ::readdir(listing.get()))
+        if (item->d_type == DT_REG) files.emplace(item->d_name);
+    entry->second = std::move(files);
+    return entry->second;
 }
 
 bool LeadsElsewhere(const std::string& row_path, const std::string& file) {
