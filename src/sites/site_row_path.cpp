@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string_view>
 #include <system_error>
 
 #include "sites/folder_walk.h"
@@ -28,10 +29,16 @@ std::string Resolve(const std::string& row_path) {
 }
 
 std::string ListResolver::Resolve(const std::string& row_path) {
-    const std::filesystem::path given(row_path);
-    if (given.is_absolute() && given.has_filename()) {
-        const auto& files = FilesOf(given.parent_path().string());
-        if (files && files->count(given.filename().string())) return row_path;
+    // An absolute path split at its last separator: the folder listed, the
+    // name looked up in it (none after the separator: no file).
+    const std::size_t slash = row_path.rfind('/');
+    if (!row_path.empty() && row_path.front() == '/' && slash + 1 < row_path.size()) {
+        const std::string_view folder = std::string_view(row_path).substr(0, slash + 1);
+        if (!m_lastFiles || folder != m_lastFolder) {
+            m_lastFolder = folder;
+            m_lastFiles = &FilesOf(m_lastFolder);
+        }
+        if (*m_lastFiles && (*m_lastFiles)->count(row_path.substr(slash + 1))) return row_path;
     }
     return site_row_path::Resolve(row_path);
 }

@@ -28,6 +28,9 @@ private:
     const std::optional<std::unordered_set<std::string>>& FilesOf(const std::string& folder);
 
     std::unordered_map<std::string, std::optional<std::unordered_set<std::string>>> m_folders;
+    // The folder of the row before: rows of one folder come together.
+    std::string m_lastFolder;
+    const std::optional<std::unordered_set<std::string>>* m_lastFiles = nullptr;
 };
 
 // Whether the row's path leads to another file than `file`, or the disk
