@@ -1,11 +1,19 @@
 // A whole upload of the older sample panel on real time over loopback:
 // through the simulated gateway network (login control, gateway, the panel
 // on the gateway's bus) and, side by side, over plain TCP/IP to the same
-// simulated panel. Reported per run: the wall time and the frames sent.
+// simulated panel. Judged with the simulators in a process of their own, as
+// a real network and panel are; the same runs with the simulators on the
+// program's own loop are shown beside (there they take turns with the
+// program, so their own time counts in its figure). Reported per run: the
+// wall time, and in-process the frames sent.
 // Goal: within 1.1 times plain TCP/IP.
 
 #include <arpa/inet.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 
@@ -33,6 +41,110 @@ namespace {
 
 constexpr const char* kPreset = "classic30";
 constexpr std::int32_t kOwner = 77;
+
+std::unique_ptr<panelsim::SimulatedPanel> MakePanel(platform::Loop& loop) {
+    auto config = panelsim::PanelConfig::preset(kPreset);
+    auto panel = std::make_unique<panelsim::SimulatedPanel>(loop, *config);
+    for (int i = 0; i < 60; ++i)
+        panel->logEvent(static_cast<std::uint8_t>(1 + i % 20), static_cast<std::uint8_t>('A' + i % 5));
+    return panel;
+}
+
+std::unique_ptr<gatewaysim::GatewayNetworkSim> MakeNetwork(platform::Loop& loop) {
+    auto net = std::make_unique<gatewaysim::GatewayNetworkSim>(loop);
+    net->directory.serviceAccounts = {{"service", "s3rvice", kOwner}};
+    net->directory.users = {{"alice", "wonder", kOwner}};
+    net->directory.gateways = {{17, kOwner, "North office", {}}};
+    if (!net->startWithRouterPort(2000)) return nullptr;
+    return net;
+}
+
+// The simulators in a child process on a loop of their own: the panel
+// behind the gateway network, or behind a plain TCP listener. The child
+// says where it listens ("ADDRESS PORT") and serves until its control pipe
+// closes.
+class SimulatorProcess {
+public:
+    enum class Kind { Gateway, Tcp };
+
+    explicit SimulatorProcess(Kind kind) {
+        int where[2];
+        int control[2];
+        if (::pipe(where) != 0) return;
+        if (::pipe(control) != 0) {
+            ::close(where[0]);
+            ::close(where[1]);
+            return;
+        }
+        std::fflush(nullptr);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(where[0]);
+            ::close(control[1]);
+            ::_exit(Serve(kind, where[1], control[0]));
+        }
+        ::close(where[1]);
+        ::close(control[0]);
+        control_ = control[1];
+        if (pid_ < 0) {
+            ::close(where[0]);
+            return;
+        }
+        char line[128] = {};
+        std::size_t length = 0;
+        while (length + 1 < sizeof line) {
+            const ssize_t got = ::read(where[0], line + length, 1);
+            if (got <= 0 || line[length] == '\n') break;
+            ++length;
+        }
+        line[length] = 0;
+        ::close(where[0]);
+        char address[64] = {};
+        if (std::sscanf(line, "%63s %d", address, &port) == 2) this->address = address;
+    }
+    ~SimulatorProcess() {
+        if (control_ >= 0) ::close(control_);
+        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+    }
+    SimulatorProcess(const SimulatorProcess&) = delete;
+    SimulatorProcess& operator=(const SimulatorProcess&) = delete;
+
+    bool Listening() const { return !address.empty(); }
+
+    std::string address;
+    int port = 0;
+
+private:
+    static int Serve(Kind kind, int where, int control) {
+        platform::PollLoop loop;
+        auto panel = MakePanel(loop);
+        std::unique_ptr<gatewaysim::GatewayNetworkSim> net;
+        std::unique_ptr<gatewaysim::GatewayBusLine> bus;
+        std::unique_ptr<panelsim::TcpPanelServer> tcp;
+        std::string line = "none 0\n";
+        if (kind == Kind::Gateway) {
+            net = MakeNetwork(loop);
+            if (net) {
+                bus = std::make_unique<gatewaysim::GatewayBusLine>(loop, *net->gateway(17), 3);
+                panel->attach(*bus);
+                line = net->router.address() + " " + std::to_string(net->router.port()) + "\n";
+            }
+        } else {
+            tcp = std::make_unique<panelsim::TcpPanelServer>(loop, *panel);
+            std::string error;
+            if (tcp->listen("127.0.0.1", 0, &error)) line = "127.0.0.1 " + std::to_string(tcp->port()) + "\n";
+        }
+        if (::write(where, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return 1;
+        ::close(where);
+        pollfd closed{control, POLLIN, 0};
+        while (::poll(&closed, 1, 0) == 0) loop.runFor(20);
+        panel->detach();
+        return 0;
+    }
+
+    pid_t pid_ = -1;
+    int control_ = -1;
+};
 
 class QuietPresenter : public platform::Presenter {
 public:
@@ -63,9 +175,6 @@ public:
         app.m_models.LoadAll(root_ / "home");
         app.SetDocument(std::make_unique<CTarvDoc>());
         auto config = panelsim::PanelConfig::preset(kPreset);
-        panel = std::make_unique<panelsim::SimulatedPanel>(loop, *config);
-        for (int i = 0; i < 60; ++i)
-            panel->logEvent(static_cast<std::uint8_t>(1 + i % 20), static_cast<std::uint8_t>('A' + i % 5));
         app.GetDocument()->SetModel(
             app.m_models.FindModel(CTarvModel::MakeKey(0, config->identity.type, config->identity.subtype)));
         app.GetDocument()->NewFromTemplate();
@@ -74,7 +183,7 @@ public:
     ~LoopbackSession() {
         if (LoggedIn()) context->panel().Logout(false);
         loop.runUntil([&] { return context->comDlg().connectionState == kClosed; }, 5000);
-        panel->detach();
+        if (panel) panel->detach();
         tcp.reset();
         busLine.reset();
         context->comDlg().Destroy();
@@ -84,20 +193,31 @@ public:
         std::filesystem::remove_all(root_, ignored);
     }
 
+    // The simulators on this session's loop.
     bool OverGateway() {
-        net = std::make_unique<gatewaysim::GatewayNetworkSim>(loop);
-        net->directory.serviceAccounts = {{"service", "s3rvice", kOwner}};
-        net->directory.users = {{"alice", "wonder", kOwner}};
-        net->directory.gateways = {{17, kOwner, "North office", {}}};
-        if (!net->startWithRouterPort(2000)) return false;
+        panel = MakePanel(loop);
+        net = MakeNetwork(loop);
+        if (!net) return false;
         busLine = std::make_unique<gatewaysim::GatewayBusLine>(loop, *net->gateway(17), 3);
         panel->attach(*busLine);
+        return OverGateway(net->router.address());
+    }
+    bool OverTcp() {
+        panel = MakePanel(loop);
+        tcp = std::make_unique<panelsim::TcpPanelServer>(loop, *panel);
+        std::string error;
+        if (!tcp->listen("127.0.0.1", 0, &error)) return false;
+        return OverTcp(tcp->port());
+    }
+
+    // A gateway network whose router listens at router_address.
+    bool OverGateway(const std::string& router_address) {
         InstallGatewayLink(*context);
         CService& service = context->service();
         service.WriteSetting(comm_settings::WorkingModeSection(0), "Mode", "9");
         const std::string section = comm_settings::ModeSection(Gateway, 0);
         in_addr router{};
-        ::inet_pton(AF_INET, net->router.address().c_str(), &router);
+        ::inet_pton(AF_INET, router_address.c_str(), &router);
         const std::uint32_t address = ntohl(router.s_addr);
         for (int i = 0; i < 4; ++i)
             service.WriteSetting(section, "GWIPAddressField" + std::to_string(i + 1),
@@ -111,14 +231,12 @@ public:
         return LogIn();
     }
 
-    bool OverTcp() {
-        tcp = std::make_unique<panelsim::TcpPanelServer>(loop, *panel);
-        std::string error;
-        if (!tcp->listen("127.0.0.1", 0, &error)) return false;
+    // A panel listening on 127.0.0.1:port.
+    bool OverTcp(int port) {
         CService& service = context->service();
         service.WriteSetting(comm_settings::WorkingModeSection(0), "Mode", "10");
         service.WriteSetting(comm_settings::ModeSection(TcpIp, 0), "Remote IP", "127.0.0.1");
-        service.WriteSetting(comm_settings::ModeSection(TcpIp, 0), "Remote Port", std::to_string(tcp->port()));
+        service.WriteSetting(comm_settings::ModeSection(TcpIp, 0), "Remote Port", std::to_string(port));
         return LogIn();
     }
 
@@ -133,7 +251,8 @@ public:
         return session.IsUploaded() && LoggedIn();
     }
 
-    std::uint64_t FramesSent() { return panel->counters().framesSeen; }
+    // Counted only where the panel runs in this process.
+    std::uint64_t FramesSent() { return panel ? panel->counters().framesSeen : 0; }
 
     platform::PollLoop loop;
     QuietPresenter presenter;
@@ -169,7 +288,7 @@ void Measure(benchmark::State& state, LoopbackSession& session, bool connected) 
         }
         frames = session.FramesSent() - before;
     }
-    state.counters["frames"] = static_cast<double>(frames);
+    if (session.panel) state.counters["frames"] = static_cast<double>(frames);
 }
 
 void BM_UploadThroughGateway(benchmark::State& state) {
@@ -182,12 +301,29 @@ void BM_UploadOverTcp(benchmark::State& state) {
     Measure(state, session, session.OverTcp());
 }
 
+void BM_UploadThroughGatewayProcess(benchmark::State& state) {
+    SimulatorProcess simulators(SimulatorProcess::Kind::Gateway);
+    LoopbackSession session;
+    Measure(state, session, simulators.Listening() && session.OverGateway(simulators.address));
+}
+
+void BM_UploadOverTcpProcess(benchmark::State& state) {
+    SimulatorProcess simulators(SimulatorProcess::Kind::Tcp);
+    LoopbackSession session;
+    Measure(state, session, simulators.Listening() && session.OverTcp(simulators.port));
+}
+
 BENCHMARK(BM_UploadThroughGateway)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_UploadOverTcp)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UploadThroughGatewayProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UploadOverTcpProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 const bool goals = bench::AddGoals({
-    bench::TimeAgainst("classic30 upload through the gateway, against plain TCP/IP", "BM_UploadThroughGateway",
-                       "BM_UploadOverTcp", 1.1),
+    bench::TimeAgainst("classic30 upload through the gateway, against plain TCP/IP (simulators in a process)",
+                       "BM_UploadThroughGatewayProcess", "BM_UploadOverTcpProcess", 1.1),
+    bench::Unjudged(bench::TimeAgainst("the same with the simulators on the program's loop",
+                                       "BM_UploadThroughGateway", "BM_UploadOverTcp", 1.1),
+                    "the simulators' own time counts in it"),
 });
 
 }  // namespace

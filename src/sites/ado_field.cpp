@@ -98,6 +98,12 @@ CADOValue CADOField::GetValue() const {
     return CADOValue(*cell);
 }
 
+std::string CADOField::GetValueText() const {
+    const odbc::Value* cell = CurrentCell();
+    if (cell && !cell->isNull()) return cell->toText();
+    return GetValue().GetText();
+}
+
 bool CADOField::IsNull() const {
     const odbc::Value* cell = CurrentCell();
     return cell && cell->isNull();

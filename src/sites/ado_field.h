@@ -61,7 +61,8 @@ public:
     // read as missing.
     CADOValue GetValue() const;
     bool IsNull() const;
-    std::string GetValueText() const { return GetValue().GetText(); }
+    // GetValue().GetText(), without the copy of the value in between.
+    std::string GetValueText() const;
 
     const std::string& GetName() const { return m_name; }
     void SetName(std::string name) {

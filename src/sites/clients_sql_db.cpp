@@ -142,15 +142,16 @@ void CClientsSqlDB::FillSiteList(const std::string& /*folder*/, SiteList& list) 
     const int account_column = kFirstText + text_count;
     const std::size_t path_column = static_cast<std::size_t>(site_list::FilePathColumn(contract));
     const CADOField& status_field = rs.GetField(kBatchStatus);
+    site_row_path::ListResolver paths;
     for (; !rs.IsEOF(); rs.MoveNext()) {
         SiteListRow row;
-        row.account = rs.GetField(account_column).GetValue().GetText();
-        if (!MatchesSearch(row.account, contract ? rs.GetField(kFirstText + 1).GetValue().GetText() : std::string()))
+        row.account = rs.GetField(account_column).GetValueText();
+        if (!MatchesSearch(row.account, contract ? rs.GetField(kFirstText + 1).GetValueText() : std::string()))
             continue;
         row.texts.reserve(static_cast<std::size_t>(text_count));
-        for (int i = 0; i < text_count; ++i) row.texts.push_back(rs.GetField(kFirstText + i).GetValue().GetText());
+        for (int i = 0; i < text_count; ++i) row.texts.push_back(rs.GetField(kFirstText + i).GetValueText());
         // A row whose path differs from its file only in case shows the file.
-        row.texts[path_column] = site_row_path::Resolve(row.texts[path_column]);
+        row.texts[path_column] = paths.Resolve(row.texts[path_column]);
         // A null reads as 0: whether the account has a status is the field's own.
         const CADOValue status = status_field.GetValue();
         const bool has_status = !status_field.IsNull() && !status.IsMissing();
