@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/secret_store.h"
 #include "platform/settings_store.h"
+#include "registry/app_context.h"
 #include "shell/options_dlg.h"
 #include "shell/options_pages.h"
 #include "shell/opts_data.h"
@@ -94,7 +95,7 @@ TEST_F(OptionsPages, OpenedAndClosedWithOkTheProfileStaysByteForByte) {
     site.Open("newer");
     const std::string before = ProfileFile();
 
-    COptionsDlg sheet("Options");
+    COptionsDlg sheet(OptionsServicesOf(AppContext::current()), "Options");
     for (int page = 0; page < sheet.GetPageCount(); ++page) sheet.SetActivePage(page);
     EXPECT_FALSE(sheet.IsModified());
     ASSERT_TRUE(sheet.OnOK());
@@ -105,7 +106,7 @@ TEST_F(OptionsPages, OpenedAndClosedWithOkTheProfileStaysByteForByte) {
     Put("Settings", "Spare", "x");
     ASSERT_TRUE(theApp().GetProfile()->remove("Settings", "TableTransferMap"));
     const std::string without_map = ProfileFile();
-    COptionsDlg again("Options", COptsData::kPageId);
+    COptionsDlg again(OptionsServicesOf(AppContext::current()), "Options", COptsData::kPageId);
     ASSERT_TRUE(again.Apply());
     EXPECT_EQ(ProfileFile(), without_map);
 }
@@ -187,7 +188,7 @@ TEST_F(OptionsPages, DownloadCodeIsStoredProtectedAndReadBack) {
         Put("Settings", "DownloadCode", "9999");  // an older plain value
         Put("Settings", "Delay After Ack", "0");
         site.test.presenter.shown.clear();
-        COptionsDlg sheet("Options", COptsData::kPageId);
+        COptionsDlg sheet(OptionsServicesOf(AppContext::current()), "Options", COptsData::kPageId);
         auto* page = sheet.FindPageOf<COptsData>();
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->GetDownloadCode(), "9999");
@@ -216,7 +217,7 @@ TEST_F(OptionsPages, DownloadCodeIsStoredProtectedAndReadBack) {
 
 TEST_F(OptionsPages, APlainDownloadCodeLeftAloneBecomesProtected) {
     Put("Settings", "DownloadCode", "12");  // not even valid: still kept as it was
-    COptionsDlg sheet("Options", COptsData::kPageId);
+    COptionsDlg sheet(OptionsServicesOf(AppContext::current()), "Options", COptsData::kPageId);
     ASSERT_TRUE(sheet.OnOK());
     const std::string stored = Get("Settings", "DownloadCode");
     EXPECT_TRUE(platform::SecretStore::isProtected(stored));
@@ -410,7 +411,7 @@ TEST_F(OptionsPages, TheSheetHoldsThePagesItMay) {
         fixture.Open("m");
         thePanel().SetSessionFlags(c.loggedIn ? CPanel::kLoggedIn : 0);
         theApp().commandBusyMask = c.busy;
-        COptionsDlg sheet("Options", c.first);
+        COptionsDlg sheet(OptionsServicesOf(AppContext::current()), "Options", c.first);
         std::vector<std::string> kinds;
         for (int i = 0; i < sheet.GetPageCount(); ++i) kinds.push_back(sheet.GetPage(i).Id());
         EXPECT_EQ(kinds, c.pages);
@@ -429,7 +430,7 @@ TEST_F(OptionsPages, TheSheetHoldsThePagesItMay) {
 TEST_F(OptionsPages, EachRowMakesThePageOfItsId) {
     std::set<std::string> ids;
     for (const OptionsPageRow& row : OptionsPageRows()) {
-        const std::unique_ptr<OptionsPage> page = row.make();
+        const std::unique_ptr<OptionsPage> page = row.make(OptionsServicesOf(AppContext::current()));
         ASSERT_NE(page, nullptr) << row.id;
         EXPECT_EQ(page->Id(), row.id);
         EXPECT_FALSE(page->Title().empty()) << row.id;
