@@ -14,8 +14,8 @@
 namespace {
 
 template <typename Page>
-std::unique_ptr<OptionsPage> Make(const OptionsServices&) {
-    return std::make_unique<Page>();
+std::unique_ptr<OptionsPage> Make(const OptionsServices& services) {
+    return std::make_unique<Page>(services);
 }
 
 std::unique_ptr<OptionsPage> MakeCommunications(const OptionsServices& services) {
@@ -47,5 +47,6 @@ constexpr OptionsPageRow kRows[] = {
 std::span<const OptionsPageRow> OptionsPageRows() { return kRows; }
 
 OptionsServices OptionsServicesOf(AppContext& context) {
-    return OptionsServices{context.services(), context.service(), context.app(), context.panel(), context.comDlg()};
+    return OptionsServices{context.services(), context.service(), context.app(),
+                           context.panel(),    context.comDlg(),  context.multiLang()};
 }

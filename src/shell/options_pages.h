@@ -11,6 +11,7 @@
 
 class AppContext;
 class CComDlg;
+class CMultiLang;
 class CPanel;
 class CService;
 class CTarvApp;
@@ -24,6 +25,8 @@ struct OptionsServices {
     // The session and the link, whose state locks the Communications page.
     CPanel& panel;
     CComDlg& link;
+    // The system's language (the Display page's default).
+    CMultiLang& language;
 };
 OptionsServices OptionsServicesOf(AppContext& context);
 

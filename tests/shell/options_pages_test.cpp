@@ -115,7 +115,7 @@ TEST_F(OptionsPages, DisplayPageWritesWhatTheOperatorChanged) {
     site.test.folder.write("home/UI_German.txt", "1\tOK\n");
     site.test.folder.write("home/ui_English_old.txt", "");
     Put("Settings", "Language", "German");
-    COptsDisplay page;
+    COptsDisplay page(OptionsServicesOf(AppContext::current()));
     page.Show();
     EXPECT_EQ(page.GetLanguages(), (std::vector<std::string>{"German", "English"}));
     EXPECT_EQ(page.GetLanguageIndex(), 0);
@@ -167,7 +167,7 @@ TEST_F(OptionsPages, LanguageList) {
         for (const char* file : c.files) home.write(file, "");
         theApp().m_strHomeDir = (home / "").string();
         Put("Settings", "Language", c.stored);
-        COptsDisplay page;
+        COptsDisplay page(OptionsServicesOf(AppContext::current()));
         page.Show();
         EXPECT_EQ(page.GetLanguages(), c.listed) << c.stored;
         EXPECT_EQ(page.GetLanguageIndex(), c.selected) << c.stored;
@@ -229,7 +229,7 @@ TEST_F(OptionsPages, TransferTablesAreShownTenAtATime) {
     site.Open("newer");
     Put("Settings", "CustomizeFullTransfer", "1");
     Put("Settings", "TableTransferMap", std::string(30, '1').c_str());
-    COptsData page;
+    COptsData page(OptionsServicesOf(AppContext::current()));
     page.Show();
     EXPECT_FALSE(page.IsOlderModel());
     EXPECT_EQ(page.GetTransferMap(), std::string(30, '1') + std::string(34, '0'));
@@ -282,7 +282,7 @@ TEST_F(OptionsPages, TransferTablesAreShownTenAtATime) {
 TEST_F(OptionsPages, OlderPanelsHideTheTransferMap) {
     site.WriteModel("tiny", TinyModel());
     site.Open("tiny");
-    COptsData page;
+    COptsData page(OptionsServicesOf(AppContext::current()));
     page.Show();
     EXPECT_TRUE(page.IsOlderModel());
     page.SetAutoSend(true);
@@ -310,7 +310,7 @@ TEST_F(OptionsPages, ReportsPageOffersTheShownTablesInTreeOrder) {
     site.Open("newer");
     Put("Report", "2", "2");
     Put("Report", "4", "1");
-    COptsReports page;
+    COptsReports page(OptionsServicesOf(AppContext::current()));
     page.Show();
     const auto& boxes = page.GetBoxes();
     ASSERT_EQ(boxes.size(), 33u);  // 43 tables could be offered
@@ -332,7 +332,7 @@ TEST_F(OptionsPages, ReportsPageOffersTheShownTablesInTreeOrder) {
 
 TEST_F(OptionsPages, ReportsPageWithoutASiteOffersNothing) {
     theApp().SetDocument(nullptr);
-    COptsReports page;
+    COptsReports page(OptionsServicesOf(AppContext::current()));
     page.Show();
     EXPECT_TRUE(page.GetBoxes().empty());
     page.Apply();
@@ -346,7 +346,7 @@ TEST_F(OptionsPages, KestrelBoxesActAtOnceAndThePeriodIsKeptAsStored) {
     Put("Settings", "QuickLogin", "1");
     Put("Settings", "TrbRefreshTimeValue", "2");
     {
-        COptsKestrel page;
+        COptsKestrel page(OptionsServicesOf(AppContext::current()));
         page.Show();
         EXPECT_TRUE(page.GetBox(COptsKestrel::kQuickLogin));
         EXPECT_EQ(page.GetPeriodText(), "2");
@@ -362,7 +362,7 @@ TEST_F(OptionsPages, KestrelBoxesActAtOnceAndThePeriodIsKeptAsStored) {
         int seconds;
     } cases[] = {{nullptr, "2", 2}, {"60", "60", 60}, {"abc", "abc", 0}, {"45 s", "45 s", 45}};
     for (const Case& c : cases) {
-        COptsKestrel page;
+        COptsKestrel page(OptionsServicesOf(AppContext::current()));
         page.Show();
         if (c.typed) page.SetPeriodText(c.typed);
         page.SetBox(COptsKestrel::kUploadOnLogin, false);
@@ -372,7 +372,7 @@ TEST_F(OptionsPages, KestrelBoxesActAtOnceAndThePeriodIsKeptAsStored) {
         EXPECT_EQ(Get("Settings", "UploadOnLogin"), "0");
         EXPECT_EQ(Get("Settings", "InitEnrollDevsOnLogin"), "<none>");
     }
-    COptsKestrel page;
+    COptsKestrel page(OptionsServicesOf(AppContext::current()));
     page.Show();
     page.SetPeriodText("60");
     EXPECT_EQ(page.GetPeriodIndex(), 7);
