@@ -68,7 +68,7 @@ public:
         document().SetModel(app.m_models.GetNext(nullptr));
         document().NewFromTemplate();
         FillEventLog();
-        grid = std::make_unique<CMainTable>(loop);
+        grid = std::make_unique<CMainTable>(loop, MainTableServicesOf(*context));
         grid->SetWindowCreated(true);
         grid->OnInitialUpdate();
     }

@@ -22,13 +22,25 @@ CMainTable* theMainTable() {
     return context ? context->app().m_pMainTable : nullptr;
 }
 
-CMainTable::CMainTable(platform::Loop& loop) : m_loop(loop) {
+MainTableServices MainTableServicesOf(AppContext& context) {
+    return MainTableServices{context.multiLang(), context.service(),  context.panel(),
+                             context.app(),       context.protocol(), context.presenter()};
+}
+
+CMainTable::CMainTable(platform::Loop& loop, MainTableServices services)
+    : m_loop(loop),
+      m_texts(services.texts),
+      m_service(services.service),
+      m_panel(services.panel),
+      m_app(services.app),
+      m_protocol(services.protocol),
+      m_presenter(services.presenter) {
     // The column mode is read once, as the view is made.
-    const long mode = platform::parseLeadingInt(theService().GetSetting("Settings", "ColAlign", "3"));
+    const long mode = platform::parseLeadingInt(m_service.GetSetting("Settings", "ColAlign", "3"));
     m_columnMode = static_cast<int>(mode);
     m_grid.SetRows(1);
     m_grid.SetFixedRows(1);
-    theApp().m_pMainTable = this;
+    m_app.m_pMainTable = this;
 }
 
 CMainTable::~CMainTable() {
@@ -36,10 +48,7 @@ CMainTable::~CMainTable() {
     if (m_refreshTimer) m_loop.killTimer(m_refreshTimer);
     if (m_troublePause) m_loop.killTimer(m_troublePause);
     if (m_eventLogRefill) m_loop.killTimer(m_eventLogRefill);
-    if (AppContext* context = AppContext::currentOrNull()) {
-        CTarvApp& app = context->app();
-        if (app.m_pMainTable == this) app.m_pMainTable = nullptr;
-    }
+    if (m_app.m_pMainTable == this) m_app.m_pMainTable = nullptr;
 }
 
 void CMainTable::SetWindowCreated(bool created) {
@@ -70,7 +79,7 @@ void CMainTable::FillTableTabs() {
             m_tabs.push_back({table->GetName(), static_cast<int>(table->GetDisplayWord(0)), table->GetId()});
         }
     }
-    m_rightToLeft = theMultiLang().IsRightToLeft();
+    m_rightToLeft = m_texts.IsRightToLeft();
     m_grid.SetRightToLeft(m_rightToLeft);
     if (const CTableDef* current = CurrentTable())
         for (std::size_t i = 0; i < m_tabs.size(); ++i)
@@ -130,7 +139,7 @@ void CMainTable::OnTabChanged(int tab_index) {
         if (document->GetTable(i)->GetId() == table_id) position = i;
     m_selectedTab = tab_index;
     document->SelectTable(position);
-    if (SiteViews* views = theApp().m_siteHooks.views)
+    if (SiteViews* views = m_app.m_siteHooks.views)
         views->UpdateAllViews(0);
     else
         OnUpdate(0);

@@ -26,11 +26,39 @@
 #include "platform/loop.h"
 #include "platform/signal.h"
 
+class AppContext;
+class CPanel;
+class CProtocol2;
+class CService;
 class CTableDef;
 class CTblHeading;
+class CTarvApp;
 class CTarvDoc;
 class MainTableHost;
 class DeviceActionDialog;
+class Texts;
+
+namespace platform {
+class Presenter;
+}
+
+// What the grid uses of the program around it.
+struct MainTableServices {
+    Texts& texts;
+    // The settings, the plain messages and the grid's drawing helpers.
+    CService& service;
+    // The panel session whose cells and devices the grid shows and sends.
+    CPanel& panel;
+    // The protocol version, the login options, the busy modes, the cells
+    // waiting for their rows; the grid registers itself there.
+    CTarvApp& app;
+    // Device requests of newer panels.
+    CProtocol2& protocol;
+    // The questions the grid asks.
+    platform::Presenter& presenter;
+};
+// The running program's (the composition's and the tests').
+MainTableServices MainTableServicesOf(AppContext& context);
 
 class CMainTable {
 public:
@@ -100,7 +128,7 @@ public:
         kShowListPopup = 0x10,
     };
 
-    explicit CMainTable(platform::Loop& loop);
+    CMainTable(platform::Loop& loop, MainTableServices services);
     ~CMainTable();
     CMainTable(const CMainTable&) = delete;
     CMainTable& operator=(const CMainTable&) = delete;
@@ -203,9 +231,9 @@ public:
     void ApplyScreenSaverRule(CTableDef& table, int grid_row, int grid_col, const std::string& value);
     void ApplyPiezoPartitionRule(CTableDef& table, int grid_row, int grid_col, const std::string& value);
     void ApplyKeyOnOffColumn();
-    static bool IsNonAlarmZone(const CTableDef& table, int record, int default_column);
-    static bool IsCpFlagsColumn(const CTableDef& table, int column);
-    static bool IsPiezoBeepsColumn(const CTableDef& table, int column);
+    bool IsNonAlarmZone(const CTableDef& table, int record, int default_column) const;
+    bool IsCpFlagsColumn(const CTableDef& table, int column) const;
+    bool IsPiezoBeepsColumn(const CTableDef& table, int column) const;
 
     // ---- Device columns, labels and zone names (main_table_device_columns.cpp) ----
     static std::string FormatHeadingLabel(const CTblHeading& column);
@@ -219,7 +247,7 @@ public:
     static std::vector<int> DecodeKeypadSubTypes(std::uint32_t bits);
     static std::vector<int> DecodeSirenSubTypes(std::uint32_t bits);
     void FormatDeviceIdCell(CTableDef& table, int grid_row, int column);
-    static int GetConfigTableOfDeviceText(const std::string& text);
+    static int GetConfigTableOfDeviceText(const Texts& texts, const std::string& text);
 
     // ---- Device cell actions (main_table_device_actions.cpp) ----
     void DeviceCellAction(int grid_row, int grid_col, bool check_box);
@@ -291,6 +319,12 @@ private:
     void GreyCell(int row, int col, bool greyed);
 
     platform::Loop& m_loop;
+    Texts& m_texts;
+    CService& m_service;
+    CPanel& m_panel;
+    CTarvApp& m_app;
+    CProtocol2& m_protocol;
+    platform::Presenter& m_presenter;
     GridModel m_grid;
     TableGridSurface m_surface;
     MainTableHost* m_host = nullptr;

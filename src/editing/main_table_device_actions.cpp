@@ -41,7 +41,7 @@ bool CMainTable::IsColumnOpenWithoutEnrollment(const CTableDef& table, int colum
 }
 
 void CMainTable::DeviceCellAction(int grid_row, int grid_col, bool check_box) {
-    CPanel& panel = thePanel();
+    CPanel& panel = m_panel;
     CTarvDoc* document = GetOpenDocument();
     CTableDef* table = CurrentTable();
     const CTarvModel* model = document ? document->GetModel() : nullptr;
@@ -54,7 +54,7 @@ void CMainTable::DeviceCellAction(int grid_row, int grid_col, bool check_box) {
     const bool open = IsColumnOpenWithoutEnrollment(*table, column);
 
     std::string device_text;
-    if (theApp().panelProtocolVersion < 3) {
+    if (m_app.panelProtocolVersion < 3) {
         if (!IsDeviceRowEnrolled(record, column, device_text, false)) return;
     } else {
         int type = 3;
@@ -68,7 +68,7 @@ void CMainTable::DeviceCellAction(int grid_row, int grid_col, bool check_box) {
             return;
         }
     }
-    const int config_id = GetConfigTableOfDeviceText(device_text);
+    const int config_id = GetConfigTableOfDeviceText(m_texts, device_text);
 
     if (m_editTable && m_editTable->GetId() == config_id) {
         const int companion_id = GetCompanionTableId(config_id);
@@ -110,7 +110,7 @@ void CMainTable::RunLinkCodeAction(CTableDef& table, int record, int column) {
     question.caption = "Delete RF-ID Confirmation";
     question.style = platform::mb::YesNo | platform::mb::IconInformation;
     if (m_rightToLeft) question.style |= platform::mb::RightAligned | platform::mb::RightToLeftReading;
-    if (AppContext::current().presenter().showMessage(question) != platform::mb::IdYes) return;
+    if (m_presenter.showMessage(question) != platform::mb::IdYes) return;
     table.SetValue(record, column + 2, "");
     table.SetValue(record, column, "0");
     const int row = GridRowOfRecord(record);
@@ -122,10 +122,10 @@ void CMainTable::RunLinkCodeAction(CTableDef& table, int record, int column) {
 void CMainTable::RunDeviceAction(CTableDef& table, int grid_row, int column, bool check_box, int config_table_id,
                                  const std::string& device_text) {
     if (!ModelHasDeviceCells() || !m_host) return;
-    CPanel& panel = thePanel();
+    CPanel& panel = m_panel;
     std::unique_ptr<DeviceActionDialog> dialog = m_host->CreateDeviceActionDialog();
     if (!dialog) {
-        theService().ShowPlainMessage("Dialog box could not be created!");
+        m_service.ShowPlainMessage("Dialog box could not be created!");
         return;
     }
     m_openDeviceDialog = dialog.get();
@@ -144,7 +144,7 @@ void CMainTable::RunDeviceAction(CTableDef& table, int grid_row, int column, boo
     using Choice = DeviceActionDialog::Choice;
     Choice choice = Choice::ModifySettings;
     if (table.GetId() != TableId::Zones48) {
-        if (!dialog->RunModal()) theService().ShowPlainMessage("Dialog box could not be created!");
+        if (!dialog->RunModal()) m_service.ShowPlainMessage("Dialog box could not be created!");
         choice = dialog->choice;
     }
     CTableDef* settings = FindTableById(config_table_id);
@@ -163,7 +163,7 @@ void CMainTable::RunDeviceAction(CTableDef& table, int grid_row, int column, boo
     case Choice::DeleteDevice:
     case Choice::AddDevice: {
         if (!SuccessfulResult(dialog->resultCode)) break;
-        const bool upload = theApp().m_loginOptions.autoUploadAfterEnrollment;
+        const bool upload = m_app.m_loginOptions.autoUploadAfterEnrollment;
         if (upload) m_host->UploadTableQuiet();
         CDeviceData& devices = panel.GetDeviceData();
         const auto t = static_cast<std::uint16_t>(type);

@@ -20,10 +20,9 @@
 
 namespace {
 
-std::string Text(int text_id, const char* english) { return theMultiLang().GetText(text_id, english); }
+std::string Text(const Texts& texts, int text_id, const char* english) { return texts.GetText(text_id, english); }
 
-bool EnrolledOrPre(int type, int index) {
-    const CPanel& panel = thePanel();
+bool EnrolledOrPre(const CPanel& panel, int type, int index) {
     const auto t = static_cast<std::uint16_t>(type);
     const auto i = static_cast<std::uint16_t>(std::max(index, 0));
     return panel.IsDeviceEnrolled(t, i) || panel.IsDevicePreEnrolled(t, i);
@@ -65,8 +64,8 @@ void CMainTable::SyncZoneNameColumns() {
         if (model && (model->flags & 0x800)) {
             int description = -1;
             int type = -1;
-            const bool has_description = FindHeadingIndex(zones, description, Text(35337, "Description"));
-            const bool has_type = FindHeadingIndex(zones, type, Text(35135, "Type"));
+            const bool has_description = FindHeadingIndex(zones, description, Text(m_texts, 35337, "Description"));
+            const bool has_type = FindHeadingIndex(zones, type, Text(m_texts, 35135, "Type"));
             for (int i = 0; i < zones->GetRowCount(); ++i) {
                 const int row = GridRowOfRecord(i);
                 if (has_description) m_grid.SetTextMatrix(row, GridColOf(*zones, description), names->GetValue(i, 2));
@@ -135,7 +134,7 @@ void CMainTable::ApplyApplicability(CTableDef& table, int column, int settings_t
     const std::uint32_t normal = PaletteColour(GridPalette::kNormalText);
     const std::uint32_t disabled = PaletteColour(GridPalette::kDisabled);
     for (int i = 0; i < table.GetRowCount(); ++i) {
-        const int number = thePanel().GetDeviceTypeEntry(devices, i + 1, nullptr, nullptr);
+        const int number = m_panel.GetDeviceTypeEntry(devices, i + 1, nullptr, nullptr);
         const bool applies_here = std::find(applies.begin(), applies.end(), number) != applies.end();
         table.SetCellColor(i, column, applies_here ? normal : disabled);
     }
@@ -167,7 +166,7 @@ void CMainTable::FormatDeviceIdCell(CTableDef& table, int grid_row, int column) 
     if (document && document->GetModel() && document->GetModel()->type < 7) return;
     const CTblHeading* heading = table.GetHeading(column);
     if (!heading || FieldKindOf(*heading, GetOpenModel()).id != FieldKindId::DeviceNumber) return;
-    const CPanel& panel = thePanel();
+    const CPanel& panel = m_panel;
     const std::uint32_t at = heading->address + static_cast<std::uint32_t>(grid_row - 1) * 10;
     const int b0 = panel.ImageByte(at);
     const int b1 = panel.ImageByte(at + 1);
@@ -182,13 +181,13 @@ void CMainTable::FormatDeviceIdCell(CTableDef& table, int grid_row, int column) 
         text = platform::format("%03d - %04d", number, id);
         int type = 3;
         if (number != 0 && id != 0 && GetTableDeviceType(type, &table))
-            thePanel().GetDeviceData().AddPreEnrolled(static_cast<std::uint16_t>(type),
-                                                      static_cast<std::uint16_t>(grid_row - 1));
+            m_panel.GetDeviceData().AddPreEnrolled(static_cast<std::uint16_t>(type),
+                                                   static_cast<std::uint16_t>(grid_row - 1));
     }
     table.SetValue(grid_row - 1, column, text);
 }
 
-int CMainTable::GetConfigTableOfDeviceText(const std::string& text) {
+int CMainTable::GetConfigTableOfDeviceText(const Texts& texts, const std::string& text) {
     struct Keyword {
         int textId;
         const char* english;
@@ -201,7 +200,7 @@ int CMainTable::GetConfigTableOfDeviceText(const std::string& text) {
         {47621, "Siren", 38},      {47622, "Proxy Tag", 62},
     };
     for (const Keyword& keyword : kKeywords) {
-        const std::string word = keyword.textId ? Text(keyword.textId, keyword.english) : keyword.english;
+        const std::string word = keyword.textId ? Text(texts, keyword.textId, keyword.english) : keyword.english;
         if (text.find(word) != std::string::npos) return keyword.tableId;
     }
     return -1;
@@ -236,7 +235,7 @@ int CMainTable::OnTableValueChanged(int table_id, std::uint32_t packed) {
     if (m_grid.IsInside(row, col) && row > 0) {
         bool write = false;
         const int kind = table->GetKind();
-        if (theApp().panelProtocolVersion < 3) {
+        if (m_app.panelProtocolVersion < 3) {
             if (IsDeviceKind(kind) || kind == TableKind::Status) {
                 std::string filter;
                 write = IsDeviceRowEnrolled(record, col, filter, false);
@@ -247,14 +246,14 @@ int CMainTable::OnTableValueChanged(int table_id, std::uint32_t packed) {
             int type = 3;
             if (GetTableDeviceType(type, table)) {
                 if (type == DeviceType::Zone) {
-                    const int sub_type = thePanel().GetDeviceData().GetSubType(3, static_cast<std::uint16_t>(record));
+                    const int sub_type = m_panel.GetDeviceData().GetSubType(3, static_cast<std::uint16_t>(record));
                     if (GetConfigTableOfSubType(sub_type) == table_id)
-                        write = EnrolledOrPre(type, record);
+                        write = EnrolledOrPre(m_panel, type, record);
                     else if (kind == TableKind::Devices || kind == TableKind::Status)
-                        write = EnrolledOrPre(type, record);
+                        write = EnrolledOrPre(m_panel, type, record);
                 } else if (type == 0 || type == 2 || type == 4 || type == 5 || type == 10) {
                     write = (kind == TableKind::Devices || kind == TableKind::DeviceSettings) &&
-                            EnrolledOrPre(type, record);
+                            EnrolledOrPre(m_panel, type, record);
                 } else {
                     std::string filter;
                     write = IsDeviceRowEnrolled(record, col, filter, false);

@@ -33,30 +33,31 @@ constexpr std::uint32_t kBusySessionBits =
 constexpr std::uint32_t kBatchRecording = 0x02;
 constexpr int kListDropDownHeight_px = 200;
 
-std::string Text(int text_id, const char* english) { return theMultiLang().GetText(text_id, english); }
+std::string Text(const Texts& texts, int text_id, const char* english) { return texts.GetText(text_id, english); }
 
-bool AutoSendOn() { return theService().GetSetting("Settings", "Auto Send", "0") == "1"; }
+bool AutoSendOn(const ProfileSettings& settings) { return settings.GetSetting("Settings", "Auto Send", "0") == "1"; }
 
-bool BatchRecording() { return (theApp().commandBusyMask & kBatchRecording) != 0; }
+bool BatchRecording(const CTarvApp& app) { return (app.commandBusyMask & kBatchRecording) != 0; }
 
-bool EnrolledOrPre(int type, int index) {
-    const CPanel& panel = thePanel();
+bool EnrolledOrPre(const CPanel& panel, int type, int index) {
     const auto t = static_cast<std::uint16_t>(type);
     const auto i = static_cast<std::uint16_t>(std::max(index, 0));
     return panel.IsDeviceEnrolled(t, i) || panel.IsDevicePreEnrolled(t, i);
 }
 
-std::string TimeFormatText() { return thePanel().GetTimeDateFormat(0) != 0 ? "HH:MM" : "HH:MM AM"; }
-std::string DateFormatText() { return thePanel().GetTimeDateFormat(1) != 0 ? "DD/MM/YYYY" : "MM-DD-YYYY"; }
+std::string TimeFormatText(const CPanel& panel) { return panel.GetTimeDateFormat(0) != 0 ? "HH:MM" : "HH:MM AM"; }
+std::string DateFormatText(const CPanel& panel) {
+    return panel.GetTimeDateFormat(1) != 0 ? "DD/MM/YYYY" : "MM-DD-YYYY";
+}
 
 // What a column takes, in words, for the message of a refused value: its
 // kind's hint, a time or a date with the panel's format.
-std::string ExpectedForm(const ColumnKind& column, int digits) {
+std::string ExpectedForm(const Texts& texts, const CPanel& panel, const ColumnKind& column, int digits) {
     const Hint hint = HintOf(column, digits);
-    std::string text = Text(hint.text.textId, hint.text.english);
+    std::string text = Text(texts, hint.text.textId, hint.text.english);
     if (hint.countOf != HintCount::None) text = CService::FillPlaceholders(text, {std::to_string(hint.count)});
-    if (column.kind->input == EditorInput::Time) text += " (" + TimeFormatText() + ")";
-    if (column.kind->input == EditorInput::Date) text += " (" + DateFormatText() + ")";
+    if (column.kind->input == EditorInput::Time) text += " (" + TimeFormatText(panel) + ")";
+    if (column.kind->input == EditorInput::Date) text += " (" + DateFormatText(panel) + ")";
     return text;
 }
 
@@ -69,22 +70,22 @@ bool CMainTable::MayOpenEditorAt(const CTableDef& table, int row, int col) const
     const int kind = table.GetKind();
     if (IsDeviceSettingsKind(kind)) {
         if (row < 0 || col < lead) return false;
-        if (theApp().panelProtocolVersion < 3) return true;
+        if (m_app.panelProtocolVersion < 3) return true;
         int type = 3;
         GetTableDeviceType(type, &table);
         const int record = RecordOfGridRow(row);
-        if (type == DeviceType::Zone && GetConfigTableOfSubType(thePanel().GetDeviceData().GetSubType(
+        if (type == DeviceType::Zone && GetConfigTableOfSubType(m_panel.GetDeviceData().GetSubType(
                                             3, static_cast<std::uint16_t>(std::max(record, 0)))) != table.GetId())
             return false;
-        return EnrolledOrPre(type, record);
+        return EnrolledOrPre(m_panel, type, record);
     }
     if (kind == TableKind::Devices) {
         if (row < 0 || col < lead) return false;
-        if (theApp().panelProtocolVersion < 3) return true;
+        if (m_app.panelProtocolVersion < 3) return true;
         int type = 3;
         GetTableDeviceType(type, &table);
         const int record = RecordOfGridRow(row);
-        if (EnrolledOrPre(type, record)) return true;
+        if (EnrolledOrPre(m_panel, type, record)) return true;
         int record_unused = 0;
         int column = -1;
         return CellOfGrid(row, col, record_unused, column) && IsColumnOpenWithoutEnrollment(table, column);
@@ -94,8 +95,8 @@ bool CMainTable::MayOpenEditorAt(const CTableDef& table, int row, int col) const
 }
 
 void CMainTable::OnGridClick(int row, int col) {
-    CTarvApp& app = theApp();
-    if (!app.OperatorHasRight(kRightDownload) || (thePanel().GetSessionFlags() & kBusySessionBits)) return;
+    CTarvApp& app = m_app;
+    if (!app.OperatorHasRight(kRightDownload) || (m_panel.GetSessionFlags() & kBusySessionBits)) return;
     if (!m_grid.IsInside(row, col)) return;
     m_grid.SetCurrentCell(row, col);
     if (m_editor.kind == EditorKind::List) HideEditors();
@@ -189,7 +190,7 @@ void CMainTable::OpenEditor(CTableDef& table, int record, int column) {
         if (width > 0) editor.maxLength = width;
         if (width == 0) editor.maxLength = -1;
         editor.text = stored;
-        thePanel().FormatCellText(&table, column, record, editor.text);
+        m_panel.FormatCellText(&table, column, record, editor.text);
         editor.textColour = PaletteColour(GridPalette::kEditorText);
         editor.backColour = back == GridModel::kDefaultColour ? PaletteColour(GridPalette::kPlain) : back;
         break;
@@ -200,7 +201,7 @@ void CMainTable::OpenEditor(CTableDef& table, int record, int column) {
         editor.backColour = PaletteColour(GridPalette::kListBack);
         for (int i = 0; i < table.GetOptionCount(column); ++i) editor.options.push_back(table.GetOptionText(column, i));
         std::string shown = stored;
-        thePanel().FormatCellText(&table, column, record, shown);
+        m_panel.FormatCellText(&table, column, record, shown);
         editor.selected = table.FindOption(column, shown);
         editor.maxLength = kListDropDownHeight_px;
         break;
@@ -209,8 +210,8 @@ void CMainTable::OpenEditor(CTableDef& table, int record, int column) {
         editor.kind = EditorKind::EditBox;
         editor.input = kind.kind->input;
         editor.maxLength = -1;
-        editor.text = theService().ConvertFieldValue(stored, kind);
-        editor.format = kind.kind->input == EditorInput::Time ? TimeFormatText() : DateFormatText();
+        editor.text = m_service.ConvertFieldValue(stored, kind);
+        editor.format = kind.kind->input == EditorInput::Time ? TimeFormatText(m_panel) : DateFormatText(m_panel);
         editor.textColour = PaletteColour(GridPalette::kEditorText);
         editor.backColour = back == GridModel::kDefaultColour ? PaletteColour(GridPalette::kPlain) : back;
         break;
@@ -226,7 +227,7 @@ void CMainTable::OpenEditor(CTableDef& table, int record, int column) {
         if (choice && !choice->empty()) StoreZoneChoice(table, record, column, *choice);
         return;
     }
-    case CellEditor::Scheduler: thePanel().EditSchedulerCell(&table, record); return;
+    case CellEditor::Scheduler: m_panel.EditSchedulerCell(&table, record); return;
     case CellEditor::DeviceAction:
         if (table.GetKind() == TableKind::Devices || table.GetKind() == TableKind::Status)
             DeviceCellAction(m_editor.gridRow, m_editor.gridCol, false);
@@ -242,11 +243,11 @@ void CMainTable::OpenEditor(CTableDef& table, int record, int column) {
 void CMainTable::StoreZoneChoice(CTableDef& table, int record, int column, const std::string& choice) {
     table.SetValue(record, column, choice);
     if (table.GetFieldAddress(record, column) != 0) {
-        thePanel().SetCellValue(&table, record, column, AutoSendOn());
-        if (table.GetId() == TableId::Account) thePanel().LoadTablesFromImage();
+        m_panel.SetCellValue(&table, record, column, AutoSendOn(m_service));
+        if (table.GetId() == TableId::Account) m_panel.LoadTablesFromImage();
     }
     SetShownText(table, record, column);
-    thePanel().MarkSiteChanged();
+    m_panel.MarkSiteChanged();
     ClearEditState();
     m_grid.SetCol(0);
     FocusGrid();
@@ -255,15 +256,15 @@ void CMainTable::StoreZoneChoice(CTableDef& table, int record, int column, const
 // ---- Committing ----
 
 void CMainTable::ShowRefusedValue(const CTblHeading& column, const std::string& text, const std::string& takes) {
-    if (SiteViews* views = theApp().m_siteHooks.views) views->Beep(256, 100);
+    if (SiteViews* views = m_app.m_siteHooks.views) views->Beep(256, 100);
     const ColumnKind kind = ColumnKindOf(column, GetOpenModel());
-    theService().ShowMessageById(
-        47600, {text, platform::trim(column.name), takes.empty() ? ExpectedForm(kind, TypedDigits(kind)) : takes});
+    m_service.ShowMessageById(47600, {text, platform::trim(column.name),
+                                      takes.empty() ? ExpectedForm(m_texts, m_panel, kind, TypedDigits(kind)) : takes});
 }
 
 bool CMainTable::RefusedByCell(CTableDef& table, int record, int column, const std::string& stored,
                                const std::string& typed) {
-    CPanel& panel = thePanel();
+    CPanel& panel = m_panel;
     const cell_codec::Refusal refusal = panel.CheckCellText(&table, record, column, stored);
     if (!refusal) return false;
     if (refusal.reason == cell_codec::Refusal::Reason::TooWide)
@@ -276,7 +277,7 @@ bool CMainTable::RefusedByCell(CTableDef& table, int record, int column, const s
 }
 
 void CMainTable::StoreCell(CTableDef& table, int record, int column) {
-    thePanel().SetCellValue(&table, record, column, AutoSendOn());
+    m_panel.SetCellValue(&table, record, column, AutoSendOn(m_service));
 }
 
 void CMainTable::CommitEditBox() {
@@ -286,7 +287,7 @@ void CMainTable::CommitEditBox() {
     const int column = m_editColumn;
     std::string text = m_editorText;
     HideEditors();
-    if (!BatchRecording() && text == m_textAtOpening) {
+    if (!BatchRecording(m_app) && text == m_textAtOpening) {
         FocusGrid();
         return;
     }
@@ -300,7 +301,7 @@ void CMainTable::CommitEditBox() {
     const std::string typed_text = text;
     const CommitRule rule = kind.kind->commit;
     if (rule == CommitRule::Always || (rule == CommitRule::UnlessEmpty && !text.empty())) {
-        text = theService().ConvertFieldValue(text, kind, digits);
+        text = m_service.ConvertFieldValue(text, kind, digits);
         if (text.empty()) {
             ShowRefusedValue(*heading, typed_text);
             ClearEditState();
@@ -311,7 +312,7 @@ void CMainTable::CommitEditBox() {
 
     CTarvDoc* document = GetOpenDocument();
     if (document && document->GetTableCount() > 0) {
-        CPanel& panel = thePanel();
+        CPanel& panel = m_panel;
         if (!panel.ValidateCodeCell(&table, column, record, text, true)) {
             ClearEditState();
             FocusGrid();
@@ -359,12 +360,12 @@ void CMainTable::CommitListBox() {
     CTableDef& table = *m_editTable;
     const int record = m_editRecord;
     const int column = m_editColumn;
-    if (!BatchRecording() && text == m_textAtOpening) {
+    if (!BatchRecording(m_app) && text == m_textAtOpening) {
         FocusGrid();
         return;
     }
     CTarvDoc* document = GetOpenDocument();
-    CPanel& panel = thePanel();
+    CPanel& panel = m_panel;
     if (document && document->GetTableCount() > 0) {
         panel.CheckCommModeCell(&table, column, record, text);
         if (RefusedByCell(table, record, column, text, chosen_text)) {
@@ -378,10 +379,10 @@ void CMainTable::CommitListBox() {
             if (table.GetId() == TableId::Account) {
                 panel.LoadTablesFromImage();
                 int partition = -1;
-                if (FindHeadingIndex(&table, partition, Text(35403, "Partition")) && partition == column &&
+                if (FindHeadingIndex(&table, partition, Text(m_texts, 35403, "Partition")) && partition == column &&
                     panel.GetSessionFlags() != 0)
-                    theService().ShowMessage(Text(47603, "Partition will change after logout"),
-                                             static_cast<int>(platform::mb::IconInformation));
+                    m_service.ShowMessage(Text(m_texts, 47603, "Partition will change after logout"),
+                                          static_cast<int>(platform::mb::IconInformation));
             }
         }
         const CTarvModel* model = document->GetModel();
@@ -396,9 +397,9 @@ void CMainTable::CommitListBox() {
             if (heading && (heading->subKind & (0x02 | 0x10))) {
                 int arming = -1;
                 int alarm = -1;
-                if (FindHeadingIndex(&table, arming, Text(35713, "View on arming")) && arming == column &&
-                    FindHeadingIndex(&table, alarm, Text(35714, "View on alarm"))) {
-                    const bool off = table.GetValue(0, arming) == Text(35033, "Disable");
+                if (FindHeadingIndex(&table, arming, Text(m_texts, 35713, "View on arming")) && arming == column &&
+                    FindHeadingIndex(&table, alarm, Text(m_texts, 35714, "View on alarm"))) {
+                    const bool off = table.GetValue(0, arming) == Text(m_texts, 35033, "Disable");
                     const int row = GridRowOfColumn(table, alarm);
                     const int lead = static_cast<int>(table.GetWord2());
                     GreyCell(row, lead, off);
@@ -435,15 +436,15 @@ void CMainTable::ApplyListChoiceToDevices(CTableDef& table, const std::string& t
     if (partition < 0 || partition > 2) return;
     int type = 3;
     GetTableDeviceType(type, &table);
-    CPanel& panel = thePanel();
+    CPanel& panel = m_panel;
     if (panel.GetSessionFlags() != 0)
-        theService().ShowMessage(Text(47603, "Partition will change after logout"),
-                                 static_cast<int>(platform::mb::IconInformation));
+        m_service.ShowMessage(Text(m_texts, 47603, "Partition will change after logout"),
+                              static_cast<int>(platform::mb::IconInformation));
     const std::string value = platform::trimRight(text);
     CDeviceData& devices = panel.GetDeviceData();
     const auto t = static_cast<std::uint16_t>(type);
     const auto index = static_cast<std::uint16_t>(record);
-    if (value == platform::trimRight(Text(35032, "Enable")) || value == "Enable")
+    if (value == platform::trimRight(Text(m_texts, 35032, "Enable")) || value == "Enable")
         devices.AddPartitions(t, index, static_cast<std::uint8_t>(1u << partition));
     else
         devices.ClearPartitionBit(t, index, partition);

@@ -26,12 +26,11 @@ constexpr int kLargePictureRowHeight_twips = 288;
 // Rows below the heading that size the columns of a long table.
 constexpr int kMeasuredRows = 64;
 
-std::string Text(int text_id, const char* english) { return theMultiLang().GetText(text_id, english); }
+std::string Text(const Texts& texts, int text_id, const char* english) { return texts.GetText(text_id, english); }
 
-int ProtocolVersion() { return theApp().panelProtocolVersion; }
+int ProtocolVersion(const CTarvApp& app) { return app.panelProtocolVersion; }
 
-bool EnrolledOrPre(int type, int index) {
-    const CPanel& panel = thePanel();
+bool EnrolledOrPre(const CPanel& panel, int type, int index) {
     const auto t = static_cast<std::uint16_t>(type);
     const auto i = static_cast<std::uint16_t>(std::max(index, 0));
     return panel.IsDeviceEnrolled(t, i) || panel.IsDevicePreEnrolled(t, i);
@@ -56,7 +55,7 @@ void CMainTable::FillGrid() {
     // A value still in an editor is stored before the cells are rebuilt.
     CommitPendingEdit();
     m_filling = true;
-    theApp().m_unusedRowCells.clear();
+    m_app.m_unusedRowCells.clear();
     HideEditors();
     const bool redraw = m_grid.Redraw();
     m_grid.SetRedraw(false);
@@ -105,7 +104,7 @@ void CMainTable::ApplyLinkCodes(CTableDef& table) {
                 const std::string padded = table.GetValue(r, column) + std::string(9, ' ');
                 const long zone = platform::parseLeadingInt(padded.substr(1, 2));
                 const std::string text =
-                    zone <= 0 ? Text(35031, "None")
+                    zone <= 0 ? Text(m_texts, 35031, "None")
                               : platform::format("Z%02ld: %s", zone,
                                                  names ? names->GetValue(static_cast<int>(zone) - 1, 2).c_str() : "");
                 table.SetValue(r, column, text);
@@ -117,7 +116,7 @@ void CMainTable::ApplyLinkCodes(CTableDef& table) {
         case 5:
         case 6: {
             int source = -1;
-            const std::string title = link == 5 ? Text(35145, "Name") : Text(35135, "Type");
+            const std::string title = link == 5 ? Text(m_texts, 35145, "Name") : Text(m_texts, 35135, "Type");
             if (!FindHeadingIndex(names, source, title)) break;
             for (int r = 0; r < table.GetRowCount(); ++r) table.SetValue(r, column, names->GetValue(r, source));
             break;
@@ -130,13 +129,13 @@ void CMainTable::ApplyLinkCodes(CTableDef& table) {
             const int type = link == 7 ? 3 : link == 8 ? 2 : link == 9 ? 5 : 4;
             const CTableDef* source = FindTableById(source_id);
             int sub_type_column = -1;
-            if (!FindHeadingIndex(source, sub_type_column, Text(35577, "Sub Type"))) break;
-            const CDeviceData& devices = thePanel().GetDeviceData();
+            if (!FindHeadingIndex(source, sub_type_column, Text(m_texts, 35577, "Sub Type"))) break;
+            const CDeviceData& devices = m_panel.GetDeviceData();
             for (int r = 0; r < table.GetRowCount(); ++r) {
                 std::string text;
                 int target = sub_type_column;
-                if (ProtocolVersion() >= 3) {
-                    thePanel().GetDeviceTypeEntry(&table, r + 1, &target, &text);
+                if (ProtocolVersion(m_app) >= 3) {
+                    m_panel.GetDeviceTypeEntry(&table, r + 1, &target, &text);
                 } else {
                     text = source->GetValue(r, sub_type_column);
                 }
@@ -147,9 +146,9 @@ void CMainTable::ApplyLinkCodes(CTableDef& table) {
                 if (link == 7) {
                     enrolled = devices.IsEnrolled(3, index);
                     pre_enrolled = devices.IsPreEnrolled(3, index);
-                } else if (ProtocolVersion() >= 3) {
-                    enrolled = thePanel().IsDeviceEnrolled(static_cast<std::uint16_t>(type), index);
-                    pre_enrolled = thePanel().IsDevicePreEnrolled(static_cast<std::uint16_t>(type), index);
+                } else if (ProtocolVersion(m_app) >= 3) {
+                    enrolled = m_panel.IsDeviceEnrolled(static_cast<std::uint16_t>(type), index);
+                    pre_enrolled = m_panel.IsDevicePreEnrolled(static_cast<std::uint16_t>(type), index);
                 }
                 if (enrolled) table.SetValue(r, target - 1, "Activated");
                 if (pre_enrolled) table.SetValue(r, target - 1, "Pre Enroll");
@@ -159,11 +158,11 @@ void CMainTable::ApplyLinkCodes(CTableDef& table) {
         case 18: {
             int arming = -1;
             int alarm = -1;
-            if (!FindHeadingIndex(&table, arming, Text(35713, "View on arming")) ||
-                !FindHeadingIndex(&table, alarm, Text(35714, "View on alarm")))
+            if (!FindHeadingIndex(&table, arming, Text(m_texts, 35713, "View on arming")) ||
+                !FindHeadingIndex(&table, alarm, Text(m_texts, 35714, "View on alarm")))
                 break;
             CTblHeading* shown_on_alarm = table.GetHeading(alarm);
-            if (table.GetValue(0, arming) == Text(35033, "Disable"))
+            if (table.GetValue(0, arming) == Text(m_texts, 35033, "Disable"))
                 shown_on_alarm->kindFlags |= FK_RUNTIME_MARK;
             else
                 shown_on_alarm->kindFlags &= ~FK_RUNTIME_MARK;
@@ -186,16 +185,16 @@ void CMainTable::ApplyOptionLists(CTableDef& table) {
 void CMainTable::FillSingleRecord(CTableDef& table) {
     const int lead = static_cast<int>(table.GetWord2());
     const int shown = static_cast<int>(m_shownColumns.size());
-    const int hidden_rows = theApp().GetModelPrivilege(0, table.GetId());
+    const int hidden_rows = m_app.GetModelPrivilege(0, table.GetId());
     m_grid.SetRows(std::max(shown - hidden_rows, 0) + 1);
     m_grid.SetCols(lead + 2 + TrailingColumns());
     if (lead != 0) m_grid.SetTextMatrix(0, 0, "#   ");
-    m_grid.SetTextMatrix(0, lead, Text(33066, "Description") + "  ");
-    m_grid.SetTextMatrix(0, lead + 1, Text(33067, "Value") + std::string(19, ' '));
+    m_grid.SetTextMatrix(0, lead, Text(m_texts, 33066, "Description") + "  ");
+    m_grid.SetTextMatrix(0, lead + 1, Text(m_texts, 33067, "Value") + std::string(19, ' '));
     const int alignment = m_rightToLeft ? GridModel::kLeftCentre : GridModel::kRightCentre;
     const int id = table.GetId();
     const int kind = table.GetKind();
-    CPanel& panel = thePanel();
+    CPanel& panel = m_panel;
     for (int i = 0; i + 1 < m_grid.Rows(); ++i) {
         const int row = i + 1;
         const int column = m_shownColumns[static_cast<std::size_t>(i)];
@@ -241,18 +240,18 @@ void CMainTable::FillSingleRecord(CTableDef& table) {
 bool CMainTable::PassesDeviceRowFilter(const CTableDef& table, int record) const {
     const int kind = table.GetKind();
     if (!IsDeviceSettingsKind(kind) && table.GetId() != TableId::Devices) return true;
-    if (ProtocolVersion() < 3) {
+    if (ProtocolVersion(m_app) < 3) {
         std::string filter;
         return IsDeviceRowEnrolled(record, 0, filter, false);
     }
     int type = 3;
     if (!GetTableDeviceType(type, &table)) return false;
     if (type == DeviceType::Zone) {
-        const int sub_type = thePanel().GetDeviceData().GetSubType(3, static_cast<std::uint16_t>(record));
-        return GetConfigTableOfSubType(sub_type) == table.GetId() && EnrolledOrPre(type, record);
+        const int sub_type = m_panel.GetDeviceData().GetSubType(3, static_cast<std::uint16_t>(record));
+        return GetConfigTableOfSubType(sub_type) == table.GetId() && EnrolledOrPre(m_panel, type, record);
     }
-    if (type == 0 || type == 2 || type == 4 || type == 5 || type == 10) return EnrolledOrPre(type, record);
-    return EnrolledOrPre(type, 0);
+    if (type == 0 || type == 2 || type == 4 || type == 5 || type == 10) return EnrolledOrPre(m_panel, type, record);
+    return EnrolledOrPre(m_panel, type, 0);
 }
 
 bool CMainTable::FillSeveralRecords(CTableDef& table) {
@@ -269,7 +268,7 @@ bool CMainTable::FillSeveralRecords(CTableDef& table) {
         m_grid.SetTextMatrix(0, 0, "#   ");
         for (int r = 1; r <= records; ++r) m_grid.SetTextMatrix(r, 0, platform::format("%d", r));
     }
-    if (table.GetKind() == TableKind::Devices) thePanel().RefreshEnrolledMarks(table.GetId());
+    if (table.GetKind() == TableKind::Devices) m_panel.RefreshEnrolledMarks(table.GetId());
     for (int i = 0; i < shown; ++i) {
         const CTblHeading* heading = table.GetHeading(m_shownColumns[static_cast<std::size_t>(i)]);
         m_grid.SetTextMatrix(0, lead + i, heading->name);
@@ -326,10 +325,10 @@ bool CMainTable::FillSeveralRecords(CTableDef& table) {
 
 bool CMainTable::FillEventLog(CTableDef& table) {
     int time_column = -1;
-    if (!FindHeadingIndex(&table, time_column, Text(35308, "Time"))) return false;
+    if (!FindHeadingIndex(&table, time_column, Text(m_texts, 35308, "Time"))) return false;
     const CTblHeading* time = table.GetHeading(time_column);
     if (time->valueType != FieldType::Time || time->address == 0) return false;
-    const CPanel& panel = thePanel();
+    const CPanel& panel = m_panel;
     const std::uint32_t a = time->address;
     const std::uint32_t flags = ModelFlags();
     int count = 0;
@@ -384,7 +383,7 @@ void CMainTable::FinishFill(CTableDef& table) {
     m_grid.SetCurrentCell(std::min(1, m_grid.Rows() - 1), std::min(1, std::max(m_grid.Cols() - 1, 0)));
     m_gridVisible = true;
     const int kind = table.GetKind();
-    if (IsDeviceSettingsKind(kind) && ProtocolVersion() >= 3) thePanel().RefreshEnrolledMarks(table.GetId());
+    if (IsDeviceSettingsKind(kind) && ProtocolVersion(m_app) >= 3) m_panel.RefreshEnrolledMarks(table.GetId());
 }
 
 void CMainTable::LayOutColumns(CTableDef& table) {
@@ -422,8 +421,8 @@ void CMainTable::RememberPendingCell(const CTableDef& table, int grid_row, int c
     if (ModelType() < 7) return;
     if (table.GetKind() != TableKind::Status && table.GetKind() != 13) return;
     const std::uint32_t address = table.GetFieldAddress(grid_row - 1, column);
-    const std::uint32_t limit = ProtocolVersion() <= 2 ? 0xFFFF : 0x1FFFF;
-    if (address >= limit) theApp().m_unusedRowCells[address] = column;
+    const std::uint32_t limit = ProtocolVersion(m_app) <= 2 ? 0xFFFF : 0x1FFFF;
+    if (address >= limit) m_app.m_unusedRowCells[address] = column;
 }
 
 void CMainTable::SetCheckPicture(int grid_row, int grid_col, bool checked) {
@@ -440,7 +439,7 @@ void CMainTable::SetCheckPicture(int grid_row, int grid_col, bool checked) {
 }
 
 int CMainTable::OnGridCompare(int row1, int row2) const {
-    const CPanel& panel = thePanel();
+    const CPanel& panel = m_panel;
     const bool day_first = panel.GetTimeDateFormat(1) != 0;
     const bool is24 = panel.GetTimeDateFormat(0) != 0;
     DateTimeFields a;

@@ -22,18 +22,17 @@ namespace {
 
 constexpr int kNoDeviceQuery = DeviceQueries::kNoQuery;
 
-std::string Text(int text_id, const char* english) { return theMultiLang().GetText(text_id, english); }
+std::string Text(const Texts& texts, int text_id, const char* english) { return texts.GetText(text_id, english); }
 
-bool EnrolledOrPre(int type, int index) {
-    const CPanel& panel = thePanel();
+bool EnrolledOrPre(const CPanel& panel, int type, int index) {
     const auto t = static_cast<std::uint16_t>(type);
     const auto i = static_cast<std::uint16_t>(std::max(index, 0));
     return panel.IsDeviceEnrolled(t, i) || panel.IsDevicePreEnrolled(t, i);
 }
 
 // A column by its translated title, else by its English one.
-bool FindTitled(const CTableDef* table, int& index, int text_id, const char* english) {
-    return FindHeadingIndex(table, index, Text(text_id, english)) || FindHeadingIndex(table, index, english);
+bool FindTitled(const Texts& texts, const CTableDef* table, int& index, int text_id, const char* english) {
+    return FindHeadingIndex(table, index, Text(texts, text_id, english)) || FindHeadingIndex(table, index, english);
 }
 
 bool TransferRuns(const CPanel& panel) { return (panel.GetSessionFlags() & CPanel::kTransferBits) != 0; }
@@ -56,7 +55,7 @@ bool CMainTable::IsDeviceRowEnrolled(int record, int column, std::string& filter
     }
     if (!companion) return false;
     int sub_type = -1;
-    const bool has_sub_type = FindTitled(companion, sub_type, 35577, "Sub Type");
+    const bool has_sub_type = FindTitled(m_texts, companion, sub_type, 35577, "Sub Type");
     if (has_sub_type) column = sub_type;
     if (filter.empty()) {
         const int kind = current->GetKind();
@@ -68,10 +67,10 @@ bool CMainTable::IsDeviceRowEnrolled(int record, int column, std::string& filter
     if (has_sub_type && platform::trim(companion->GetValue(record, column)).find(filter) == std::string::npos)
         return false;
     int enrolled = -1;
-    if (!FindTitled(companion, enrolled, 33022, "Enrolled")) return false;
+    if (!FindTitled(m_texts, companion, enrolled, 33022, "Enrolled")) return false;
     const std::string value = companion->GetValue(record, enrolled);
-    if (value == Text(35682, "Unregistered")) return false;
-    if (exclude_pre_enrolled && value == Text(35562, "Pre Enroll")) return false;
+    if (value == Text(m_texts, 35682, "Unregistered")) return false;
+    if (exclude_pre_enrolled && value == Text(m_texts, 35562, "Pre Enroll")) return false;
     return value != "Unregistered";
 }
 
@@ -79,15 +78,16 @@ bool CMainTable::IsDeviceRowEnrolled(int record, int column, std::string& filter
 // accepted, 0 refused, -1 the row is left alone.
 int CMainTable::AcceptsDeviceRow(const CTableDef& table, int record, bool for_poll) const {
     int type = 3;
-    if (theApp().panelProtocolVersion >= 3 && GetTableDeviceType(type, &table)) {
+    if (m_app.panelProtocolVersion >= 3 && GetTableDeviceType(type, &table)) {
         if (type == DeviceType::Zone) {
             if (for_poll) {
-                const int sub_type = thePanel().GetDeviceData().GetSubType(3, static_cast<std::uint16_t>(record));
+                const int sub_type = m_panel.GetDeviceData().GetSubType(3, static_cast<std::uint16_t>(record));
                 if (GetConfigTableOfSubType(sub_type) != table.GetId()) return -1;
             }
-            return EnrolledOrPre(type, record) ? 1 : 0;
+            return EnrolledOrPre(m_panel, type, record) ? 1 : 0;
         }
-        if (type == 0 || type == 2 || type == 4 || type == 5 || type == 10) return EnrolledOrPre(type, record) ? 1 : 0;
+        if (type == 0 || type == 2 || type == 4 || type == 5 || type == 10)
+            return EnrolledOrPre(m_panel, type, record) ? 1 : 0;
         return -1;
     }
     std::string filter;
@@ -104,21 +104,21 @@ void CMainTable::FillDeviceRowState(int grid_row, int column) {
     const int record = RecordOfGridRow(grid_row);
     int accepted = -1;
     int type = 3;
-    if (theApp().panelProtocolVersion >= 3 && GetTableDeviceType(type, table)) {
+    if (m_app.panelProtocolVersion >= 3 && GetTableDeviceType(type, table)) {
         if (type == DeviceType::Zone) {
-            const int sub_type = thePanel().GetDeviceData().GetSubType(3, static_cast<std::uint16_t>(record));
+            const int sub_type = m_panel.GetDeviceData().GetSubType(3, static_cast<std::uint16_t>(record));
             if (GetConfigTableOfSubType(sub_type) != table->GetId()) return;
-            accepted = EnrolledOrPre(type, record) ? 1 : 0;
+            accepted = EnrolledOrPre(m_panel, type, record) ? 1 : 0;
         } else if (type == 0 || type == 2 || type == 4 || type == 5 || type == 10) {
-            accepted = EnrolledOrPre(type, record) ? 1 : 0;
+            accepted = EnrolledOrPre(m_panel, type, record) ? 1 : 0;
         }
-    } else if (theApp().panelProtocolVersion >= 3) {
+    } else if (m_app.panelProtocolVersion >= 3) {
         // A table that holds no devices is left as it is.
         return;
     }
     if (accepted < 0) accepted = IsDeviceRowEnrolled(record, column, filter, false) ? 1 : 0;
 
-    auto& pending = theApp().m_unusedRowCells;
+    auto& pending = m_app.m_unusedRowCells;
     const std::uint32_t changed_colour = PaletteColour(GridPalette::kChanged);
     const std::uint32_t in_progress = PaletteColour(GridPalette::kInProgress);
     const std::uint32_t disabled = PaletteColour(GridPalette::kDisabled);
@@ -174,8 +174,8 @@ bool CMainTable::BeginDeviceRun(int table_id, std::uint32_t from_colour, std::ui
     const std::uint32_t done = PaletteColour(GridPalette::kDone);
     const std::uint32_t in_progress = PaletteColour(GridPalette::kInProgress);
     int status = -1;
-    const bool has_status =
-        walk_test ? FindTitled(table, status, 35672, "Walk Test") : FindTitled(table, status, 35566, "Device Cfg");
+    const bool has_status = walk_test ? FindTitled(m_texts, table, status, 35672, "Walk Test")
+                                      : FindTitled(m_texts, table, status, 35566, "Device Cfg");
     bool any = false;
     for (int i = 0; i < table->GetRowCount(); ++i) {
         if (AcceptsDeviceRow(*table, i, false) != 1) continue;
@@ -221,20 +221,20 @@ bool CMainTable::BeginDeviceRun(int table_id, std::uint32_t from_colour, std::ui
 void CMainTable::MarkDeviceConfigPending(int table_id, int record) {
     CTableDef* table = FindTableById(table_id);
     int column = -1;
-    if (!table || !FindTitled(table, column, 35566, "Device Cfg")) return;
-    table->SetValue(record, column, Text(35565, "Not Updated"));
+    if (!table || !FindTitled(m_texts, table, column, 35566, "Device Cfg")) return;
+    table->SetValue(record, column, Text(m_texts, 35565, "Not Updated"));
     table->SetRowMark(record, 0);
     if (table == CurrentTable()) SetShownText(*table, record, column);
-    thePanel().SetCellValue(table, record, column, false);
+    m_panel.SetCellValue(table, record, column, false);
 }
 
 void CMainTable::MarkWalkTestPending(int table_id, int record) {
     CTableDef* table = FindTableById(table_id);
     int column = -1;
-    if (!table || !FindTitled(table, column, 35672, "Walk Test")) return;
-    table->SetValue(record, column, Text(35561, "Not Tested"));
+    if (!table || !FindTitled(m_texts, table, column, 35672, "Walk Test")) return;
+    table->SetValue(record, column, Text(m_texts, 35561, "Not Tested"));
     if (table == CurrentTable()) SetShownText(*table, record, column);
-    thePanel().SetCellValue(table, record, column, false);
+    m_panel.SetCellValue(table, record, column, false);
 }
 
 void CMainTable::PollDeviceProgress(int table_id) {
@@ -269,8 +269,8 @@ void CMainTable::OnTimer(int timer_id) {
 void CMainTable::OnTroubleRefreshTick() {
     const CTableDef* table = CurrentTable();
     if (!table || !GetOpenModel()) return;
-    CTarvApp& app = theApp();
-    CPanel& panel = thePanel();
+    CTarvApp& app = m_app;
+    CPanel& panel = m_panel;
     if (table->GetKind() != TableKind::Status || (app.commandBusyMask & CPanel::kStatusBusy) ||
         !app.m_loginOptions.troubleRefresh || !(panel.GetSessionFlags() & (CPanel::kLoggedIn | CPanel::kLoginPending)))
         return;
@@ -283,7 +283,7 @@ void CMainTable::OnTroubleRefreshTick() {
     if (app.panelProtocolVersion < 2) {
         CProtocol2::Bytes request;
         CProtocol2::BuildMessage(0xA2, 0, nullptr, &request);
-        theProtocol().SendFrame(request);
+        m_protocol.SendFrame(request);
         panel.CloseProgress();
         return;
     }
@@ -293,6 +293,6 @@ void CMainTable::OnTroubleRefreshTick() {
     m_troublePause = m_loop.singleShot(kTroublePause_ms, [this] {
         m_troublePause = 0;
         // A transfer started during the pause holds the request back as well.
-        if (CPanel& session = thePanel(); !TransferRuns(session)) session.UploadTroubleAndStatus();
+        if (CPanel& session = m_panel; !TransferRuns(session)) session.UploadTroubleAndStatus();
     });
 }

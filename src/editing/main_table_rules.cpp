@@ -25,9 +25,9 @@ namespace {
 constexpr int kPartitionTables[] = {2, 6, 18, 19, 5, 34, 35, 36, 37, 38, 39, 62};
 constexpr int kKeyOnOffFirstZone = 21;
 
-std::string Text(int text_id, const char* english) { return theMultiLang().GetText(text_id, english); }
-std::string Disable() { return Text(35033, "Disable"); }
-std::string Enable() { return Text(35032, "Enable"); }
+std::string Text(const Texts& texts, int text_id, const char* english) { return texts.GetText(text_id, english); }
+std::string Disable(const Texts& texts) { return Text(texts, 35033, "Disable"); }
+std::string Enable(const Texts& texts) { return Text(texts, 35032, "Enable"); }
 
 // The last table of the document with an id (the rules read that one).
 CTableDef* LastTableWithId(int table_id) {
@@ -41,9 +41,9 @@ CTableDef* LastTableWithId(int table_id) {
 
 // The partition value of the account table: its "Partition" column in
 // record 0, right-trimmed; false without the table or the column.
-bool PartitionValue(const CTableDef* account, std::string& value) {
+bool PartitionValue(const Texts& texts, const CTableDef* account, std::string& value) {
     int column = -1;
-    if (!FindHeadingIndex(account, column, Text(35403, "Partition"))) return false;
+    if (!FindHeadingIndex(account, column, Text(texts, 35403, "Partition"))) return false;
     value = platform::trimRight(account->GetValue(0, column));
     return true;
 }
@@ -58,7 +58,9 @@ bool IsKeptOnPanel(const CTableDef& table, int column) {
     return heading && !(heading->kindFlags & FK_PC_ONLY);
 }
 
-bool Store(CTableDef& table, int record, int column) { return thePanel().SetCellValue(&table, record, column, false); }
+bool Store(CPanel& panel, CTableDef& table, int record, int column) {
+    return panel.SetCellValue(&table, record, column, false);
+}
 
 // Partition 1 as a "Partition" column holds it: the number, or in an option
 // list the option the panel keeps as 1 (an option named "1" where the list
@@ -75,10 +77,10 @@ std::string PartitionOne(const CTableDef& table, int column) {
 }
 
 // The zone range of the key switch, by table 3's option.
-bool KeyOnOffRange(bool after_edit, std::string& option, int& low, int& high) {
+bool KeyOnOffRange(const Texts& texts, bool after_edit, std::string& option, int& low, int& high) {
     CTableDef* codes = LastTableWithId(TableId::Codes);
     int column = -1;
-    if (!FindHeadingIndex(codes, column, Text(35415, "Key On/Off Option"))) return false;
+    if (!FindHeadingIndex(codes, column, Text(texts, 35415, "Key On/Off Option"))) return false;
     option = platform::trimRight(codes->GetValue(0, column));
     low = 1;
     high = 30;
@@ -120,20 +122,20 @@ bool ColumnNamed(const CTableDef& table, int column, const std::string& title) {
 
 }  // namespace
 
-bool CMainTable::IsCpFlagsColumn(const CTableDef& table, int column) {
-    return ColumnNamed(table, column, Text(43586, "CP 01 Flags"));
+bool CMainTable::IsCpFlagsColumn(const CTableDef& table, int column) const {
+    return ColumnNamed(table, column, Text(m_texts, 43586, "CP 01 Flags"));
 }
 
-bool CMainTable::IsPiezoBeepsColumn(const CTableDef& table, int column) {
-    return ColumnNamed(table, column, Text(35045, "Piezo Beeps"));
+bool CMainTable::IsPiezoBeepsColumn(const CTableDef& table, int column) const {
+    return ColumnNamed(table, column, Text(m_texts, 35045, "Piezo Beeps"));
 }
 
-bool CMainTable::IsNonAlarmZone(const CTableDef& table, int record, int default_column) {
+bool CMainTable::IsNonAlarmZone(const CTableDef& table, int record, int default_column) const {
     int column = default_column;
-    const std::string type = platform::trimRight(Text(33021, "Type"));
+    const std::string type = platform::trimRight(Text(m_texts, 33021, "Type"));
     for (int c = 0; c < table.GetHeadingCount(); ++c)
         if (platform::trimRight(table.GetHeading(c)->name) == type) column = c;
-    return table.GetValue(record, column) == Text(35143, "Non-Alarm");
+    return table.GetValue(record, column) == Text(m_texts, 35143, "Non-Alarm");
 }
 
 // ---- Partitions ----
@@ -141,8 +143,8 @@ bool CMainTable::IsNonAlarmZone(const CTableDef& table, int record, int default_
 void CMainTable::ApplyPartitionReset() {
     CTableDef* current = CurrentTable();
     std::string value;
-    if (!current || current->GetId() != TableId::Account || !PartitionValue(current, value)) return;
-    if (value != Disable()) return;
+    if (!current || current->GetId() != TableId::Account || !PartitionValue(m_texts, current, value)) return;
+    if (value != Disable(m_texts)) return;
     CTarvDoc* document = GetOpenDocument();
     for (int id : kPartitionTables) {
         for (int i = 0; i < document->GetTableCount(); ++i) {
@@ -150,15 +152,15 @@ void CMainTable::ApplyPartitionReset() {
             if (table.GetId() != id) continue;
             int column = -1;
             std::string forced;
-            if (FindHeadingIndex(&table, column, Text(35403, "Partition")))
+            if (FindHeadingIndex(&table, column, Text(m_texts, 35403, "Partition")))
                 forced = PartitionOne(table, column);
             else if (FindHeadingIndex(&table, column, "P1"))
-                forced = Enable();
+                forced = Enable(m_texts);
             else
                 continue;
             for (int r = 0; r < table.GetRowCount() && !forced.empty(); ++r) {
                 table.SetValue(r, column, forced);
-                Store(table, r, column);
+                Store(m_panel, table, r, column);
             }
             break;
         }
@@ -168,25 +170,25 @@ void CMainTable::ApplyPartitionReset() {
 void CMainTable::ApplyPartitionColumns() {
     CTableDef* current = CurrentTable();
     std::string value;
-    if (!current || !PartitionValue(LastTableWithId(TableId::Account), value)) return;
+    if (!current || !PartitionValue(m_texts, LastTableWithId(TableId::Account), value)) return;
     int first = -1;
     bool p1_mode = false;
-    if (!FindHeadingIndex(current, first, Text(35403, "Partition"))) {
+    if (!FindHeadingIndex(current, first, Text(m_texts, 35403, "Partition"))) {
         if (!FindHeadingIndex(current, first, "P1")) return;
         p1_mode = true;
     }
     int p4 = -1;
     const bool has_p4 = FindHeadingIndex(current, p4, "P4");
     std::vector<std::uint8_t> selected;
-    const bool filtered = theApp().panelProtocolVersion >= 3 && current->GetId() != TableId::UserCodes;
+    const bool filtered = m_app.panelProtocolVersion >= 3 && current->GetId() != TableId::UserCodes;
     if (filtered) {
         int type = 3;
         bool whole = false;
-        thePanel().CollectSelectedDevices(type, selected, whole, true, true);
+        m_panel.CollectSelectedDevices(type, selected, whole, true, true);
     }
     int device_type = 3;
     const bool device_table = GetTableDeviceType(device_type, current);
-    const bool disabled = value == Disable();
+    const bool disabled = value == Disable(m_texts);
     for (int record = 0; record < current->GetRowCount(); ++record) {
         const int number = record + 1;
         if (filtered && std::find(selected.begin(), selected.end(), number) == selected.end()) continue;
@@ -195,35 +197,35 @@ void CMainTable::ApplyPartitionColumns() {
         if (disabled) {
             GreyCell(row, col, true);
             if (p1_mode) {
-                const std::string forced[3] = {Enable(), Disable(), Disable()};
+                const std::string forced[3] = {Enable(m_texts), Disable(m_texts), Disable(m_texts)};
                 for (int k = 0; k < 3; ++k) {
                     current->SetValue(record, first + k, forced[k]);
                     m_grid.SetTextMatrix(row, GridColOf(*current, first + k), forced[k]);
                     if (k > 0) GreyCell(row, GridColOf(*current, first + k), true);
-                    Store(*current, record, first + k);
+                    Store(m_panel, *current, record, first + k);
                 }
                 if (has_p4)
-                    for (int k = 3; k < 8; ++k) Store(*current, record, first + k);
+                    for (int k = 3; k < 8; ++k) Store(m_panel, *current, record, first + k);
             } else if (const std::string one = PartitionOne(*current, first); !one.empty()) {
                 current->SetValue(record, first, one);
-                Store(*current, record, first);
+                Store(m_panel, *current, record, first);
                 SetShownText(*current, record, first);
             }
             continue;
         }
         if (current->GetId() == TableId::UserCodes && number == 1) {
             GreyCell(row, col, true);
-            Store(*current, 0, first);
+            Store(m_panel, *current, 0, first);
             continue;
         }
         GreyCell(row, col, false);
         if (p1_mode && device_table) {
-            const std::uint8_t partitions = thePanel().GetDeviceData().GetPartitions(
+            const std::uint8_t partitions = m_panel.GetDeviceData().GetPartitions(
                 static_cast<std::uint16_t>(device_type), static_cast<std::uint16_t>(record));
             for (int k = 0; k < 3; ++k)
-                current->SetValue(record, first + k, (partitions & (1u << k)) ? Enable() : Disable());
+                current->SetValue(record, first + k, (partitions & (1u << k)) ? Enable(m_texts) : Disable(m_texts));
         }
-        Store(*current, record, first);
+        Store(m_panel, *current, record, first);
     }
 }
 
@@ -232,7 +234,8 @@ void CMainTable::ApplyPartitionColumns() {
 void CMainTable::ApplyTable3Rules() {
     CTableDef* current = CurrentTable();
     std::string value;
-    if (!current || current->GetId() != TableId::Codes || !PartitionValue(LastTableWithId(TableId::Account), value))
+    if (!current || current->GetId() != TableId::Codes ||
+        !PartitionValue(m_texts, LastTableWithId(TableId::Account), value))
         return;
     const int lead = static_cast<int>(current->GetWord2());
     for (int i = 0; i < current->GetHeadingCount(); ++i) {
@@ -243,7 +246,7 @@ void CMainTable::ApplyTable3Rules() {
             ApplyPiezoPartitionRule(*current, row, lead, value);
         }
         if (IsOptionColumn(*current, i) && IsKeptOnPanel(*current, i) && IsCpFlagsColumn(*current, i)) {
-            const bool off = platform::trimRight(current->GetValue(0, i)) == Disable();
+            const bool off = platform::trimRight(current->GetValue(0, i)) == Disable(m_texts);
             for (int c = 0; c < current->GetHeadingCount(); ++c) {
                 if (!IsPiezoBeepsColumn(*current, c)) continue;
                 const int beeps = GridRowOfColumn(*current, c);
@@ -262,18 +265,18 @@ void CMainTable::ApplyPiezoPartitionRule(CTableDef& table, int grid_row, int gri
     const CTblHeading* heading = table.GetHeading(visited);
     if (!heading || !(heading->subKind & (0x01 | 0x02 | 0x10))) return;
     int second = -1;
-    if (!FindHeadingIndex(&table, second, Text(35701, "Piezo Beeps 2nd Partition"))) return;
+    if (!FindHeadingIndex(&table, second, Text(m_texts, 35701, "Piezo Beeps 2nd Partition"))) return;
     if (visited + 1 != second) return;
     const int row2 = GridRowOfColumn(table, second);
     const int row3 = GridRowOfColumn(table, second + 1);
-    const bool off = value == Disable();
+    const bool off = value == Disable(m_texts);
     for (int row : {row2, row3}) {
         GreyCell(row, grid_col, off);
         GreyCell(row, grid_col + 1, off);
     }
     if (off) {
-        table.SetValue(0, second, Disable());
-        Store(table, 0, second);
+        table.SetValue(0, second, Disable(m_texts));
+        Store(m_panel, table, 0, second);
     }
 }
 
@@ -291,7 +294,7 @@ void CMainTable::ApplyScreenSaverRule(CTableDef& table, int grid_row, int grid_c
     CTblHeading* plain = table.GetHeading(s + 1);
     const int row_s = GridRowOfColumn(table, s);
     const int row_next = GridRowOfColumn(table, s + 1);
-    if (value == Disable()) {
+    if (value == Disable(m_texts)) {
         partitioned->kindFlags |= FK_PC_ONLY;
         plain->kindFlags &= ~FK_PC_ONLY;
         GreyCell(row_s, grid_col, true);
@@ -305,9 +308,9 @@ void CMainTable::ApplyScreenSaverRule(CTableDef& table, int grid_row, int grid_c
         // has is the one stored.
         auto set_with_fallback = [&](int column, const std::string& text, const std::string& fallback) {
             table.SetValue(0, column, text);
-            if (!Store(table, 0, column)) {
+            if (!Store(m_panel, table, 0, column)) {
                 table.SetValue(0, column, fallback);
-                Store(table, 0, column);
+                Store(m_panel, table, 0, column);
             }
             last = table.GetValue(0, column);
         };
@@ -327,7 +330,7 @@ void CMainTable::ApplyScreenSaverRule(CTableDef& table, int grid_row, int grid_c
             m_grid.SetTextMatrix(row_s, grid_col + 1, last);
             m_grid.SetTextMatrix(row_next, grid_col + 1, last);
         }
-    } else if (value == Enable()) {
+    } else if (value == Enable(m_texts)) {
         GreyCell(row_s, grid_col, false);
         GreyCell(row_s, grid_col + 1, false);
         GreyCell(row_next, grid_col, true);
@@ -342,13 +345,13 @@ void CMainTable::ApplyPiezoBeepsAfterEdit(const std::string& chosen) {
     CTableDef* current = CurrentTable();
     int beeps = -1;
     int flags = -1;
-    if (!current || !FindHeadingIndex(current, beeps, Text(35045, "Piezo Beeps")) ||
-        !FindHeadingIndex(current, flags, Text(43586, "CP 01 Flags")))
+    if (!current || !FindHeadingIndex(current, beeps, Text(m_texts, 35045, "Piezo Beeps")) ||
+        !FindHeadingIndex(current, flags, Text(m_texts, 43586, "CP 01 Flags")))
         return;
     if (m_editor.gridRow != GridRowOfColumn(*current, flags)) return;
     const int lead = static_cast<int>(current->GetWord2());
     const int row = GridRowOfColumn(*current, beeps);
-    const bool greyed = chosen == Enable();
+    const bool greyed = chosen == Enable(m_texts);
     GreyCell(row, lead, greyed);
     GreyCell(row, lead + 1, greyed);
 }
@@ -356,9 +359,9 @@ void CMainTable::ApplyPiezoBeepsAfterEdit(const std::string& chosen) {
 void CMainTable::ApplyPiezoPartitionReset() {
     CTableDef* current = CurrentTable();
     std::string value;
-    if (!current || current->GetId() != TableId::Account || !PartitionValue(current, value)) return;
+    if (!current || current->GetId() != TableId::Account || !PartitionValue(m_texts, current, value)) return;
     CTableDef* codes = LastTableWithId(TableId::Codes);
-    if (!codes || value != Disable()) return;
+    if (!codes || value != Disable(m_texts)) return;
     if (!IsOptionColumn(*codes, 0) || !IsKeptOnPanel(*codes, 0)) return;
     bool marked = false;
     for (int c = 0; c + 1 < codes->GetHeadingCount(); ++c)
@@ -367,9 +370,9 @@ void CMainTable::ApplyPiezoPartitionReset() {
     for (const auto& [text_id, english] :
          {std::pair{35701, "Piezo Beeps 2nd Partition"}, std::pair{35702, "Piezo Beeps 3rd Partition"}}) {
         int column = -1;
-        if (!FindHeadingIndex(codes, column, Text(text_id, english))) continue;
-        codes->SetValue(0, column, Disable());
-        Store(*codes, 0, column);
+        if (!FindHeadingIndex(codes, column, Text(m_texts, text_id, english))) continue;
+        codes->SetValue(0, column, Disable(m_texts));
+        Store(m_panel, *codes, 0, column);
     }
 }
 
@@ -385,7 +388,7 @@ void CMainTable::ApplyKeyOnOffRules() {
     }
     int column = -1;
     const CTarvModel* model = document->GetModel();
-    if (!model || !FindHeadingIndex(current, column, Text(35413, "KeyOnOff"))) return;
+    if (!model || !FindHeadingIndex(current, column, Text(m_texts, 35413, "KeyOnOff"))) return;
     if (model->name != "Tarvos+ KeyOnOff" && model->name != "Tarvos+ KeyOnOff_M") return;
     for (int zone = 1; zone < kKeyOnOffFirstZone; ++zone)
         GreyCell(GridRowOfRecord(zone - 1), GridColOf(*current, column), true);
@@ -397,8 +400,8 @@ void CMainTable::ApplyKeyOnOffColumn() {
     int low = 1;
     int high = 30;
     int column = -1;
-    if (!current || current->GetId() != TableId::ZoneNames || !KeyOnOffRange(false, option, low, high) ||
-        !FindHeadingIndex(current, column, Text(35413, "KeyOnOff")))
+    if (!current || current->GetId() != TableId::ZoneNames || !KeyOnOffRange(m_texts, false, option, low, high) ||
+        !FindHeadingIndex(current, column, Text(m_texts, 35413, "KeyOnOff")))
         return;
     const int col = GridColOf(*current, column);
     for (int zone = 1; zone < m_grid.Rows() && zone <= current->GetRowCount(); ++zone) {
@@ -406,14 +409,14 @@ void CMainTable::ApplyKeyOnOffColumn() {
         const int row = GridRowOfRecord(record);
         if (zone < kKeyOnOffFirstZone || zone < low || zone > high) {
             GreyCell(row, col, true);
-        } else if (option != Disable() && IsNonAlarmZone(*current, record, 1)) {
+        } else if (option != Disable(m_texts) && IsNonAlarmZone(*current, record, 1)) {
             GreyCell(row, col, false);
-            Store(*current, record, column);
+            Store(m_panel, *current, record, column);
         } else {
             GreyCell(row, col, true);
-            current->SetValue(record, column, Disable());
-            Store(*current, record, column);
-            m_grid.SetTextMatrix(row, col, Disable());
+            current->SetValue(record, column, Disable(m_texts));
+            Store(m_panel, *current, record, column);
+            m_grid.SetTextMatrix(row, col, Disable(m_texts));
         }
     }
 }
@@ -426,20 +429,21 @@ void CMainTable::ApplyKeyOnOffAfterEdit() {
     int high = 30;
     int column = -1;
     if (!current || !document || current->GetId() != TableId::ZoneNames || !HasKeyOnOffColumn(*document) ||
-        !KeyOnOffRange(true, option, low, high) || !FindHeadingIndex(current, column, Text(35413, "KeyOnOff")))
+        !KeyOnOffRange(m_texts, true, option, low, high) ||
+        !FindHeadingIndex(current, column, Text(m_texts, 35413, "KeyOnOff")))
         return;
     const int col = GridColOf(*current, column);
     for (int zone = std::max(low, kKeyOnOffFirstZone); zone <= high && zone <= current->GetRowCount(); ++zone) {
         const int record = zone - 1;
         const int row = GridRowOfRecord(record);
-        if (option != Disable() && IsNonAlarmZone(*current, record, 1)) {
+        if (option != Disable(m_texts) && IsNonAlarmZone(*current, record, 1)) {
             GreyCell(row, col, false);
-            Store(*current, record, column);
+            Store(m_panel, *current, record, column);
         } else {
             GreyCell(row, col, true);
-            current->SetValue(record, column, Disable());
-            Store(*current, record, column);
-            m_grid.SetTextMatrix(row, col, Disable());
+            current->SetValue(record, column, Disable(m_texts));
+            Store(m_panel, *current, record, column);
+            m_grid.SetTextMatrix(row, col, Disable(m_texts));
         }
     }
 }

@@ -4,7 +4,6 @@
 #include <ctime>
 
 #include "link/opts_comm_number_field.h"
-#include "model/multi_lang.h"
 #include "model/service.h"
 #include "platform/odbc/connection_string.h"
 #include "platform/text.h"
@@ -33,28 +32,28 @@ std::time_t TimeOfDay(int minutes) {
 
 }  // namespace
 
-CAdvanceSettings::CAdvanceSettings(std::unique_ptr<AdvanceSettingsHost> host)
-    : OptionsPage(kPageId), m_host(std::move(host)) {}
+CAdvanceSettings::CAdvanceSettings(AppServices services, CService& hours, std::unique_ptr<AdvanceSettingsHost> host)
+    : OptionsPage(kPageId), m_services(services), m_hours(hours), m_host(std::move(host)) {}
 
 CAdvanceSettings::~CAdvanceSettings() = default;
 
-std::string CAdvanceSettings::Title() const { return theMultiLang().GetText(kTitleText, "Advanced"); }
+std::string CAdvanceSettings::Title() const { return m_services.texts.GetText(kTitleText, "Advanced"); }
 
 void CAdvanceSettings::OnFirstShow() {
-    const CService& service = theService();
+    const ProfileSettings& settings = m_services.settings;
     m_dbSettings = m_host ? m_host->ReadConnectionString() : std::string();
     m_dbChosen = false;
     m_requestStatus.Read("0");
     m_waitBetweenJobs.Read("15");
     m_waitBetweenJobs.SetShownText(std::to_string(platform::parseLeadingInt(m_waitBetweenJobs.Text())));
     WorkingHours hours;
-    service.ReadWorkingHours(kSection, hours);
+    m_hours.ReadWorkingHours(kSection, hours);
     m_startMinutes = ShownMinutes(hours.start);
     m_endMinutes = ShownMinutes(hours.end);
     m_hoursChanged = false;
-    m_unattendedGroups = service.GetSetting(kSection, kUnattendedSwitch, "0") == "1";
+    m_unattendedGroups = settings.GetSetting(kSection, kUnattendedSwitch, "0") == "1";
     m_createDefaultShown =
-        platform::parseLeadingInt(service.GetSetting(kCreateDefaultSection, kCreateDefaultEntry, "0")) != 0;
+        platform::parseLeadingInt(settings.GetSetting(kCreateDefaultSection, kCreateDefaultEntry, "0")) != 0;
     m_createDefault = false;  // not loaded: a shown box starts cleared
 }
 
@@ -101,11 +100,11 @@ void CAdvanceSettings::SetWorkingHours(int start_minutes, int end_minutes) {
     SetModified();
 }
 
-std::string CAdvanceSettings::GetTimeFormat() const { return theService().GetTimePickerFormat(); }
+std::string CAdvanceSettings::GetTimeFormat() const { return m_hours.GetTimePickerFormat(); }
 
 void CAdvanceSettings::OnCreateDefault(bool checked) {
     m_createDefault = checked;
-    theService().WriteSetting(kCreateDefaultSection, kCreateDefaultEntry, checked ? "1" : "0");
+    m_services.settings.WriteSetting(kCreateDefaultSection, kCreateDefaultEntry, checked ? "1" : "0");
     changed.notify();
 }
 
@@ -116,7 +115,7 @@ void CAdvanceSettings::OnServerSettings() {
 bool CAdvanceSettings::Validate() {
     if (!m_waitBetweenJobs.NeedsWriting()) return true;
     if (ParseNumberField(m_waitBetweenJobs.Text(), kMinWaitBetweenJobs_s, kMaxWaitBetweenJobs_s)) return true;
-    ShowNumberFieldPrompt(kMinWaitBetweenJobs_s, kMaxWaitBetweenJobs_s);
+    ShowNumberFieldPrompt(m_services.messages, kMinWaitBetweenJobs_s, kMaxWaitBetweenJobs_s);
     return false;
 }
 
@@ -135,7 +134,7 @@ void CAdvanceSettings::OnApply() {
         }
     }
     if (m_hoursChanged) {
-        theService().WriteWorkingHours(TimeOfDay(m_startMinutes), TimeOfDay(m_endMinutes), kSection);
+        m_hours.WriteWorkingHours(TimeOfDay(m_startMinutes), TimeOfDay(m_endMinutes), kSection);
         m_hoursChanged = false;
     }
 }

@@ -16,8 +16,11 @@
 #include <string>
 
 #include "link/advance_settings_host.h"
+#include "model/app_services.h"
 #include "model/options_page.h"
 #include "model/opts_profile_value.h"
+
+class CService;
 
 class CAdvanceSettings : public OptionsPage {
 public:
@@ -28,7 +31,8 @@ public:
     static constexpr int kMinutesPerDay = 24 * 60;
     static constexpr const char* kSection = "Advance";
 
-    explicit CAdvanceSettings(std::unique_ptr<AdvanceSettingsHost> host);
+    // hours: the working hours as stored and the time pickers' format.
+    CAdvanceSettings(AppServices services, CService& hours, std::unique_ptr<AdvanceSettingsHost> host);
     ~CAdvanceSettings() override;
     std::string Title() const override;
 
@@ -71,6 +75,8 @@ protected:
     void OnApply() override;
 
 private:
+    AppServices m_services;
+    CService& m_hours;
     std::unique_ptr<AdvanceSettingsHost> m_host;
     bool m_unattendedGroups = false;
     bool m_createDefaultShown = false;

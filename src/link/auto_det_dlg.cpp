@@ -2,12 +2,10 @@
 
 #include "link/com_dlg.h"
 #include "link/link_dialog_windows.h"
-#include "model/multi_lang.h"
 #include "model/service.h"
 #include "panel/panel.h"
 #include "panel/panel_frame.h"
 #include "platform/text.h"
-#include "registry/app_context.h"
 #include "registry/link_types.h"
 
 namespace {
@@ -20,7 +18,8 @@ constexpr const char* kModemProbeSettings = "300,n,8,1";
 
 }  // namespace
 
-CAutoDetDlg::CAutoDetDlg(CComDlg& com, platform::Loop& loop) : m_com(com), m_loop(loop) {}
+CAutoDetDlg::CAutoDetDlg(CComDlg& com, platform::Loop& loop, AppServices services, CPanel& panel)
+    : m_com(com), m_loop(loop), m_services(services), m_panel(panel) {}
 
 CAutoDetDlg::~CAutoDetDlg() {
     if (m_timer != 0) m_loop.killTimer(m_timer);
@@ -62,9 +61,9 @@ void CAutoDetDlg::OnInitDialog() {
     m_timer = m_loop.startTimer(kTick_ms, [this] { OnTimer(); });
 }
 
-std::string CAutoDetDlg::GetCaption() const { return theMultiLang().GetText(33041, "Remote auto detection"); }
+std::string CAutoDetDlg::GetCaption() const { return m_services.texts.GetText(33041, "Remote auto detection"); }
 
-std::string CAutoDetDlg::GetCancelText() const { return theMultiLang().GetText(2, "Cancel"); }
+std::string CAutoDetDlg::GetCancelText() const { return m_services.texts.GetText(2, "Cancel"); }
 
 void CAutoDetDlg::OnTimer() {
     if (IsEnded()) return;
@@ -108,10 +107,10 @@ void CAutoDetDlg::Scan() {
         return;
     }
     const std::string section = CComDlg::GetModeRegistryKey(Serial);
-    CService& service = theService();
-    const std::string settings = platform::format("%s,%s,8,%s", service.GetSetting(section, "BaudRate", "9600").c_str(),
-                                                  service.GetSetting(section, "Parity", "None").substr(0, 1).c_str(),
-                                                  service.GetSetting(section, "Stop Bits", "1").c_str());
+    const ProfileSettings& profile = m_services.settings;
+    const std::string settings = platform::format("%s,%s,8,%s", profile.GetSetting(section, "BaudRate", "9600").c_str(),
+                                                  profile.GetSetting(section, "Parity", "None").substr(0, 1).c_str(),
+                                                  profile.GetSetting(section, "Stop Bits", "1").c_str());
     if (m_com.IsSerialPortOpen()) {
         ShowPortStatus(33045);
         m_nState = kNextPort;
@@ -123,7 +122,7 @@ void CAutoDetDlg::Scan() {
         return;
     }
     ShowPortStatus(33047);
-    thePanel().ClearLastFrameSent();
+    m_panel.ClearLastFrameSent();
     m_com.connectionState = kAutoDetectPort;
     m_com.SendBytes(m_probeFrame);
     SetProgress(35, 0);
@@ -188,7 +187,7 @@ void CAutoDetDlg::OnPacketReceived(const std::uint8_t* frame, std::size_t length
     const std::size_t expected = opcode < 0x20 ? 4 : 14;
     if (length != expected) return;
     if (FrameChecksum(frame, length) != frame[length - 2]) return;
-    CPanel& panel = thePanel();
+    CPanel& panel = m_panel;
     if (length == 4 && opcode == kAccessDenied) {
         panel.SendMemoryMessage(kAcknowledge, 0, {});
         m_nState = kPanelFound;
@@ -203,7 +202,7 @@ void CAutoDetDlg::OnPacketReceived(const std::uint8_t* frame, std::size_t length
 
 int CAutoDetDlg::PickAndStorePort() {
     if (m_foundPorts.empty()) {
-        theService().ShowMessageById(33044);
+        m_services.messages.ShowMessageById(33044);
         return 0;
     }
     int port = static_cast<int>(m_foundPorts.front());
@@ -221,7 +220,7 @@ int CAutoDetDlg::PickAndStorePort() {
         }
     }
     if (port < 1) return 0;
-    theService().WriteSetting(CComDlg::GetModeRegistryKey(Serial), "CommPort", platform::format("COM %d", port));
+    m_services.settings.WriteSetting(CComDlg::GetModeRegistryKey(Serial), "CommPort", platform::format("COM %d", port));
     return 1;
 }
 
@@ -239,17 +238,17 @@ void CAutoDetDlg::OnDestroy() {
     m_timer = 0;
 }
 
-void CAutoDetDlg::OnHelp() { theService().ShowHelpContents(); }
+void CAutoDetDlg::OnHelp() { m_services.messages.ShowHelpContents(); }
 
 void CAutoDetDlg::ShowScanStatus(int text_id) {
-    const CMultiLang& texts = theMultiLang();
+    const Texts& texts = m_services.texts;
     m_status = texts.GetText(33042, "Scanning ports...") + "\n";
     if (text_id == 33043) m_status += texts.GetText(33043, "Done");
     changed.notify();
 }
 
 void CAutoDetDlg::ShowPortStatus(int text_id) {
-    const CMultiLang& texts = theMultiLang();
+    const Texts& texts = m_services.texts;
     std::string pattern = texts.GetText(33047, "Scanning port") + " %d...\n";
     if (text_id == 33045)
         pattern += texts.GetText(33045, "Port already opened");

@@ -13,10 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "model/app_services.h"
 #include "platform/loop.h"
 #include "platform/signal.h"
 
 class CComDlg;
+class CPanel;
 
 class CAutoDetDlg {
 public:
@@ -37,7 +39,8 @@ public:
     static constexpr int kModemTicks = 30;
     static constexpr int kPauseTicks = 5;
 
-    CAutoDetDlg(CComDlg& com, platform::Loop& loop);
+    // The panel session acknowledges a panel's answer to the probe.
+    CAutoDetDlg(CComDlg& com, platform::Loop& loop, AppServices services, CPanel& panel);
     ~CAutoDetDlg();
     CAutoDetDlg(const CAutoDetDlg&) = delete;
     CAutoDetDlg& operator=(const CAutoDetDlg&) = delete;
@@ -88,6 +91,8 @@ private:
 
     CComDlg& m_com;
     platform::Loop& m_loop;
+    AppServices m_services;
+    CPanel& m_panel;
     platform::TimerId m_timer = 0;
     int m_result = kRunning;
     bool m_windowShown = false;

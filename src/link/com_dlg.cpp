@@ -9,6 +9,7 @@
 #include "link/dbg_comm_monitor.h"
 #include "link/dial_dlg.h"
 #include "link/serial_device_path.h"
+#include "model/app_services.h"
 #include "model/communication_settings.h"
 #include "model/multi_lang.h"
 #include "model/service.h"
@@ -23,7 +24,6 @@
 #include "platform/tcp/tcp_connection.h"
 #include "platform/text.h"
 #include "platform/user_folders.h"
-#include "registry/app_context.h"
 #include "registry/link_types.h"
 
 namespace {
@@ -43,28 +43,10 @@ void MaskTones(std::string& line) {
         if (std::isalnum(static_cast<unsigned char>(line[i]))) line[i] = '*';
 }
 
-CPanel* Panel() {
-    AppContext* context = AppContext::currentOrNull();
-    return context ? &context->panel() : nullptr;
-}
-
 bool NewerModelOpen() { return GetOpenModelType() >= 7; }
-
-// The traffic monitor, while it has its window.
-CDbgCommMonitor* TrafficMonitor() {
-    AppContext* context = AppContext::currentOrNull();
-    CDbgCommMonitor* monitor = context ? context->app().theCommMonitor : nullptr;
-    return monitor && monitor->HasWindow() ? monitor : nullptr;
-}
 
 void RemoveAll(std::string& text, const std::string& what) {
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what)) text.erase(at, what.size());
-}
-
-// The channel (instance number) whose settings the window uses.
-int ChannelNumber() {
-    AppContext* context = AppContext::currentOrNull();
-    return context ? context->app().m_nInstance : 0;
 }
 
 // Log time stamps follow the loop's clock (virtual time in tests), from the
@@ -84,7 +66,7 @@ public:
 
     int ConnectionState() const override { return m_com.connectionState; }
     void SetConnectionState(int state) override { m_com.connectionState = state; }
-    int Channel() const override { return ChannelNumber(); }
+    int Channel() const override { return m_com.ChannelNumber(); }
     int WorkingMode() override { return m_com.GetWorkingMode("0"); }
     void SendLogged(const std::vector<std::uint8_t>& bytes, const std::vector<bool>* hidden) override {
         m_com.Send(bytes, hidden);
@@ -104,45 +86,42 @@ public:
     }
     void ClearFailureAnswer() override { m_com.lastFailureAnswer.clear(); }
     bool WaitForModemAnswer(int ms, const std::string& word) override {
-        CPanel* panel = Panel();
         std::string answer;
-        return panel && panel->WaitForModemAnswer(ms, {word}, answer);
+        return m_com.m_panel.WaitForModemAnswer(ms, {word}, answer);
     }
-    bool ServerModeRuns() const override {
-        AppContext* context = AppContext::currentOrNull();
-        return context && (context->app().commandBusyMask & 0x1);
-    }
+    bool ServerModeRuns() const override { return (m_com.m_app.commandBusyMask & 0x1) != 0; }
     bool SocketsReady() const override { return m_com.socketsReady != 0; }
     void SocketData(const std::vector<std::uint8_t>& chunk) override { m_com.OnDataArrivalSocket(chunk); }
     void EndSession() override {
-        CPanel* panel = Panel();
-        if (panel && panel->GetSessionFlags() != 0) panel->Logout(false);
+        CPanel& panel = m_com.m_panel;
+        if (panel.GetSessionFlags() != 0) panel.Logout(false);
     }
 
 private:
     CComDlg& m_com;
 };
 
-CComDlg::CComDlg(platform::Loop& loop, platform::SerialPort& serial, ProfileSettings& settings,
-                 UserMessages& messages)
+CComDlg::CComDlg(platform::Loop& loop, platform::SerialPort& serial, const AppServices& services, CPanel& panel,
+                 CTarvApp& app)
     : m_loop(loop),
-      m_settings(settings),
-      m_messages(messages),
+      m_settings(services.settings),
+      m_messages(services.messages),
+      m_texts(services.texts),
+      m_panel(panel),
+      m_app(app),
       m_log(LoopWallClock(loop)),
       m_host(std::make_unique<Host>(*this)),
       m_line(loop, serial, [this](const std::vector<std::uint8_t>& chunk) { OnCommSerial(chunk); }),
-      m_serialCable(*m_host, m_line, settings, messages),
-      m_modem(*m_host, m_line, loop, settings, messages),
-      m_tcpIp(*m_host, loop, settings, messages),
+      m_serialCable(*m_host, m_line, m_settings, m_messages),
+      m_modem(*m_host, m_line, loop, m_settings, m_messages),
+      m_tcpIp(*m_host, loop, m_settings, m_messages),
       m_gateway(*m_host) {
     SetModemDialer(nullptr);
     SetAutoDetection(nullptr);
 }
 
 CComDlg::~CComDlg() {
-    if (AppContext* context = AppContext::currentOrNull();
-        context && context->app().m_pAutoDetDlg == m_autoDetDlg.get())
-        context->app().m_pAutoDetDlg = nullptr;
+    if (m_app.m_pAutoDetDlg == m_autoDetDlg.get()) m_app.m_pAutoDetDlg = nullptr;
     Destroy();
 }
 
@@ -206,13 +185,13 @@ void CComDlg::SetWorkingMode(int mode) {
 }
 
 std::string CComDlg::GetModeRegistryKey(unsigned char mode) {
-    return comm_settings::ModeSection(mode, ChannelNumber());
+    return comm_settings::ModeSection(mode, comm_settings::CurrentChannel());
 }
 
 std::string CComDlg::GetDefaultBaudRate(unsigned char mode) { return comm_settings::DefaultBaudRate(mode); }
 
 std::string CComDlg::GetModemInitString(const std::string& section) {
-    return comm_settings::ModemInitString(section, ChannelNumber());
+    return comm_settings::ModemInitString(section, comm_settings::CurrentChannel());
 }
 
 bool CComDlg::IsModemMode(unsigned char mode) { return comm_settings::IsModemMode(mode); }
@@ -295,15 +274,16 @@ void CComDlg::CloseSerialPort() {
 }
 
 int CComDlg::RunDialDialog(int login_after_connect) {
-    DialDlg dialog(*this, m_loop);
+    DialDlg dialog(*this, m_loop, AppServices{m_texts, m_messages, m_settings}, m_panel, m_app);
     dialog.m_bLoginAfterConnect = login_after_connect != 0;
     return dialog.DoModal();
 }
 
 int CComDlg::RunAutoDetection() {
     if (!m_autoDetDlg) {
-        m_autoDetDlg = std::make_unique<CAutoDetDlg>(*this, m_loop);
-        if (AppContext* context = AppContext::currentOrNull()) context->app().m_pAutoDetDlg = m_autoDetDlg.get();
+        m_autoDetDlg =
+            std::make_unique<CAutoDetDlg>(*this, m_loop, AppServices{m_texts, m_messages, m_settings}, m_panel);
+        m_app.m_pAutoDetDlg = m_autoDetDlg.get();
     }
     return m_autoDetDlg->DoModal();
 }
@@ -478,10 +458,16 @@ void CComDlg::LogBytes(const std::uint8_t* bytes, int count, int direction) {
     LogFrame(std::vector<std::uint8_t>(bytes, bytes + count), direction);
 }
 
+CDbgCommMonitor* CComDlg::TrafficMonitor() const {
+    CDbgCommMonitor* monitor = m_app.theCommMonitor;
+    return monitor && monitor->HasWindow() ? monitor : nullptr;
+}
+
+int CComDlg::ChannelNumber() const { return m_app.m_nInstance; }
+
 std::string CComDlg::LogFilePath() const {
-    AppContext* context = AppContext::currentOrNull();
     // In this user's data folder: the home folder holds delivered files only.
-    const std::filesystem::path folder = context ? context->app().GetDataFolder() : std::filesystem::path();
+    const std::filesystem::path folder = m_app.GetDataFolder();
     if (!folder.empty()) platform::makePrivateFolder(folder);
     return (folder / platform::format("Messages_%d.log", ChannelNumber())).string();
 }
@@ -489,7 +475,7 @@ std::string CComDlg::LogFilePath() const {
 void CComDlg::OnSaveToLog(bool on) { m_log.SetSaveToLog(on, LogFilePath()); }
 
 std::string CComDlg::WindowTitle() const {
-    const std::string title = theMultiLang().GetText(32880, "Messages window");
+    const std::string title = m_texts.GetText(32880, "Messages window");
     const int channel = ChannelNumber();
     return channel > 1 ? platform::format("%s (%d)", title.c_str(), channel) : title;
 }

@@ -29,8 +29,13 @@
 
 class CAutoDetDlg;
 class LinkDialogWindows;
+class CDbgCommMonitor;
+class CPanel;
+class CTarvApp;
 class ProfileSettings;
+class Texts;
 class UserMessages;
+struct AppServices;
 
 class CComDlg : public SessionLink {
 public:
@@ -40,7 +45,10 @@ public:
     // How long a TCP/IP connect may take before it counts as failed.
     static constexpr int kTcpConnectTimeout_ms = TcpIpTransport::kConnectTimeout_ms;
 
-    CComDlg(platform::Loop& loop, platform::SerialPort& serial, ProfileSettings& settings, UserMessages& messages);
+    // The panel session it hands what arrives; the application for the
+    // channel, the data folder, the traffic monitor and the busy modes.
+    CComDlg(platform::Loop& loop, platform::SerialPort& serial, const AppServices& services, CPanel& panel,
+            CTarvApp& app);
     ~CComDlg() override;
     CComDlg(const CComDlg&) = delete;
     CComDlg& operator=(const CComDlg&) = delete;
@@ -186,10 +194,18 @@ private:
     void HandToSession(const std::vector<std::uint8_t>& chunk);
     void ParseModemText(const std::vector<std::uint8_t>& chunk);
     void ShowLinkError(const std::string& text);
+    CPanel* Panel() const { return &m_panel; }
+    // The traffic monitor, while it has its window.
+    CDbgCommMonitor* TrafficMonitor() const;
+    // The channel (instance number) whose settings the window uses.
+    int ChannelNumber() const;
 
     platform::Loop& m_loop;
     ProfileSettings& m_settings;
     UserMessages& m_messages;
+    Texts& m_texts;
+    CPanel& m_panel;
+    CTarvApp& m_app;
     CMessagesLog m_log;
     bool m_created = false;
     bool m_visible = false;

@@ -10,8 +10,8 @@
 #include "link/link_dialog_windows.h"
 #include "model/communication_settings.h"
 #include "model/current_operator.h"
-#include "model/link_modes.h"
 #include "model/field_kind.h"
+#include "model/link_modes.h"
 #include "model/multi_lang.h"
 #include "model/service.h"
 #include "model/table_def.h"
@@ -21,7 +21,6 @@
 #include "model/tarv_models.h"
 #include "panel/panel.h"
 #include "platform/text.h"
-#include "registry/app_context.h"
 #include "registry/link_types.h"
 
 namespace {
@@ -60,7 +59,8 @@ const char* DialDlg::StatusDefault(int status_id) {
     return "";
 }
 
-DialDlg::DialDlg(CComDlg& com, platform::Loop& loop) : m_com(com), m_loop(loop) {}
+DialDlg::DialDlg(CComDlg& com, platform::Loop& loop, AppServices services, CPanel& panel, CTarvApp& app)
+    : m_com(com), m_loop(loop), m_services(services), m_panel(panel), m_app(app) {}
 
 DialDlg::~DialDlg() {
     if (m_timer != 0) m_loop.killTimer(m_timer);
@@ -87,7 +87,7 @@ int DialDlg::DoModal(bool show_window) {
 
 void DialDlg::OnInitDialog() {
     m_numberToggle = true;
-    CPanel& panel = thePanel();
+    CPanel& panel = m_panel;
     if (panel.SiteBinding() == CPanel::kBindNewSite)
         LoadSitePrimaryNumber();
     else
@@ -110,8 +110,8 @@ void DialDlg::OnInitDialog() {
         m_modeEntries.emplace_back(name, row.id);
     }
     const CTarvModel* model = GetOpenModel();
-    m_modeListVisible =
-        !(theApp().m_models.HasOnlyLegacyModels() || (model && model->type == 0 && panel.SiteBinding() != CPanel::kBindNewSite));
+    m_modeListVisible = !(m_app.m_models.HasOnlyLegacyModels() ||
+                          (model && model->type == 0 && panel.SiteBinding() != CPanel::kBindNewSite));
 
     m_exhaustionHandled = false;
     m_finalMessageShown = false;
@@ -123,16 +123,15 @@ void DialDlg::OnInitDialog() {
     m_loginTicks = 0;
     m_attemptsMax = SettingNumber(CommonSetting("Dial Attempts Max", "4"));
     m_firstMessageDelay = SettingNumber(CommonSetting("FirstMsgDelay", "0"));
-    m_statusPrefix = theMultiLang().GetText(33001, "Status: ");
+    m_statusPrefix = m_services.texts.GetText(33001, "Status: ");
 
     LoadModeSettings();
     RefreshNumberAndMode();
     panel.ClearConnectFailures();
 
-    // A caption the language gives replaces the mode name; without one the
-    // mode name stays.
-    std::string caption;
-    if (theMultiLang().GetText(32995, caption, "")) m_caption = caption;
+    // The language's caption replaces the mode name; without one the caption
+    // is empty and the window keeps the title of its form.
+    m_caption = m_services.texts.GetText(32995, "");
     DisableControls();
     if (m_timer != 0) m_loop.killTimer(m_timer);
     m_timer = m_loop.startTimer(kTick_ms, [this] { OnTimer(); });
@@ -215,18 +214,18 @@ std::string DialDlg::ModeSection() const {
 }
 
 std::string DialDlg::ModeSetting(const char* entry, const char* fallback) const {
-    return theService().GetSetting(ModeSection(), entry, fallback);
+    return m_services.settings.GetSetting(ModeSection(), entry, fallback);
 }
 
 std::string DialDlg::CommonSetting(const char* entry, const char* fallback) const {
-    return theService().GetSetting(comm_settings::ModemCommonSection(theApp().m_nInstance), entry, fallback);
+    return m_services.settings.GetSetting(comm_settings::ModemCommonSection(m_app.m_nInstance), entry, fallback);
 }
 
-bool DialDlg::AdmActive() const { return theService().GetSetting("Advance", "ADM Active", "0") == "1"; }
+bool DialDlg::AdmActive() const { return m_services.settings.GetSetting("Advance", "ADM Active", "0") == "1"; }
 
 bool DialDlg::NoOperator() const { return AdmActive() || !m_windowShown; }
 
-bool DialDlg::HasModeRight() const { return theApp().OperatorHasRight(kRightSitesAndLogin); }
+bool DialDlg::HasModeRight() const { return m_app.OperatorHasRight(kRightSitesAndLogin); }
 
 // ---------------------------------------------------------------- actions
 
@@ -236,7 +235,7 @@ void DialDlg::OnConnect() {
     // any call: the panel would call a wrong number.
     const std::string callback = ModeSetting("CallbackPhone", "");
     if (const int problem = CallbackNumberProblem(callback, m_currentMode); problem != 0) {
-        theService().ShowMessageById(problem);
+        m_services.messages.ShowMessageById(problem);
         m_state = kCallbackFailed;
         Changed();
         return;
@@ -245,7 +244,7 @@ void DialDlg::OnConnect() {
         // A code digit without a tone would be refused by the modem call
         // after call: the arrangement is refused before any.
         if (const int problem = DownloadCodeProblem(DtmfDownloadCode()); problem != 0) {
-            theService().ShowMessageById(problem);
+            m_services.messages.ShowMessageById(problem);
             m_state = kCallbackFailed;
             Changed();
             return;
@@ -268,7 +267,7 @@ void DialDlg::OnConnect() {
 }
 
 void DialDlg::OnHangUp() {
-    thePanel().AbortModemWait();
+    m_panel.AbortModemWait();
     SendToModem("ATH\r");
     StartProgress(kRedialPause_s);
     m_tick = 0;
@@ -301,7 +300,7 @@ void DialDlg::OnChangePhoneNumber(const std::string& text) {
 void DialDlg::OnOK() {
     if (m_com.connectionState == kModemDataLine) {
         if (!m_finalMessageShown && m_bLoginAfterConnect) {
-            theService().ShowMessageById(32848);
+            m_services.messages.ShowMessageById(32848);
             m_finalMessageShown = true;
         }
         End(IdOk);
@@ -312,7 +311,7 @@ void DialDlg::OnOK() {
 
 void DialDlg::OnCancel() {
     m_finalMessageShown = true;
-    CPanel& panel = thePanel();
+    CPanel& panel = m_panel;
     panel.NoteConnectCancelled();
     panel.AbortModemWait();
     m_waitCursor = true;
@@ -321,7 +320,7 @@ void DialDlg::OnCancel() {
     End(IdCancel);
 }
 
-void DialDlg::OnHelp() { theService().ShowHelpContents(); }
+void DialDlg::OnHelp() { m_services.messages.ShowHelpContents(); }
 
 void DialDlg::FailAndClose() {
     // The logout pumps the loop: ticks that come meanwhile find the dialog
@@ -330,10 +329,10 @@ void DialDlg::FailAndClose() {
     const bool from_idle = m_state == kIdle;
     m_state = kFailed;
     m_waitCursor = true;
-    thePanel().Logout(false);
+    m_panel.Logout(false);
     m_waitCursor = false;
     if (!m_finalMessageShown && from_idle) {
-        theService().ShowMessageById(32851);
+        m_services.messages.ShowMessageById(32851);
         m_finalMessageShown = true;
     }
     End(IdCancel);
@@ -351,7 +350,7 @@ void DialDlg::End(int result) {
 // ---------------------------------------------------------------- helpers
 
 void DialDlg::SetStatus(int status_id) {
-    m_statusText = m_statusPrefix + theMultiLang().GetText(status_id, StatusDefault(status_id));
+    m_statusText = m_statusPrefix + m_services.texts.GetText(status_id, StatusDefault(status_id));
     Changed();
 }
 
@@ -377,4 +376,4 @@ void DialDlg::DisableControls() {
 
 void DialDlg::SendToModem(const std::string& command) { m_com.SendModemCommand(command); }
 
-int DialDlg::PumpMessagesFor(int ms) { return thePanel().PumpMessagesFor(ms); }
+int DialDlg::PumpMessagesFor(int ms) { return m_panel.PumpMessagesFor(ms); }

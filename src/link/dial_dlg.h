@@ -21,11 +21,13 @@
 #include <utility>
 #include <vector>
 
+#include "model/app_services.h"
 #include "platform/loop.h"
 #include "platform/signal.h"
 
 class CComDlg;
 class CPanel;
+class CTarvApp;
 class ShownWindow;
 
 class DialDlg {
@@ -57,7 +59,9 @@ public:
     // give-up, 14 resends 9 ticks apart, comes well before).
     static constexpr int kLoginTicks = 180;
 
-    DialDlg(CComDlg& com, platform::Loop& loop);
+    // The panel session it logs in with; the application for the models
+    // loaded, the channel, the operator's rights and the busy modes.
+    DialDlg(CComDlg& com, platform::Loop& loop, AppServices services, CPanel& panel, CTarvApp& app);
     ~DialDlg();
     DialDlg(const DialDlg&) = delete;
     DialDlg& operator=(const DialDlg&) = delete;
@@ -168,6 +172,9 @@ private:
 
     CComDlg& m_com;
     platform::Loop& m_loop;
+    AppServices m_services;
+    CPanel& m_panel;
+    CTarvApp& m_app;
     platform::TimerId m_timer = 0;
     int m_result = kRunning;
     bool m_windowShown = false;

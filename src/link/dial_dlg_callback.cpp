@@ -15,7 +15,6 @@
 #include "model/tarv_model.h"
 #include "panel/panel.h"
 #include "platform/text.h"
-#include "registry/app_context.h"
 #include "registry/link_types.h"
 
 namespace {
@@ -28,12 +27,12 @@ constexpr int kCallEndWait_ms = 10000;
 
 void DialDlg::ArrangeCallback() {
     m_state = kIdle;
-    CPanel& panel = thePanel();
+    CPanel& panel = m_panel;
     const std::string number = ModeSetting("CallbackPhone", "");
     // A number the message cannot carry whole would have the panel call a
     // wrong number: it is not sent.
     if (const int problem = CallbackNumberProblem(number, m_currentMode); problem != 0) {
-        theService().ShowMessageById(problem);
+        m_services.messages.ShowMessageById(problem);
         panel.Logout(false);
         if (!IsEnded()) m_state = kCallbackFailed;
         return;
@@ -70,9 +69,9 @@ bool DialDlg::InitGsmModem() {
 }
 
 std::string DialDlg::DtmfDownloadCode() const {
-    CPanel& panel = thePanel();
+    CPanel& panel = m_panel;
     if (!panel.DownloadCode().empty() && panel.SiteBinding() == CPanel::kBindNewSite) return panel.DownloadCode();
-    return StoredOrSiteDownloadCode(theService(), GetOpenDocument()).value_or("");
+    return StoredOrSiteDownloadCode(m_services.settings, GetOpenDocument()).value_or("");
 }
 
 bool DialDlg::RequestDtmfCallback(const std::string& number, const std::string& callback_number) {
@@ -96,7 +95,7 @@ bool DialDlg::RequestDtmfCallback(const std::string& number, const std::string& 
             send_tones("*" + code + "#", true) && pump(kTonesPause_ms) && send_tones("*0#", false) &&
             send_tones(CallbackNumberDigits(callback_number) + "#", false)) {
             std::string seen;
-            called_back = thePanel().WaitForModemAnswer(kCallEndWait_ms, {"ECAV: 1,0,1"}, seen);
+            called_back = m_panel.WaitForModemAnswer(kCallEndWait_ms, {"ECAV: 1,0,1"}, seen);
         }
     }
     if (IsEnded()) return false;

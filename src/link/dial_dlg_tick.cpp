@@ -9,7 +9,6 @@
 #include "panel/panel.h"
 #include "platform/presenter.h"
 #include "platform/text.h"
-#include "registry/app_context.h"
 #include "registry/link_types.h"
 
 namespace {
@@ -212,7 +211,7 @@ void DialDlg::TickConnected(bool& returned) {
         m_com.connectionState = kModemDataLine;
         SetStatus(33012);
         if (m_bLoginAfterConnect) {
-            thePanel().Login();
+            m_panel.Login();
             m_loginTicks = 0;
             m_state = kLoggingIn;
         } else {
@@ -226,7 +225,7 @@ void DialDlg::TickConnected(bool& returned) {
 }
 
 void DialDlg::TickLoggingIn(bool& returned) {
-    const std::uint32_t flags = thePanel().GetSessionFlags();
+    const std::uint32_t flags = m_panel.GetSessionFlags();
     if (flags == CPanel::kLoggedIn) {
         if (IsDataCallbackMode(m_currentMode) && !m_callAnswered) {
             ArrangeCallback();
@@ -254,10 +253,10 @@ void DialDlg::TickExhausted(const std::string& answer) {
         m_com.lastFailureAnswer = m_lastFailureAnswer;
     }
     if (m_lastFailureAnswer.rfind("BUSY", 0) == 0) {
-        theService().ShowMessageById(32843);
+        m_services.messages.ShowMessageById(32843);
     } else {
-        const std::string pattern = theMultiLang().GetText(33000, "Modem response: %s\nTry to connect later");
-        theService().ShowMessage(FormatWith(pattern, m_lastFailureAnswer), platform::mb::IconError);
+        const std::string pattern = m_services.texts.GetText(33000, "Modem response: %s\nTry to connect later");
+        m_services.messages.ShowMessage(FormatWith(pattern, m_lastFailureAnswer), platform::mb::IconError);
     }
     m_tick = 0;
     m_com.connectionState = kModemCommandLine;
@@ -267,11 +266,11 @@ void DialDlg::TickExhausted(const std::string& answer) {
 
 void DialDlg::TickModemFailed(bool mode_list) {
     if (NoOperator()) {
-        if (theApp().commandBusyMask & 0x10) {
+        if (m_app.commandBusyMask & 0x10) {
             m_state = kIdle;
             // Through the utility object, so that an unattended run's silent
             // mode answers it rather than a box that nobody closes.
-            theService().ShowMessage(theMultiLang().GetText(33006, "Status: Modem not responding"), 0);
+            m_services.messages.ShowMessage(m_services.texts.GetText(33006, "Status: Modem not responding"), 0);
         }
         FailAndClose();
         return;
@@ -339,7 +338,7 @@ void DialDlg::TickAnswered() {
     if (m_tick == m_firstMessageDelay + 6) {
         m_waitCursor = false;
         m_com.connectionState = kModemDataLine;
-        thePanel().SendSessionStart();
+        m_panel.SendSessionStart();
         m_loginTicks = 0;
         m_state = kLoggingIn;
     }

@@ -5,7 +5,6 @@
 #include "model/link_modes.h"
 #include "model/service.h"
 #include "platform/text.h"
-#include "registry/app_context.h"
 #include "registry/link_types.h"
 
 namespace {
@@ -15,13 +14,8 @@ constexpr const char* kLineEnd = "<cr>";
 
 }  // namespace
 
-CMdmSetDlg::CMdmSetDlg(AppServices services, std::unique_ptr<CommHardware> hardware)
-    : m_services(services), m_hardware(std::move(hardware)) {
-    if (!m_hardware) m_hardware = MakeCommHardware();
-}
-
-CMdmSetDlg::CMdmSetDlg(std::unique_ptr<CommHardware> hardware)
-    : CMdmSetDlg(AppContext::current().services(), std::move(hardware)) {}
+CMdmSetDlg::CMdmSetDlg(AppServices services, std::unique_ptr<CommHardware> hardware, std::string home_folder)
+    : m_services(services), m_hardware(std::move(hardware)), m_homeFolder(std::move(home_folder)) {}
 
 CMdmSetDlg::~CMdmSetDlg() = default;
 
@@ -104,12 +98,12 @@ void CMdmSetDlg::OnRecommendedString(std::string init_string) { SetText(kInitCom
 bool CMdmSetDlg::OnOK() {
     const auto idle = ParseNumberField(m_texts[kIdleTime], kMinIdleTime_s, kMaxIdleTime_s);
     if (!idle) {
-        ShowNumberFieldPrompt(kMinIdleTime_s, kMaxIdleTime_s);
+        ShowNumberFieldPrompt(m_services.messages, kMinIdleTime_s, kMaxIdleTime_s);
         return false;
     }
     const auto delay = ParseNumberField(m_texts[kFirstMsgDelay], kMinFirstMsgDelay_s, kMaxFirstMsgDelay_s);
     if (!delay) {
-        ShowNumberFieldPrompt(kMinFirstMsgDelay_s, kMaxFirstMsgDelay_s);
+        ShowNumberFieldPrompt(m_services.messages, kMinFirstMsgDelay_s, kMaxFirstMsgDelay_s);
         return false;
     }
     ProfileSettings& settings = m_services.settings;

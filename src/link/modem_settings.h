@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "link/modem_settings_init_strings.h"
 #include "link/opts_comm_hardware.h"
 #include "model/app_services.h"
 #include "platform/signal.h"
@@ -39,10 +40,9 @@ public:
     enum Check { kIgnoreCD, kWaitDialTone, kDisconnectIdle, kUseOnlyAddInit, kCheckCount };
     enum class Row { DialAttempts, ThreeRings, WaitForConnection };
 
-    // Reads and writes the profile through the services; Help opens the guide.
-    explicit CMdmSetDlg(AppServices services, std::unique_ptr<CommHardware> hardware = MakeCommHardware());
-    // The running program's services (until the options sheet hands them on).
-    explicit CMdmSetDlg(std::unique_ptr<CommHardware> hardware = MakeCommHardware());
+    // Reads and writes the profile through the services; Help opens the
+    // guide; the recommended list is looked for in the home folder.
+    CMdmSetDlg(AppServices services, std::unique_ptr<CommHardware> hardware, std::string home_folder);
     ~CMdmSetDlg();
     CMdmSetDlg(const CMdmSetDlg&) = delete;
     CMdmSetDlg& operator=(const CMdmSetDlg&) = delete;
@@ -75,6 +75,8 @@ public:
     // "Select from recommended list...": the file to offer ("Modems.txt" in
     // the modem modes, else none), and the chosen string.
     static std::string GetRecommendedListFile(int mode);
+    // The recommended list's controller, on the list of the home folder.
+    CInitStringsDlg RecommendedStrings() const { return CInitStringsDlg(m_services.messages, m_homeFolder); }
     void OnRecommendedString(std::string init_string);
 
     // Checks the numbers (the prompt says what a field takes) and writes
@@ -89,6 +91,7 @@ private:
 
     AppServices m_services;
     std::unique_ptr<CommHardware> m_hardware;
+    std::string m_homeFolder;
     std::string m_modeSection;
     std::string m_commonSection;
     int m_dialWay = kTone;

@@ -1,11 +1,8 @@
 #include "link/modem_settings_init_strings.h"
 
-#include "model/service.h"
-#include "model/tarv_app.h"
 #include "model/user_messages.h"
 #include "platform/files.h"
 #include "platform/text.h"
-#include "registry/app_context.h"
 
 namespace {
 
@@ -16,9 +13,6 @@ constexpr std::size_t kLargestList = 1u << 20;
 
 CInitStringsDlg::CInitStringsDlg(UserMessages& messages, std::string home_folder)
     : m_messages(messages), m_homeFolder(std::move(home_folder)) {}
-
-CInitStringsDlg::CInitStringsDlg()
-    : CInitStringsDlg(AppContext::current().service(), AppContext::current().app().m_strHomeDir) {}
 
 bool CInitStringsDlg::IsChoosable(std::string_view init_string) {
     return init_string.find("==") == std::string_view::npos &&

@@ -17,8 +17,6 @@ class CInitStringsDlg {
 public:
     // The list file is looked for in the home folder; Help opens the guide.
     CInitStringsDlg(UserMessages& messages, std::string home_folder);
-    // The running program's (until the modem settings' window hands them on).
-    CInitStringsDlg();
 
     struct Row {
         std::string modemName;

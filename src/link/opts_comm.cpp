@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "link/callback_number.h"
+#include "link/modem_settings.h"
 #include "model/communication_settings.h"
 #include "model/field_kind_table.h"
 #include "model/link_modes.h"
-#include "model/multi_lang.h"
 #include "model/opts_profile_value.h"
 #include "model/service.h"
-#include "model/tarv_app.h"
+#include "model/tarv_models.h"
 #include "platform/secret_store.h"
 #include "platform/text.h"
 #include "registry/link_types.h"
@@ -31,18 +31,18 @@ int FindByPrefix(const std::vector<std::string>& items, std::string_view text) {
     return -1;
 }
 
-std::string Read(const std::string& section, const char* entry, std::string_view fallback) {
-    return theService().GetSetting(section, entry, fallback);
+}  // namespace
+
+std::string COptsComm::Read(const std::string& section, const char* entry, std::string_view fallback) const {
+    return m_services.app.settings.GetSetting(section, entry, fallback);
 }
 
 // Writes a value unless the profile holds that very text already.
-void WriteChanged(const std::string& section, const char* entry, const std::string& text) {
+void COptsComm::WriteChanged(const std::string& section, const char* entry, const std::string& text) {
     const std::optional<std::string> stored = ReadStoredSetting(section, entry);
     if (stored && *stored == text) return;
-    theService().WriteSetting(section, entry, text);
+    m_services.app.settings.WriteSetting(section, entry, text);
 }
-
-}  // namespace
 
 std::string COptsComm::Choice::Text() const {
     return selected >= 0 && static_cast<std::size_t>(selected) < items.size()
@@ -50,18 +50,26 @@ std::string COptsComm::Choice::Text() const {
                : std::string();
 }
 
-COptsComm::COptsComm(std::unique_ptr<CommHardware> hardware)
-    : OptionsPage(kPageId), m_hardware(std::move(hardware)) {
-    if (!m_hardware) m_hardware = MakeCommHardware();
-}
+COptsComm::COptsComm(CommOptionsServices services)
+    : OptionsPage(kPageId), m_services(std::move(services)), m_hardware(m_services.hardware()) {}
 
 COptsComm::~COptsComm() = default;
 
-std::string COptsComm::Title() const { return theMultiLang().GetText(kTitleText, "Communications"); }
+std::string COptsComm::Title() const { return m_services.app.texts.GetText(kTitleText, "Communications"); }
 
-bool COptsComm::GetModeName(int mode, std::string& text) { return LinkModeDisplayName(mode, theMultiLang(), text); }
+bool COptsComm::GetModeName(int mode, std::string& text) const {
+    return LinkModeDisplayName(mode, m_services.app.texts, text);
+}
 
-int COptsComm::GetModeByName(const std::string& text) { return LinkModeByDisplayName(text, theMultiLang()); }
+int COptsComm::GetModeByName(const std::string& text) const {
+    return LinkModeByDisplayName(text, m_services.app.texts);
+}
+
+std::unique_ptr<CMdmSetDlg> COptsComm::MakeModemSettings() const {
+    auto settings = std::make_unique<CMdmSetDlg>(m_services.app, m_services.hardware(), m_services.homeFolder);
+    settings->m_nMode = GetMode();
+    return settings;
+}
 
 std::vector<std::string> COptsComm::BaudRateTexts() {
     return {"300", "9600", "14400", "28800", "38400", "56600", "115200"};
@@ -77,7 +85,7 @@ void COptsComm::OnFirstShow() {
     m_portCount = m_hardware->ComPortCount();
     if (m_portCount < 1) m_portCount = 1;
 
-    const bool older_panels_only = theApp().m_models.HasOnlyLegacyModels();
+    const bool older_panels_only = m_services.models.HasOnlyLegacyModels();
     m_modes = Choice{};
     m_modeIds.clear();
     for (const LinkMode& row : LinkModes()) {
@@ -286,26 +294,27 @@ bool COptsComm::IsEnabled(Control control) const {
 
 std::string COptsComm::ConvertedCallbackPhone() const {
     // Upper-case hex digits after an optional "+", sixteen "F" for none.
-    return theService().ConvertFieldValue(m_callbackPhone, FieldKindId::PhoneNumber, static_cast<int>(kCallbackDigits));
+    return m_services.fields.ConvertFieldValue(m_callbackPhone, FieldKindId::PhoneNumber,
+                                               static_cast<int>(kCallbackDigits));
 }
 
 bool COptsComm::Validate() {
     const int mode = GetMode();
     if (!IsModem(mode)) return true;
     if (Writes(kDeviceName) && m_modems.Text().empty()) {
-        theService().ShowMessageById(kSelectModemText);
+        m_services.app.messages.ShowMessageById(kSelectModemText);
         return false;
     }
     if (IsCallback(mode) && Writes(kCallback)) {
         const std::string converted = ConvertedCallbackPhone();
         if (converted.empty()) {
-            theService().ShowMessageById(kInvalidDataText);
+            m_services.app.messages.ShowMessageById(kInvalidDataText);
             return false;
         }
         // A number the mode cannot hand the panel whole is refused here, not
         // only when a call is made.
         if (const int problem = CallbackNumberProblem(converted, mode); problem != 0) {
-            theService().ShowMessageById(problem);
+            m_services.app.messages.ShowMessageById(problem);
             return false;
         }
     }
@@ -313,7 +322,7 @@ bool COptsComm::Validate() {
 }
 
 void COptsComm::OnApply() {
-    CService& service = theService();
+    ProfileSettings& settings = m_services.app.settings;
     const int mode = GetMode();
     const std::string section = ModeSectionOf(mode);
     if (m_modeChosen && mode >= 0)
@@ -359,7 +368,7 @@ void COptsComm::OnApply() {
     }
     // A password found in the clear is kept as it is, but protected.
     if (m_gwPasswordStoredPlain && !password_written) {
-        std::string stored = service.GetProtectedSetting(ModeSectionOf(Gateway), "GWUserPassword", "");
+        std::string stored = settings.GetProtectedSetting(ModeSectionOf(Gateway), "GWUserPassword", "");
         password_written = comm_settings::WriteGatewayPassword(m_channel, stored);
         WipeString(stored);
     }

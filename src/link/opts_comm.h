@@ -14,14 +14,33 @@
 // plain one found stored is rewritten protected on Apply.
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "link/opts_comm_hardware.h"
+#include "model/app_services.h"
 #include "model/options_page.h"
 #include "platform/secret_text.h"
+
+class CMdmSetDlg;
+class CService;
+class CTarvModels;
+
+// What the page uses of the program around it.
+struct CommOptionsServices {
+    AppServices app;
+    // Converts the call-back number by its field kind.
+    const CService& fields;
+    // Whether only older panels' models are loaded.
+    const CTarvModels& models;
+    // Where the modems' recommended list is.
+    std::string homeFolder;
+    // The machine's ports and modems, for the page and its modem settings.
+    std::function<std::unique_ptr<CommHardware>()> hardware;
+};
 
 class COptsComm : public OptionsPage {
 public:
@@ -40,14 +59,16 @@ public:
     };
     enum class Control { ComPort, BaudRate, Parity, StopBits, AutoSearch, Modem, ModemSettings, Callback, Gateway };
 
-    explicit COptsComm(std::unique_ptr<CommHardware> hardware = MakeCommHardware());
+    explicit COptsComm(CommOptionsServices services);
     ~COptsComm() override;
     std::string Title() const override;
 
     // The display name of a mode (translated); false for a mode without one.
-    static bool GetModeName(int mode, std::string& text);
+    bool GetModeName(int mode, std::string& text) const;
     // The first mode whose display name is the text exactly; -1 when none.
-    static int GetModeByName(const std::string& text);
+    int GetModeByName(const std::string& text) const;
+    // The Modem Settings window's controller for the mode chosen.
+    std::unique_ptr<CMdmSetDlg> MakeModemSettings() const;
     static std::vector<std::string> BaudRateTexts();
     static std::vector<std::string> ParityTexts();
     static std::vector<std::string> StopBitsTexts();
@@ -124,7 +145,10 @@ private:
     std::string ModeSectionOf(int mode) const;
     int EntryOfMode(int mode) const;  // -1: not listed
     std::string ConvertedCallbackPhone() const;
+    std::string Read(const std::string& section, const char* entry, std::string_view fallback) const;
+    void WriteChanged(const std::string& section, const char* entry, const std::string& text);
 
+    CommOptionsServices m_services;
     std::unique_ptr<CommHardware> m_hardware;
     int m_channel = 0;
     int m_portCount = 0;

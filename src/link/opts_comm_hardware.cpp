@@ -4,7 +4,6 @@
 
 #include "link/com_dlg.h"
 #include "link/modem_info.h"
-#include "registry/app_context.h"
 
 namespace {
 
@@ -12,9 +11,9 @@ namespace {
 // modems described in the settings or found on the serial ports.
 class MachineCommHardware : public CommHardware {
 public:
+    explicit MachineCommHardware(CComDlg& link) : m_link(link) {}
     int ComPortCount() override {
-        AppContext* context = AppContext::currentOrNull();
-        const int count = context ? context->comDlg().GetComPortCount() : 0;
+        const int count = m_link.GetComPortCount();
         return count > 0 ? count : kPortsWithoutCount;
     }
     std::vector<std::string> ModemNames() override {
@@ -32,12 +31,11 @@ private:
     // A window without a port count offers four ports.
     static constexpr int kPortsWithoutCount = 4;
 
-    static CModemInfo Modems() {
-        AppContext* context = AppContext::currentOrNull();
-        return context ? CModemInfo(context->comDlg().PortScan()) : CModemInfo();
-    }
+    CModemInfo Modems() const { return CModemInfo(m_link.PortScan()); }
+
+    CComDlg& m_link;
 };
 
 }  // namespace
 
-std::unique_ptr<CommHardware> MakeCommHardware() { return std::make_unique<MachineCommHardware>(); }
+std::unique_ptr<CommHardware> MakeCommHardware(CComDlg& link) { return std::make_unique<MachineCommHardware>(link); }

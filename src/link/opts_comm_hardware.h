@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class CComDlg;
+
 class CommHardware {
 public:
     virtual ~CommHardware() = default;
@@ -24,4 +26,4 @@ public:
 
 // The machine's own: the communications window's port count and the modems
 // the settings describe or the serial ports show.
-std::unique_ptr<CommHardware> MakeCommHardware();
+std::unique_ptr<CommHardware> MakeCommHardware(CComDlg& link);

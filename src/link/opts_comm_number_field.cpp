@@ -4,7 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "model/service.h"
+#include "model/user_messages.h"
+#include "platform/presenter.h"
 #include "platform/text.h"
 
 std::optional<long> ParseNumberField(std::string_view text, long min, long max) {
@@ -18,7 +19,7 @@ std::optional<long> ParseNumberField(std::string_view text, long min, long max) 
     return value;
 }
 
-void ShowNumberFieldPrompt(long min, long max) {
-    theService().ShowMessage(platform::format("Please enter an integer between %ld and %ld.", min, max),
-                             platform::mb::Ok | platform::mb::IconWarning);
+void ShowNumberFieldPrompt(UserMessages& messages, long min, long max) {
+    messages.ShowMessage(platform::format("Please enter an integer between %ld and %ld.", min, max),
+                         platform::mb::Ok | platform::mb::IconWarning);
 }

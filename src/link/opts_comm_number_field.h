@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+class UserMessages;
+
 std::optional<long> ParseNumberField(std::string_view text, long min, long max);
 // "Please enter an integer between <min> and <max>."
-void ShowNumberFieldPrompt(long min, long max);
+void ShowNumberFieldPrompt(UserMessages& messages, long min, long max);

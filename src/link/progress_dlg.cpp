@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "model/multi_lang.h"
 #include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "model/tarv_model.h"
+#include "model/texts.h"
 #include "panel/device_class.h"
 #include "panel/panel.h"
 #include "panel/panel_lookups.h"
@@ -13,7 +13,6 @@
 #include "panel/session_links.h"
 #include "platform/loop.h"
 #include "platform/text.h"
-#include "registry/app_context.h"
 #include "registry/link_types.h"
 
 namespace {
@@ -28,7 +27,8 @@ bool QueryCanBeStopped(const CPanel& panel) {
 
 }  // namespace
 
-CProgressDlg::CProgressDlg(platform::Loop& loop) : m_loop(loop) {}
+CProgressDlg::CProgressDlg(platform::Loop& loop, CPanel& panel, CTarvApp& app, const Texts& texts)
+    : m_loop(loop), m_panel(panel), m_app(app), m_texts(texts) {}
 
 int CProgressDlg::Start(const std::string& caption, const std::string& head, const std::string& step_text, int count) {
     m_operationCode = 0;
@@ -43,14 +43,13 @@ int CProgressDlg::Start(const std::string& caption, const std::string& head, con
     m_visible = true;
     m_startClock_ms = m_loop.now();
     m_animationFrame = -1;
-    if (AppContext* context = AppContext::currentOrNull()) context->panel().Transfers().ClearAbortUpload();
+    m_panel.Transfers().ClearAbortUpload();
     Changed();
     return 1;
 }
 
 void CProgressDlg::Step(int n) {
-    AppContext* context = AppContext::currentOrNull();
-    if (context && (context->panel().GetSessionFlags() & CPanel::kTransferBits)) m_visible = true;
+    if (m_panel.GetSessionFlags() & CPanel::kTransferBits) m_visible = true;
     m_cancelEnabled = n != kNotCancellable;
     if (m_position >= m_upperBound) {
         Changed();
@@ -67,8 +66,8 @@ void CProgressDlg::Step(int n) {
         elapsed_tenths > 0 ? static_cast<int>(m_stepByteCount * 80.0 / static_cast<double>(elapsed_tenths)) : 0;
     m_stepByteCount = 0;
     const int percent = m_upperBound > 0 ? m_position * 100 / m_upperBound : 100;
-    const std::string title = context ? context->multiLang().GetText(33038, "Progress") : std::string("Progress");
-    const bool class_one = context && context->app().GetLoginClass() == 1;
+    const std::string title = m_texts.GetText(33038, "Progress");
+    const bool class_one = m_app.GetLoginClass() == 1;
     if (m_bitsPerSecond > 0 && class_one)
         m_stepText = platform::format("%s: %d%%\n%d bytes at %d bps", title.c_str(), percent, m_position * 14 / 10,
                                       m_bitsPerSecond);
@@ -88,39 +87,34 @@ void CProgressDlg::Close() {
     OnCancel();
 }
 
-void CProgressDlg::RaiseTransferFlags(AppContext& context) {
+void CProgressDlg::RaiseTransferFlags() {
     // A download stops at once; an upload answers its next block with the cancel.
-    CPanel& panel = context.panel();
+    CPanel& panel = m_panel;
     const std::uint32_t flags = panel.GetSessionFlags();
     if (flags & (CPanel::kBlockDownload | CPanel::kListDownload)) {
         panel.Transfers().CancelBlockDownload();
-        context.app().SetStatusIcon(3);
+        m_app.SetStatusIcon(3);
     } else if (flags & (CPanel::kWholeUpload | CPanel::kListUpload)) {
         panel.Transfers().RequestAbortUpload();
     }
 }
 
 void CProgressDlg::RequestAbort() {
-    AppContext* context = AppContext::currentOrNull();
-    if (!context) return;
-    CPanel& panel = context->panel();
-    RaiseTransferFlags(*context);
-    panel.Transfers().RequestAbortDownload();
-    std::uint32_t& busy = context->app().commandBusyMask;
+    RaiseTransferFlags();
+    m_panel.Transfers().RequestAbortDownload();
+    std::uint32_t& busy = m_app.commandBusyMask;
     if (busy >= 32) busy = 0;
 }
 
 void CProgressDlg::OnCancel() {
-    AppContext* context = AppContext::currentOrNull();
-    if (!context) return;
     if (session_links::NewerProtocol())
         if (PanelMessageLayer* layer = session_links::MessageLayer()) layer->SubmitStopCommand();
     const CTarvDoc* document = GetOpenDocument();
     const CTarvModel* model = document ? document->GetModel() : nullptr;
     if (!model) return;
-    CPanel& panel = context->panel();
+    CPanel& panel = m_panel;
     const CTableDef* current = model->type >= 7 ? document->GetTable(document->GetCurrentTableIndex()) : nullptr;
-    RaiseTransferFlags(*context);
+    RaiseTransferFlags();
     const bool stoppable = QueryCanBeStopped(panel);
     bool stopped_query = false;
     if (current && m_operationCode == kRssiOperation) {
@@ -140,7 +134,7 @@ void CProgressDlg::OnCancel() {
         if (stoppable) {
             panel.StopDeviceCommand(3);
             if (GetCurrentTableId() == current->GetId()) {
-                context->app().commandBusyMask &= ~CPanel::kStatusBusy;
+                m_app.commandBusyMask &= ~CPanel::kStatusBusy;
                 panel.Queries().SkipStatusWait();
             }
             stopped_query = true;

@@ -10,7 +10,9 @@
 #include "panel/transfer_progress.h"
 #include "platform/signal.h"
 
-class AppContext;
+class CPanel;
+class CTarvApp;
+class Texts;
 
 namespace platform {
 class Loop;
@@ -20,7 +22,9 @@ class CProgressDlg : public TransferProgress {
 public:
     static constexpr int kAnimationFrames = 6;
 
-    explicit CProgressDlg(platform::Loop& loop);
+    // The panel session whose transfer it shows and stops; the application
+    // for the login class, the status icon and the busy mask.
+    CProgressDlg(platform::Loop& loop, CPanel& panel, CTarvApp& app, const Texts& texts);
 
     // The window is made (start-up); before that callers do without it.
     void Create() { m_created = true; }
@@ -52,10 +56,13 @@ public:
     platform::Signal<> changed;
 
 private:
-    void RaiseTransferFlags(AppContext& context);
+    void RaiseTransferFlags();
     void Changed() { changed.notify(); }
 
     platform::Loop& m_loop;
+    CPanel& m_panel;
+    CTarvApp& m_app;
+    const Texts& m_texts;
     bool m_created = false;
     bool m_visible = false;
     std::string m_caption;

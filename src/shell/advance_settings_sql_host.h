@@ -6,4 +6,6 @@
 
 #include "link/advance_settings_host.h"
 
-std::unique_ptr<AdvanceSettingsHost> MakeAdvanceSettingsHost();
+class CTarvApp;
+
+std::unique_ptr<AdvanceSettingsHost> MakeAdvanceSettingsHost(CTarvApp& app);

@@ -129,10 +129,10 @@ std::unique_ptr<AppContext> ContextBuilder::Build(ContextOptions options) {
     // start-up (or a tool) creates them.
     platform::SerialPort* serial = options.serialPort;
     if (!serial) serial = &context->Adopt(std::make_unique<platform::TermiosSerialPort>(*options.loop));
-    CComDlg& com = context->Adopt(
-        std::make_unique<CComDlg>(*options.loop, *serial, *objects.service, *objects.service));
+    CComDlg& com = context->Adopt(std::make_unique<CComDlg>(*options.loop, *serial, *objects.services, panel, app));
     objects.comDlg = &com;
-    CProgressDlg& progress = context->Adopt(std::make_unique<CProgressDlg>(*options.loop));
+    CProgressDlg& progress =
+        context->Adopt(std::make_unique<CProgressDlg>(*options.loop, panel, app, *objects.multiLang));
     objects.progressDlg = &progress;
     app.theComDlg = &com;
     app.theProgressDlg = &progress;

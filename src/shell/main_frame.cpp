@@ -49,8 +49,9 @@ long StoredNumber(const char* entry, long fallback) {
 
 bool StringEquals(const std::string& text, const std::string& other) { return text == other; }
 
-CMainFrame::CMainFrame(platform::Loop& loop) : m_loop(loop), m_table(std::make_unique<CMainTable>(loop)) {
-    CService& service = theService();
+CMainFrame::CMainFrame(platform::Loop& loop, MainTableServices grid)
+    : m_loop(loop), m_tree(grid.app, grid.service), m_table(std::make_unique<CMainTable>(loop, grid)) {
+    CService& service = grid.service;
     for (const auto& [index, entry] : kStoredColours)
         service.SetPaletteColor(
             index, static_cast<COLORREF>(StoredNumber(entry, static_cast<long>(service.GetPaletteColor(index)))));
@@ -64,7 +65,7 @@ CMainFrame::CMainFrame(platform::Loop& loop) : m_loop(loop), m_table(std::make_u
         CutToShorter(m_buttonLogin, m_buttonLogout);
     m_recentFiles.Read();
     m_table->SetHost(this);
-    CTarvApp& app = theApp();
+    CTarvApp& app = grid.app;
     app.m_siteHooks.views = this;
     app.m_siteHooks.scheduler = this;
 }

@@ -28,6 +28,7 @@
 #include "shell/tarv_view.h"
 
 class CMainTable;
+struct MainTableServices;
 class CTableDef;
 
 class CMainFrame : public SiteViews, public MainTableHost, public SchedulerEditor {
@@ -64,7 +65,9 @@ public:
         int height = 0;
     };
 
-    explicit CMainFrame(platform::Loop& loop);
+    // The grid's services also give the tree pane the application's open
+    // site and the palette's colours.
+    CMainFrame(platform::Loop& loop, MainTableServices grid);
     ~CMainFrame() override;
     CMainFrame(const CMainFrame&) = delete;
     CMainFrame& operator=(const CMainFrame&) = delete;

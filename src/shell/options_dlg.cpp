@@ -1,6 +1,5 @@
 #include "shell/options_dlg.h"
 
-#include "model/multi_lang.h"
 #include "model/service.h"
 #include "model/tarv_app.h"
 #include "panel/panel.h"
@@ -11,19 +10,19 @@ namespace {
 // Modes that own the link: while one runs its settings may not change.
 constexpr std::uint32_t kLinkOwningModes = 0x01 | 0x04 | 0x10;
 
-bool CommunicationsLocked() {
-    return (thePanel().GetSessionFlags() & CPanel::kLoggedIn) != 0 ||
-           (theApp().commandBusyMask & kLinkOwningModes) != 0;
+bool CommunicationsLocked(const OptionsServices& services) {
+    return (services.panel.GetSessionFlags() & CPanel::kLoggedIn) != 0 ||
+           (services.tarvApp.commandBusyMask & kLinkOwningModes) != 0;
 }
 
 }  // namespace
 
-COptionsDlg::COptionsDlg(std::string caption, std::string_view first_page)
-    : m_caption(theMultiLang().GetText(kCaptionText, caption)) {
-    const OptionsSheetState state{CommunicationsLocked(), theApp().m_models.HasOnlyLegacyModels()};
+COptionsDlg::COptionsDlg(OptionsServices services, std::string caption, std::string_view first_page)
+    : m_services(services), m_caption(m_services.app.texts.GetText(kCaptionText, caption)) {
+    const OptionsSheetState state{CommunicationsLocked(m_services), m_services.tarvApp.m_models.HasOnlyLegacyModels()};
     for (const OptionsPageRow& row : OptionsPageRows()) {
         if (row.shown && !row.shown(state)) continue;
-        m_pages.push_back(row.make());
+        m_pages.push_back(row.make(m_services));
         m_pageConnections.push_back(m_pages.back()->changed.connect([this] { changed.notify(); }));
     }
     const int first = FindPage(first_page);
@@ -67,4 +66,4 @@ bool COptionsDlg::Apply() {
     return true;
 }
 
-void COptionsDlg::OnHelp() { theService().ShowHelpContents(); }
+void COptionsDlg::OnHelp() { m_services.app.messages.ShowHelpContents(); }

@@ -4,7 +4,7 @@
 // with their caption and the id of the page to show first, then run its
 // view (COptionsDlgView) modally:
 //
-//     COptionsDlg sheet("Options", COptsComm::kPageId);
+//     COptionsDlg sheet(services, "Options", COptsComm::kPageId);
 //     COptionsDlgView(sheet, services).exec();
 //
 // The pages are the rows of shell/options_pages.cpp.
@@ -16,6 +16,7 @@
 
 #include "model/options_page.h"
 #include "platform/signal.h"
+#include "shell/options_pages.h"
 
 class COptionsDlg {
 public:
@@ -24,7 +25,7 @@ public:
     // A first page the sheet does not hold (Advanced with only older models
     // loaded, Communications while a session or an unattended mode runs)
     // gives the sheet's first page, Display; so does none.
-    explicit COptionsDlg(std::string caption, std::string_view first_page = {});
+    COptionsDlg(OptionsServices services, std::string caption, std::string_view first_page = {});
     ~COptionsDlg();
     COptionsDlg(const COptionsDlg&) = delete;
     COptionsDlg& operator=(const COptionsDlg&) = delete;
@@ -58,6 +59,7 @@ public:
     platform::Signal<> changed;
 
 private:
+    OptionsServices m_services;
     std::string m_caption;
     std::vector<std::unique_ptr<OptionsPage>> m_pages;
     std::vector<platform::Connection> m_pageConnections;

@@ -2,6 +2,9 @@
 
 #include "link/advance_settings.h"
 #include "link/opts_comm.h"
+#include "model/service.h"
+#include "model/tarv_app.h"
+#include "registry/app_context.h"
 #include "shell/advance_settings_sql_host.h"
 #include "shell/opts_data.h"
 #include "shell/opts_display.h"
@@ -11,11 +14,21 @@
 namespace {
 
 template <typename Page>
-std::unique_ptr<OptionsPage> Make() {
-    return std::make_unique<Page>();
+std::unique_ptr<OptionsPage> Make(const OptionsServices& services) {
+    return std::make_unique<Page>(services);
 }
 
-std::unique_ptr<OptionsPage> MakeAdvanced() { return std::make_unique<CAdvanceSettings>(MakeAdvanceSettingsHost()); }
+std::unique_ptr<OptionsPage> MakeCommunications(const OptionsServices& services) {
+    CComDlg& link = services.link;
+    return std::make_unique<COptsComm>(CommOptionsServices{services.app, services.service, services.tarvApp.m_models,
+                                                           services.tarvApp.m_strHomeDir,
+                                                           [&link] { return MakeCommHardware(link); }});
+}
+
+std::unique_ptr<OptionsPage> MakeAdvanced(const OptionsServices& services) {
+    return std::make_unique<CAdvanceSettings>(services.app, services.service,
+                                              MakeAdvanceSettingsHost(services.tarvApp));
+}
 
 bool LinkIsFree(const OptionsSheetState& state) { return !state.communicationsLocked; }
 bool NewerModelsLoaded(const OptionsSheetState& state) { return !state.onlyOlderModels; }
@@ -24,7 +37,7 @@ constexpr OptionsPageRow kRows[] = {
     {COptsDisplay::kPageId, &Make<COptsDisplay>, nullptr},
     {COptsData::kPageId, &Make<COptsData>, nullptr},
     {COptsReports::kPageId, &Make<COptsReports>, nullptr},
-    {COptsComm::kPageId, &Make<COptsComm>, &LinkIsFree},
+    {COptsComm::kPageId, &MakeCommunications, &LinkIsFree},
     {CAdvanceSettings::kPageId, &MakeAdvanced, &NewerModelsLoaded},
     {COptsKestrel::kPageId, &Make<COptsKestrel>, nullptr},
 };
@@ -32,3 +45,8 @@ constexpr OptionsPageRow kRows[] = {
 }  // namespace
 
 std::span<const OptionsPageRow> OptionsPageRows() { return kRows; }
+
+OptionsServices OptionsServicesOf(AppContext& context) {
+    return OptionsServices{context.services(), context.service(), context.app(),
+                           context.panel(),    context.comDlg(),  context.multiLang()};
+}

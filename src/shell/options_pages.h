@@ -7,7 +7,28 @@
 #include <memory>
 #include <span>
 
+#include "model/app_services.h"
+
+class AppContext;
+class CComDlg;
+class CMultiLang;
+class CPanel;
+class CService;
+class CTarvApp;
 class OptionsPage;
+
+// What the sheet and its pages are made with.
+struct OptionsServices {
+    AppServices app;
+    CService& service;
+    CTarvApp& tarvApp;
+    // The session and the link, whose state locks the Communications page.
+    CPanel& panel;
+    CComDlg& link;
+    // The system's language (the Display page's default).
+    CMultiLang& language;
+};
+OptionsServices OptionsServicesOf(AppContext& context);
 
 // What decides which pages a sheet holds, read as the sheet opens.
 struct OptionsSheetState {
@@ -19,7 +40,7 @@ struct OptionsSheetState {
 
 struct OptionsPageRow {
     const char* id;
-    std::unique_ptr<OptionsPage> (*make)();
+    std::unique_ptr<OptionsPage> (*make)(const OptionsServices& services);
     // Null: the sheet always holds the page.
     bool (*shown)(const OptionsSheetState& state);
 };

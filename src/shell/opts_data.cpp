@@ -17,14 +17,14 @@ constexpr std::uint32_t kHiddenTable = 0x10;
 
 }  // namespace
 
-COptsData::COptsData() : OptionsPage(kPageId) {}
+COptsData::COptsData(const OptionsServices& services) : OptionsPage(kPageId), m_services(services) {}
 
-std::string COptsData::Title() const { return theMultiLang().GetText(32948, "Data"); }
+std::string COptsData::Title() const { return m_services.app.texts.GetText(32948, "Data"); }
 
 void COptsData::OnFirstShow() {
     const std::optional<std::string> stored = ReadStoredSetting(kDownloadCodeSection, kDownloadCodeEntry);
     m_downloadCodeStoredPlain = stored && !stored->empty() && !platform::SecretStore::isProtected(*stored);
-    std::string code = StoredDownloadCode(theService());
+    std::string code = StoredDownloadCode(m_services.app.settings);
     m_downloadCode = SecretText(code);
     WipeString(code);
     m_downloadCodeChanged = false;
@@ -145,18 +145,18 @@ bool COptsData::Validate() {
     std::string code = NormalizedDownloadCode();
     bool valid = code.empty();
     if (!valid) {
-        const CService& service = theService();
+        const CService& service = m_services.service;
         std::string converted = service.ConvertFieldValue(code, FieldKindId::HexDigits);
         valid = !converted.empty();
         WipeString(converted);
     }
     WipeString(code);
-    if (!valid) theService().ShowMessageById(kInvalidDataText);
+    if (!valid) m_services.app.messages.ShowMessageById(kInvalidDataText);
     return valid;
 }
 
 void COptsData::OnApply() {
-    CService& service = theService();
+    CService& service = m_services.service;
     if (m_downloadCodeChanged || m_downloadCodeStoredPlain) {
         // A code found stored in the clear is kept as it is, but protected.
         std::string code = m_downloadCodeChanged ? NormalizedDownloadCode() : std::string(m_downloadCode.view());

@@ -12,6 +12,7 @@
 #include "model/options_page.h"
 #include "model/opts_profile_value.h"
 #include "platform/secret_text.h"
+#include "shell/options_pages.h"
 
 class CTarvDoc;
 
@@ -28,7 +29,7 @@ public:
         bool checked = false;
     };
 
-    COptsData();
+    explicit COptsData(const OptionsServices& services);
     std::string Title() const override;
 
     std::string_view GetDownloadCode() const { return m_downloadCode.view(); }
@@ -61,6 +62,7 @@ protected:
     void OnApply() override;
 
 private:
+    OptionsServices m_services;
     enum class PageStep { First, Next, Previous };
     void ShowTablePage(PageStep step);
     void UpdateNavigation();

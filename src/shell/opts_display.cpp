@@ -13,12 +13,13 @@ constexpr int kRerunNoteText = 32822;
 
 }  // namespace
 
-COptsDisplay::COptsDisplay()
+COptsDisplay::COptsDisplay(const OptionsServices& services)
     : OptionsPage(kPageId),
+      m_services(services),
       m_colourValues{OptsProfileValue("Settings", "ColorZebra"), OptsProfileValue("Settings", "ColorDisabled"),
                      OptsProfileValue("Settings", "ColorTreeBk"), OptsProfileValue("Settings", "ClrGridNormalText")} {}
 
-std::string COptsDisplay::Title() const { return theMultiLang().GetText(32947, "Display"); }
+std::string COptsDisplay::Title() const { return m_services.app.texts.GetText(32947, "Display"); }
 
 int COptsDisplay::PaletteIndex(ColourSlot slot) {
     switch (slot) {
@@ -30,8 +31,8 @@ int COptsDisplay::PaletteIndex(ColourSlot slot) {
     }
 }
 
-std::vector<std::string> COptsDisplay::AlignmentTexts() {
-    const CMultiLang& texts = theMultiLang();
+std::vector<std::string> COptsDisplay::AlignmentTexts() const {
+    const Texts& texts = m_services.app.texts;
     return {texts.GetText(32973, "No auto alignment"), texts.GetText(32974, "Right justified"),
             texts.GetText(32975, "Last column stretched"), texts.GetText(32976, "Additional column")};
 }
@@ -59,7 +60,7 @@ std::vector<std::string> COptsDisplay::ListCatalogueLanguages(const std::filesys
 }
 
 void COptsDisplay::FillLanguages(const std::string& current) {
-    m_languages = ListCatalogueLanguages(theApp().m_strHomeDir);
+    m_languages = ListCatalogueLanguages(m_services.tarvApp.m_strHomeDir);
     m_languageListEnabled = !m_languages.empty();
     auto find = [this](std::string_view name) {
         for (std::size_t i = 0; i < m_languages.size(); ++i)
@@ -72,7 +73,7 @@ void COptsDisplay::FillLanguages(const std::string& current) {
 }
 
 void COptsDisplay::OnFirstShow() {
-    CService& service = theService();
+    CService& service = m_services.service;
     for (int slot = 0; slot < kColourCount; ++slot) {
         const auto s = static_cast<ColourSlot>(slot);
         m_colourValues[slot].Read(std::to_string(service.GetPaletteColor(PaletteIndex(s))));
@@ -81,7 +82,7 @@ void COptsDisplay::OnFirstShow() {
     m_alignmentValue.Read("3");
     const long alignment = platform::parseLeadingInt(m_alignmentValue.Text());
     m_alignment = alignment >= 0 && alignment < kAlignmentCount ? static_cast<int>(alignment) : -1;
-    m_languageValue.Read(theMultiLang().GetSystemLanguage());
+    m_languageValue.Read(m_services.language.GetSystemLanguage());
     FillLanguages(m_languageValue.Text());
     m_fileNameValue.Read("0");
     m_fileNameIncludesAccount = m_fileNameValue.Text() == "1";
@@ -115,7 +116,7 @@ void COptsDisplay::SetFileNameIncludesAccount(bool on) {
 }
 
 void COptsDisplay::OnApply() {
-    CService& service = theService();
+    CService& service = m_services.service;
     bool colours_changed = false;
     // Written in the order the readers have always seen them change.
     for (ColourSlot slot : {kDisabled, kZebra, kBackground, kNormalText}) {
@@ -127,7 +128,7 @@ void COptsDisplay::OnApply() {
     m_alignmentValue.Write();
     if (m_languageValue.NeedsWriting()) {
         const std::string old_language =
-            m_languageValue.Stored() ? *m_languageValue.Stored() : theMultiLang().GetSystemLanguage();
+            m_languageValue.Stored() ? *m_languageValue.Stored() : m_services.language.GetSystemLanguage();
         m_languageValue.Write();
         // The catalogue in use stays until the next start; the legacy code
         // page follows the stored language by itself.

@@ -11,6 +11,7 @@
 #include "model/options_page.h"
 #include "model/opts_profile_value.h"
 #include "model/service.h"
+#include "shell/options_pages.h"
 
 class COptsDisplay : public OptionsPage {
 public:
@@ -18,7 +19,7 @@ public:
     enum ColourSlot { kZebra, kDisabled, kBackground, kNormalText, kColourCount };
     static constexpr int kAlignmentCount = 4;
 
-    COptsDisplay();
+    explicit COptsDisplay(const OptionsServices& services);
     std::string Title() const override;
 
     COLORREF GetColour(ColourSlot slot) const { return m_colours[slot]; }
@@ -29,7 +30,7 @@ public:
     // The selected alignment, -1 when the stored one is not offered.
     int GetAlignment() const { return m_alignment; }
     void SetAlignment(int index);
-    static std::vector<std::string> AlignmentTexts();
+    std::vector<std::string> AlignmentTexts() const;
 
     const std::vector<std::string>& GetLanguages() const { return m_languages; }
     int GetLanguageIndex() const { return m_languageIndex; }
@@ -51,6 +52,7 @@ protected:
     void OnApply() override;
 
 private:
+    OptionsServices m_services;
     void FillLanguages(const std::string& current);
 
     std::array<OptsProfileValue, kColourCount> m_colourValues;

@@ -5,8 +5,7 @@
 
 namespace {
 
-bool& LoginOption(COptsKestrel::Box box) {
-    LoginOptions& options = theApp().m_loginOptions;
+bool& LoginOption(LoginOptions& options, COptsKestrel::Box box) {
     switch (box) {
     case COptsKestrel::kTroubleRefresh: return options.troubleRefresh;
     case COptsKestrel::kUploadOnLogin: return options.uploadOnLogin;
@@ -18,8 +17,9 @@ bool& LoginOption(COptsKestrel::Box box) {
 
 }  // namespace
 
-COptsKestrel::COptsKestrel()
+COptsKestrel::COptsKestrel(const OptionsServices& services)
     : OptionsPage(kPageId),
+      m_services(services),
       m_values{OptsProfileValue("Settings", "TroubleRefreshTime"), OptsProfileValue("Settings", "UploadOnLogin"),
                OptsProfileValue("Settings", "InitEnrollDevsOnLogin"),
                OptsProfileValue("Settings", "AutoUploadAfterSuccessEnrollment"),
@@ -35,7 +35,7 @@ std::vector<std::string> COptsKestrel::PeriodTexts() {
 
 void COptsKestrel::OnFirstShow() {
     for (int box = 0; box < kBoxCount; ++box) {
-        m_boxes[box] = LoginOption(static_cast<Box>(box));
+        m_boxes[box] = LoginOption(m_services.tarvApp.m_loginOptions, static_cast<Box>(box));
         m_values[box].Read(box == kQuickLogin ? "0" : "1");
     }
     m_period.Read("2");
@@ -44,7 +44,7 @@ void COptsKestrel::OnFirstShow() {
 void COptsKestrel::SetBox(Box box, bool on) {
     if (box < 0 || box >= kBoxCount) return;
     m_boxes[box] = on;
-    LoginOption(box) = on;  // at once: Cancel does not take it back
+    LoginOption(m_services.tarvApp.m_loginOptions, box) = on;  // at once: Cancel does not take it back
     m_values[box].Set(on ? "1" : "0");
     SetModified();
 }
@@ -66,7 +66,8 @@ void COptsKestrel::OnApply() {
     // The device set-up box is hidden and never written here.
     for (Box box : {kQuickLogin, kAutoUploadAfterEnrollment, kUploadOnLogin, kTroubleRefresh}) m_values[box].Write();
     if (m_period.NeedsWriting()) {
-        theApp().m_loginOptions.troubleRefreshSeconds = static_cast<int>(platform::parseLeadingInt(m_period.Text()));
+        m_services.tarvApp.m_loginOptions.troubleRefreshSeconds =
+            static_cast<int>(platform::parseLeadingInt(m_period.Text()));
         m_period.Write();
     }
 }

@@ -11,6 +11,7 @@
 
 #include "model/options_page.h"
 #include "model/opts_profile_value.h"
+#include "shell/options_pages.h"
 
 class COptsKestrel : public OptionsPage {
 public:
@@ -25,7 +26,7 @@ public:
     };
     static constexpr std::array<int, 13> kPeriods_s = {5, 10, 15, 20, 25, 30, 45, 60, 90, 120, 240, 300, 480};
 
-    COptsKestrel();
+    explicit COptsKestrel(const OptionsServices& services);
     std::string Title() const override;
 
     // The boxes show the running program's options.
@@ -43,6 +44,7 @@ protected:
     void OnApply() override;
 
 private:
+    OptionsServices m_services;
     std::array<bool, kBoxCount> m_boxes{};
     std::array<OptsProfileValue, kBoxCount> m_values;
     OptsProfileValue m_period{"Settings", "TrbRefreshTimeValue"};

@@ -11,11 +11,13 @@ constexpr std::uint32_t kHiddenTable = 0x10;
 
 }  // namespace
 
-COptsReports::COptsReports() : OptionsPage(kPageId) {}
+COptsReports::COptsReports(const OptionsServices& services) : OptionsPage(kPageId), m_services(services) {}
 
-std::string COptsReports::Title() const { return theMultiLang().GetText(32949, "Reports"); }
+std::string COptsReports::Title() const { return m_services.app.texts.GetText(32949, "Reports"); }
 
-std::string COptsReports::GroupTitle() { return theMultiLang().GetText(32916, "Check desired report options:"); }
+std::string COptsReports::GroupTitle() const {
+    return m_services.app.texts.GetText(32916, "Check desired report options:");
+}
 
 void COptsReports::OnFirstShow() {
     m_boxes.clear();
@@ -31,7 +33,7 @@ void COptsReports::OnFirstShow() {
         value.Read("0");
         Box box;
         box.tableId = table->GetId();
-        box.title = theMultiLang().GetText(static_cast<int>(table->GetNameTextId()), table->GetName());
+        box.title = m_services.app.texts.GetText(static_cast<int>(table->GetNameTextId()), table->GetName());
         box.checked = platform::parseLeadingInt(value.Text()) == 1;
         m_boxes.push_back(std::move(box));
         m_values.push_back(std::move(value));

@@ -8,6 +8,7 @@
 
 #include "model/options_page.h"
 #include "model/opts_profile_value.h"
+#include "shell/options_pages.h"
 
 class COptsReports : public OptionsPage {
 public:
@@ -21,9 +22,9 @@ public:
         bool checked = false;
     };
 
-    COptsReports();
+    explicit COptsReports(const OptionsServices& services);
     std::string Title() const override;
-    static std::string GroupTitle();
+    std::string GroupTitle() const;
 
     // The boxes in use, in the fixed box order.
     const std::vector<Box>& GetBoxes() const { return m_boxes; }
@@ -34,6 +35,7 @@ protected:
     void OnApply() override;
 
 private:
+    OptionsServices m_services;
     std::vector<Box> m_boxes;
     std::vector<OptsProfileValue> m_values;  // one per box
 };

@@ -9,7 +9,6 @@
 #include "model/table_def.h"
 #include "model/tarv_app.h"
 #include "model/tarv_doc.h"
-#include "registry/app_context.h"
 
 namespace {
 
@@ -80,8 +79,6 @@ std::vector<std::pair<int, int>> CTarvView::ChooseOrderAndIcons(CTarvDoc& docume
 }
 
 CTarvView::CTarvView(CTarvApp& app, const Palette& palette) : m_app(app), m_palette(palette) {}
-
-CTarvView::CTarvView() : CTarvView(AppContext::current().app(), AppContext::current().service()) {}
 
 void CTarvView::FillTree() {
     CTarvDoc* document = m_app.GetDocument();

@@ -45,8 +45,6 @@ public:
     // The application holds the open site and its views; the palette gives
     // the tree's background.
     CTarvView(CTarvApp& app, const Palette& palette);
-    // The running program's (until the main frame hands them on).
-    CTarvView();
     CTarvView(const CTarvView&) = delete;
     CTarvView& operator=(const CTarvView&) = delete;
 

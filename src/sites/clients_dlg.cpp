@@ -38,11 +38,6 @@ CClientsDlg::CClientsDlg(SitesServices services, std::unique_ptr<CClientsInterfa
       m_lookInSubfolders(m_services.app.settings.GetSetting("Settings", "LookInSubFolders", "0") == "1"),
       m_contractMode(site_list::ContractNumberMode()) {}
 
-CClientsDlg::CClientsDlg() : CClientsDlg(SitesServicesOf(AppContext::current())) {}
-
-CClientsDlg::CClientsDlg(std::unique_ptr<CClientsInterface> store)
-    : CClientsDlg(SitesServicesOf(AppContext::current()), std::move(store)) {}
-
 CClientsDlg::~CClientsDlg() = default;
 
 void CClientsDlg::SetCloseText(int kind) {
@@ -310,7 +305,7 @@ bool CClientsDlg::DeleteRow(int row) {
                          platform::mb::Ok | platform::mb::IconError);
     CTarvDoc::DeleteLockFile(path);
     m_rows.erase(m_rows.begin() + row);
-    theSitePanel().RemoveKnownSiteName(name);
+    m_services.sitePanel.RemoveKnownSiteName(name);
     return true;
 }
 

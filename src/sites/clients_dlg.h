@@ -49,10 +49,6 @@ public:
     explicit CClientsDlg(SitesServices services);
     // A given store (tests, the automatic download's own).
     CClientsDlg(SitesServices services, std::unique_ptr<CClientsInterface> store);
-    // The same with the running program's services (until the main window
-    // hands them on).
-    CClientsDlg();
-    explicit CClientsDlg(std::unique_ptr<CClientsInterface> store);
     ~CClientsDlg();
     CClientsDlg(const CClientsDlg&) = delete;
     CClientsDlg& operator=(const CClientsDlg&) = delete;

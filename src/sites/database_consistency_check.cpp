@@ -32,18 +32,10 @@ std::string JoinLines(const std::vector<std::string>& lines) {
     return text;
 }
 
-SitesServices WithConnection(SitesServices services, CSQLConnection* connection) {
-    if (connection) services.connection = connection;
-    return services;
-}
-
 }  // namespace
 
 CDatabaseConsistencyCheck::CDatabaseConsistencyCheck(SitesServices services)
     : m_services(std::move(services)), m_connection(m_services.connection) {}
-
-CDatabaseConsistencyCheck::CDatabaseConsistencyCheck(CSQLConnection* connection)
-    : CDatabaseConsistencyCheck(WithConnection(SitesServicesOf(AppContext::current()), connection)) {}
 
 std::string CDatabaseConsistencyCheck::Q(const std::string& name) const {
     return m_connection ? m_connection->Quote(name) : odbc::quoteIdentifier(odbc::Dialect::Standard, name);
@@ -101,7 +93,7 @@ bool CDatabaseConsistencyCheck::PrepareDocument() {
     // holds is saved first (or the operator keeps the check from running).
     if (!document->SaveModified()) return false;
     document->SetModifiedFlag(false);
-    theSitePanel().ClearSiteChanged();
+    m_services.sitePanel.ClearSiteChanged();
     const std::string path = document->GetPathName();
     const bool real_site =
         document->GetTitle() != CTarvDoc::kUntitled && !path.empty() && std::filesystem::exists(path);

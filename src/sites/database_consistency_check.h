@@ -43,9 +43,6 @@ public:
 
     // On the services' connection.
     explicit CDatabaseConsistencyCheck(SitesServices services);
-    // On the running program's services (until the main window hands them
-    // on); a given connection stands for the application's.
-    explicit CDatabaseConsistencyCheck(CSQLConnection* connection = nullptr);
 
     void SetPrompts(ConsistencyCheckPrompts* prompts) { m_prompts = prompts; }
     void OnInitDialog();

@@ -2,12 +2,10 @@
 
 #include <algorithm>
 
-#include "model/multi_lang.h"
 #include "panel/panel.h"
-#include "registry/app_context.h"
 
-CNewSiteDlg::CNewSiteDlg(OperatorRightCheck has_right) {
-    m_online.SetRightCheck(std::move(has_right));
+CNewSiteDlg::CNewSiteDlg(NewSiteServices services)
+    : m_services(std::move(services)), m_online(m_services), m_offline(m_services) {
     m_online.SetOwner(this);
     m_offline.SetOwner(this);
 }
@@ -29,9 +27,9 @@ CNewSitePage* CNewSiteDlg::GetPage(int index) {
 }
 
 void CNewSiteDlg::OnInitDialog() {
-    m_siteOriginAtStart = thePanel().SiteBinding();
+    m_siteOriginAtStart = m_services.panel.SiteBinding();
     std::string title;
-    if (theMultiLang().LoadText(32857, title)) {
+    if (m_services.app.texts.LoadText(32857, title)) {
         title.erase(std::remove(title.begin(), title.end(), '&'), title.end());
         m_caption = title;
     }
@@ -51,6 +49,6 @@ void CNewSiteDlg::OnTabChanged(int tab) {
 void CNewSiteDlg::OnOk() { closeRequested.notify(kCloseOk); }
 
 void CNewSiteDlg::OnCancel() {
-    if (m_siteOriginAtStart != -1) thePanel().SetSiteBinding(m_siteOriginAtStart);
+    if (m_siteOriginAtStart != -1) m_services.panel.SetSiteBinding(m_siteOriginAtStart);
     closeRequested.notify(kCloseCancel);
 }

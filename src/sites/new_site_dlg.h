@@ -9,16 +9,43 @@
 #include <string>
 #include <vector>
 
+#include "model/app_services.h"
 #include "platform/signal.h"
 
+class CComDlg;
 class CNewSiteDlg;
+class CPanel;
+class CService;
+class CTarvApp;
 class CTarvModel;
+
+namespace platform {
+class Loop;
+}
 
 // Whether the logged-in operator has a right (a UserRightId).
 using OperatorRightCheck = std::function<bool(int right_id)>;
 
+// What the New Site dialog uses of the program around it; the running
+// program's come from its context (NewSiteServicesOf, sites/sites_services.h).
+struct NewSiteServices {
+    AppServices app;
+    platform::Loop& loop;
+    // The panel session the online page logs in with.
+    CPanel& panel;
+    // The link: its working mode, the port detection and the connection.
+    CComDlg& link;
+    // Converts the typed download code by its field kind.
+    const CService& fields;
+    // The open site, the model catalogue, the login options and the
+    // protocol version the login finds.
+    CTarvApp& tarvApp;
+    OperatorRightCheck hasRight;
+};
+
 class CNewSitePage {
 public:
+    explicit CNewSitePage(const NewSiteServices& services) : m_services(services) {}
     virtual ~CNewSitePage() = default;
     void SetOwner(CNewSiteDlg* owner) { m_owner = owner; }
     CNewSiteDlg* GetOwner() const { return m_owner; }
@@ -26,6 +53,7 @@ public:
     platform::Signal<> changed;
 
 protected:
+    const NewSiteServices& m_services;
     CNewSiteDlg* m_owner = nullptr;
 };
 
@@ -38,6 +66,7 @@ public:
     static constexpr int kVersionWait_ms = 250 * 100;
     static constexpr int kAfterDetection_ms = 500;
 
+    using CNewSitePage::CNewSitePage;
     void OnInitDialog();
     // Enables the fields and Login by the communication mode of the channel.
     void UpdateControls();
@@ -46,10 +75,6 @@ public:
     // Connects and logs in; the dialog closes with OK when the session is in.
     void OnLogin();
     void OnOptions();
-
-    // Options opens the communication settings, which need the right the
-    // main window's communication settings need.
-    void SetRightCheck(OperatorRightCheck has_right) { m_hasRight = std::move(has_right); }
 
     void SetPhone(const std::string& text);
     void SetCode(const std::string& text);
@@ -78,7 +103,6 @@ private:
     bool m_autoDetectEnabled = true;
     bool m_loginEnabled = false;
     bool m_optionsEnabled = false;
-    OperatorRightCheck m_hasRight;
     std::function<void()> m_runOptions;
     std::function<bool()> m_detectPort;
 };
@@ -89,6 +113,8 @@ public:
         std::string name;
         CTarvModel* model = nullptr;
     };
+
+    using CNewSitePage::CNewSitePage;
 
     void OnInitDialog();
     void FillModelList(bool no_preselection);
@@ -116,7 +142,10 @@ public:
     enum Tab { kOnline = 0, kOffline = 1 };
     enum CloseCode { kCloseOk = 1, kCloseCancel = 2 };
 
-    explicit CNewSiteDlg(OperatorRightCheck has_right);
+    // Options on the online page opens the communication settings, which
+    // need the right the main window's communication settings need
+    // (services.hasRight).
+    explicit CNewSiteDlg(NewSiteServices services);
     CNewSiteDlg(const CNewSiteDlg&) = delete;
     CNewSiteDlg& operator=(const CNewSiteDlg&) = delete;
 
@@ -144,6 +173,7 @@ public:
     platform::Signal<int> closeRequested;
 
 private:
+    NewSiteServices m_services;
     CWorkOnlineTab m_online;
     CWorkOfflineTab m_offline;
     int m_activeTab = kOnline;

@@ -12,6 +12,7 @@
 class AppContext;
 class CSQLConnection;
 class CTarvDoc;
+class SitePanel;
 
 namespace platform {
 class Loop;
@@ -21,6 +22,9 @@ struct SitesServices {
     AppServices app;
     // Lets the window work between the steps of a long run.
     platform::Loop& loop;
+    // The panel session's view of the open site (its changed flag, the
+    // site names it knows).
+    SitePanel& sitePanel;
     // The open site; none while the program has no document.
     std::function<CTarvDoc*()> document;
     // The logged-in operator's rights.
@@ -34,3 +38,4 @@ struct SitesServices {
 };
 
 SitesServices SitesServicesOf(AppContext& context);
+NewSiteServices NewSiteServicesOf(AppContext& context);

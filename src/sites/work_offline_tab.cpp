@@ -10,7 +10,6 @@
 #include "model/tarv_models.h"
 #include "panel/panel.h"
 #include "platform/text.h"
-#include "registry/app_context.h"
 #include "sites/new_site_dlg.h"
 
 namespace {
@@ -22,9 +21,9 @@ std::string HideEntry(const CTarvModel& model) { return platform::format("|%u|",
 void CWorkOfflineTab::OnInitDialog() { FillModelList(false); }
 
 void CWorkOfflineTab::FillModelList(bool no_preselection) {
-    const std::string hidden = theService().GetSetting("Settings", "ModelHide", "");
-    const std::string last = theService().GetSetting("Settings", "LastWorkingModel", "-1");
-    const CTarvModels& models = theApp().m_models;
+    const std::string hidden = m_services.app.settings.GetSetting("Settings", "ModelHide", "");
+    const std::string last = m_services.app.settings.GetSetting("Settings", "LastWorkingModel", "-1");
+    const CTarvModels& models = m_services.tarvApp.m_models;
     const CTarvModel* last_model = nullptr;
     const std::size_t comma = last.find(',', 1);
     if (last != "-1" && comma != std::string::npos) {
@@ -69,9 +68,9 @@ void CWorkOfflineTab::OnDoubleClick(int row) {
 }
 
 void CWorkOfflineTab::OnOk() {
-    thePanel().SetSiteBinding(CPanel::kBindCheckModel);
+    m_services.panel.SetSiteBinding(CPanel::kBindCheckModel);
     if (m_owner) m_owner->Online().ApplyToDocument(false);
-    theSitePanel().SetChangedNotDownloaded(false);
+    m_services.panel.SetChangedNotDownloaded(false);
     if (m_owner) m_owner->OnOk();
 }
 
@@ -82,10 +81,10 @@ void CWorkOfflineTab::OnCancel() {
 void CWorkOfflineTab::OnRemove() {
     if (!IsRemoveEnabled() || m_selectedRow < 0) return;
     const CTarvModel* model = m_rows[static_cast<std::size_t>(m_selectedRow)].model;
-    std::string hidden = theService().GetSetting("Settings", "ModelHide", "");
+    std::string hidden = m_services.app.settings.GetSetting("Settings", "ModelHide", "");
     if (model && hidden.find(HideEntry(*model)) == std::string::npos) {
         hidden += HideEntry(*model);
-        theService().WriteSetting("Settings", "ModelHide", hidden);
+        m_services.app.settings.WriteSetting("Settings", "ModelHide", hidden);
     }
     const int removed = m_selectedRow;
     m_rows.erase(m_rows.begin() + removed);
@@ -93,6 +92,6 @@ void CWorkOfflineTab::OnRemove() {
 }
 
 void CWorkOfflineTab::OnLoad() {
-    theService().WriteSetting("Settings", "ModelHide", "");
+    m_services.app.settings.WriteSetting("Settings", "ModelHide", "");
     FillModelList(true);
 }

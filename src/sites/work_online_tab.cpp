@@ -16,20 +16,19 @@
 #include "model/tarv_model.h"
 #include "panel/panel.h"
 #include "platform/loop.h"
-#include "registry/app_context.h"
 #include "registry/link_types.h"
 #include "sites/new_site_dlg.h"
 
-int CWorkOnlineTab::WorkingMode() const { return AppContext::current().comDlg().GetWorkingMode(); }
+int CWorkOnlineTab::WorkingMode() const { return m_services.link.GetWorkingMode(); }
 
 void CWorkOnlineTab::OnInitDialog() {
-    m_code = StoredOrSiteDownloadCode(theService(), theService().GetDocument()).value_or("");
+    m_code = StoredOrSiteDownloadCode(m_services.app.settings, m_services.tarvApp.GetDocument()).value_or("");
     if (m_code.size() > kCodeLength) m_code.resize(kCodeLength);
     UpdateControls();
 }
 
 void CWorkOnlineTab::UpdateControls() {
-    m_optionsEnabled = m_hasRight && m_hasRight(kRightOptions);
+    m_optionsEnabled = m_services.hasRight && m_services.hasRight(kRightOptions);
     const LinkMode& mode = LinkModeOf(WorkingMode());
     const bool code_complete = m_code.size() == kCodeLength;
     if (mode.transport == LinkTransportKind::SerialCable) {
@@ -65,17 +64,17 @@ void CWorkOnlineTab::SetAutoDetect(bool checked) {
 
 void CWorkOnlineTab::OnOptions() {
     // Without the right nothing happens, whatever the window offered.
-    if (!m_hasRight || !m_hasRight(kRightOptions)) return;
+    if (!m_services.hasRight || !m_services.hasRight(kRightOptions)) return;
     if (m_runOptions) m_runOptions();
     UpdateControls();
 }
 
 void CWorkOnlineTab::ApplyToDocument(bool with_comm_mode) {
-    CTarvDoc* document = theService().GetDocument();
+    CTarvDoc* document = m_services.tarvApp.GetDocument();
     const CTarvModel* model = document ? document->GetModel() : nullptr;
     CTableDef* account = document ? document->GetTableById(TableId::Account) : nullptr;
     if (!model || !account) return;
-    CPanel& panel = thePanel();
+    CPanel& panel = m_services.panel;
     const int mode = WorkingMode();
     if (mode != Serial) {
         const int phone_column = model->GetPrimaryPhoneField();
@@ -96,25 +95,24 @@ void CWorkOnlineTab::ApplyToDocument(bool with_comm_mode) {
 
 void CWorkOnlineTab::OnLogin() {
     ApplyToDocument(false);
-    CPanel& panel = thePanel();
-    if (theService().ConvertFieldValue(panel.DownloadCode(), FieldKindId::HexDigits).empty()) return;
+    CPanel& panel = m_services.panel;
+    if (m_services.fields.ConvertFieldValue(panel.DownloadCode(), FieldKindId::HexDigits).empty()) return;
     panel.SetSiteBinding(CPanel::kBindNewSite);
     panel.SetChangedNotDownloaded(false);
 
-    AppContext& context = AppContext::current();
-    platform::Loop& loop = context.loop();
+    platform::Loop& loop = m_services.loop;
     const int mode = WorkingMode();
     if (mode == Serial && m_autoDetect) {
-        const bool found = m_detectPort ? m_detectPort() : context.comDlg().RunAutoDetection() == CAutoDetDlg::IdOk;
+        const bool found = m_detectPort ? m_detectPort() : m_services.link.RunAutoDetection() == CAutoDetDlg::IdOk;
         if (!found) return;
         loop.runFor(kAfterDetection_ms);
     }
-    if (context.comDlg().Connect(1) == 0) return;
+    if (m_services.link.Connect(1) == 0) return;
     if (panel.GetSessionFlags() & (CPanel::kLoggedIn | CPanel::kLoginPending)) {
         if (!loop.runUntil([&] { return panel.GetSessionFlags() == CPanel::kLoggedIn; }, kLoginWait_ms)) return;
-        const CTarvDoc* document = theService().GetDocument();
+        const CTarvDoc* document = m_services.tarvApp.GetDocument();
         const CTarvModel* model = document ? document->GetModel() : nullptr;
-        CTarvApp& app = theApp();
+        CTarvApp& app = m_services.tarvApp;
         if (model && model->type >= 7) {
             if (model->type >= 9 || model->subtype >= 3) app.panelProtocolVersion = 3;
             if (!app.m_loginOptions.quickLogin) {

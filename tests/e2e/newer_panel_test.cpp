@@ -303,7 +303,7 @@ protected:
 TEST_P(NewerPanelWithStatusRefresh, AWholeUploadIsNotCutByTheRefresh) {
     ASSERT_TRUE(LogInAtGenerationThree());
     site.test.context().app().m_loginOptions.troubleRefresh = true;
-    CMainTable grid(loop);
+    CMainTable grid(loop, MainTableServicesOf(site.test.context()));
     grid.SetWindowCreated(true);
     ShowTable(49);
     if (GetParam().tickBeforeUpload) {

@@ -7,6 +7,7 @@
 
 #include "grid_fixture.h"
 #include "model/field_kind.h"
+#include "model/multi_lang.h"
 #include "model/table_def.h"
 #include "model/tarv_app.h"
 #include "model/tarv_doc.h"
@@ -184,7 +185,8 @@ TEST(DeviceRows, CompanionTablesAndConfigurationTablesOfDeviceTexts) {
         {"Smoke detector", 36}, {"Glass Break", 5}, {"Contact Motion", 5}, {"Keypad 2", 34},        {"100 Contact", 35},
         {"Siren Outdoor", 38},  {"Proxy Tag", 62},  {"Door", -1},          {"Hard Wired zone", 58}, {"Temperature", 56},
     };
-    for (const auto& [text, table] : texts) EXPECT_EQ(CMainTable::GetConfigTableOfDeviceText(text), table) << text;
+    for (const auto& [text, table] : texts)
+        EXPECT_EQ(CMainTable::GetConfigTableOfDeviceText(theMultiLang(), text), table) << text;
 }
 
 TEST(DeviceRows, SettingsApplyOnlyToTheirSubTypes) {

@@ -23,7 +23,7 @@ GridFixture::GridFixture() {
     RightsBlock rights;
     rights.SetRight(kRightDownload, true);
     app.m_user->GetAccessLevel().SetRights(rights);
-    main = std::make_unique<CMainTable>(site.test.loop);
+    main = std::make_unique<CMainTable>(site.test.loop, MainTableServicesOf(site.test.context()));
     main->SetHost(&host);
     main->SetSurface(SmallPictureSurface());
     main->SetWindowCreated(true);
@@ -31,7 +31,7 @@ GridFixture::GridFixture() {
 
 void GridFixture::RecreateGrid() {
     main.reset();
-    main = std::make_unique<CMainTable>(site.test.loop);
+    main = std::make_unique<CMainTable>(site.test.loop, MainTableServicesOf(site.test.context()));
     main->SetHost(&host);
     main->SetSurface(SmallPictureSurface());
     main->SetWindowCreated(true);

@@ -6,6 +6,7 @@
 
 #include "editing/bypass_dlg.h"
 #include "editing/keypilot_dlg.h"
+#include "editing/main_table.h"
 #include "frame_windows_stub.h"
 #include "linked_panel.h"
 #include "model/tarv_app.h"
@@ -45,7 +46,7 @@ TEST(KeypilotCommand, OpensTheKeypadWhileTheBusyBitIsSetAndTheBypassFromIt) {
     windows.app = &app;
     windows.loop = &p.loop;
     {
-        CMainFrame frame(p.loop);
+        CMainFrame frame(p.loop, MainTableServicesOf(p.site.test.context()));
         frame.SetWindows(&windows);
         frame.OnKeypilot();
         frame.SetWindows(nullptr);

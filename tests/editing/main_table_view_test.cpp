@@ -84,7 +84,7 @@ protected:
         StartPanel(*config);
         GrantEditing(site.test.context().app());
         ASSERT_TRUE(LogIn());
-        grid = std::make_unique<CMainTable>(loop);
+        grid = std::make_unique<CMainTable>(loop, MainTableServicesOf(site.test.context()));
         view = std::make_unique<CMainTableView>(*grid, theMultiLang(), nullptr);
         view->resize(700, 520);
         ShowActive(*view);
@@ -214,7 +214,7 @@ protected:
     void Open(const std::string& stem) {
         f.OpenSample(stem);
         f.main.reset();
-        grid = std::make_unique<CMainTable>(f.site.test.loop);
+        grid = std::make_unique<CMainTable>(f.site.test.loop, MainTableServicesOf(f.site.test.context()));
         view = std::make_unique<CMainTableView>(*grid, theMultiLang(), nullptr);
         view->resize(760, 560);
         ShowActive(*view);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editing/main_table.h"
 #include "editing/zone_sel_dlg.h"
 #include "frame_windows_stub.h"
 #include "model/app_services.h"
@@ -95,7 +96,7 @@ TEST_F(ZoneSelection, TheMainWindowRunsTheDialogForTheGrid) {
         bool ok = true;
     } windows;
     names->SetValue(1, 2, "Hall");
-    CMainFrame frame(site.test.loop);
+    CMainFrame frame(site.test.loop, MainTableServicesOf(site.test.context()));
     frame.SetWindows(&windows);
     EXPECT_EQ(frame.SelectZone(*names, "None"), std::optional<std::string>("Z02: Hall"));
     EXPECT_EQ(windows.preselected, 0);

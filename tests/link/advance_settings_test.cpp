@@ -49,7 +49,8 @@ protected:
         auto recording = std::make_unique<RecordingHost>();
         recording->stored = database;
         host = recording.get();
-        page = std::make_unique<CAdvanceSettings>(std::move(recording));
+        page = std::make_unique<CAdvanceSettings>(site.test.context().services(), site.test.context().service(),
+                                                  std::move(recording));
         page->Show();
         return *page;
     }

@@ -94,7 +94,7 @@ TEST_F(AutoDetTest, OnlyAnAccessDeniedOrAnIdentificationOfItsLengthCounts) {
         {{0x0D, 0x08, 0x0A}, false},
     };
     for (const Case& c : cases) {
-        CAutoDetDlg dialog(com, test.loop);
+        CAutoDetDlg dialog(com, test.loop, test.context().services(), test.context().panel());
         dialog.OnPacketReceived(c.frame);
         EXPECT_EQ(dialog.GetState() == CAutoDetDlg::kPanelFound, c.found) << c.frame.size() << " " << int(c.frame[1]);
     }

@@ -26,7 +26,8 @@ protected:
     int Dial(bool login = true) {
         f.session.SetDownloadCode("5555");
         f.com.lastFailureAnswer.clear();
-        DialDlg dialog(f.com, f.loop);
+        DialDlg dialog(f.com, f.loop, f.site.test.context().services(), f.site.test.context().panel(),
+                       f.site.test.context().app());
         dialog.m_bLoginAfterConnect = login;
         const int result = dialog.DoModal();
         attempts = dialog.GetAttempts();

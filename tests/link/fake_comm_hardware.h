@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "link/opts_comm.h"
 #include "link/opts_comm_hardware.h"
+#include "model/service.h"
+#include "model/tarv_app.h"
+#include "registry/app_context.h"
 
 class FakeCommHardware : public CommHardware {
 public:
@@ -41,3 +45,9 @@ private:
     int m_ports;
     std::vector<Modem> m_modems;
 };
+
+// The Communications page's services of a context, on a fake machine.
+inline CommOptionsServices FakeCommOptions(AppContext& context) {
+    return CommOptionsServices{context.services(), context.service(), context.app().m_models,
+                               context.app().m_strHomeDir, [] { return std::make_unique<FakeCommHardware>(); }};
+}

@@ -76,7 +76,8 @@ TEST(DialDlgView, ShowsTheDiallingAndForwardsConnect) {
     f.com.SetDialogWindows(&windows);
     f.session.SetDownloadCode("5555");
 
-    DialDlg dialog(f.com, f.loop);
+    DialDlg dialog(f.com, f.loop, f.site.test.context().services(), f.site.test.context().panel(),
+                   f.site.test.context().app());
     bool ready_seen = false;
     bool calling_seen = false;
     // Ready: the operator has to press Connect.
@@ -121,7 +122,8 @@ TEST(DialDlgView, CancelEndsTheDialog) {
     f.UseMode(PSTN_Direct);
     ViewWindows windows;
     f.com.SetDialogWindows(&windows);
-    DialDlg dialog(f.com, f.loop);
+    DialDlg dialog(f.com, f.loop, f.site.test.context().services(), f.site.test.context().panel(),
+                   f.site.test.context().app());
     f.loop.singleShot(3500, [&] { Find<QPushButton>(*windows.dial, "cancelButton")->click(); });
     EXPECT_EQ(dialog.DoModal(), DialDlg::IdCancel);
     EXPECT_EQ(f.session.ConnectFailure(1), 1);

@@ -41,7 +41,7 @@ protected:
         return text ? *text : std::string();
     }
     COptsComm& Open() {
-        page = std::make_unique<COptsComm>(std::make_unique<FakeCommHardware>());
+        page = std::make_unique<COptsComm>(FakeCommOptions(site.test.context()));
         page->Show();
         return *page;
     }
@@ -139,18 +139,19 @@ TEST_F(OptsCommTest, ModeNamesAndTheListByModelFamily) {
                  {7, "GSM Digital Callback"},
                  {8, "Server"},
                  {9, "Gateway"}};
+    const COptsComm& named = Open();
     for (const auto& c : names) {
         std::string text = "old";
-        EXPECT_TRUE(COptsComm::GetModeName(c.mode, text));
+        EXPECT_TRUE(named.GetModeName(c.mode, text));
         EXPECT_EQ(text, c.name);
     }
     std::string text = "old";
-    EXPECT_FALSE(COptsComm::GetModeName(10, text));
+    EXPECT_FALSE(named.GetModeName(10, text));
     EXPECT_EQ(text, "");
-    EXPECT_FALSE(COptsComm::GetModeName(-1, text));
-    EXPECT_EQ(COptsComm::GetModeByName("Obsolete Not used"), 3);
-    EXPECT_EQ(COptsComm::GetModeByName("Gateway"), 9);
-    EXPECT_EQ(COptsComm::GetModeByName("gateway"), -1);
+    EXPECT_FALSE(named.GetModeName(-1, text));
+    EXPECT_EQ(named.GetModeByName("Obsolete Not used"), 3);
+    EXPECT_EQ(named.GetModeByName("Gateway"), 9);
+    EXPECT_EQ(named.GetModeByName("gateway"), -1);
 
     LoadModels(false);
     Open();

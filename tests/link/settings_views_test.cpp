@@ -30,6 +30,7 @@
 #include "model/communication_settings.h"
 #include "model/multi_lang.h"
 #include "model/service.h"
+#include "registry/app_context.h"
 #include "registry/link_types.h"
 #include "shell/options_dlg.h"
 #include "shell/ui/options_dlg_view.h"
@@ -73,7 +74,7 @@ protected:
 
 TEST_F(SettingsViews, TheCommunicationsPageFollowsTheModeAndRunsTheModemSettings) {
     ASSERT_TRUE(theService().WriteSetting(ModeSection(Serial, 0), "CommPort", "COM 2"));
-    COptsComm page(std::make_unique<FakeCommHardware>());
+    COptsComm page(FakeCommOptions(site.test.context()));
     page.Show();
     COptsCommView view(page, theMultiLang());
     view.resize(view.sizeHint());
@@ -125,7 +126,7 @@ TEST_F(SettingsViews, TheCommunicationsPageFollowsTheModeAndRunsTheModemSettings
 TEST_F(SettingsViews, TheSheetHoldsBothLinkPages) {
     ASSERT_TRUE(theService().WriteSetting("Advance", "0000101000", "1"));
     ASSERT_TRUE(theService().WriteSetting("Communications\\0\\WorkingMode", "Mode", "10"));
-    COptionsDlg sheet("Options", CAdvanceSettings::kPageId);
+    COptionsDlg sheet(OptionsServicesOf(AppContext::current()), "Options", CAdvanceSettings::kPageId);
     COptionsDlgView view(sheet, {theMultiLang(), {}});
     view.resize(560, 560);
     view.show();
@@ -162,7 +163,7 @@ TEST_F(SettingsViews, TheSheetHoldsBothLinkPages) {
 
 TEST_F(SettingsViews, TheAdvancedPageShowsOnlyTheKeypadGroupWithoutTheSwitch) {
     ASSERT_TRUE(theService().WriteSetting("Create Default", "DefaultFlag", "1"));
-    COptionsDlg sheet("Options", CAdvanceSettings::kPageId);
+    COptionsDlg sheet(OptionsServicesOf(AppContext::current()), "Options", CAdvanceSettings::kPageId);
     COptionsDlgView view(sheet, {theMultiLang(), {}});
     view.show();
     EXPECT_TRUE(Find<QGroupBox>(view, "keypilotGroup")->isVisible());
@@ -181,7 +182,8 @@ TEST_F(SettingsViews, TheAdvancedPageShowsOnlyTheKeypadGroupWithoutTheSwitch) {
 TEST_F(SettingsViews, TheGsmModemSettingsWaitInTheRingsRowAndPickFromTheList) {
     site.test.folder.write("home/Modems.txt",
                            "Modem Name\r\nInitialization String\r\nGeneric\r\nAT&F\r\nFast\r\nAT&FE0V1\r\n");
-    CMdmSetDlg settings(site.test.context().services(), std::make_unique<FakeCommHardware>());
+    CMdmSetDlg settings(site.test.context().services(), std::make_unique<FakeCommHardware>(),
+                        site.test.context().app().m_strHomeDir);
     settings.m_nMode = GSM_DigitalDirect;
     CMdmSetDlgView view(settings, theMultiLang());
     view.show();

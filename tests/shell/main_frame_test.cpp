@@ -61,7 +61,7 @@ protected:
         app.m_siteHooks.views = nullptr;
         app.GetDocument()->SetModel(app.m_models.FindModel(21));
         app.GetDocument()->NewFromTemplate();
-        frame = std::make_unique<CMainFrame>(site.test.loop);
+        frame = std::make_unique<CMainFrame>(site.test.loop, MainTableServicesOf(site.test.context()));
         frame->OnInitialUpdate();
     }
     ~MainFrameCore() override { frame.reset(); }
@@ -589,7 +589,7 @@ TEST(MainFrameOlderModel, FewerTablesThanTheFixedOrder) {
     const int count = document.GetTableCount();
     ASSERT_LT(count, 17);
     site.test.context().app().m_siteHooks.views = nullptr;
-    CMainFrame frame(site.test.loop);
+    CMainFrame frame(site.test.loop, MainTableServicesOf(site.test.context()));
     frame.OnInitialUpdate();
     std::vector<int> listed;
     for (const auto& item : frame.TreeView().GetItems()) listed.push_back(item.tableIndex);

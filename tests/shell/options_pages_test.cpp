@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/secret_store.h"
 #include "platform/settings_store.h"
+#include "registry/app_context.h"
 #include "shell/options_dlg.h"
 #include "shell/options_pages.h"
 #include "shell/opts_data.h"
@@ -94,7 +95,7 @@ TEST_F(OptionsPages, OpenedAndClosedWithOkTheProfileStaysByteForByte) {
     site.Open("newer");
     const std::string before = ProfileFile();
 
-    COptionsDlg sheet("Options");
+    COptionsDlg sheet(OptionsServicesOf(AppContext::current()), "Options");
     for (int page = 0; page < sheet.GetPageCount(); ++page) sheet.SetActivePage(page);
     EXPECT_FALSE(sheet.IsModified());
     ASSERT_TRUE(sheet.OnOK());
@@ -105,7 +106,7 @@ TEST_F(OptionsPages, OpenedAndClosedWithOkTheProfileStaysByteForByte) {
     Put("Settings", "Spare", "x");
     ASSERT_TRUE(theApp().GetProfile()->remove("Settings", "TableTransferMap"));
     const std::string without_map = ProfileFile();
-    COptionsDlg again("Options", COptsData::kPageId);
+    COptionsDlg again(OptionsServicesOf(AppContext::current()), "Options", COptsData::kPageId);
     ASSERT_TRUE(again.Apply());
     EXPECT_EQ(ProfileFile(), without_map);
 }
@@ -114,7 +115,7 @@ TEST_F(OptionsPages, DisplayPageWritesWhatTheOperatorChanged) {
     site.test.folder.write("home/UI_German.txt", "1\tOK\n");
     site.test.folder.write("home/ui_English_old.txt", "");
     Put("Settings", "Language", "German");
-    COptsDisplay page;
+    COptsDisplay page(OptionsServicesOf(AppContext::current()));
     page.Show();
     EXPECT_EQ(page.GetLanguages(), (std::vector<std::string>{"German", "English"}));
     EXPECT_EQ(page.GetLanguageIndex(), 0);
@@ -166,7 +167,7 @@ TEST_F(OptionsPages, LanguageList) {
         for (const char* file : c.files) home.write(file, "");
         theApp().m_strHomeDir = (home / "").string();
         Put("Settings", "Language", c.stored);
-        COptsDisplay page;
+        COptsDisplay page(OptionsServicesOf(AppContext::current()));
         page.Show();
         EXPECT_EQ(page.GetLanguages(), c.listed) << c.stored;
         EXPECT_EQ(page.GetLanguageIndex(), c.selected) << c.stored;
@@ -187,7 +188,7 @@ TEST_F(OptionsPages, DownloadCodeIsStoredProtectedAndReadBack) {
         Put("Settings", "DownloadCode", "9999");  // an older plain value
         Put("Settings", "Delay After Ack", "0");
         site.test.presenter.shown.clear();
-        COptionsDlg sheet("Options", COptsData::kPageId);
+        COptionsDlg sheet(OptionsServicesOf(AppContext::current()), "Options", COptsData::kPageId);
         auto* page = sheet.FindPageOf<COptsData>();
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->GetDownloadCode(), "9999");
@@ -216,7 +217,7 @@ TEST_F(OptionsPages, DownloadCodeIsStoredProtectedAndReadBack) {
 
 TEST_F(OptionsPages, APlainDownloadCodeLeftAloneBecomesProtected) {
     Put("Settings", "DownloadCode", "12");  // not even valid: still kept as it was
-    COptionsDlg sheet("Options", COptsData::kPageId);
+    COptionsDlg sheet(OptionsServicesOf(AppContext::current()), "Options", COptsData::kPageId);
     ASSERT_TRUE(sheet.OnOK());
     const std::string stored = Get("Settings", "DownloadCode");
     EXPECT_TRUE(platform::SecretStore::isProtected(stored));
@@ -228,7 +229,7 @@ TEST_F(OptionsPages, TransferTablesAreShownTenAtATime) {
     site.Open("newer");
     Put("Settings", "CustomizeFullTransfer", "1");
     Put("Settings", "TableTransferMap", std::string(30, '1').c_str());
-    COptsData page;
+    COptsData page(OptionsServicesOf(AppContext::current()));
     page.Show();
     EXPECT_FALSE(page.IsOlderModel());
     EXPECT_EQ(page.GetTransferMap(), std::string(30, '1') + std::string(34, '0'));
@@ -281,7 +282,7 @@ TEST_F(OptionsPages, TransferTablesAreShownTenAtATime) {
 TEST_F(OptionsPages, OlderPanelsHideTheTransferMap) {
     site.WriteModel("tiny", TinyModel());
     site.Open("tiny");
-    COptsData page;
+    COptsData page(OptionsServicesOf(AppContext::current()));
     page.Show();
     EXPECT_TRUE(page.IsOlderModel());
     page.SetAutoSend(true);
@@ -309,7 +310,7 @@ TEST_F(OptionsPages, ReportsPageOffersTheShownTablesInTreeOrder) {
     site.Open("newer");
     Put("Report", "2", "2");
     Put("Report", "4", "1");
-    COptsReports page;
+    COptsReports page(OptionsServicesOf(AppContext::current()));
     page.Show();
     const auto& boxes = page.GetBoxes();
     ASSERT_EQ(boxes.size(), 33u);  // 43 tables could be offered
@@ -331,7 +332,7 @@ TEST_F(OptionsPages, ReportsPageOffersTheShownTablesInTreeOrder) {
 
 TEST_F(OptionsPages, ReportsPageWithoutASiteOffersNothing) {
     theApp().SetDocument(nullptr);
-    COptsReports page;
+    COptsReports page(OptionsServicesOf(AppContext::current()));
     page.Show();
     EXPECT_TRUE(page.GetBoxes().empty());
     page.Apply();
@@ -345,7 +346,7 @@ TEST_F(OptionsPages, KestrelBoxesActAtOnceAndThePeriodIsKeptAsStored) {
     Put("Settings", "QuickLogin", "1");
     Put("Settings", "TrbRefreshTimeValue", "2");
     {
-        COptsKestrel page;
+        COptsKestrel page(OptionsServicesOf(AppContext::current()));
         page.Show();
         EXPECT_TRUE(page.GetBox(COptsKestrel::kQuickLogin));
         EXPECT_EQ(page.GetPeriodText(), "2");
@@ -361,7 +362,7 @@ TEST_F(OptionsPages, KestrelBoxesActAtOnceAndThePeriodIsKeptAsStored) {
         int seconds;
     } cases[] = {{nullptr, "2", 2}, {"60", "60", 60}, {"abc", "abc", 0}, {"45 s", "45 s", 45}};
     for (const Case& c : cases) {
-        COptsKestrel page;
+        COptsKestrel page(OptionsServicesOf(AppContext::current()));
         page.Show();
         if (c.typed) page.SetPeriodText(c.typed);
         page.SetBox(COptsKestrel::kUploadOnLogin, false);
@@ -371,7 +372,7 @@ TEST_F(OptionsPages, KestrelBoxesActAtOnceAndThePeriodIsKeptAsStored) {
         EXPECT_EQ(Get("Settings", "UploadOnLogin"), "0");
         EXPECT_EQ(Get("Settings", "InitEnrollDevsOnLogin"), "<none>");
     }
-    COptsKestrel page;
+    COptsKestrel page(OptionsServicesOf(AppContext::current()));
     page.Show();
     page.SetPeriodText("60");
     EXPECT_EQ(page.GetPeriodIndex(), 7);
@@ -410,7 +411,7 @@ TEST_F(OptionsPages, TheSheetHoldsThePagesItMay) {
         fixture.Open("m");
         thePanel().SetSessionFlags(c.loggedIn ? CPanel::kLoggedIn : 0);
         theApp().commandBusyMask = c.busy;
-        COptionsDlg sheet("Options", c.first);
+        COptionsDlg sheet(OptionsServicesOf(AppContext::current()), "Options", c.first);
         std::vector<std::string> kinds;
         for (int i = 0; i < sheet.GetPageCount(); ++i) kinds.push_back(sheet.GetPage(i).Id());
         EXPECT_EQ(kinds, c.pages);
@@ -429,7 +430,7 @@ TEST_F(OptionsPages, TheSheetHoldsThePagesItMay) {
 TEST_F(OptionsPages, EachRowMakesThePageOfItsId) {
     std::set<std::string> ids;
     for (const OptionsPageRow& row : OptionsPageRows()) {
-        const std::unique_ptr<OptionsPage> page = row.make();
+        const std::unique_ptr<OptionsPage> page = row.make(OptionsServicesOf(AppContext::current()));
         ASSERT_NE(page, nullptr) << row.id;
         EXPECT_EQ(page->Id(), row.id);
         EXPECT_FALSE(page->Title().empty()) << row.id;

@@ -20,6 +20,7 @@
 #include "platform/files.h"
 #include "platform/secret_store.h"
 #include "platform/settings_store.h"
+#include "registry/app_context.h"
 #include "shell/options_dlg.h"
 #include "shell/options_pages.h"
 #include "shell/opts_data.h"
@@ -74,7 +75,7 @@ protected:
 }  // namespace
 
 TEST_F(OptionsSheetView, OpensOnTheChosenPageAndOkKeepsWhatWasTyped) {
-    COptionsDlg sheet("Options", COptsData::kPageId);
+    COptionsDlg sheet(OptionsServicesOf(AppContext::current()), "Options", COptsData::kPageId);
     COptionsDlgView view(sheet, {theMultiLang(), {}});
     view.show();
     auto* tabs = Find<QTabWidget>(view, "pages");
@@ -121,7 +122,7 @@ TEST_F(OptionsSheetView, CancelWritesNothingButKestrelBoxesActAtOnce) {
     ASSERT_TRUE(theService().WriteSetting("Settings", "QuickLogin", "1"));
     theApp().m_loginOptions.quickLogin = true;
     const std::string before = ProfileFile();
-    COptionsDlg sheet("Options", COptsKestrel::kPageId);
+    COptionsDlg sheet(OptionsServicesOf(AppContext::current()), "Options", COptsKestrel::kPageId);
     COptionsDlgView view(sheet, {theMultiLang(), {}});
     view.show();
     auto* quick = Find<QCheckBox>(view, "quickLogin");
@@ -140,7 +141,7 @@ TEST_F(OptionsSheetView, CancelWritesNothingButKestrelBoxesActAtOnce) {
 }
 
 TEST_F(OptionsSheetView, ARefusedCodeKeepsTheSheetOpenOnItsPage) {
-    COptionsDlg sheet("Options");
+    COptionsDlg sheet(OptionsServicesOf(AppContext::current()), "Options");
     COptionsDlgView view(sheet, {theMultiLang(), {}});
     view.show();
     auto* tabs = Find<QTabWidget>(view, "pages");
@@ -157,7 +158,7 @@ TEST_F(OptionsSheetView, ARefusedCodeKeepsTheSheetOpenOnItsPage) {
 }
 
 TEST_F(OptionsSheetView, APickedColourIsAppliedAndPainted) {
-    COptionsDlg sheet("Options");
+    COptionsDlg sheet(OptionsServicesOf(AppContext::current()), "Options");
     COptionsDlgView view(sheet, {theMultiLang(), {}});
     view.show();
     auto* swatch = Find<CColStatic>(view, "zebraSwatch");
@@ -184,7 +185,7 @@ TEST_F(OptionsSheetView, APickedColourIsAppliedAndPainted) {
 
 TEST_F(OptionsSheetView, TransferTableBoxesFollowCustomising) {
     ASSERT_TRUE(theService().WriteSetting("Settings", "TableTransferMap", "10"));
-    COptionsDlg sheet("Options", COptsData::kPageId);
+    COptionsDlg sheet(OptionsServicesOf(AppContext::current()), "Options", COptsData::kPageId);
     COptionsDlgView view(sheet, {theMultiLang(), {}});
     view.show();
     auto* customize = Find<QCheckBox>(view, "customize");
@@ -209,7 +210,7 @@ TEST_F(OptionsSheetView, EveryPageHasItsWindow) {
     for (const OptionsPageRow& row : OptionsPageRows()) {
         const OptionsPageViewMaker make = FindOptionsPageView(row.id);
         ASSERT_NE(make, nullptr) << row.id << " has no window";
-        const std::unique_ptr<OptionsPage> page = row.make();
+        const std::unique_ptr<OptionsPage> page = row.make(OptionsServicesOf(AppContext::current()));
         page->Show();
         const std::unique_ptr<QWidget> view(make(*page, {theMultiLang(), {}}, nullptr));
         ASSERT_NE(view, nullptr) << row.id;
@@ -226,7 +227,7 @@ TEST(OptionsSheetSample, ReportsOfASampleSiteFillTwoColumns) {
     SiteFixture site;
     site.BuildSample("harbour64");
     site.Open("harbour64");
-    COptionsDlg sheet("Options", COptsReports::kPageId);
+    COptionsDlg sheet(OptionsServicesOf(AppContext::current()), "Options", COptsReports::kPageId);
     COptionsDlgView view(sheet, {theMultiLang(), {}});
     view.show();
     auto* first = Find<QCheckBox>(view, "report0");

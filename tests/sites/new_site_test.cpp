@@ -18,6 +18,7 @@
 #include "registry/link_types.h"
 #include "session_fixture.h"
 #include "sites/new_site_dlg.h"
+#include "sites/sites_services.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -45,8 +46,12 @@ protected:
 
     // The operator's rights: every one but those denied.
     std::set<int> denied;
-    OperatorRightCheck rights = [this](int right) { return denied.count(right) == 0; };
-    CNewSiteDlg dialog{rights};
+    NewSiteServices Services() {
+        NewSiteServices services = NewSiteServicesOf(site.test.context());
+        services.hasRight = [this](int right) { return denied.count(right) == 0; };
+        return services;
+    }
+    CNewSiteDlg dialog{Services()};
     platform::Connection closes;
     std::vector<int> closed;
 };
@@ -67,7 +72,7 @@ TEST_F(NewSite, TheOfflineListHidesRemovedModelsUntilLoad) {
     EXPECT_EQ(offline.Rows().size(), 1u);
     EXPECT_EQ(theService().GetSetting("Settings", "ModelHide", ""), "|2|");
 
-    CNewSiteDlg later(rights);
+    CNewSiteDlg later(Services());
     later.OnInitDialog();
     EXPECT_EQ(Names(later.Offline()), std::vector<std::string>{"Tarvos Classic 30"});
     later.Offline().OnLoad();
@@ -76,7 +81,7 @@ TEST_F(NewSite, TheOfflineListHidesRemovedModelsUntilLoad) {
     EXPECT_EQ(theService().GetSetting("Settings", "ModelHide", "x"), "");
 
     theService().WriteSetting("Settings", "LastWorkingModel", "73");
-    CNewSiteDlg third(rights);
+    CNewSiteDlg third(Services());
     third.OnInitDialog();
     EXPECT_EQ(third.Offline().GetSelectedRow(), 0);
 }
@@ -169,7 +174,7 @@ TEST_F(NewSite, TheDownloadCodeComesFromTheSettingElseTheOpenSite) {
     EXPECT_EQ(dialog.Online().GetCode(), "4321");
     theService().WriteProtectedSetting(kDownloadCodeSection, kDownloadCodeEntry, "9876");
     EXPECT_EQ(StoredOrSiteDownloadCode(theService(), nullptr), "9876");
-    CNewSiteDlg other(rights);
+    CNewSiteDlg other(Services());
     other.OnInitDialog();
     EXPECT_EQ(other.Online().GetCode(), "9876");
 }

@@ -150,8 +150,8 @@ TEST_F(SitesDialog, TheDialogUsesTheServicesItIsHanded) {
         asked.push_back(right_id);
         return false;
     };
-    CClientsDlg dialog(SitesServices{fake.Services(), program.loop, program.document, refuse, program.connection,
-                                     program.sitesFolder, program.instanceTag});
+    CClientsDlg dialog(SitesServices{fake.Services(), program.loop, program.sitePanel, program.document, refuse,
+                                     program.connection, program.sitesFolder, program.instanceTag});
     EXPECT_TRUE(dialog.IsLookInSubfolders());
     dialog.OnInitDialog();
     dialog.SetSelection({0});

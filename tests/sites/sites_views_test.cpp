@@ -18,9 +18,11 @@
 #include "model/multi_lang.h"
 #include "model/tarv_app.h"
 #include "model/tarv_doc.h"
+#include "registry/app_context.h"
 #include "sites/clients_dlg.h"
 #include "sites/database_consistency_check.h"
 #include "sites/new_site_dlg.h"
+#include "sites/sites_services.h"
 #include "sites/ui/clients_dlg_view.h"
 #include "sites/ui/database_consistency_check_view.h"
 #include "sites/ui/new_site_dlg_view.h"
@@ -43,11 +45,15 @@ Widget* Find(QWidget& window, const char* name) {
 // operator, and an options runner that records its owner windows.
 SitesWindowServices Services(std::vector<QWidget*>* options_owners = nullptr) {
     CTarvApp& app = theApp();
-    return SitesWindowServices{theMultiLang(), app.GetAppTitle(), [] {},
+    return SitesWindowServices{theMultiLang(),
+                               app.GetAppTitle(),
+                               [] {},
                                [&app](int right_id) { return app.OperatorHasRight(right_id); },
                                [options_owners](QWidget* owner) {
                                    if (options_owners) options_owners->push_back(owner);
-                               }};
+                               },
+                               [] { return SitesServicesOf(AppContext::current()); },
+                               [] { return NewSiteServicesOf(AppContext::current()); }};
 }
 
 QStringList ColumnTexts(QTreeWidget* list, int column) {
@@ -140,7 +146,7 @@ TEST(NewSiteDlgView, TheOnlinePageFollowsTheCodeAndTheOfflineListClosesWithAMode
     testApplication();
     SitesFixture f;
     ASSERT_TRUE(f.ready()) << f.error();
-    CNewSiteDlg dialog(Services().hasRight);
+    CNewSiteDlg dialog(Services().newSite());
     std::vector<QWidget*> options_owners;
     CNewSiteDlgView view(dialog, Services(&options_owners));
     view.show();
@@ -183,7 +189,7 @@ TEST(NewSiteDlgView, OptionsIsOffOnlyWithoutTheRightOfTheCommunicationSettings) 
     SitesFixture f;
     ASSERT_TRUE(f.ready()) << f.error();
     f.op.rights = {kRightSitesAndLogin};
-    CNewSiteDlg dialog(Services().hasRight);
+    CNewSiteDlg dialog(Services().newSite());
     std::vector<QWidget*> options_owners;
     CNewSiteDlgView view(dialog, Services(&options_owners));
     view.show();
@@ -197,7 +203,7 @@ TEST(NewSiteDlgView, ALockedTabCannotBeLeft) {
     testApplication();
     SitesFixture f;
     ASSERT_TRUE(f.ready()) << f.error();
-    CNewSiteDlg dialog(Services().hasRight);
+    CNewSiteDlg dialog(Services().newSite());
     dialog.SetActiveTab(1);
     dialog.EnableTabSwitch(false);
     CNewSiteDlgView view(dialog, Services());

@@ -100,7 +100,7 @@ void CMdmSetDlgView::keyPressEvent(QKeyEvent* event) {
 }
 
 void CMdmSetDlgView::ChooseRecommended() {
-    CInitStringsDlg list;
+    CInitStringsDlg list = m_controller.RecommendedStrings();
     list.m_strInitString = m_controller.GetText(CMdmSetDlg::kInitCommands);
     list.m_strFileName = CMdmSetDlg::GetRecommendedListFile(m_controller.m_nMode);
     if (list.m_strFileName.empty()) return;

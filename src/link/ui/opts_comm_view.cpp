@@ -48,9 +48,9 @@ COptsCommView::COptsCommView(COptsComm& page, const Texts& texts, QWidget* paren
     TranslateWidgetTree(this, texts);
     // The two groups carry the names of their modes.
     std::string name;
-    COptsComm::GetModeName(0, name);
+    page.GetModeName(0, name);
     m_ui->serialGroup->setTitle(ToQString(name));
-    COptsComm::GetModeName(9, name);
+    page.GetModeName(9, name);
     m_ui->gatewayGroup->setTitle(ToQString(name));
     m_ui->gwOwnerId->setValidator(new QIntValidator(m_ui->gwOwnerId));
     m_ui->gwTimeout->setValidator(new QIntValidator(m_ui->gwTimeout));
@@ -128,8 +128,7 @@ void COptsCommView::Refresh() {
 }
 
 void COptsCommView::RunModemSettings() {
-    CMdmSetDlg settings;
-    settings.m_nMode = m_page.GetMode();
-    CMdmSetDlgView view(settings, m_texts, window());
+    const std::unique_ptr<CMdmSetDlg> settings = m_page.MakeModemSettings();
+    CMdmSetDlgView view(*settings, m_texts, window());
     view.exec();
 }

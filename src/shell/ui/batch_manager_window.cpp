@@ -44,7 +44,7 @@ std::string BatchManagerWindow::DocumentModelName() const {
 }
 
 std::optional<std::vector<std::string>> BatchManagerWindow::ChooseSites(const std::vector<std::string>& models) {
-    CClientsDlg dialog;
+    CClientsDlg dialog(m_sites.sites());
     dialog.m_editingMode = false;
     dialog.Store().m_modelNames = models.empty() ? nullptr : &models;
     CClientsDlgView view(dialog, m_sites, m_view.get());
@@ -53,7 +53,7 @@ std::optional<std::vector<std::string>> BatchManagerWindow::ChooseSites(const st
 }
 
 std::vector<std::string> BatchManagerWindow::AccountsByModel(const std::vector<std::string>& models) {
-    CClientsDlg store;
+    CClientsDlg store(m_sites.sites());
     std::vector<std::string> accounts;
     store.GetAccountsByModel(accounts, models);
     return accounts;

@@ -476,13 +476,17 @@ bool CMainFrameView::ShowBatchManager(bool start) {
 
 SitesWindowServices CMainFrameView::SitesServices() {
     CTarvApp& app = m_services.app;
-    return SitesWindowServices{m_services.services.texts, app.GetAppTitle(), m_services.showHelp,
+    return SitesWindowServices{m_services.services.texts,
+                               app.GetAppTitle(),
+                               m_services.showHelp,
                                [&app](int right_id) { return app.OperatorHasRight(right_id); },
                                [this](QWidget* owner) {
                                    RunOptionsSheet(
                                        owner, m_services.services.texts.GetText(COptionsDlg::kCaptionText, "Options"),
                                        COptsComm::kPageId);
-                               }};
+                               },
+                               m_services.sites,
+                               m_services.newSite};
 }
 
 OptionsPageViewServices CMainFrameView::OptionsServices() const {
@@ -492,7 +496,7 @@ OptionsPageViewServices CMainFrameView::OptionsServices() const {
 }
 
 void CMainFrameView::RunOptionsSheet(QWidget* owner, const std::string& caption, std::string_view first_page) {
-    COptionsDlg sheet(caption, first_page);
+    COptionsDlg sheet(m_services.options(), caption, first_page);
     COptionsDlgView(sheet, OptionsServices(), owner).exec();
 }
 
@@ -518,7 +522,9 @@ SitesChoice CMainFrameView::RunSites(bool search) {
     return SitesChoice{outcome.result, outcome.path, outcome.newOffline};
 }
 
-void CMainFrameView::RunDatabaseConsistencyCheck() { ::RunDatabaseConsistencyCheck(this, m_services.services.texts); }
+void CMainFrameView::RunDatabaseConsistencyCheck() {
+    ::RunDatabaseConsistencyCheck(this, m_services.services.texts, m_services.sites());
+}
 
 // The reports' batch chooser: the batch manager in its selection mode.
 std::function<std::optional<std::vector<std::string>>()> CMainFrameView::BatchTaskChooser() {
@@ -537,9 +543,7 @@ void CMainFrameView::RunSqlEnterpriseManager() {
                               SitesServices(), BatchTaskChooser());
 }
 
-void CMainFrameView::RunAutomaticDownload() {
-    ::RunAutomaticDownload(this, AppContext::current(), CADM::SqlServer, "");
-}
+void CMainFrameView::RunAutomaticDownload() { m_services.automaticDownload(this); }
 
 void CMainFrameView::RunOptions(const std::string& caption, std::string_view first_page) {
     RunOptionsSheet(this, caption, first_page);

@@ -15,7 +15,7 @@ COptsDisplayView::COptsDisplayView(COptsDisplay& page, const Texts& texts, QWidg
     TranslateWidgetTree(this, texts);
     m_ui->alignment->SetOwner(this);  // keys it hands over are not used here
     QStringList alignments;
-    for (const std::string& text : COptsDisplay::AlignmentTexts()) alignments << ToQString(text);
+    for (const std::string& text : page.AlignmentTexts()) alignments << ToQString(text);
     m_ui->alignment->addItems(alignments);
     for (int slot = 0; slot < COptsDisplay::kColourCount; ++slot)
         connect(Swatch(slot), &CColStatic::clicked, this, [this, slot] { PickColour(slot); });

@@ -11,7 +11,7 @@
 COptsReportsView::COptsReportsView(COptsReports& page, const Texts& texts, QWidget* parent)
     : QWidget(parent), m_page(page), m_ui(std::make_unique<Ui::COptsReportsView>()) {
     m_ui->setupUi(this);
-    m_ui->reportGroup->setTitle(ToQString(COptsReports::GroupTitle()));
+    m_ui->reportGroup->setTitle(ToQString(page.GroupTitle()));
     TranslateWidgetTree(this, texts);
     for (int i = 0; i < COptsReports::kBoxCount; ++i) {
         auto* box = new QCheckBox(m_ui->reportGroup);

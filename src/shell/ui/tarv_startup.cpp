@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "editing/main_table.h"
 #include "link/auto_det_dlg.h"
 #include "link/com_dlg.h"
 #include "link/dbg_comm_monitor.h"
@@ -124,7 +125,7 @@ bool QtStartupWindows::CreateMainWindow() {
     app.SetDocument(std::make_unique<CTarvDoc>());
     app.GetDocument()->OnNewDocument();
     app.GetDocument()->SetupModel(true);
-    program->frame = std::make_unique<CMainFrame>(program->loop);
+    program->frame = std::make_unique<CMainFrame>(program->loop, MainTableServicesOf(*program->context));
     program->mainFrame = std::make_unique<CMainFrameView>(*program->frame, WindowServicesOf(*program->context));
     program->presenter.setOwner(program->mainFrame.get());
     return program->mainFrame != nullptr;

@@ -4,6 +4,9 @@
 #include "model/service.h"
 #include "model/tarv_app.h"
 #include "registry/app_context.h"
+#include "sites/sites_services.h"
+#include "unattended/adm.h"
+#include "unattended/ui/adm_dlg_view.h"
 
 WindowServices WindowServicesOf(AppContext& context) {
     CService& service = context.service();
@@ -13,5 +16,9 @@ WindowServices WindowServicesOf(AppContext& context) {
                           [&service] { return service.Now(); },
                           [&service] { return service.Is24HourClock(); },
                           &context.panel(),
-                          &context.presenter()};
+                          &context.presenter(),
+                          [&context] { return SitesServicesOf(context); },
+                          [&context] { return NewSiteServicesOf(context); },
+                          [&context] { return OptionsServicesOf(context); },
+                          [&context](QWidget* parent) { RunAutomaticDownload(parent, context, CADM::SqlServer, ""); }};
 }

@@ -9,8 +9,11 @@
 #include <functional>
 
 #include "model/app_services.h"
+#include "shell/options_pages.h"
+#include "sites/sites_services.h"
 
 class AppContext;
+class QWidget;
 class CPanel;
 class CTarvApp;
 namespace platform {
@@ -26,6 +29,14 @@ struct WindowServices {
     // The panel session and the message boxes the factory tools' windows use.
     CPanel* panel = nullptr;
     platform::Presenter* presenter = nullptr;
+    // What the sites' dialogs and the New Site dialog use, as it is when
+    // each opens (the database connection changes with the options).
+    std::function<SitesServices()> sites;
+    std::function<NewSiteServices()> newSite;
+    // What the options sheet and its pages are made with.
+    std::function<OptionsServices()> options;
+    // Runs the automatic download of the SQL server's tasks over a window.
+    std::function<void(QWidget* parent)> automaticDownload;
 };
 
 // The services of a context's objects (the start-up's and the tests' composition).

@@ -173,7 +173,7 @@ void CClientsDlgView::reject() {
 }
 
 std::optional<ClientsDlgPrompts::NewSiteChoice> CClientsDlgView::RunNewSite() {
-    CNewSiteDlg dialog(m_services.hasRight);
+    CNewSiteDlg dialog(m_services.newSite());
     CNewSiteDlgView view(dialog, m_services, this);
     if (view.exec() != QDialog::Accepted) return std::nullopt;
     return NewSiteChoice{dialog.GetActiveTab(), dialog.GetSelectedModel()};
@@ -195,7 +195,7 @@ std::optional<std::string> CClientsDlgView::BrowseFolder(const std::string& titl
 }
 
 SitesDialogOutcome RunSitesDialog(QWidget* parent, const SitesWindowServices& services, bool initial_fill) {
-    CClientsDlg dialog;
+    CClientsDlg dialog(services.sites());
     dialog.m_noInitialFill = !initial_fill;
     CClientsDlgView view(dialog, services, parent);
     SitesDialogOutcome outcome;
@@ -208,7 +208,7 @@ SitesDialogOutcome RunSitesDialog(QWidget* parent, const SitesWindowServices& se
 }
 
 std::vector<std::string> ChooseSites(QWidget* parent, const SitesWindowServices& services) {
-    CClientsDlg dialog;
+    CClientsDlg dialog(services.sites());
     dialog.m_editingMode = false;
     CClientsDlgView view(dialog, services, parent);
     view.exec();

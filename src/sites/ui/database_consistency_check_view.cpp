@@ -58,8 +58,8 @@ void CDatabaseConsistencyCheckView::reject() {
         m_controller.OnCancel();
 }
 
-void RunDatabaseConsistencyCheck(QWidget* parent, const Texts& texts) {
-    CDatabaseConsistencyCheck check;
+void RunDatabaseConsistencyCheck(QWidget* parent, const Texts& texts, SitesServices services) {
+    CDatabaseConsistencyCheck check(std::move(services));
     CDatabaseConsistencyCheckView view(check, texts, parent);
     view.exec();
 }

@@ -36,4 +36,4 @@ private:
 };
 
 // The main window's "Check Database Consistency".
-void RunDatabaseConsistencyCheck(QWidget* parent, const Texts& texts);
+void RunDatabaseConsistencyCheck(QWidget* parent, const Texts& texts, SitesServices services);

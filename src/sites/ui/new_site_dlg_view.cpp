@@ -157,7 +157,7 @@ std::optional<NewSiteOutcome> RunNewSiteCommand(QWidget* parent, const SitesWind
                                                 CTarvDoc* document, int first_tab, bool tab_switch) {
     if (document && !document->SaveModified()) return std::nullopt;
     if (document) document->SetModifiedFlag(false);
-    CNewSiteDlg dialog(services.hasRight);
+    CNewSiteDlg dialog(services.newSite());
     dialog.SetActiveTab(first_tab);
     dialog.EnableTabSwitch(tab_switch);
     CNewSiteDlgView view(dialog, services, parent);
