@@ -221,7 +221,12 @@ std::string DialDlg::CommonSetting(const char* entry, const char* fallback) cons
     return m_services.settings.GetSetting(comm_settings::ModemCommonSection(m_app.m_nInstance), entry, fallback);
 }
 
-bool DialDlg::AdmActive() const { return m_services.settings.GetSetting("Advance", "ADM Active", "0") == "1"; }
+// This program's own automatic download runs, from its mode word: the
+// profile's "ADM Active" is shared by every instance and stays "1" after a
+// crash, so it is written for older readers but never read here.
+bool DialDlg::AdmActive() const {
+    return (m_app.commandBusyMask & (CPanel::kCommandLineDownload | CPanel::kSqlAutomaticDownload)) != 0;
+}
 
 bool DialDlg::NoOperator() const { return AdmActive() || !m_windowShown; }
 

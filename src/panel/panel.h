@@ -52,6 +52,7 @@ public:
     // enrollment library.
     static constexpr std::uint32_t kServerMode = 0x01;
     static constexpr std::uint32_t kBatchRecording = 0x02;
+    static constexpr std::uint32_t kCommandLineDownload = 0x04;  // a task file named on the command line
     static constexpr std::uint32_t kKeypadOpen = 0x08;           // the remote keypad's window
     static constexpr std::uint32_t kSqlAutomaticDownload = 0x10;  // a run over the batch tables
     static constexpr std::uint32_t kRssiBusy = 0x20;

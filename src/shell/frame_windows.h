@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+class CAccountDataForDlDlg;
 class CBypassDlg;
 class CKeypilotDlg;
 class CZoneSelDlg;
@@ -46,6 +47,9 @@ public:
     virtual void RunSqlEnterpriseManager() {}
     // The automatic download window over the batch tables, modal.
     virtual void RunAutomaticDownload() {}
+    // The account-data dialog over its controller, modally, until it ends;
+    // false when it could not be shown.
+    virtual bool RunAccountData(CAccountDataForDlDlg& /*dialog*/) { return false; }
     // Runs the options sheet modally, on the page of an id (a kPageId).
     virtual void RunOptions(const std::string& caption, std::string_view first_page) = 0;
     // The Change System Time and Date dialog over its controller; true when

@@ -273,8 +273,8 @@ bool CMainFrame::IsCommandAllowed(int command_id) const {
 }
 
 bool CMainFrame::IsAvailable(int command_id) {
-    // Server mode, account data.
-    static constexpr int kWithoutWindow[] = {cmd::kServerMode, cmd::kAccountDataForDownload};
+    // Server mode.
+    static constexpr int kWithoutWindow[] = {cmd::kServerMode};
     return std::find(std::begin(kWithoutWindow), std::end(kWithoutWindow), command_id) == std::end(kWithoutWindow);
 }
 
@@ -293,6 +293,7 @@ void CMainFrame::OnCommand(int id) {
     case cmd::kListOfSites: OnSites(false); break;
     case cmd::kSearch: OnSites(true); break;
     case cmd::kAutomaticDownload: OnAutomaticDownload(); break;
+    case cmd::kAccountDataForDownload: OnAccountDataForDownload(); break;
     case cmd::kCheckDatabaseConsistency:
         if (m_windows) {
             CommitTableEdit();

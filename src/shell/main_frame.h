@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +30,7 @@
 
 class CMainTable;
 struct MainTableServices;
+class TaskApplier;
 class CTableDef;
 
 class CMainFrame : public SiteViews, public MainTableHost, public SchedulerEditor {
@@ -158,8 +160,15 @@ public:
     void OnBatchManager();
     // The Sites dialog in list or search mode, and what follows its choice.
     void OnSites(bool search);
-    // Automatic Download Mode (main_frame_unattended.cpp).
+    // Automatic Download Mode and Account Data For Download
+    // (main_frame_unattended.cpp).
     void OnAutomaticDownload();
+    void OnAccountDataForDownload();
+    // Makes the engine of the account-data dialog's "DownLoad All" (the
+    // program's own by default; tests hand in theirs).
+    void SetAccountPassEngineFactory(std::function<std::unique_ptr<TaskApplier>()> make) {
+        m_makeAccountPassEngine = std::move(make);
+    }
     void OnOpenSite();
     // Opens a site file, as Open and the recent files do; true when opened.
     bool OpenSite(const std::string& path);
@@ -193,6 +202,9 @@ public:
     void OnPrepareUpload();
     void OnRefreshTableValues();
     bool PendingDownloadData() const { return m_bPendingDownloadData; }
+    // A login that started: when tasks wait for the open site's account,
+    // the pending-data mark is set and the operator told (43371).
+    void NotePendingDownloadData();
 
     // ---- Clock and device tools (tool_commands.cpp) ----
     // Sends the PC's time (with a shift in minutes) to the panel's clock,
@@ -235,6 +247,7 @@ private:
     std::string m_buttonLogin;
     std::string m_buttonLogout;
     bool m_bPendingDownloadData = false;
+    std::function<std::unique_ptr<TaskApplier>()> m_makeAccountPassEngine;
     bool m_bQuietTableUpload = false;
     bool m_closing = false;
     int m_beeps = 0;

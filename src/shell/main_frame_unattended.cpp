@@ -1,12 +1,19 @@
 // The main frame's commands of the unattended modes.
 
+#include <functional>
+#include <memory>
+
 #include "model/service.h"
 #include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "panel/panel.h"
+#include "platform/presenter.h"
+#include "registry/app_context.h"
 #include "shell/frame_windows.h"
 #include "shell/main_frame.h"
 #include "sites/sql_connection.h"
+#include "unattended/account_data_dlg.h"
+#include "unattended/account_pass_engine.h"
 
 void CMainFrame::OnAutomaticDownload() {
     CTarvApp& app = theApp();
@@ -23,4 +30,19 @@ void CMainFrame::OnAutomaticDownload() {
     m_windows->RunAutomaticDownload();
     app.commandBusyMask &= ~CPanel::kSqlAutomaticDownload;
     if (document) document->NewFromTemplate();
+}
+
+void CMainFrame::OnAccountDataForDownload() {
+    AppContext& context = AppContext::current();
+    CTarvApp& app = context.app();
+    if (!m_windows || !app.m_pSQLConnection) return;
+    CommitTableEdit();
+    std::function<std::unique_ptr<TaskApplier>()> make_engine = m_makeAccountPassEngine;
+    if (!make_engine) make_engine = [&context] { return MakeAccountPassEngine(context); };
+    CPanel& panel = context.panel();
+    CAccountDataForDlDlg dialog(context.services(), app.m_pSQLConnection, context.service().GetAccountNumber(),
+                                std::move(make_engine), [&panel] { panel.LoadTablesFromImage(); });
+    if (!m_windows->RunAccountData(dialog)) return;
+    // Cancel keeps the mark: the tasks still wait.
+    if (dialog.Result() == platform::mb::IdOk) m_bPendingDownloadData = false;
 }

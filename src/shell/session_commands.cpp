@@ -86,6 +86,13 @@ bool CMainFrame::LoadPendingTasks() {
     return account_data.LoadPendingTasks() != 0;
 }
 
+void CMainFrame::NotePendingDownloadData() {
+    if (!AppContext::current().app().m_pSQLConnection || !LoadPendingTasks()) return;
+    m_bPendingDownloadData = true;
+    theService().ShowMessage(CService::MessageText(43371),
+                             static_cast<int>(platform::mb::Ok | platform::mb::IconInformation));
+}
+
 bool CMainFrame::LogIn() {
     AppContext& context = AppContext::current();
     CTarvApp& app = context.app();
@@ -98,11 +105,7 @@ bool CMainFrame::LogIn() {
     const auto session_started = [&] {
         return (panel.GetSessionFlags() & (CPanel::kLoggedIn | CPanel::kLoginPending)) != 0;
     };
-    if (session_started() && app.m_pSQLConnection && LoadPendingTasks()) {
-        m_bPendingDownloadData = true;
-        theService().ShowMessage(CService::MessageText(43371),
-                                 static_cast<int>(platform::mb::Ok | platform::mb::IconInformation));
-    }
+    if (session_started()) NotePendingDownloadData();
     app.panelProtocolVersion = 0;
     if (!session_started()) return false;
 

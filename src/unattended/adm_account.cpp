@@ -189,6 +189,7 @@ int CADM::ApplyAccountTasks(const std::string& account, int type_a, int type_b) 
         const int applied_all = ApplyChanges();
         if (!SetAccountStatus(m_accountStatus, "", task, account)) return 0;
         if (m_overallResult == -1 || m_accountStatus != Status::Ok) m_overallResult = m_accountStatus;
+        m_source->SettlePendingTask(task);
         if (!applied_all) return 0;
     }
 }

@@ -61,6 +61,10 @@ public:
     virtual TaskFinish FinishTask(long /*task*/, int /*max_retries*/) { return TaskFinish::NotNow; }
     // The wait for other instances is over: unfinished accounts fail.
     virtual bool CloseUnfinishedTask(long /*task*/) { return true; }
+    // After an account's result on a task: a Pending task stays in process
+    // (0) while accounts wait, else it ends 1, or 2 with failed accounts.
+    // Other types are left alone. False when the database refused.
+    virtual bool SettlePendingTask(long /*task*/) { return true; }
     // Why the last Open failed, for the command line; empty when unknown.
     virtual std::string OpenError() const { return ""; }
 };

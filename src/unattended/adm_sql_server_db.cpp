@@ -322,3 +322,18 @@ bool CADMSQLServerDB::CloseUnfinishedTask(long task) {
     CSQLDataBase(&m_db).FailUnfinishedAccounts(task);
     return transaction.Commit();
 }
+
+bool CADMSQLServerDB::SettlePendingTask(long task) {
+    CADOResultset rs;
+    if (!m_db.OpenResultset("SELECT " + Q("Type") + " FROM " + Q("BatchTask") + " WHERE " + Q("Task#") + " = ?",
+                            {task}, &rs))
+        return false;
+    if (rs.IsEOF() || ToInt(rs.GetField(0)) != BatchTaskType::Pending) return true;
+    rs.Close();
+    Counts counts;
+    if (!CountAccounts(task, counts)) return false;
+    int status = BatchTaskStatus::InProcess;
+    if (counts.notDone == 0)
+        status = counts.failed > 0 ? BatchTaskStatus::FinishedWithErrors : BatchTaskStatus::Finished;
+    return SetTaskStatus(status, m_tag, task) != 0;
+}

@@ -65,6 +65,8 @@ public:
     // become 99 and the task 2, in one transaction under the task row's
     // lock. False when the database refused (then nothing changed).
     bool CloseUnfinishedTask(long task) override;
+    // Through the conditional task statuses, so it moves a task on once.
+    bool SettlePendingTask(long task) override;
 
     long GetCurrentTask() const;
     const std::string& GetCurrentAccount() const { return m_account; }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "link/callback_number.h"
 #include "link/dial_dlg.h"
 #include "link/link_dialog_windows.h"
@@ -242,6 +244,48 @@ TEST_F(DialDlgTest, TheOperatorConnectsHangsUpAndCancels) {
     EXPECT_EQ(f.session.ConnectFailure(1), 1);
     EXPECT_EQ(Count(32851), 0);
     EXPECT_FALSE(f.modem->callUp());
+    f.com.SetDialogWindows(nullptr);
+}
+
+// The unattended modes are this program's mode word, not the profile's
+// "ADM Active", which every instance shares and a crash leaves at "1": an
+// operator's dial with that stale mark still waits for Connect, and an
+// automatic download of this program dials by itself whatever the profile
+// says.
+TEST_F(DialDlgTest, OnlyThisProgramsAutomaticDownloadDialsByItself) {
+    f.UseMode(PSTN_Direct);
+    OperatorWindows windows;
+    f.com.SetDialogWindows(&windows);
+    CTarvApp& app = f.site.test.context().app();
+    struct Case {
+        const char* profile;
+        std::uint32_t modeWord;
+        bool automatic;
+    };
+    // The dial that gets through comes last: the line stays up after it.
+    for (const Case& c : {Case{"1", 0, false}, Case{"0", CPanel::kSqlAutomaticDownload, true}}) {
+        SCOPED_TRACE(c.profile + std::string(" ") + std::to_string(c.modeWord));
+        f.Write("Advance", "ADM Active", c.profile);
+        app.commandBusyMask = c.modeWord;
+        const std::size_t calls_before = f.modem->dialled().size();
+        std::optional<bool> automatic;
+        windows.onChange = [&](DialDlg& dialog) {
+            if (automatic || !dialog.IsConnectEnabled()) return;
+            automatic = dialog.IsRedialAutomatic();
+            // An operator who sees Connect waiting closes the dialog instead.
+            if (!*automatic) f.loop.post([&dialog] { dialog.OnCancel(); });
+        };
+        const int result = Dial();
+        ASSERT_TRUE(automatic.has_value());
+        EXPECT_EQ(*automatic, c.automatic);
+        EXPECT_EQ(result, c.automatic ? DialDlg::IdOk : DialDlg::IdCancel);
+        // The automatic dial makes its call (a pair on a line that rings long).
+        if (c.automatic)
+            EXPECT_GE(f.modem->dialled().size() - calls_before, 1u);
+        else
+            EXPECT_EQ(f.modem->dialled().size(), calls_before);
+    }
+    app.commandBusyMask = 0;
     f.com.SetDialogWindows(nullptr);
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "editing/main_table.h"
@@ -15,19 +16,24 @@
 #include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "panel/panel.h"
+#include "platform/odbc/dialect.h"
 #include "platform/settings_store.h"
+#include "registry/link_types.h"
 #include "shell/command_ids.h"
 #include "shell/doc_manager.h"
 #include "shell/main_frame.h"
 #include "shell/rights_block.h"
 #include "shell/user.h"
 #include "site_fixture.h"
+#include "sites/ado_resultset.h"
 #include "sites/new_site_dlg.h"
 #include "sites/sql_connection.h"
 #include "support/routed_serial_port.h"
 #include "support/shown_messages.h"
 #include "support/temp_folder.h"
 #include "test_database.h"
+#include "unattended/account_data_dlg.h"
+#include "unattended/task_applier.h"
 
 namespace {
 
@@ -560,6 +566,261 @@ TEST_F(MainFrameCore, TheDebugCommandsOpenTheFactoryWindows) {
     app.commandBusyMask = 0;
     EXPECT_TRUE(windows.asked.empty());
     frame->SetWindows(nullptr);
+}
+
+// The unattended commands over a SQLite database with the batch tables, on
+// a site of the sample model whose account is "1234".
+class MainFrameUnattended : public MainFrameCore {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(database.ready()) << database.error();
+        std::string error;
+        ASSERT_TRUE(database.createTables(&error)) << error;
+        ASSERT_TRUE(CSQLConnection::StoreConnectionString(database.connectionString()));
+        connection = std::make_unique<CSQLConnection>();
+        ASSERT_EQ(connection->IsConnected(), 1);
+        CTarvApp& app = site.test.context().app();
+        app.m_pSQLConnection = connection.get();
+        RightsBlock rights;
+        for (int right = kRightManageUsers; right <= kRightOptions; ++right) rights.SetRight(right, true);
+        app.m_user->GetAccessLevel().SetRights(rights);
+        CTarvDoc& document = *app.GetDocument();
+        CTableDef* account = document.GetTableById(0);
+        account->SetValue(0, document.GetModel()->GetPanelAccountField(account), "1234");
+        ASSERT_EQ(site.test.context().service().GetAccountNumber(), "1234");
+    }
+    void TearDown() override {
+        CTarvApp& app = site.test.context().app();
+        app.commandBusyMask = 0;
+        app.m_pSQLConnection = nullptr;
+        site.test.context().panel().SetSessionFlags(0);
+        frame->SetWindows(nullptr);
+    }
+    std::string q(const char* name) const { return connection->Quote(name); }
+    // A waiting task of a type for an account, with one change line.
+    long AddTask(int type, const std::string& account, const CRecord& line) {
+        EXPECT_EQ(connection->Execute("INSERT INTO " + q("BatchTask") + " (" + q("Description") + ", " +
+                                          q("CreateBy") + ", " + q("Type") + ", " + q("Status") +
+                                          ") VALUES (?, ?, ?, ?)",
+                                      {"Night run", "operator", type, -1}),
+                  1);
+        CADOResultset rs;
+        EXPECT_EQ(connection->OpenResultset(odbc::lastIdentityQuery(connection->GetDialect()), {}, &rs),
+                  1);
+        const long task = static_cast<long>(rs.GetField(0).GetValue().GetInt());
+        rs.Close();
+        EXPECT_EQ(connection->Execute("INSERT INTO " + q("BatchAccount") + " (" + q("Account#") + ", " + q("Task#") +
+                                          ", " + q("Status") + ", " + q("Performer") + ") VALUES (?, ?, -1, 'NO')",
+                                      {account, task}),
+                  1);
+        EXPECT_EQ(connection->Execute("INSERT INTO " + q("BatchTaskInformation") + " (" + q("Task#") + ", " +
+                                          q("TableName") + ", " + q("Field") + ", " + q("Record") + ", " + q("Data") +
+                                          ") VALUES (?, ?, ?, ?, ?)",
+                                      {task, line.TableName, line.Field, line.Record, line.Data}),
+                  1);
+        return task;
+    }
+    long Column(const char* table, const char* column, long task) {
+        CADOResultset rs;
+        EXPECT_EQ(connection->OpenResultset("SELECT " + q(column) + " FROM " + q(table) + " WHERE " + q("Task#") +
+                                                " = ?",
+                                            {task}, &rs),
+                  1);
+        return rs.IsEOF() ? -999 : static_cast<long>(rs.GetField(0).GetValue().GetInt());
+    }
+
+    // How many messages shown held a text.
+    int Shown(const std::string& text) const {
+        int count = 0;
+        for (const auto& request : site.test.presenter.shown) count += request.text.find(text) != std::string::npos;
+        return count;
+    }
+
+    TestDatabase database{TestServer::SQLite};
+    std::unique_ptr<CSQLConnection> connection;
+};
+
+// The account-data dialog's window: it lists what the controller lists and
+// presses the button a test chose.
+class AccountDataWindows : public RecordingWindows {
+public:
+    enum class Press { DownLoadAll, Cancel };
+    bool RunAccountData(CAccountDataForDlDlg& dialog) override {
+        asked.push_back("account data");
+        dialog.Initialize();
+        account = dialog.Account();
+        listed = dialog.Tasks().size();
+        if (press == Press::DownLoadAll)
+            dialog.DownLoadAll();
+        else
+            dialog.Cancel();
+        return true;
+    }
+    Press press = Press::Cancel;
+    std::string account;
+    std::size_t listed = 0;
+};
+
+class FakeAccountPass : public TaskApplier {
+public:
+    explicit FakeAccountPass(std::vector<std::string>& calls, int result) : m_calls(calls), m_result(result) {}
+    int ApplyAccountTasks(const std::string& account, int a, int b) override {
+        m_calls.push_back(account + " " + std::to_string(a) + " " + std::to_string(b));
+        return 1;
+    }
+    int ApplyFirstTimeTask() override { return 0; }
+    int GetOverallResult() const override { return m_result; }
+
+private:
+    std::vector<std::string>& m_calls;
+    int m_result;
+};
+
+// Advanced > Account Data For Download: enabled only while logged in and
+// idle, with a database, nothing busy and the pending mark the login note
+// set; Cancel keeps the mark, DownLoad All runs the account pass for the
+// open site's account (Pending and Immediate) and clears it.
+TEST_F(MainFrameUnattended, AccountDataForDownloadOpensUnderItsRule) {
+    AddTask(2, "1234", {"Zones", "Zone Name", "1", "Door"});
+    AccountDataWindows windows;
+    frame->SetWindows(&windows);
+    std::vector<std::string> passes;
+    frame->SetAccountPassEngineFactory([&] { return std::make_unique<FakeAccountPass>(passes, 1); });
+    CPanel& panel = site.test.context().panel();
+
+    frame->OnCommand(cmd::kAccountDataForDownload);
+    EXPECT_TRUE(windows.asked.empty()) << "not logged in";
+
+    panel.SetSessionFlags(CPanel::kLoggedIn);
+    EXPECT_FALSE(frame->IsCommandAllowed(cmd::kAccountDataForDownload)) << "no mark yet";
+    site.test.presenter.shown.clear();
+    frame->NotePendingDownloadData();
+    EXPECT_TRUE(frame->PendingDownloadData());
+    EXPECT_EQ(Shown("There is data to Download"), 1);
+    EXPECT_TRUE(frame->IsCommandAllowed(cmd::kAccountDataForDownload));
+
+    panel.SetSessionFlags(CPanel::kLoggedIn | CPanel::kWaitingReply);
+    frame->OnCommand(cmd::kAccountDataForDownload);
+    panel.SetSessionFlags(CPanel::kLoggedIn);
+    site.test.context().app().commandBusyMask = CPanel::kKeypadOpen;
+    frame->OnCommand(cmd::kAccountDataForDownload);
+    site.test.context().app().commandBusyMask = 0;
+    EXPECT_TRUE(windows.asked.empty()) << "a reply awaited, or busy";
+
+    frame->OnCommand(cmd::kAccountDataForDownload);
+    EXPECT_EQ(windows.asked, std::vector<std::string>{"account data"});
+    EXPECT_EQ(windows.account, "1234");
+    EXPECT_EQ(windows.listed, 1u);
+    EXPECT_TRUE(passes.empty());
+    EXPECT_TRUE(frame->PendingDownloadData()) << "Cancel keeps the mark";
+
+    windows.press = AccountDataWindows::Press::DownLoadAll;
+    site.test.presenter.shown.clear();
+    frame->OnCommand(cmd::kAccountDataForDownload);
+    EXPECT_EQ(passes, std::vector<std::string>{"1234 2 1"});
+    EXPECT_EQ(Shown("DownLoaded Successfully"), 1);
+    EXPECT_FALSE(frame->PendingDownloadData());
+    EXPECT_FALSE(frame->IsCommandAllowed(cmd::kAccountDataForDownload));
+}
+
+// Without a factory of its own the command runs the program's engine over
+// the batch tables: the account's Pending task is claimed, its record
+// refused (no such table), its row and the task end with errors, and the
+// operator is told the data is incomplete.
+TEST_F(MainFrameUnattended, DownLoadAllRunsTheEngineOverTheBatchTables) {
+    const long task = AddTask(2, "1234", {"No Such Table", "Zone Name", "1", "Door"});
+    AccountDataWindows windows;
+    windows.press = AccountDataWindows::Press::DownLoadAll;
+    frame->SetWindows(&windows);
+    site.test.context().panel().SetSessionFlags(CPanel::kLoggedIn);
+    frame->NotePendingDownloadData();
+    site.test.presenter.shown.clear();
+    frame->OnCommand(cmd::kAccountDataForDownload);
+    ASSERT_EQ(windows.asked, std::vector<std::string>{"account data"});
+    EXPECT_EQ(Column("BatchAccount", "Status", task), 2);
+    EXPECT_EQ(Column("BatchTask", "Status", task), 2);
+    EXPECT_EQ(Shown("Incomplete data"), 1);
+    EXPECT_FALSE(frame->PendingDownloadData());
+}
+
+// Advanced > Automatic Download Mode: its rule (right 2, not logged in, a
+// database, the communications window, a mode that dials out, nothing
+// busy); the open site's changes are asked about first (Cancel ends the
+// command), the run happens with the automatic download bit set on a site
+// renewed from its template, and the bit is cleared afterwards.
+TEST_F(MainFrameUnattended, AutomaticDownloadRunsWithItsModeBitOnATemplateSite) {
+    class AdmWindows : public RecordingWindows {
+    public:
+        void RunAutomaticDownload() override {
+            asked.push_back("automatic download");
+            CTarvApp& app = theApp();
+            maskDuringRun = app.commandBusyMask;
+            modifiedDuringRun = app.GetDocument()->IsModified();
+            titleDuringRun = app.GetDocument()->GetTitle();
+        }
+        std::uint32_t maskDuringRun = 0;
+        bool modifiedDuringRun = true;
+        std::string titleDuringRun;
+    };
+    AdmWindows windows;
+    frame->SetWindows(&windows);
+    CTarvApp& app = site.test.context().app();
+    CComDlg& com = site.test.context().comDlg();
+    com.SetWorkingMode(PSTN_Direct);
+    EXPECT_FALSE(frame->IsCommandAllowed(cmd::kAutomaticDownload)) << "no communications window";
+    com.Create();
+    ASSERT_TRUE(frame->IsCommandAllowed(cmd::kAutomaticDownload));
+
+    struct Refusal {
+        const char* why;
+        std::function<void()> set, reset;
+    };
+    CPanel& panel = site.test.context().panel();
+    const Refusal refusals[] = {
+        {"logged in", [&] { panel.SetSessionFlags(CPanel::kLoggedIn); }, [&] { panel.SetSessionFlags(0); }},
+        {"busy", [&] { app.commandBusyMask = CPanel::kBatchRecording; }, [&] { app.commandBusyMask = 0; }},
+        {"server mode", [&] { com.SetWorkingMode(Server); }, [&] { com.SetWorkingMode(PSTN_Direct); }},
+        {"without right 2",
+         [&] {
+             RightsBlock rights;
+             for (int right = kRightManageUsers; right <= kRightOptions; ++right)
+                 rights.SetRight(right, right != kRightAutoDownload);
+             app.m_user->GetAccessLevel().SetRights(rights);
+         },
+         [&] {
+             RightsBlock rights;
+             for (int right = kRightManageUsers; right <= kRightOptions; ++right) rights.SetRight(right, true);
+             app.m_user->GetAccessLevel().SetRights(rights);
+         }},
+        {"no database", [&] { app.m_pSQLConnection = nullptr; }, [&] { app.m_pSQLConnection = connection.get(); }},
+    };
+    for (const Refusal& r : refusals) {
+        r.set();
+        frame->OnCommand(cmd::kAutomaticDownload);
+        r.reset();
+        EXPECT_TRUE(windows.asked.empty()) << r.why;
+    }
+
+    // A changed site: Cancel at the save question ends the command.
+    CTarvDoc& document = *app.GetDocument();
+    document.SetTitle("shop.tvx");
+    document.SetModifiedFlag(true);
+    site.test.presenter.answers = {platform::mb::IdCancel};
+    frame->OnCommand(cmd::kAutomaticDownload);
+    EXPECT_TRUE(windows.asked.empty()) << "cancelled at the save question";
+    EXPECT_TRUE(document.IsModified());
+
+    site.test.presenter.answers = {platform::mb::IdNo};
+    theService().WriteSetting("Advance", "0011111100", "0");
+    frame->OnCommand(cmd::kAutomaticDownload);
+    ASSERT_EQ(windows.asked, std::vector<std::string>{"automatic download"});
+    EXPECT_EQ(windows.maskDuringRun, CPanel::kSqlAutomaticDownload);
+    EXPECT_FALSE(windows.modifiedDuringRun);
+    EXPECT_EQ(windows.titleDuringRun, CTarvDoc::kUntitled) << "the run starts on the template";
+    EXPECT_EQ(theService().GetSetting("Advance", "0011111100", "0"), "1");
+    EXPECT_EQ(app.commandBusyMask, 0u);
+    EXPECT_EQ(document.GetTitle(), CTarvDoc::kUntitled);
+    com.Destroy();
 }
 
 // Communications > Port Auto Detection runs the search over the serial

@@ -2,20 +2,32 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QTreeWidget>
+
+#include <filesystem>
 
 #include "link/com_dlg.h"
+#include "model/field_kind.h"
 #include "model/service.h"
 #include "model/table_def.h"
 #include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "panel/panel.h"
 #include "platform/files.h"
+#include "platform/odbc/dialect.h"
+#include "registry/app_context.h"
+#include "shell/command_ids.h"
+#include "shell/main_frame.h"
 #include "shell/context_builder.h"
 #include "shell/ui/operator_dialogs.h"
+#include "shell/ui/main_frame_view.h"
 #include "shell/ui/tarv_startup.h"
 #include "shell/user.h"
+#include "sites/ado_resultset.h"
+#include "sites/sql_connection.h"
 #include "support/dialog_driver.h"
 #include "support/qt_application.h"
+#include "support/screenshot.h"
 #include "support/temp_folder.h"
 #include "template_site.h"
 
@@ -193,4 +205,74 @@ TEST(MainWindow, TheBatchManagerIsMadeHiddenAndItsExitEndsRecording) {
     EXPECT_EQ(app.commandBusyMask & CPanel::kBatchRecording, 0u);
     EXPECT_FALSE(document->IsModified());
     EXPECT_EQ(document->GetTitle(), CTarvDoc::kUntitled);
+}
+
+// Advanced > Account Data For Download in the program: once a login found
+// tasks waiting for the open site's account, the command opens the dialog
+// over the program's database, listing them; a screenshot is kept.
+TEST(MainWindow, AccountDataForDownloadOpensOverTheProgramsDatabase) {
+    testApplication();
+    TempFolder folder;
+    BuildHome(folder);
+    ContextOptions options = OptionsIn(folder);
+    // Closes the note that no link is set yet; gone before the command runs.
+    auto notes = std::make_unique<DialogDriver>(std::deque<DialogDriver::Step>{});
+    auto program = StartTarv(options, {.askLogin = false});
+    notes.reset();
+    ASSERT_NE(program, nullptr);
+    CTarvApp& app = theApp();
+    CSQLConnection* connection = app.m_pSQLConnection;
+    ASSERT_NE(connection, nullptr);
+    // A new embedded database: it is given the program's tables from the
+    // home folder's definitions, as the installed program has them.
+    std::filesystem::copy(TARV_DB_FOLDER, std::filesystem::path(app.m_strHomeDir) / "db",
+                          std::filesystem::copy_options::recursive);
+    ASSERT_EQ(connection->Connect("Driver=SQLite3;Database=" + (folder / "sites.db").string() + ";"), 1);
+    CTarvDoc& document = *app.GetDocument();
+    CTableDef* account = document.GetTableById(TableId::CommSettings);
+    ASSERT_NE(account, nullptr);
+    account->SetValue(0, document.GetModel()->GetPanelAccountField(account), "1234");
+    // The open site's account as the program reads it (with its prefix, if any).
+    const std::string account_number = AppContext::current().service().GetAccountNumber();
+    ASSERT_NE(account_number.find("1234"), std::string::npos);
+    const auto q = [&](const char* name) { return connection->Quote(name); };
+    ASSERT_EQ(connection->Execute("INSERT INTO " + q("BatchTask") + " (" + q("Description") + ", " + q("CreateBy") +
+                                      ", " + q("Type") + ", " + q("Status") + ") VALUES ('New codes', 'ann', 2, -1)",
+                                  {}),
+              1);
+    CADOResultset rs;
+    ASSERT_EQ(connection->OpenResultset(odbc::lastIdentityQuery(connection->GetDialect()), {}, &rs), 1);
+    const long long task = rs.GetField(0).GetValue().GetInt();
+    rs.Close();
+    ASSERT_EQ(connection->Execute("INSERT INTO " + q("BatchAccount") + " (" + q("Account#") + ", " + q("Task#") +
+                                      ", " + q("Status") + ", " + q("Performer") + ") VALUES (?, ?, -1, 'NO')",
+                                  {account_number, task}),
+              1);
+    ASSERT_EQ(connection->Execute("INSERT INTO " + q("BatchTaskInformation") + " (" + q("Task#") + ", " +
+                                      q("TableName") + ", " + q("Field") + ", " + q("Record") + ", " + q("Data") +
+                                      ") VALUES (?, 'Communication', 'Telephone 2', '0', '5551')",
+                                  {task}),
+              1);
+    CPanel& panel = AppContext::current().panel();
+    panel.SetSessionFlags(CPanel::kLoggedIn);
+
+    CMainFrame& frame = program->mainFrame->Controller();
+    int listed = -1;
+    DialogDriver driver({
+        [](QDialog* note) { note->accept(); },  // "There is data to Download"
+        [&](QDialog* dialog) {
+            auto* tasks = dialog->findChild<QTreeWidget*>("taskList");
+            listed = tasks ? tasks->topLevelItemCount() : -1;
+            if (tasks && listed > 0) tasks->setCurrentItem(tasks->topLevelItem(0));
+            dialog->resize(820, 360);
+            SaveScreenshot(*dialog, "account_data_from_menu");
+            dialog->reject();
+        },
+    });
+    frame.NotePendingDownloadData();
+    ASSERT_TRUE(frame.PendingDownloadData());
+    frame.OnCommand(cmd::kAccountDataForDownload);
+    EXPECT_EQ(listed, 1);
+    EXPECT_TRUE(frame.PendingDownloadData()) << "Cancel keeps the mark";
+    panel.SetSessionFlags(0);
 }

@@ -317,6 +317,9 @@ TEST_F(Engine, OverallResultOfSeveralTasks) {
     source.changes = {{"Communication", "Telephone 1", "0", "5"}};
     EXPECT_EQ(adm.ApplyAccountTasks("SHOP", 2, 1), 1);
     EXPECT_EQ(adm.GetOverallResult(), 1);
+    // Each task's status follows its account's result, after it was written.
+    EXPECT_EQ(source.settled, (std::vector<long>{1, 2, 3}));
+    EXPECT_EQ(source.statuses.size(), 3u);
     source.accountTasks = {1, 2};
     source.changes = {{"Nope", "Telephone 1", "0", "5"}};
     adm.ApplyAccountTasks("SHOP", 2, 1);

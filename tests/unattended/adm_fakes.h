@@ -37,6 +37,7 @@ public:
     int getTaskInfoCalls = 0;
     int finishCalls = 0;
     int closeUnfinishedCalls = 0;
+    std::vector<long> settled;  // tasks SettlePendingTask was asked about
     bool closed = false;
 
     int GetNextChange(CRecord& change) override {
@@ -107,6 +108,10 @@ public:
     }
     bool CloseUnfinishedTask(long) override {
         ++closeUnfinishedCalls;
+        return true;
+    }
+    bool SettlePendingTask(long t) override {
+        settled.push_back(t);
         return true;
     }
 
@@ -190,6 +195,7 @@ public:
     int HasChangeErrors() override { return m.HasChangeErrors(); }
     TaskFinish FinishTask(long task, int max_retries) override { return m.FinishTask(task, max_retries); }
     bool CloseUnfinishedTask(long task) override { return m.CloseUnfinishedTask(task); }
+    bool SettlePendingTask(long task) override { return m.SettlePendingTask(task); }
 
 private:
     CADMDBInterface& m;

@@ -356,6 +356,45 @@ TEST_P(SqlTaskSource, LoadsAnAccountsWaitingTasksAndClaimsThem) {
     EXPECT_EQ(Accounts(held), "SHOP7=-1/PC(2) ");
 }
 
+// A Pending task is worked account by account as its panels connect: it is
+// in process while accounts wait, then finished, with errors when one
+// failed; an Immediate task is left to the loop's own finishing.
+TEST_P(SqlTaskSource, SettlesAPendingTaskAsItsAccountsAreDone) {
+    struct Case {
+        std::vector<int> results;  // one per account, in order
+        std::vector<int> taskAfterEach;
+    };
+    const Case cases[] = {
+        {{1, 1}, {0, 1}},
+        {{21, 1}, {0, 2}},
+        {{1, 2}, {0, 2}},
+        {{1}, {1}},
+    };
+    for (const Case& c : cases) {
+        const long task = AddTask(BatchTaskType::Pending, -1);
+        std::vector<std::string> accounts;
+        for (std::size_t i = 0; i < c.results.size(); ++i) {
+            accounts.push_back("ACC" + std::to_string(task) + "_" + std::to_string(i));
+            AddAccount(task, accounts.back());
+        }
+        AddLine(task, {"Zones", "Zone Name", "1", "a"});
+        for (std::size_t i = 0; i < c.results.size(); ++i) {
+            ASSERT_EQ(source->LoadAccountTasks(accounts[i], 2, 1), task);
+            ASSERT_EQ(source->SetAccountStatus(c.results[i], "", task, accounts[i]), 1);
+            EXPECT_TRUE(source->SettlePendingTask(task));
+            EXPECT_EQ(TaskColumn(task, "Status"), c.taskAfterEach[i]) << "task " << task << " after account " << i;
+        }
+        // Settling again changes nothing: the task was moved on once.
+        EXPECT_TRUE(source->SettlePendingTask(task));
+        EXPECT_EQ(TaskColumn(task, "Status"), c.taskAfterEach.back());
+    }
+    const long immediate = ImmediateTask({"SHOP"});
+    ASSERT_EQ(source->LoadAccountTasks("SHOP", 2, 1), immediate);
+    ASSERT_EQ(source->SetAccountStatus(1, "", immediate, "SHOP"), 1);
+    EXPECT_TRUE(source->SettlePendingTask(immediate));
+    EXPECT_EQ(TaskColumn(immediate, "Status"), -1);
+}
+
 // Loading a task without change records never leaves the records of the
 // task before it to be applied.
 TEST_P(SqlTaskSource, ATaskWithoutRecordsNeverAppliesTheTaskBefore) {

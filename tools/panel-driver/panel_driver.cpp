@@ -1,6 +1,8 @@
 #include "panel_driver.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "link/com_dlg.h"
 #include "link/gateway_connection_status.h"
@@ -28,6 +30,13 @@
 #include "shell/home_folder.h"
 #include "shell/panel_login.h"
 #include "shell/startup_steps.h"
+#include "sites/clients_dlg.h"
+#include "sites/clients_interface.h"
+#include "sites/sql_connection.h"
+#include "unattended/adm.h"
+#include "unattended/adm_host_over_service.h"
+#include "unattended/adm_sql_server_db.h"
+#include "unattended/panel_adm_session.h"
 
 namespace panel_driver {
 
@@ -125,6 +134,8 @@ private:
     Result EventLog(Result& result);
     Result SetClock();
     Result ReadClock(Result& result);
+    // The automatic download mode over the batch tables until no task waits.
+    Result Adm();
     bool WaitWhile(std::uint32_t bits);
     std::string FullPath(const std::string& site) const;
     // Ends the session after a failed step: politely while it still stands.
@@ -317,6 +328,79 @@ Result Session::ReadClock(Result& result) {
     return Result{0, "ok: clock read", {}};
 }
 
+// The engine's report: its lines on standard error when asked for; the
+// first time it idles (no task waits) the run ends.
+class AdmReport : public CADMReport {
+public:
+    AdmReport(CADM& engine, bool verbose) : m_engine(engine), m_verbose(verbose) {}
+    void AddReportLine(const std::string& text) override {
+        if (m_verbose) std::fprintf(stderr, "panel-driver: adm: %s\n", text.c_str());
+        if (text == "Idle...") m_engine.SetStop(true);
+    }
+    void StartProgress(const TaskProgress&, const std::string&, const std::string&) override {}
+    int StepProgress(int result) override {
+        ++worked;
+        succeeded += result != 0;
+        return 0;
+    }
+    int worked = 0;
+    int succeeded = 0;
+
+private:
+    CADM& m_engine;
+    bool m_verbose;
+};
+
+Result Session::Adm() {
+    CTarvApp& app = m_context.app();
+    CService& service = m_context.service();
+    CSQLConnection connection;
+    if (!m_options.connectionFile.empty()) {
+        const auto bytes = platform::readFile(m_options.connectionFile, 4096);
+        if (!bytes) return Fail("cannot read " + m_options.connectionFile.string(), 2);
+        connection.Connect(platform::trim(std::string(bytes->begin(), bytes->end())));
+    }
+    if (!connection.IsConnected()) return Fail("no database connection");
+    app.m_pSQLConnection = &connection;
+    struct ConnectionRelease {
+        CTarvApp& app;
+        ~ConnectionRelease() { app.m_pSQLConnection = nullptr; }
+    } connection_release{app};
+    // A code given to the driver becomes the station's stored code, which
+    // the engine logs every account in with.
+    const std::string code = DownloadCode(m_options, service);
+    if (!code.empty() && code != StoredDownloadCode(m_context.services().settings) &&
+        !m_context.services().settings.WriteProtectedSetting(kDownloadCodeSection, kDownloadCodeEntry, code))
+        return Fail("the download code could not be stored");
+    std::unique_ptr<CClientsInterface> sites = MakeSitesStore(&connection);
+    if (!sites) return Fail("no sites store on the database");
+    // The engine works on a site document of a model; each account opens its own file.
+    CTarvDoc* document = app.GetDocument();
+    document->SetModel(app.m_models.GetNext(nullptr));
+    if (!document->NewFromTemplate()) return Fail("no template site");
+    AdmHostOverService host(service, app);
+    PanelAdmSession link(m_context.panel(), m_context.comDlg());
+    CADM engine(m_context.services(), m_context.loop(), host, link, [&](int kind) -> std::unique_ptr<CADMDBInterface> {
+        if (kind != CADM::SqlServer) return nullptr;
+        return std::make_unique<CADMSQLServerDB>(connection, *sites, host.InstanceTag());
+    });
+    AdmReport report(engine, m_options.verbose);
+    engine.SetReportSink(&report);
+    engine.SetDBType(CADM::SqlServer);
+    engine.SetMaxRetries(service.GetSetting("Advance", "RetriesForTask", "0"));
+    m_context.comDlg().Create();
+    // This program's automatic download: the dial dialog redials and stays silent.
+    app.commandBusyMask |= CPanel::kSqlAutomaticDownload;
+    const int ran = engine.Run();
+    app.commandBusyMask &= ~CPanel::kSqlAutomaticDownload;
+    m_context.comDlg().Destroy();
+    if (!ran && report.worked == 0) return Fail("the automatic download could not run: " + engine.GetInitError());
+    return Result{0,
+                  platform::format("ok: adm as %s worked %d accounts, %d without errors", host.InstanceTag().c_str(),
+                                   report.worked, report.succeeded),
+                  {}};
+}
+
 Result Session::Run() {
     CTarvApp& app = m_context.app();
     LoadLoginOptions(app);
@@ -329,7 +413,9 @@ Result Session::Run() {
         CTarvApp& app;
         ~ViewsRelease() { app.m_siteHooks.views = nullptr; }
     } release{app};
+    app.m_nInstance = m_options.instance;
     if (!UseLinkOptions()) return Fail("the stored communication mode has no link (an obsolete mode)", 2);
+    if (m_options.commands.front().verb == "adm") return Adm();
     CPanel& panel = m_context.panel();
     // Sites to download must be there before anything is asked of the panel;
     // each is opened by its own step.
@@ -405,8 +491,10 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
         long number = 0;
         if (a == "--help" || a == "-h") {
             options.help = true;
-        } else if (a == "--home" || a == "--config" || a == "--data" || a == "--code-file" || a == "--serial" || a == "--phone") {
+        } else if (a == "--home" || a == "--config" || a == "--data" || a == "--code-file" || a == "--serial" || a == "--phone" ||
+                   a == "--connection-file") {
             if (!has_value) return fail(a + " needs a value");
+            if (a == "--connection-file") options.connectionFile = value;
             if (a == "--home") options.home = value;
             if (a == "--config") options.configRoot = value;
             if (a == "--data") options.dataRoot = value;
@@ -417,6 +505,10 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
                     return fail("--phone needs a number to dial (digits, *, #, +, A-D, P, T, W and commas)");
                 options.phone = value;
             }
+            ++i;
+        } else if (a == "--instance") {
+            if (!ParseNumber(value, 0, 99, number)) return fail("--instance needs a number from 0 to 99");
+            options.instance = static_cast<int>(number);
             ++i;
         } else if (a == "--com") {
             if (!ParseNumber(value, 1, 255, number)) return fail("--com needs a port number from 1 to 255");
@@ -437,7 +529,7 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
             if (!has_value) return fail(a + " needs a site file");
             options.commands.push_back({a, value});
             ++i;
-        } else if (a == "eventlog" || a == "setclock" || a == "clock") {
+        } else if (a == "eventlog" || a == "setclock" || a == "clock" || a == "adm") {
             options.commands.push_back({a, ""});
         } else {
             return fail("unknown argument: " + a);
@@ -445,6 +537,8 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
     }
     if (!options.serialDevice.empty() && !options.tcpAddress.empty()) return fail("give --serial or --tcp, not both");
     if (!options.help && options.commands.empty()) return fail("no command given");
+    for (const Command& command : options.commands)
+        if (command.verb == "adm" && options.commands.size() > 1) return fail("adm is a command of its own");
     return options;
 }
 
@@ -456,6 +550,8 @@ std::string Options::Usage() {
            "  eventlog         read the event log and print its records\n"
            "  setclock         set the panel's clock from this computer's\n"
            "  clock            print the panel's clock\n"
+           "  adm              the automatic download mode over the batch tables until no\n"
+           "                   task waits (alone; the accounts' sites say whom to dial)\n"
            "options:\n"
            "  --home DIR       the program's home folder with the model files (default:\n"
            "                   TARV_HOME, else the one beside the program)\n"
@@ -472,6 +568,9 @@ std::string Options::Usage() {
            "                   number of the first site to download)\n"
            "  --code-file F    read the download code from file F; else TARV_DOWNLOAD_CODE,\n"
            "                   else the stored download code\n"
+           "  --connection-file F  adm: the database's connection string from file F (else\n"
+           "                   the stored one)\n"
+           "  --instance N     the instance number (its settings channel, the tag of its claims)\n"
            "  --log            save the messages log (codes masked) in the home folder\n"
            "  --verbose        show the session's messages on standard error\n";
 }

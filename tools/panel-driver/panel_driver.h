@@ -21,7 +21,7 @@ class Presenter;
 namespace panel_driver {
 
 struct Command {
-    std::string verb;  // upload, download, eventlog, setclock, clock
+    std::string verb;  // upload, download, eventlog, setclock, clock, adm
     std::string site;  // the site file of upload and download
 };
 
@@ -35,6 +35,10 @@ struct Options {
     int tcpPort = 0;
     std::string phone;               // --phone: the number the modem modes dial (else the site's)
     std::filesystem::path codeFile;  // where the download code is read from
+    // adm: the database's connection string is read from this file (else
+    // the stored one), and the instance number that tags its claims.
+    std::filesystem::path connectionFile;
+    int instance = 0;
     bool log = false;                // "Save to Log" (Messages_<n>.log in the home folder)
     bool verbose = false;            // messages of the session on standard error
     std::vector<Command> commands;

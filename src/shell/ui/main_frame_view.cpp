@@ -49,6 +49,7 @@
 #include "sites/ui/database_consistency_check_view.h"
 #include "sites/ui/new_site_dlg_view.h"
 #include "ui_main_frame_view.h"
+#include "unattended/ui/account_data_dlg_view.h"
 #include "unattended/ui/adm_dlg_view.h"
 #include "unattended/ui/batch_manager_dlg_view.h"
 #include "unattended/ui/run_sql_enterprise_manager.h"
@@ -544,6 +545,11 @@ void CMainFrameView::RunSqlEnterpriseManager() {
 }
 
 void CMainFrameView::RunAutomaticDownload() { m_services.automaticDownload(this); }
+
+bool CMainFrameView::RunAccountData(CAccountDataForDlDlg& dialog) {
+    CAccountDataForDlDlgView(dialog, m_services.services.texts, this).exec();
+    return true;
+}
 
 void CMainFrameView::RunOptions(const std::string& caption, std::string_view first_page) {
     RunOptionsSheet(this, caption, first_page);

@@ -74,6 +74,7 @@ public:
     void RunSqlEnterpriseManager() override;
     std::function<std::optional<std::vector<std::string>>()> BatchTaskChooser();
     void RunAutomaticDownload() override;
+    bool RunAccountData(CAccountDataForDlDlg& dialog) override;
     void RunOptions(const std::string& caption, std::string_view first_page) override;
     bool RunTimeDialog(CSetSysTimeDlg& dialog) override;
     void ShowCatalog(const CCatalogDlg& catalog) override;
