@@ -127,7 +127,7 @@ public:
         document().SetModel(app.m_models.GetNext(nullptr));
         document().NewFromTemplate();
         FillRing(context->panel(), sample);
-        controller = std::make_unique<CMainTable>(loop);
+        controller = std::make_unique<CMainTable>(loop, MainTableServicesOf(*context));
         view = std::make_unique<CMainTableView>(*controller, context->multiLang(), nullptr);
         view->resize(kWidth, kHeight);
         view->show();

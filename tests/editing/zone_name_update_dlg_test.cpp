@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editing/main_table.h"
 #include "editing/zone_name_update_dlg.h"
 #include "frame_windows_stub.h"
 #include "model/field_kind.h"
@@ -14,6 +15,7 @@
 #include "model/tarv_doc.h"
 #include "session_fixture.h"
 #include "shell/command_ids.h"
+#include "registry/app_context.h"
 #include "shell/main_frame.h"
 
 namespace {
@@ -210,7 +212,7 @@ TEST_F(ZoneNames, TheMenuCommandRunsTheDialogOverTheOpenSite) {
         std::vector<std::string> entries;
         bool sent = false;
     } windows;
-    CMainFrame frame(loop);
+    CMainFrame frame(loop, MainTableServicesOf(AppContext::current()));
     frame.SetWindows(&windows);
     EXPECT_TRUE(CMainFrame::IsAvailable(cmd::kCustomizeZoneNames));
     frame.OnCustomizeZoneNames();

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "editing/main_table.h"
 #include "editing/device_indicator.h"
 #include "editing/zone_record.h"
 #include "enrollment_responder.h"
@@ -256,7 +257,7 @@ TEST_F(RecordIndicator, TheMainWindowShowsTheRecordWithTheLightOnWhileItIsOpen) 
     private:
         RecordIndicator& m_test;
     } windows(*this);
-    CMainFrame frame(p.loop);
+    CMainFrame frame(p.loop, MainTableServicesOf(p.site.test.context()));
     frame.SetWindows(&windows);
     // The grid stands in the site's views: the frame here has no window.
     App().m_siteHooks.views = &p.site.views;
