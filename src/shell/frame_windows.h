@@ -44,6 +44,8 @@ public:
     virtual void RunSqlEnterpriseManager() {}
     // The automatic download window over the batch tables, modal.
     virtual void RunAutomaticDownload() {}
+    // The server mode's window, modeless; it stays until its EXIT.
+    virtual void RunServerMode() {}
     // Runs the options sheet modally, on the page of an id (a kPageId).
     virtual void RunOptions(const std::string& caption, std::string_view first_page) = 0;
     // The Change System Time and Date dialog over its controller; true when

@@ -259,9 +259,8 @@ bool CMainFrame::IsCommandAllowed(int command_id) const {
 }
 
 bool CMainFrame::IsAvailable(int command_id) {
-    // The zone-name dialog, server mode, account data.
-    static constexpr int kWithoutWindow[] = {cmd::kCustomizeZoneNames, cmd::kServerMode,
-                                             cmd::kAccountDataForDownload};
+    // The zone-name dialog, account data.
+    static constexpr int kWithoutWindow[] = {cmd::kCustomizeZoneNames, cmd::kAccountDataForDownload};
     return std::find(std::begin(kWithoutWindow), std::end(kWithoutWindow), command_id) == std::end(kWithoutWindow);
 }
 
@@ -280,6 +279,7 @@ void CMainFrame::OnCommand(int id) {
     case cmd::kListOfSites: OnSites(false); break;
     case cmd::kSearch: OnSites(true); break;
     case cmd::kAutomaticDownload: OnAutomaticDownload(); break;
+    case cmd::kServerMode: OnServerMode(); break;
     case cmd::kCheckDatabaseConsistency:
         if (m_windows) {
             CommitTableEdit();

@@ -157,6 +157,7 @@ public:
     void OnSites(bool search);
     // Automatic Download Mode (main_frame_unattended.cpp).
     void OnAutomaticDownload();
+    void OnServerMode();
     void OnOpenSite();
     // Opens a site file, as Open and the recent files do; true when opened.
     bool OpenSite(const std::string& path);

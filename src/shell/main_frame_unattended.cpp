@@ -1,9 +1,12 @@
 // The main frame's commands of the unattended modes.
 
+#include "link/com_dlg.h"
 #include "model/service.h"
 #include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "panel/panel.h"
+#include "registry/app_context.h"
+#include "registry/link_types.h"
 #include "shell/frame_windows.h"
 #include "shell/main_frame.h"
 #include "sites/sql_connection.h"
@@ -23,4 +26,22 @@ void CMainFrame::OnAutomaticDownload() {
     m_windows->RunAutomaticDownload();
     app.commandBusyMask &= ~CPanel::kSqlAutomaticDownload;
     if (document) document->NewFromTemplate();
+}
+
+void CMainFrame::OnServerMode() {
+    CTarvApp& app = theApp();
+    if (AppContext::current().comDlg().GetWorkingMode() != Server) {
+        theService().ShowMessageById(43390);
+        return;
+    }
+    CTarvDoc* document = app.GetDocument();
+    CommitTableEdit();
+    if (document) {
+        if (!document->SaveModified()) return;
+        document->SetModifiedFlag(false);
+    }
+    theService().WriteSetting("Advance", "0011111100", "1");
+    if (document) document->NewFromTemplate();
+    // The window sets the server mode's bit of the mode word while it lives.
+    if (!app.m_pServerMode && m_windows) m_windows->RunServerMode();
 }

@@ -15,6 +15,7 @@
 #include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "panel/panel.h"
+#include "registry/link_types.h"
 #include "platform/settings_store.h"
 #include "shell/command_ids.h"
 #include "shell/doc_manager.h"
@@ -490,6 +491,35 @@ TEST_F(MainFrameCore, TheReportsCommandOpensTheReportDialogOverAnOpenDatabase) {
     app.commandBusyMask = 0;
     frame->OnCommand(cmd::kSqlEnterpriseManager);
     EXPECT_EQ(windows.asked, std::vector<std::string>{"reports"});
+    frame->SetWindows(nullptr);
+    app.m_pSQLConnection = nullptr;
+}
+
+// Advanced > Server Mode: only in the Server mode of the channel, over an
+// open database; the site is renewed and the window opened (it sets the
+// mode word itself while it lives).
+TEST_F(MainFrameCore, TheServerModeCommandOpensItsWindowInServerMode) {
+    class ServerWindows : public RecordingWindows {
+    public:
+        void RunServerMode() override { ++opened; }
+        int opened = 0;
+    };
+    CTarvApp& app = site.test.context().app();
+    ServerWindows windows;
+    frame->SetWindows(&windows);
+    TestDatabase database(TestServer::SQLite);
+    ASSERT_TRUE(database.ready()) << database.error();
+    ASSERT_TRUE(CSQLConnection::StoreConnectionString(database.connectionString()));
+    CSQLConnection connection;
+    ASSERT_EQ(connection.IsConnected(), 1);
+    app.m_pSQLConnection = &connection;
+    frame->OnCommand(cmd::kServerMode);
+    EXPECT_EQ(windows.opened, 0) << "in another mode";
+    site.test.context().comDlg().SetWorkingMode(Server);
+    ASSERT_TRUE(frame->IsCommandAllowed(cmd::kServerMode));
+    frame->OnCommand(cmd::kServerMode);
+    EXPECT_EQ(windows.opened, 1);
+    EXPECT_EQ(site.test.context().service().GetSetting("Advance", "0011111100", ""), "1");
     frame->SetWindows(nullptr);
     app.m_pSQLConnection = nullptr;
 }

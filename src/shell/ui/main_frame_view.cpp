@@ -49,6 +49,7 @@
 #include "unattended/ui/adm_dlg_view.h"
 #include "unattended/ui/batch_manager_dlg_view.h"
 #include "unattended/ui/run_sql_enterprise_manager.h"
+#include "unattended/ui/server_mode_view.h"
 
 namespace {
 
@@ -520,6 +521,15 @@ void CMainFrameView::RunSqlEnterpriseManager() {
 
 void CMainFrameView::RunAutomaticDownload() {
     ::RunAutomaticDownload(this, AppContext::current(), CADM::SqlServer, "");
+}
+
+void CMainFrameView::RunServerMode() {
+    if (m_serverMode) return;
+    AppContext& context = AppContext::current();
+    m_serverMode = OpenServerMode(this, context, [this] {
+        // EXIT is still running inside the window: it goes afterwards.
+        QMetaObject::invokeMethod(this, [this] { m_serverMode.reset(); }, Qt::QueuedConnection);
+    });
 }
 
 void CMainFrameView::RunOptions(const std::string& caption, std::string_view first_page) {
