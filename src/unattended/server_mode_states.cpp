@@ -27,6 +27,16 @@ constexpr int kCommSettingsTable = 4;
 constexpr int kZoneNamesTable = 5;
 constexpr std::uint8_t kResultOpcode = 0x25;
 
+// What a modem reports as the caller may be any text ("PRIVATE", "O"):
+// only a phone number (digits, '+' first, at most 16 digits) is taken.
+bool IsCallerPhoneNumber(const std::string& text) {
+    const std::size_t first = !text.empty() && text[0] == '+' ? 1 : 0;
+    const std::size_t digits = text.size() - first;
+    if (digits == 0 || digits > 16) return false;
+    return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(first), text.end(),
+                       [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
 bool Contains(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
 
 std::string Upper(std::string text) {
@@ -419,12 +429,11 @@ void CServerMode::ApplyCallerId(CTarvDoc& document) {
     const std::string caller = m_parts.link.CallerNumber();
     CTarvModel* model = document.GetModel();
     CTableDef* table = document.GetTableById(kAccountTable);
-    if (caller.empty() || !model || !table) return;
+    if (!IsCallerPhoneNumber(caller) || !model || !table) return;
     const int column = model->GetPrimaryPhoneField();
     const CTblHeading* heading = column >= 0 ? table->GetHeading(column) : nullptr;
     if (!heading || !platform::trim(table->GetValue(0, column)).empty()) return;
-    // What the modem reported goes in only as a phone number the column
-    // takes.
+    // In the form the column keeps.
     const std::string number = m_parts.host.ConvertColumnValue(caller, *heading, model);
     if (number.empty()) return;
     table->SetValue(0, column, number);

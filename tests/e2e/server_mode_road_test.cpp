@@ -13,6 +13,7 @@
 #include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "modem_fixture.h"
+#include "platform/text.h"
 #include "registry/link_types.h"
 #include "sites/ado_resultset.h"
 #include "sites/app_database.h"
@@ -33,6 +34,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kCallWait_ms = 1'500'000;
+constexpr std::uint32_t kAccountAddress = 296;
 
 class ServerRoad : public ::testing::TestWithParam<TestServer> {
 protected:
@@ -45,6 +47,8 @@ protected:
         ASSERT_TRUE(db.createTables(&error)) << error;
         ASSERT_TRUE(CSQLConnection::StoreConnectionString(db.connectionString()));
         f.Start("classic30");
+        // The panel's account number, where the model keeps it.
+        f.panel->memory().poke(kAccountAddress, std::vector<std::uint8_t>{0x12, 0x34});
         connection = &OpenApplicationDatabase(f.site.test.context());
         ASSERT_EQ(connection->IsConnected(), 1);
         sites = MakeSitesStore(connection);
@@ -220,6 +224,34 @@ TEST_P(ServerRoad, AnExistingFileAtTheNewPathIsOpenedNotOverwritten) {
     EXPECT_EQ(server->Lines().front().status, "OK") << Describe();
     ASSERT_TRUE(document.OnOpenDocument(site.string()));
     EXPECT_EQ(document.GetTableById(0)->GetValue(0, client), "Kept client");
+}
+
+// With caller identification on, the modem's number goes into the new
+// site's empty phone cell, but only a number the cell takes as a phone
+// number.
+TEST_P(ServerRoad, TheCallerNumberFillsTheNewSitesPhoneOnlyWhenItIsANumber) {
+    f.Write("Advance\\Server", "CallerID", "1");
+    f.Write("Advance\\Server", "CallerIDModemString", "#CID=1");
+    CTarvDoc& document = f.site.Document();
+    const int phone = document.GetModel()->GetPrimaryPhoneField();
+    document.GetTableById(0)->SetValue(0, phone, "");
+    Open();
+    const fs::path site = folder / "1234.tvx";
+    f.modem->incomingCall("PRIVATE; rm");
+    ASSERT_TRUE(f.loop.runUntil(
+        [&] { return server->Lines().size() == 1 && server->GetState() == CServerMode::kWaitRing; }, kCallWait_ms))
+        << Describe();
+    EXPECT_EQ(server->Lines().front().callerId, "PRIVATE; rm");
+    ASSERT_TRUE(document.OnOpenDocument(site.string()));
+    EXPECT_EQ(platform::trim(document.GetTableById(0)->GetValue(0, phone)), "");
+    CTarvDoc::DeleteLockFile(site.string());
+    document.NewFromTemplate();
+    // The site is known now and keeps its empty cell; a new account gets
+    // the number.
+    f.panel->memory().poke(kAccountAddress, std::vector<std::uint8_t>{0x56, 0x78});
+    ASSERT_TRUE(Call(2)) << Describe();
+    ASSERT_TRUE(document.OnOpenDocument((folder / "5678.tvx").string()));
+    EXPECT_EQ(document.GetTableById(0)->GetValue(0, phone), ModemFixture::kPanelNumber);
 }
 
 // A panel that goes silent after it answered the ring: the call ends with

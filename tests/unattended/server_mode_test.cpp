@@ -220,4 +220,25 @@ TEST_F(ServerModeUnit, CallNumbersWrapAndTheListKeepsTwoHundredLines) {
     EXPECT_EQ(server->CallNumber(), 0);
 }
 
+// A model whose communication table has no account column cannot name
+// its caller: the call ends as failed, nothing is read from the panel.
+TEST_F(ServerModeUnit, ACallerWithoutAnAccountColumnEndsCleanly) {
+    // Subtype 29 of the older family keeps no account in the panel.
+    const std::string description = TinyModel(0, 29);
+    site.WriteModel("noaccount", description);
+    site.LoadCatalogue();
+    site.Open("noaccount");
+    auto server = Make(nullptr);
+    CPanel& panel = site.test.context().panel();
+    panel.SetSessionFlags(CPanel::kLoggedIn);
+    server->SetState(CServerMode::kReceiveAccount);
+    server->OnTimer();
+    EXPECT_EQ(server->GetState(), CServerMode::kSessionFailed);
+    EXPECT_EQ(server->Account(), "");
+    EXPECT_TRUE(server->SitePath().empty());
+    server->OnTimer();
+    EXPECT_EQ(server->GetState(), CServerMode::kClosed);
+    panel.SetSessionFlags(0);
+}
+
 }  // namespace
