@@ -15,6 +15,7 @@
 #include <vector>
 
 class CSQLConnection;
+class CTableDef;
 
 // One panel event as stored: everything the decoded log shows but the
 // record number.
@@ -84,6 +85,8 @@ public:
     // Replaces the account's rows by the zones in use.
     bool WriteZoneDefinition(const std::string& account, const std::vector<ZoneRowTexts>& zone_rows);
     static bool IsZoneInUse(const ZoneRowTexts& row);
+    // The rows of the site's zone table (its first five columns as shown).
+    static std::vector<ZoneRowTexts> ZoneRowsOf(const CTableDef& zone_table);
 
     // ---- Receiver number ----
     // The Data of the newest On First Time task's line whose Field is
