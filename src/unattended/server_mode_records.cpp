@@ -47,12 +47,7 @@ bool CServerMode::WriteZoneDefinition() {
     CTarvDoc* document = m_parts.host.Document();
     const CTableDef* zones = document ? document->GetTableById(kZoneNamesTable) : nullptr;
     if (!m_records || !zones) return false;
-    std::vector<ZoneRowTexts> rows;
-    for (int row = 0; row < zones->GetRowCount(); ++row) {
-        rows.push_back({zones->GetValue(row, 0), zones->GetValue(row, 1), zones->GetValue(row, 2),
-                        zones->GetValue(row, 3), zones->GetValue(row, 4)});
-    }
-    return m_records->WriteZoneDefinition(RecordAccount(), rows);
+    return m_records->WriteZoneDefinition(RecordAccount(), ServerRecords::ZoneRowsOf(*zones));
 }
 
 void CServerMode::ApplyReceiverNumber(CTarvDoc& document) {

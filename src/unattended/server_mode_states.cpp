@@ -25,6 +25,7 @@ namespace {
 constexpr int kAccountTable = 0;
 constexpr int kCommSettingsTable = 4;
 constexpr int kZoneNamesTable = 5;
+constexpr int kEventLogTable = 7;
 constexpr std::uint8_t kResultOpcode = 0x25;
 
 // What a modem reports as the caller may be any text ("PRIVATE", "O"):
@@ -357,7 +358,7 @@ void CServerMode::UpdateDatabase() {
         if (m_parts.panel.Transfers().IsEventLogUploaded()) {
             m_parts.panel.LoadTablesFromImage();
             std::vector<std::string> events;
-            m_parts.panel.DecodeEventLog(events);
+            m_parts.panel.DecodeEventLogOf(events, kEventLogTable);
             written = AppendEventLog(events);
         }
         if (written && ZoneNamesUploaded()) written = WriteZoneDefinition();

@@ -27,6 +27,7 @@
 #include "unattended/adm_sql_server_db.h"
 #include "unattended/com_dlg_server_link.h"
 #include "unattended/panel_adm_session.h"
+#include "unattended/periodic_call_schedule.h"
 #include "unattended/server_mode.h"
 
 namespace {
@@ -72,6 +73,7 @@ protected:
     }
 
     CTarvApp& app() { return f.site.test.context().app(); }
+    int HourNow() { return CService::LocalFields(f.site.test.context().service().Now()).hour; }
 
     void Open() {
         AppContext& context = f.site.test.context();
@@ -149,6 +151,7 @@ protected:
 TEST_P(ServerRoad, AFirstCallMakesTheSiteAndTheNextFindsIt) {
     Open();
     f.panel->memory().clearWrites();
+    const int hour_before = HourNow();
     ASSERT_TRUE(Call(1)) << Describe();
     const ServerCallLine& first = server->Lines().front();
     EXPECT_EQ(first.number, 1);
@@ -170,6 +173,11 @@ TEST_P(ServerRoad, AFirstCallMakesTheSiteAndTheNextFindsIt) {
         EXPECT_LT(write.bytes[0], 24);
         EXPECT_EQ(write.bytes[1] % 10, 0);
         EXPECT_EQ(write.bytes[2], 14);
+        // Days until the first call, by the hour of the call.
+        const int first = write.bytes[3];
+        EXPECT_TRUE(first == PeriodicCallSchedule::FirstCallDays(14, write.bytes[0], hour_before) ||
+                    first == PeriodicCallSchedule::FirstCallDays(14, write.bytes[0], HourNow()))
+            << first;
     }
     EXPECT_TRUE(programmed);
     EXPECT_EQ(f.panel->memory().read(0x1ED, 1).at(0), 14);
