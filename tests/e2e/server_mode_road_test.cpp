@@ -25,6 +25,7 @@
 #include "unattended/adm.h"
 #include "unattended/adm_host_over_service.h"
 #include "unattended/adm_sql_server_db.h"
+#include "unattended/batch_store.h"
 #include "unattended/com_dlg_server_link.h"
 #include "unattended/panel_adm_session.h"
 #include "unattended/periodic_call_schedule.h"
@@ -208,6 +209,41 @@ TEST_P(ServerRoad, TheCallIsRecordedInTheDatabase) {
     EXPECT_EQ(Number("SELECT COUNT(*) FROM " + q("EventLogsTable") + " WHERE " + q("Account#") + " = ?",
                      {std::string("1234")}),
               events);
+}
+
+// A new account gets the newest On First Time task; a known one its
+// waiting tasks, which are then finished for it.
+TEST_P(ServerRoad, TheBatchTasksOfTheCallerAreWrittenIntoThePanel) {
+    BatchStore store(*connection);
+    BatchTaskDraft first_time;
+    first_time.description = "first";
+    first_time.type = 0;
+    first_time.lines = {{"Communication", "Telephone 2", "0", "5551"}};
+    ASSERT_GT(store.SaveTask(first_time), 0);
+    Open();
+    f.panel->memory().clearWrites();
+    ASSERT_TRUE(Call(1)) << Describe();
+    EXPECT_EQ(server->Lines().front().status, "OK") << Describe();
+    const auto written = [&](std::uint32_t address) {
+        for (const auto& write : f.panel->memory().writes())
+            if (write.address == address) return true;
+        return false;
+    };
+    EXPECT_TRUE(written(0x218));
+    BatchTaskDraft pending;
+    pending.description = "pending";
+    pending.type = 2;
+    pending.lines = {{"Communication", "Report format", "0", "sia"}};
+    pending.accounts = {"1234"};
+    const long task = store.SaveTask(pending);
+    ASSERT_GT(task, 0);
+    f.panel->memory().clearWrites();
+    ASSERT_TRUE(Call(2)) << Describe();
+    EXPECT_EQ(server->Lines().front().status, "OK") << Describe();
+    EXPECT_TRUE(written(0x22B));
+    EXPECT_FALSE(written(0x218));
+    EXPECT_EQ(Number("SELECT " + q("Status") + " FROM " + q("BatchAccount") + " WHERE " + q("Task#") + " = ?", {task}),
+              1);
 }
 
 // A file already at the new site's path is the account's site: it is

@@ -91,7 +91,7 @@ TEST_F(ServerModeWindowTest, ShowsTheCallsInTheList) {
                           "/nonexistent",
                           2};
     CServerMode controller(std::move(parts));
-    CServerModeView view(controller);
+    CServerModeView view(controller, context.services().texts);
     EXPECT_EQ(ToStdString(view.windowTitle()), "Server Mode (2)");
     auto* list = Find<QTreeWidget>(view, "callList");
     EXPECT_EQ(list->columnCount(), 7);

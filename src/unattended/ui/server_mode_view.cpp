@@ -10,6 +10,7 @@
 #include "model/service.h"
 #include "model/tarv_app.h"
 #include "model/ui/qt_text.h"
+#include "model/ui/translate_qt.h"
 #include "panel/panel.h"
 #include "registry/app_context.h"
 #include "sites/clients_dlg.h"
@@ -36,9 +37,10 @@ QString ColourText(const ServerColour& colour) {
 
 }  // namespace
 
-CServerModeView::CServerModeView(CServerMode& controller, QWidget* parent)
+CServerModeView::CServerModeView(CServerMode& controller, const Texts& texts, QWidget* parent)
     : QWidget(parent, Qt::Window), m_controller(controller), m_ui(std::make_unique<Ui::CServerModeView>()) {
     m_ui->setupUi(this);
+    TranslateWidgetTree(this, texts);
     QFont status_font = m_ui->statusText->font();
     status_font.setBold(true);
     status_font.setPointSize(status_font.pointSize() + 3);
@@ -81,9 +83,6 @@ void CServerModeView::SetUpColumns() {
     list->header()->setStretchLastSection(true);
     list->setMinimumWidth(total + 4);
     setWindowTitle(ToQString(m_controller.Caption()));
-    m_ui->restartButton->setText(ToQString(m_controller.Text(43445, "Restart")));
-    m_ui->exitButton->setText(ToQString(m_controller.Text(33029, "Exit")));
-    m_ui->cleanButton->setText(ToQString(m_controller.Text(43213, "Clean")));
     adjustSize();
 }
 
@@ -166,7 +165,7 @@ public:
             if (on_closed) on_closed();
         });
         app.m_pServerMode = m_controller.get();
-        m_view = std::make_unique<CServerModeView>(*m_controller, parent);
+        m_view = std::make_unique<CServerModeView>(*m_controller, services.texts, parent);
     }
     ~ProgramServerMode() override {
         if (m_controller && !m_controller->IsClosed()) {

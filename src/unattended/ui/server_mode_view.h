@@ -11,6 +11,8 @@
 #include "platform/signal.h"
 #include "unattended/server_mode.h"
 
+class Texts;
+
 namespace Ui {
 class CServerModeView;
 }
@@ -18,7 +20,7 @@ class CServerModeView;
 class CServerModeView : public QWidget {
     Q_OBJECT
 public:
-    explicit CServerModeView(CServerMode& controller, QWidget* parent = nullptr);
+    CServerModeView(CServerMode& controller, const Texts& texts, QWidget* parent = nullptr);
     ~CServerModeView() override;
 
     void Refresh();
