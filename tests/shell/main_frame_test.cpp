@@ -513,6 +513,9 @@ TEST_F(MainFrameCore, TheServerModeCommandOpensItsWindowInServerMode) {
     CSQLConnection connection;
     ASSERT_EQ(connection.IsConnected(), 1);
     app.m_pSQLConnection = &connection;
+    RightsBlock rights;
+    rights.SetRight(kRightServerMode, true);
+    app.m_user->GetAccessLevel().SetRights(rights);
     frame->OnCommand(cmd::kServerMode);
     EXPECT_EQ(windows.opened, 0) << "in another mode";
     site.test.context().comDlg().SetWorkingMode(Server);
