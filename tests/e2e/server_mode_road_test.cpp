@@ -37,6 +37,7 @@ namespace fs = std::filesystem;
 
 constexpr int kCallWait_ms = 1'500'000;
 constexpr std::uint32_t kAccountAddress = 296;
+constexpr std::uint32_t kClockAddress = 248;  // where the older panels keep their clock
 
 class ServerRoad : public ::testing::TestWithParam<TestServer> {
 protected:
@@ -209,6 +210,23 @@ TEST_P(ServerRoad, TheCallIsRecordedInTheDatabase) {
     EXPECT_EQ(Number("SELECT COUNT(*) FROM " + q("EventLogsTable") + " WHERE " + q("Account#") + " = ?",
                      {std::string("1234")}),
               events);
+}
+
+// With both options on, the call reads the panel's status into the
+// status table and sets the panel's clock.
+TEST_P(ServerRoad, TheStatusIsStoredAndTheClockSet) {
+    f.Write("Advance\\Server\\On First Time", "Get System Status", "1");
+    f.Write("Advance\\Server\\On First Time", "Update Time And Date", "1");
+    Open();
+    f.panel->memory().clearWrites();
+    ASSERT_TRUE(Call(1)) << Describe();
+    EXPECT_EQ(server->Lines().front().status, "OK") << Describe();
+    EXPECT_GT(
+        Number("SELECT COUNT(*) FROM " + q("StatusTable") + " WHERE " + q("Account#") + " = ?", {std::string("1234")}),
+        0);
+    bool clock = false;
+    for (const auto& write : f.panel->memory().writes()) clock = clock || write.address == kClockAddress;
+    EXPECT_TRUE(clock);
 }
 
 // A new account gets the newest On First Time task; a known one its
