@@ -112,6 +112,8 @@ public:
     // document's table count.
     int ListSiteTables(std::vector<std::string>& names, std::vector<std::uint8_t>& ids) const;
     std::string GetAccountNumber() const;
+    // The same of a given site document (empty without one).
+    static std::string AccountNumberOf(const CTarvDoc* document);
 
     // Field kinds and value conversion: the stored form of a typed value,
     // or empty text when it is not valid for the column.

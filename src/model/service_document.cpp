@@ -32,8 +32,9 @@ int CService::ListSiteTables(std::vector<std::string>& names, std::vector<std::u
     return count;
 }
 
-std::string CService::GetAccountNumber() const {
-    CTarvDoc* document = GetDocument();
+std::string CService::GetAccountNumber() const { return AccountNumberOf(GetDocument()); }
+
+std::string CService::AccountNumberOf(const CTarvDoc* document) {
     if (!document || !document->GetModel()) return {};
     const CTableDef* table = document->GetTableById(TableId::CommSettings);
     if (!table) return {};

@@ -243,6 +243,9 @@ public:
     void SetSchedulerCell(CTableDef* table, int record, int day, int slot, const std::string& text);
     void EditSchedulerCell(CTableDef* table, int row);
     int DecodeEventLog(std::vector<std::string>& texts) const;
+    // The same of one event log table, whatever table is shown (the server
+    // mode stores the log it uploaded).
+    int DecodeEventLogOf(std::vector<std::string>& texts, int log_table_id) const;
     void AddEventLogEntry(int entry, std::uint32_t time_stamp, int device_type, int device_number, int description,
                           int extra);
 
@@ -401,6 +404,7 @@ public:
     static constexpr int kResendsGiveUp = 20;
 
 private:
+    int DecodeEventLogRing(std::vector<std::string>& texts, const CTableDef* shown, const CTableDef* log) const;
     // Session internals (panel_session.cpp and the other topic files).
     void DispatchFrame(const std::uint8_t* bytes, std::size_t length, int kind);
     void OnIdentification(const std::uint8_t* frame, std::size_t length);

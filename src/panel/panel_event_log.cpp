@@ -173,12 +173,21 @@ bool FindRing(const CTableDef& shown, const CTarvModel& model, const CPanel& pan
 }  // namespace
 
 int CPanel::DecodeEventLog(std::vector<std::string>& texts) const {
-    const CTarvDoc* document = GetOpenDocument();
-    const CTarvModel* model = document ? document->GetModel() : nullptr;
-    if (!model || document->GetTableCount() == 0) return 0;
     const CTableDef* shown = GetCurrentTable();
     const CTableDef* log =
         FindTableById(shown && shown->GetId() == TableId::EventLog26 ? TableId::EventLog26 : TableId::EventLog);
+    return DecodeEventLogRing(texts, shown, log);
+}
+
+int CPanel::DecodeEventLogOf(std::vector<std::string>& texts, int log_table_id) const {
+    const CTableDef* log = FindTableById(log_table_id);
+    return DecodeEventLogRing(texts, log, log);
+}
+
+int CPanel::DecodeEventLogRing(std::vector<std::string>& texts, const CTableDef* shown, const CTableDef* log) const {
+    const CTarvDoc* document = GetOpenDocument();
+    const CTarvModel* model = document ? document->GetModel() : nullptr;
+    if (!model || document->GetTableCount() == 0) return 0;
     if (!log || !shown) return 0;
     RingLayout ring;
     if (!FindRing(*shown, *model, *this, ring)) return 0;

@@ -50,6 +50,8 @@ public:
     // The account-data dialog over its controller, modally, until it ends;
     // false when it could not be shown.
     virtual bool RunAccountData(CAccountDataForDlDlg& /*dialog*/) { return false; }
+    // The server mode's window, modeless; it stays until its EXIT.
+    virtual void RunServerMode() {}
     // Runs the options sheet modally, on the page of an id (a kPageId).
     virtual void RunOptions(const std::string& caption, std::string_view first_page) = 0;
     // The Change System Time and Date dialog over its controller; true when

@@ -269,13 +269,7 @@ CommandContext CMainFrame::ReadState() const {
 }
 
 bool CMainFrame::IsCommandAllowed(int command_id) const {
-    return IsAvailable(command_id) && GetCommandState(command_id).enabled;
-}
-
-bool CMainFrame::IsAvailable(int command_id) {
-    // Server mode.
-    static constexpr int kWithoutWindow[] = {cmd::kServerMode};
-    return std::find(std::begin(kWithoutWindow), std::end(kWithoutWindow), command_id) == std::end(kWithoutWindow);
+    return GetCommandState(command_id).enabled;
 }
 
 void CMainFrame::OnCommand(int id) {
@@ -294,6 +288,7 @@ void CMainFrame::OnCommand(int id) {
     case cmd::kSearch: OnSites(true); break;
     case cmd::kAutomaticDownload: OnAutomaticDownload(); break;
     case cmd::kAccountDataForDownload: OnAccountDataForDownload(); break;
+    case cmd::kServerMode: OnServerMode(); break;
     case cmd::kCheckDatabaseConsistency:
         if (m_windows) {
             CommitTableEdit();
@@ -378,7 +373,6 @@ void CMainFrame::OnCommand(int id) {
     case cmd::kDeviceConfiguration: OnDeviceConfiguration(); break;
     case cmd::kStopDeviceCommand: OnStopDeviceCommand(); break;
     case cmd::kWalkTest: OnWalkTest(); break;
-    // The commands of IsAvailable's list have no window yet.
     default: break;
     }
 }

@@ -96,9 +96,6 @@ public:
     void OnCommand(int command_id);
     // The menu text id of a command; -1 when it has none.
     static int GetMenuTextId(int command_id);
-    // False for the commands whose windows this program does not have yet:
-    // their menu entries stay greyed whatever the rules say.
-    static bool IsAvailable(int command_id);
     // The Login/Logout command's four texts (menu and button, each way);
     // outside English and Dutch the longer button text is cut to the
     // length of the shorter.
@@ -169,6 +166,7 @@ public:
     void SetAccountPassEngineFactory(std::function<std::unique_ptr<TaskApplier>()> make) {
         m_makeAccountPassEngine = std::move(make);
     }
+    void OnServerMode();
     void OnOpenSite();
     // Opens a site file, as Open and the recent files do; true when opened.
     bool OpenSite(const std::string& path);

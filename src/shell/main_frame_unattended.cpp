@@ -3,12 +3,14 @@
 #include <functional>
 #include <memory>
 
+#include "link/com_dlg.h"
 #include "model/service.h"
 #include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "panel/panel.h"
 #include "platform/presenter.h"
 #include "registry/app_context.h"
+#include "registry/link_types.h"
 #include "shell/frame_windows.h"
 #include "shell/main_frame.h"
 #include "sites/sql_connection.h"
@@ -45,4 +47,22 @@ void CMainFrame::OnAccountDataForDownload() {
     if (!m_windows->RunAccountData(dialog)) return;
     // Cancel keeps the mark: the tasks still wait.
     if (dialog.Result() == platform::mb::IdOk) m_bPendingDownloadData = false;
+}
+
+void CMainFrame::OnServerMode() {
+    CTarvApp& app = theApp();
+    if (AppContext::current().comDlg().GetWorkingMode() != Server) {
+        theService().ShowMessageById(43390);
+        return;
+    }
+    CTarvDoc* document = app.GetDocument();
+    CommitTableEdit();
+    if (document) {
+        if (!document->SaveModified()) return;
+        document->SetModifiedFlag(false);
+    }
+    theService().WriteSetting("Advance", "0011111100", "1");
+    if (document) document->NewFromTemplate();
+    // The window sets the server mode's bit of the mode word while it lives.
+    if (!app.m_pServerMode && m_windows) m_windows->RunServerMode();
 }

@@ -59,7 +59,6 @@ TEST(KeypilotCommand, OpensTheKeypadWhileTheBusyBitIsSetAndTheBypassFromIt) {
     EXPECT_TRUE(windows.closed);
     // The session's own interface writes the status rows again.
     EXPECT_EQ(p.layer.currentKeypilotInterface, &p.site.test.context().sessionKeypilot());
-    EXPECT_TRUE(CMainFrame::IsAvailable(55004));
 }
 
 }  // namespace

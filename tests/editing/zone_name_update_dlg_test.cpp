@@ -214,7 +214,6 @@ TEST_F(ZoneNames, TheMenuCommandRunsTheDialogOverTheOpenSite) {
     } windows;
     CMainFrame frame(loop, MainTableServicesOf(AppContext::current()));
     frame.SetWindows(&windows);
-    EXPECT_TRUE(CMainFrame::IsAvailable(cmd::kCustomizeZoneNames));
     frame.OnCustomizeZoneNames();
     frame.SetWindows(nullptr);
     EXPECT_EQ(windows.entries.size(), 5u);

@@ -500,6 +500,38 @@ TEST_F(MainFrameCore, TheReportsCommandOpensTheReportDialogOverAnOpenDatabase) {
     app.m_pSQLConnection = nullptr;
 }
 
+// Advanced > Server Mode: only in the Server mode of the channel, over an
+// open database; the site is renewed and the window opened (it sets the
+// mode word itself while it lives).
+TEST_F(MainFrameCore, TheServerModeCommandOpensItsWindowInServerMode) {
+    class ServerWindows : public RecordingWindows {
+    public:
+        void RunServerMode() override { ++opened; }
+        int opened = 0;
+    };
+    CTarvApp& app = site.test.context().app();
+    ServerWindows windows;
+    frame->SetWindows(&windows);
+    TestDatabase database(TestServer::SQLite);
+    ASSERT_TRUE(database.ready()) << database.error();
+    ASSERT_TRUE(CSQLConnection::StoreConnectionString(database.connectionString()));
+    CSQLConnection connection;
+    ASSERT_EQ(connection.IsConnected(), 1);
+    app.m_pSQLConnection = &connection;
+    RightsBlock rights;
+    rights.SetRight(kRightServerMode, true);
+    app.m_user->GetAccessLevel().SetRights(rights);
+    frame->OnCommand(cmd::kServerMode);
+    EXPECT_EQ(windows.opened, 0) << "in another mode";
+    site.test.context().comDlg().SetWorkingMode(Server);
+    ASSERT_TRUE(frame->IsCommandAllowed(cmd::kServerMode));
+    frame->OnCommand(cmd::kServerMode);
+    EXPECT_EQ(windows.opened, 1);
+    EXPECT_EQ(site.test.context().service().GetSetting("Advance", "0011111100", ""), "1");
+    frame->SetWindows(nullptr);
+    app.m_pSQLConnection = nullptr;
+}
+
 // Advanced > Batch Manager: the open site may save, the New Site dialog
 // picks the model on its offline tab (cancel ends the command), recording
 // starts and the batch manager shows with a new batch; while recording the

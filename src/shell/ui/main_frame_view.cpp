@@ -54,6 +54,7 @@
 #include "unattended/ui/batch_manager_dlg_view.h"
 #include "unattended/ui/run_sql_enterprise_manager.h"
 #include "unattended/ui/run_server_settings.h"
+#include "unattended/ui/server_mode_view.h"
 
 namespace {
 
@@ -352,7 +353,7 @@ void CMainFrameView::UpdateCommands() {
             return;
         }
         const CommandState command = EvaluateCommand(id, state);
-        action->setEnabled(command.enabled && CMainFrame::IsAvailable(id));
+        action->setEnabled(command.enabled);
         if (action->isCheckable()) action->setChecked(command.checked);
         if (id == cmd::kLoginLogout && command.ruled && state.instance <= 1) {
             const bool is_button = action == m_toolBar->Button(id);
@@ -549,6 +550,14 @@ void CMainFrameView::RunAutomaticDownload() { m_services.automaticDownload(this)
 bool CMainFrameView::RunAccountData(CAccountDataForDlDlg& dialog) {
     CAccountDataForDlDlgView(dialog, m_services.services.texts, this).exec();
     return true;
+}
+
+void CMainFrameView::RunServerMode() {
+    if (m_serverMode) return;
+    m_serverMode = m_services.serverMode(this, [this] {
+        // EXIT is still running inside the window: it goes afterwards.
+        QMetaObject::invokeMethod(this, [this] { m_serverMode.reset(); }, Qt::QueuedConnection);
+    });
 }
 
 void CMainFrameView::RunOptions(const std::string& caption, std::string_view first_page) {

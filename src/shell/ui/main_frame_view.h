@@ -38,6 +38,7 @@ class CMainFrameView;
 }
 
 class BatchManagerWindow;
+class ServerModeWindow;
 
 class CMainFrameView : public QMainWindow, public FrameWindows {
     Q_OBJECT
@@ -75,6 +76,7 @@ public:
     std::function<std::optional<std::vector<std::string>>()> BatchTaskChooser();
     void RunAutomaticDownload() override;
     bool RunAccountData(CAccountDataForDlDlg& dialog) override;
+    void RunServerMode() override;
     void RunOptions(const std::string& caption, std::string_view first_page) override;
     bool RunTimeDialog(CSetSysTimeDlg& dialog) override;
     void ShowCatalog(const CCatalogDlg& catalog) override;
@@ -125,6 +127,7 @@ private:
     CMainFrame& m_controller;
     WindowServices m_services;
     std::unique_ptr<BatchManagerWindow> m_batchManager;  // made by the start-up
+    std::unique_ptr<ServerModeWindow> m_serverMode;      // while the server mode runs
     std::unique_ptr<Ui::CMainFrameView> m_ui;
     CMainToolBar* m_toolBar = nullptr;      // Qt-owned
     CTarvViewView* m_treeView = nullptr;    // Qt-owned

@@ -7,6 +7,7 @@
 #include "sites/sites_services.h"
 #include "unattended/adm.h"
 #include "unattended/ui/adm_dlg_view.h"
+#include "unattended/ui/server_mode_view.h"
 
 WindowServices WindowServicesOf(AppContext& context) {
     CService& service = context.service();
@@ -20,5 +21,8 @@ WindowServices WindowServicesOf(AppContext& context) {
                           [&context] { return SitesServicesOf(context); },
                           [&context] { return NewSiteServicesOf(context); },
                           [&context] { return OptionsServicesOf(context); },
-                          [&context](QWidget* parent) { RunAutomaticDownload(parent, context, CADM::SqlServer, ""); }};
+                          [&context](QWidget* parent) { RunAutomaticDownload(parent, context, CADM::SqlServer, ""); },
+                          [&context](QWidget* parent, std::function<void()> on_closed) {
+                              return OpenServerMode(parent, context, std::move(on_closed));
+                          }};
 }

@@ -7,6 +7,7 @@
 
 #include <ctime>
 #include <functional>
+#include <memory>
 
 #include "model/app_services.h"
 #include "shell/options_pages.h"
@@ -16,6 +17,7 @@ class AppContext;
 class QWidget;
 class CPanel;
 class CTarvApp;
+class ServerModeWindow;
 namespace platform {
 class Presenter;
 }
@@ -37,6 +39,9 @@ struct WindowServices {
     std::function<OptionsServices()> options;
     // Runs the automatic download of the SQL server's tasks over a window.
     std::function<void(QWidget* parent)> automaticDownload;
+    // Opens the server mode's window over a parent; the callback runs when
+    // its EXIT has ended the mode.
+    std::function<std::unique_ptr<ServerModeWindow>(QWidget* parent, std::function<void()> on_closed)> serverMode;
 };
 
 // The services of a context's objects (the start-up's and the tests' composition).
