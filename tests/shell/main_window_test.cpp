@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "link/com_dlg.h"
+#include "link/dbg_comm_monitor.h"
 #include "model/field_kind.h"
 #include "model/service.h"
 #include "model/table_def.h"
@@ -205,6 +206,38 @@ TEST(MainWindow, TheBatchManagerIsMadeHiddenAndItsExitEndsRecording) {
     EXPECT_EQ(app.commandBusyMask & CPanel::kBatchRecording, 0u);
     EXPECT_FALSE(document->IsModified());
     EXPECT_EQ(document->GetTitle(), CTarvDoc::kUntitled);
+}
+
+// The traffic monitor's window is made at its first show, not at the start;
+// once made it follows the monitor's showing and hiding, and goes with the program.
+TEST(MainWindow, TheCommunicationsMonitorWindowIsMadeAtItsFirstShow) {
+    testApplication();
+    TempFolder folder;
+    BuildHome(folder);
+    ContextOptions options = OptionsIn(folder);
+    DialogDriver notes({});  // closes the note that no link is set yet
+    auto program = StartTarv(options, {.askLogin = false});
+    ASSERT_NE(program, nullptr);
+    const auto monitor_windows = [] {
+        std::vector<QWidget*> found;
+        for (QWidget* widget : QApplication::allWidgets())
+            if (widget->objectName() == "CDbgCommMonitorView") found.push_back(widget);
+        return found;
+    };
+    EXPECT_TRUE(monitor_windows().empty());
+    CDbgCommMonitor* monitor = theApp().theCommMonitor;
+    ASSERT_NE(monitor, nullptr);
+    monitor->SetVisible(true);
+    ASSERT_EQ(monitor_windows().size(), 1u);
+    QWidget* window = monitor_windows().front();
+    EXPECT_TRUE(window->isVisible());
+    monitor->SetVisible(false);
+    EXPECT_FALSE(window->isVisible());
+    monitor->SetVisible(true);
+    ASSERT_EQ(monitor_windows().size(), 1u);
+    EXPECT_EQ(monitor_windows().front(), window);
+    EXPECT_TRUE(window->isVisible());
+    monitor->SetVisible(false);
 }
 
 // Advanced > Account Data For Download in the program: once a login found

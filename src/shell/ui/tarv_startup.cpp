@@ -82,8 +82,13 @@ public:
         QWidget* frame = m_program.mainFrame.get();
         m_program.comDlgView = std::make_unique<CComDlgView>(context.comDlg(), texts, frame);
         m_program.progressDlgView = std::make_unique<CProgressDlgView>(context.progressDlg(), texts, frame);
+        // The traffic monitor's window is made when it is first shown: few
+        // operators open it, and making it is a share of the start.
         if (CDbgCommMonitor* monitor = context.app().theCommMonitor)
-            m_program.commMonitorView = std::make_unique<CDbgCommMonitorView>(*monitor, texts, frame);
+            m_program.commMonitorShown = monitor->changed.connect([&program = m_program, monitor, &texts, frame] {
+                if (!program.commMonitorView && monitor->IsVisible())
+                    program.commMonitorView = std::make_unique<CDbgCommMonitorView>(*monitor, texts, frame);
+            });
         m_program.linkDialogWindows = std::make_unique<QtLinkDialogWindows>(texts, frame);
         context.comDlg().SetDialogWindows(m_program.linkDialogWindows.get());
         m_program.gatewayStatusView = InstallGatewayWindows(InstallGatewayLink(context), texts, frame);
@@ -139,6 +144,7 @@ TarvProgram::~TarvProgram() {
     if (context) context->comDlg().SetDialogWindows(nullptr);
     linkDialogWindows.reset();
     gatewayStatusView.reset();
+    commMonitorShown.disconnect();
     commMonitorView.reset();
     progressDlgView.reset();
     comDlgView.reset();

@@ -39,7 +39,8 @@ struct TarvProgram {
     // The modeless windows, over the main window; they go before it.
     std::unique_ptr<CComDlgView> comDlgView;
     std::unique_ptr<CProgressDlgView> progressDlgView;
-    std::unique_ptr<CDbgCommMonitorView> commMonitorView;
+    std::unique_ptr<CDbgCommMonitorView> commMonitorView;  // made at the monitor's first show
+    platform::Connection commMonitorShown;
     // The windows of the link's modal dialogs (dial, port auto-detection).
     std::unique_ptr<QtLinkDialogWindows> linkDialogWindows;
     // The gateway connection status window.
