@@ -70,6 +70,7 @@ CMainFrame::CMainFrame(platform::Loop& loop, MainFrameServices services)
       m_progressDlg(services.progressDlg),
       m_tree(services.grid.app, services.grid.service),
       m_table(std::make_unique<CMainTable>(loop, services.grid)),
+      m_recentFiles(services.grid.service),
       m_makeAccountPassEngine(std::move(services.makeAccountPassEngine)) {
     for (const auto& [index, entry] : kStoredColours)
         m_service.SetPaletteColor(
@@ -277,7 +278,7 @@ void CMainFrame::StoreMove(int left, int top, int screen_width, int screen_heigh
 // ---------------------------------------------------------------- commands
 
 CommandContext CMainFrame::ReadState() const {
-    CommandContext state = ReadCommandContext();
+    CommandContext state = ReadCommandContext(m_app, m_service, m_panel, m_comDlg);
     state.pendingDownloadData = m_bPendingDownloadData;
     state.hasRecentFiles = !m_recentFiles.Entries().empty();
     const CMainTable::EditBoxState& edit_box = m_table->GetEditBoxState();
