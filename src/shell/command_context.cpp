@@ -12,24 +12,19 @@
 #include "model/tarv_model.h"
 #include "panel/panel.h"
 #include "platform/text.h"
-#include "registry/app_context.h"
 #include "shell/command_state.h"
 #include "shell/user.h"
 #include "sites/sql_connection.h"
 
-CommandContext ReadCommandContext() {
+CommandContext ReadCommandContext(CTarvApp& app, CService& service, CPanel& panel, CComDlg& com) {
     CommandContext s;
-    AppContext& context = AppContext::current();
-    CTarvApp& app = context.app();
-    CService& service = context.service();
     if (app.m_user)
         for (int right = kRightManageUsers; right <= kRightOptions; ++right)
             if (app.m_user->HasRight(right)) s.rights |= 1U << right;
-    s.sessionFlags = context.panel().GetSessionFlags();
+    s.sessionFlags = panel.GetSessionFlags();
     s.busyMask = app.commandBusyMask;
     s.instance = app.m_nInstance;
 
-    CComDlg& com = context.comDlg();
     s.hasComDlg = com.HasWindow();
     s.comDlgVisible = com.IsVisible();
     s.connectionState = com.connectionState;

@@ -9,6 +9,11 @@
 #include <cstdint>
 #include <string>
 
+class CComDlg;
+class CPanel;
+class CService;
+class CTarvApp;
+
 struct CommandContext {
     // Rights of the logged-in operator, bit n for right n (UserRightId).
     std::uint32_t rights = 0;
@@ -67,7 +72,7 @@ struct CommandState {
 // The state of one command; ids without a rule are enabled and unruled.
 CommandState EvaluateCommand(int command_id, const CommandContext& state);
 
-// The picture of the current context (theApp, thePanel, the profile, the
-// link); what the window itself knows (the edit box, the clipboard, the
-// frame's pending-download mark) it fills in afterwards.
-CommandContext ReadCommandContext();
+// The picture of the program's state (the application, the panel session,
+// the profile, the link); what the window itself knows (the edit box, the
+// clipboard, the frame's pending-download mark) it fills in afterwards.
+CommandContext ReadCommandContext(CTarvApp& app, CService& service, CPanel& panel, CComDlg& com);

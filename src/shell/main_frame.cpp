@@ -25,6 +25,7 @@
 #include "registry/app_context.h"
 #include "shell/command_ids.h"
 #include "shell/user.h"
+#include "unattended/account_pass_engine.h"
 
 namespace {
 
@@ -41,21 +42,40 @@ void CutToShorter(std::string& first, std::string& second) {
         second.resize(first.size());
 }
 
-long StoredNumber(const char* entry, long fallback) {
-    return platform::parseLeadingInt(theService().GetSetting(kSettings, entry, platform::format("%ld", fallback)));
-}
-
 }  // namespace
 
 bool StringEquals(const std::string& text, const std::string& other) { return text == other; }
 
-CMainFrame::CMainFrame(platform::Loop& loop, MainTableServices grid)
-    : m_loop(loop), m_tree(grid.app, grid.service), m_table(std::make_unique<CMainTable>(loop, grid)) {
-    CService& service = grid.service;
+MainFrameServices MainFrameServicesOf(AppContext& context) {
+    return MainFrameServices{MainTableServicesOf(context),
+                             context.multiLang(),
+                             context.services(),
+                             context.comDlg(),
+                             context.sessionKeypilot(),
+                             context.progressDlg(),
+                             [&context] { return MakeAccountPassEngine(context); }};
+}
+
+CMainFrame::CMainFrame(platform::Loop& loop, MainFrameServices services)
+    : m_loop(loop),
+      m_service(services.grid.service),
+      m_panel(services.grid.panel),
+      m_app(services.grid.app),
+      m_protocol(services.grid.protocol),
+      m_multiLang(services.multiLang),
+      m_services(services.services),
+      m_presenter(services.grid.presenter),
+      m_comDlg(services.comDlg),
+      m_sessionKeypilot(services.sessionKeypilot),
+      m_progressDlg(services.progressDlg),
+      m_tree(services.grid.app, services.grid.service),
+      m_table(std::make_unique<CMainTable>(loop, services.grid)),
+      m_recentFiles(services.grid.service),
+      m_makeAccountPassEngine(std::move(services.makeAccountPassEngine)) {
     for (const auto& [index, entry] : kStoredColours)
-        service.SetPaletteColor(
-            index, static_cast<COLORREF>(StoredNumber(entry, static_cast<long>(service.GetPaletteColor(index)))));
-    CMultiLang& texts = theMultiLang();
+        m_service.SetPaletteColor(
+            index, static_cast<COLORREF>(StoredNumber(entry, static_cast<long>(m_service.GetPaletteColor(index)))));
+    CMultiLang& texts = m_multiLang;
     m_menuLogin = texts.GetText(kMenuLoginText, "Login");
     m_menuLogout = texts.GetText(kMenuLogoutText, "Logout");
     m_buttonLogin = texts.GetText(kButtonLoginText, "Login");
@@ -65,32 +85,37 @@ CMainFrame::CMainFrame(platform::Loop& loop, MainTableServices grid)
         CutToShorter(m_buttonLogin, m_buttonLogout);
     m_recentFiles.Read();
     m_table->SetHost(this);
-    CTarvApp& app = grid.app;
-    app.m_siteHooks.views = this;
-    app.m_siteHooks.scheduler = this;
+    m_app.m_siteHooks.views = this;
+    m_app.m_siteHooks.scheduler = this;
 }
 
 CMainFrame::~CMainFrame() {
-    if (AppContext* context = AppContext::currentOrNull()) {
-        CTarvApp& app = context->app();
-        if (app.m_siteHooks.views == this) app.m_siteHooks.views = nullptr;
-        if (app.m_siteHooks.scheduler == this) app.m_siteHooks.scheduler = nullptr;
-    }
+    if (m_app.m_siteHooks.views == this) m_app.m_siteHooks.views = nullptr;
+    if (m_app.m_siteHooks.scheduler == this) m_app.m_siteHooks.scheduler = nullptr;
     m_table->SetHost(nullptr);
+}
+
+const CTarvModel* CMainFrame::SiteModel() const {
+    const CTarvDoc* document = m_app.GetDocument();
+    return document ? document->GetModel() : nullptr;
+}
+
+long CMainFrame::StoredNumber(const char* entry, long fallback) const {
+    return platform::parseLeadingInt(m_service.GetSetting(kSettings, entry, platform::format("%ld", fallback)));
 }
 
 void CMainFrame::OnInitialUpdate() {
     m_tree.OnInitialUpdate();
     m_table->OnInitialUpdate();
     m_table->OnUpdate(CTarvView::kHintTableChanged);
-    if (const CTarvDoc* document = theApp().GetDocument())
+    if (const CTarvDoc* document = m_app.GetDocument())
         if (const CTableDef* table = document->GetTable(document->GetCurrentTableIndex()))
             SetStatusText(table->GetName());
 }
 
 std::string CMainFrame::GetTitleText() const {
-    CTarvApp& app = theApp();
-    std::string title = theMultiLang().GetText(CTarvApp::kTitleTextId, app.GetAppTitle());
+    CTarvApp& app = m_app;
+    std::string title = m_multiLang.GetText(CTarvApp::kTitleTextId, app.GetAppTitle());
     if (const CTarvDoc* document = app.GetDocument(); document && !document->GetTitle().empty())
         title += " - " + document->GetTitle();
     return title;
@@ -114,7 +139,7 @@ void CMainFrame::UpdateAllViews(int hint) {
     m_tree.OnUpdate(hint);
     m_table->OnUpdate(hint);
     // The status bar names the table shown.
-    if (const CTarvDoc* document = theApp().GetDocument())
+    if (const CTarvDoc* document = m_app.GetDocument())
         if (const CTableDef* table = document->GetTable(document->GetCurrentTableIndex()))
             SetStatusText(table->GetName());
 }
@@ -126,13 +151,13 @@ void CMainFrame::SetStatusText(const std::string& text) {
 }
 
 void CMainFrame::ShowPanelState(int state) {
-    const CTarvDoc* document = theApp().GetDocument();
+    const CTarvDoc* document = m_app.GetDocument();
     const CTarvModel* model = document ? document->GetModel() : nullptr;
     if (!model) return;
     // The older panels report no state.
     m_status.panelState = model->type == 0
                               ? std::string(10, ' ')
-                              : theMultiLang().GetText(kStateText, "State: ") + CTarvApp::GetPanelStateName(state);
+                              : m_multiLang.GetText(kStateText, "State: ") + CTarvApp::GetPanelStateName(state);
     statusChanged.notify();
 }
 
@@ -159,8 +184,7 @@ void CMainFrame::Beep(int /*frequency_hz*/, int /*duration_ms*/) { ++m_beeps; }
 
 std::optional<std::string> CMainFrame::SelectZone(CTableDef& zone_names, const std::string& current) {
     if (!m_windows) return std::nullopt;
-    AppContext& context = AppContext::current();
-    CZoneSelDlg selection(context.panel(), context.app(), context.services().texts, context.services().messages);
+    CZoneSelDlg selection(m_panel, m_app, m_services.texts, m_services.messages);
     selection.selectionText = current;
     selection.zoneNameTable = &zone_names;
     if (!m_windows->RunZoneSelection(selection)) return std::nullopt;
@@ -169,8 +193,7 @@ std::optional<std::string> CMainFrame::SelectZone(CTableDef& zone_names, const s
 
 void CMainFrame::ShowZoneRecord(CTableDef& table, int record, const std::string& caption, bool editable) {
     if (!m_windows) return;
-    AppContext& context = AppContext::current();
-    ZoneRecord dialog(context.panel(), context.app(), context.service(), context.services().texts,
+    ZoneRecord dialog(m_panel, m_app, m_service, m_services.texts,
                       [this](int frequency_hz, int duration_ms) { Beep(frequency_hz, duration_ms); });
     dialog.recordTable = &table;
     dialog.recordIndex = record;
@@ -183,19 +206,16 @@ void CMainFrame::ShowZoneRecord(CTableDef& table, int record, const std::string&
 }
 
 std::unique_ptr<DeviceActionDialog> CMainFrame::CreateDeviceActionDialog() {
-    AppContext& context = AppContext::current();
-    AppServices& services = context.services();
     return std::make_unique<ActionOnNewDeviceDlg>(
-        context.panel(), services.texts, services.messages, context.presenter(),
+        m_panel, m_services.texts, m_services.messages, m_presenter,
         [this](ActionOnNewDeviceDlg& dialog) { return m_windows && m_windows->RunDeviceAction(dialog); },
         [this](int frequency_hz, int duration_ms) { Beep(frequency_hz, duration_ms); });
 }
 
 void CMainFrame::EditSchedule(CTableDef* table, int row, const std::string& title, bool clock_12_hour) {
-    AppContext& context = AppContext::current();
-    const CTarvDoc* document = context.app().GetDocument();
+    const CTarvDoc* document = m_app.GetDocument();
     if (!table || !document || !document->GetModel() || !m_windows) return;
-    CScheduler scheduler(context.panel(), context.services().texts, *table, row, title, clock_12_hour,
+    CScheduler scheduler(m_panel, m_services.texts, *table, row, title, clock_12_hour,
                          document->IsDualSectorModel());
     scheduler.InitDialog();
     m_windows->RunScheduler(scheduler);
@@ -210,9 +230,9 @@ bool CMainFrame::OnClose() {
         bool& flag;
         ~Release() { flag = false; }
     } release{m_closing};
-    CTarvApp& app = theApp();
+    CTarvApp& app = m_app;
     if (app.commandBusyMask != 0) return false;
-    CPanel& panel = thePanel();
+    CPanel& panel = m_panel;
     if (panel.IsInWait()) {
         // The wait ends with the session; the session's tick asks again.
         panel.RequestCloseWhenIdle();
@@ -225,12 +245,12 @@ bool CMainFrame::OnClose() {
     if (!document) return true;
     if (!document->SaveModified()) return false;
     document->SetModifiedFlag(false);
-    thePanel().ClearSiteChanged();
+    panel.ClearSiteChanged();
     document->m_closing = true;
     return true;
 }
 
-CMainFrame::Geometry CMainFrame::ReadGeometry(const Geometry& defaults, int screen_width, int screen_height) {
+CMainFrame::Geometry CMainFrame::ReadGeometry(const Geometry& defaults, int screen_width, int screen_height) const {
     Geometry g;
     g.width = static_cast<int>(StoredNumber("Width", defaults.width));
     g.height = static_cast<int>(StoredNumber("Height", defaults.height));
@@ -244,21 +264,21 @@ CMainFrame::Geometry CMainFrame::ReadGeometry(const Geometry& defaults, int scre
 }
 
 void CMainFrame::StoreSize(int width, int height) {
-    theService().WriteSetting(kSettings, "Width", platform::format("%d", width));
-    theService().WriteSetting(kSettings, "Height", platform::format("%d", height));
+    m_service.WriteSetting(kSettings, "Width", platform::format("%d", width));
+    m_service.WriteSetting(kSettings, "Height", platform::format("%d", height));
 }
 
 void CMainFrame::StoreMove(int left, int top, int screen_width, int screen_height) {
     if (left < 0 || left > screen_width) left = 0;
     if (top < 0 || top > screen_height) top = 0;
-    theService().WriteSetting(kSettings, "Left", platform::format("%d", left));
-    theService().WriteSetting(kSettings, "Top", platform::format("%d", top));
+    m_service.WriteSetting(kSettings, "Left", platform::format("%d", left));
+    m_service.WriteSetting(kSettings, "Top", platform::format("%d", top));
 }
 
 // ---------------------------------------------------------------- commands
 
 CommandContext CMainFrame::ReadState() const {
-    CommandContext state = ReadCommandContext();
+    CommandContext state = ReadCommandContext(m_app, m_service, m_panel, m_comDlg);
     state.pendingDownloadData = m_bPendingDownloadData;
     state.hasRecentFiles = !m_recentFiles.Entries().empty();
     const CMainTable::EditBoxState& edit_box = m_table->GetEditBoxState();
@@ -278,7 +298,7 @@ void CMainFrame::OnCommand(int id) {
         OnOpenRecentFile(id - cmd::kRecentFirst);
         return;
     }
-    CTarvApp& app = theApp();
+    CTarvApp& app = m_app;
     CTarvDoc* document = app.GetDocument();
     switch (id) {
     case cmd::kNewSite: OnNewSite(); break;
@@ -333,13 +353,13 @@ void CMainFrame::OnCommand(int id) {
         if (document) document->OnPreviousTable();
         break;
     case cmd::kMessagesWindow: {
-        CComDlg& com = AppContext::current().comDlg();
+        CComDlg& com = m_comDlg;
         com.SetVisible(!com.IsVisible());
         break;
     }
     case cmd::kPortAutoDetection:
         CommitTableEdit();
-        AppContext::current().comDlg().RunAutoDetection();
+        m_comDlg.RunAutoDetection();
         break;
     case cmd::kCommunicationsMonitor:
         if (app.theCommMonitor) app.theCommMonitor->ToggleVisible();
@@ -360,11 +380,11 @@ void CMainFrame::OnCommand(int id) {
     case cmd::kKeypilot: OnKeypilot(); break;
     case cmd::kPrepareUpload: OnPrepareUpload(); break;
     case cmd::kRefreshTableValues: OnRefreshTableValues(); break;
-    case cmd::kMessageWalker: theService().WalkMessages(); break;
+    case cmd::kMessageWalker: m_service.WalkMessages(); break;
     case cmd::kMessageList:
         if (m_windows) m_windows->RunMessageList();
         break;
-    case cmd::kHelpTopics: theService().ShowHelpContents(); break;
+    case cmd::kHelpTopics: m_service.ShowHelpContents(); break;
     case cmd::kAbout:
     case cmd::kLogoButton:
         if (m_windows) m_windows->ShowAbout();

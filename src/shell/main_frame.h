@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 
+#include "editing/main_table.h"
 #include "editing/main_table_host.h"
 #include "model/site_hooks.h"
 #include "platform/loop.h"
@@ -28,10 +29,37 @@
 #include "shell/recent_files.h"
 #include "shell/tarv_view.h"
 
-class CMainTable;
-struct MainTableServices;
+class AppContext;
+class CComDlg;
+class CKeypilotInterface;
+class CMultiLang;
+class CProgressDlg;
 class TaskApplier;
 class CTableDef;
+class CTarvModel;
+struct AppServices;
+
+// What the main window uses of the program around it: the grid's services
+// (the texts, the settings and messages, the panel session, the
+// application's state, the device requests, the questions) and the rest its
+// commands reach.
+struct MainFrameServices {
+    MainTableServices grid;
+    // The catalogue's texts and its language (the Login/Logout texts).
+    CMultiLang& multiLang;
+    // The shared services the dialogs are made with.
+    AppServices& services;
+    // The link: its window, its working mode, the connection state.
+    CComDlg& comDlg;
+    // The remote keypad of the session.
+    CKeypilotInterface& sessionKeypilot;
+    // The transfers' progress window (a stop aborts it).
+    CProgressDlg& progressDlg;
+    // Makes the engine of the account-data dialog's "DownLoad All".
+    std::function<std::unique_ptr<TaskApplier>()> makeAccountPassEngine;
+};
+// The running program's (the composition's and the tests').
+MainFrameServices MainFrameServicesOf(AppContext& context);
 
 class CMainFrame : public SiteViews, public MainTableHost, public SchedulerEditor {
 public:
@@ -69,7 +97,7 @@ public:
 
     // The grid's services also give the tree pane the application's open
     // site and the palette's colours.
-    CMainFrame(platform::Loop& loop, MainTableServices grid);
+    CMainFrame(platform::Loop& loop, MainFrameServices services);
     ~CMainFrame() override;
     CMainFrame(const CMainFrame&) = delete;
     CMainFrame& operator=(const CMainFrame&) = delete;
@@ -119,10 +147,10 @@ public:
     platform::Signal<> closeRequested;  // the session asks the window to close
     // The stored place, clamped to the screen; stored values missing take
     // the defaults given.
-    static Geometry ReadGeometry(const Geometry& defaults, int screen_width, int screen_height);
+    Geometry ReadGeometry(const Geometry& defaults, int screen_width, int screen_height) const;
     // A restored window's new size, and any move (clamped edges).
-    static void StoreSize(int width, int height);
-    static void StoreMove(int left, int top, int screen_width, int screen_height);
+    void StoreSize(int width, int height);
+    void StoreMove(int left, int top, int screen_width, int screen_height);
 
     // ---- The status bar ----
     const StatusPanes& Status() const { return m_status; }
@@ -162,7 +190,7 @@ public:
     void OnAutomaticDownload();
     void OnAccountDataForDownload();
     // Makes the engine of the account-data dialog's "DownLoad All" (the
-    // program's own by default; tests hand in theirs).
+    // services' by default; tests hand in theirs).
     void SetAccountPassEngineFactory(std::function<std::unique_ptr<TaskApplier>()> make) {
         m_makeAccountPassEngine = std::move(make);
     }
@@ -233,8 +261,20 @@ private:
     bool LoadPendingTasks();
     bool PrepareDeviceCommand();
     bool AskSaveChanges();
+    const CTarvModel* SiteModel() const;
+    long StoredNumber(const char* entry, long fallback) const;
 
     platform::Loop& m_loop;
+    CService& m_service;
+    CPanel& m_panel;
+    CTarvApp& m_app;
+    CProtocol2& m_protocol;
+    CMultiLang& m_multiLang;
+    AppServices& m_services;
+    platform::Presenter& m_presenter;
+    CComDlg& m_comDlg;
+    CKeypilotInterface& m_sessionKeypilot;
+    CProgressDlg& m_progressDlg;
     FrameWindows* m_windows = nullptr;
     CTarvView m_tree;
     std::unique_ptr<CMainTable> m_table;

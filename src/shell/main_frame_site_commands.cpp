@@ -12,7 +12,6 @@
 #include "model/tarv_doc.h"
 #include "model/tarv_models.h"
 #include "panel/panel.h"
-#include "registry/app_context.h"
 #include "shell/doc_manager.h"
 #include "shell/main_frame.h"
 #include "shell/options_dlg.h"
@@ -26,16 +25,16 @@ namespace {
 constexpr const char* kOptionsCaption = "Options";
 
 // The folder a file chooser starts in: the site's own, else the sites'.
-std::string SitesFolder(const CTarvDoc& document) {
+std::string SitesFolder(const CTarvDoc& document, const CTarvApp& app) {
     const std::filesystem::path path = document.GetPathName();
     if (!path.empty() && path.has_parent_path()) return path.parent_path().string();
-    return theApp().SitesFolder();
+    return app.SitesFolder();
 }
 
 }  // namespace
 
 bool CMainFrame::AskSaveChanges() {
-    CTarvDoc* document = theApp().GetDocument();
+    CTarvDoc* document = m_app.GetDocument();
     if (!document) return false;
     CommitTableEdit();
     if (!document->SaveModified()) return false;
@@ -44,7 +43,7 @@ bool CMainFrame::AskSaveChanges() {
 }
 
 void CMainFrame::OnNewSite() {
-    CTarvApp& app = theApp();
+    CTarvApp& app = m_app;
     CTarvDoc* document = app.GetDocument();
     if (!document || !m_windows || !AskSaveChanges()) return;
     m_windows->RunNewSite(CNewSiteDlg::kOnline, true);
@@ -53,7 +52,7 @@ void CMainFrame::OnNewSite() {
 // Batch recording: the operator's edits on a new offline site of the
 // chosen model become the batch manager's change lines.
 void CMainFrame::OnBatchManager() {
-    CTarvApp& app = theApp();
+    CTarvApp& app = m_app;
     CTarvDoc* document = app.GetDocument();
     if (!m_windows) return;
     if (app.commandBusyMask & CPanel::kBatchRecording) {
@@ -62,13 +61,13 @@ void CMainFrame::OnBatchManager() {
     }
     if (!document || !AskSaveChanges()) return;
     if (!m_windows->RunNewSite(CNewSiteDlg::kOffline, false)) return;
-    theService().WriteSetting("Advance", "0011111100", "1");
+    m_service.WriteSetting("Advance", "0011111100", "1");
     app.commandBusyMask |= CPanel::kBatchRecording;
     if (!m_windows->ShowBatchManager(true)) app.commandBusyMask &= ~CPanel::kBatchRecording;
 }
 
 void CMainFrame::OnSites(bool search) {
-    CTarvApp& app = theApp();
+    CTarvApp& app = m_app;
     CTarvDoc* document = app.GetDocument();
     if (!document || !m_windows) return;
     CommitTableEdit();
@@ -83,22 +82,22 @@ void CMainFrame::OnSites(bool search) {
 }
 
 bool CMainFrame::OpenSite(const std::string& path) {
-    CTarvDoc* document = theApp().GetDocument();
+    CTarvDoc* document = m_app.GetDocument();
     if (!document) return false;
     CommitTableEdit();
     // Whichever way another site is opened, changes not yet in the panel
     // are warned of first.
-    if (thePanel().IsChangedNotDownloaded() && theService().ShowMessageById(32829) != platform::mb::IdOk) return false;
+    if (m_panel.IsChangedNotDownloaded() && m_service.ShowMessageById(32829) != platform::mb::IdOk) return false;
     if (!document->OnOpenDocument(path)) return false;
     m_recentFiles.Add(document->GetPathName());
     return true;
 }
 
 void CMainFrame::OnOpenSite() {
-    CTarvDoc* document = theApp().GetDocument();
+    CTarvDoc* document = m_app.GetDocument();
     if (!document || !m_windows) return;
     CommitTableEdit();
-    if (const auto path = m_windows->ChooseSiteToOpen(SitesFolder(*document))) OpenSite(*path);
+    if (const auto path = m_windows->ChooseSiteToOpen(SitesFolder(*document, m_app))) OpenSite(*path);
 }
 
 void CMainFrame::OnOpenRecentFile(int index) {
@@ -109,14 +108,14 @@ void CMainFrame::OnOpenRecentFile(int index) {
     std::error_code error;
     if (!std::filesystem::exists(path, error) && !std::filesystem::exists(path + CTarvDoc::kSiteExtension, error)) {
         m_recentFiles.Remove(index);
-        theService().ShowMessageById(36106, {path, "not found"});
+        m_service.ShowMessageById(36106, {path, "not found"});
         return;
     }
     OpenSite(path);
 }
 
 void CMainFrame::OnSave() {
-    CTarvDoc* document = theApp().GetDocument();
+    CTarvDoc* document = m_app.GetDocument();
     if (!document) return;
     CommitTableEdit();
     // An untitled site is given a name first; its default path is offered.
@@ -130,7 +129,7 @@ void CMainFrame::OnSave() {
 void CMainFrame::OnSaveAs() { SaveUnderChosenName(); }
 
 std::optional<std::string> CMainFrame::ChooseNameToSave() {
-    CTarvApp& app = theApp();
+    CTarvApp& app = m_app;
     CTarvDoc* document = app.GetDocument();
     if (!document) return std::nullopt;
     // The document manager's prompt proposes the account number for an
@@ -146,14 +145,14 @@ std::optional<std::string> CMainFrame::ChooseNameToSave() {
 }
 
 std::optional<bool> CMainFrame::SaveUnderChosenName() {
-    if (!theApp().GetDocument() || (!m_windows && !theApp().m_siteHooks.docManager)) return std::nullopt;
+    if (!m_app.GetDocument() || (!m_windows && !m_app.m_siteHooks.docManager)) return std::nullopt;
     CommitTableEdit();
     const std::optional<std::string> path = ChooseNameToSave();
     return path && SaveSiteAs(*path);
 }
 
 bool CMainFrame::SaveSiteAs(const std::string& requested_path) {
-    CTarvDoc* document = theApp().GetDocument();
+    CTarvDoc* document = m_app.GetDocument();
     if (!document || requested_path.empty()) return false;
     std::string path = requested_path;
     // "J.Smith" is a name, not a file of kind ".Smith": it is opened again
@@ -168,7 +167,7 @@ bool CMainFrame::SaveSiteAs(const std::string& requested_path) {
 }
 
 void CMainFrame::OnCloseSite() {
-    if (CTarvDoc* document = theApp().GetDocument()) document->OnCloseSite();
+    if (CTarvDoc* document = m_app.GetDocument()) document->OnCloseSite();
 }
 
 void CMainFrame::OnOptions() {
@@ -177,12 +176,12 @@ void CMainFrame::OnOptions() {
 
 void CMainFrame::OnCommunicationSettings() {
     if (m_windows)
-        m_windows->RunOptions(theMultiLang().GetText(COptionsDlg::kCaptionText, kOptionsCaption), COptsComm::kPageId);
+        m_windows->RunOptions(m_multiLang.GetText(COptionsDlg::kCaptionText, kOptionsCaption), COptsComm::kPageId);
 }
 
 void CMainFrame::OnAdvancedSettings() {
     if (!m_windows) return;
-    const bool newer_models = !theApp().m_models.HasOnlyLegacyModels();
+    const bool newer_models = !m_app.m_models.HasOnlyLegacyModels();
     m_windows->RunOptions(kOptionsCaption, newer_models ? CAdvanceSettings::kPageId : COptsDisplay::kPageId);
 }
 
@@ -201,13 +200,13 @@ void CMainFrame::OnPrintSetup() {
 }
 
 void CMainFrame::OnAddUser() {
-    if (CUser* user = theApp().m_user) user->AddUser();
+    if (CUser* user = m_app.m_user) user->AddUser();
 }
 
 void CMainFrame::OnDeleteUser() {
-    if (CUser* user = theApp().m_user) user->DeleteUser();
+    if (CUser* user = m_app.m_user) user->DeleteUser();
 }
 
 void CMainFrame::OnChangePassword() {
-    if (CUser* user = theApp().m_user) user->ChangePassword();
+    if (CUser* user = m_app.m_user) user->ChangePassword();
 }

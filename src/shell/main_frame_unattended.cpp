@@ -9,16 +9,14 @@
 #include "model/tarv_doc.h"
 #include "panel/panel.h"
 #include "platform/presenter.h"
-#include "registry/app_context.h"
 #include "registry/link_types.h"
 #include "shell/frame_windows.h"
 #include "shell/main_frame.h"
 #include "sites/sql_connection.h"
 #include "unattended/account_data_dlg.h"
-#include "unattended/account_pass_engine.h"
 
 void CMainFrame::OnAutomaticDownload() {
-    CTarvApp& app = theApp();
+    CTarvApp& app = m_app;
     CTarvDoc* document = app.GetDocument();
     CommitTableEdit();
     if (document) {
@@ -26,7 +24,7 @@ void CMainFrame::OnAutomaticDownload() {
         document->SetModifiedFlag(false);
     }
     if (!app.m_pSQLConnection || !app.m_pSQLConnection->IsConnected() || !m_windows) return;
-    theService().WriteSetting("Advance", "0011111100", "1");
+    m_service.WriteSetting("Advance", "0011111100", "1");
     app.commandBusyMask |= CPanel::kSqlAutomaticDownload;
     if (document) document->NewFromTemplate();
     m_windows->RunAutomaticDownload();
@@ -35,24 +33,21 @@ void CMainFrame::OnAutomaticDownload() {
 }
 
 void CMainFrame::OnAccountDataForDownload() {
-    AppContext& context = AppContext::current();
-    CTarvApp& app = context.app();
+    CTarvApp& app = m_app;
     if (!m_windows || !app.m_pSQLConnection) return;
     CommitTableEdit();
-    std::function<std::unique_ptr<TaskApplier>()> make_engine = m_makeAccountPassEngine;
-    if (!make_engine) make_engine = [&context] { return MakeAccountPassEngine(context); };
-    CPanel& panel = context.panel();
-    CAccountDataForDlDlg dialog(context.services(), app.m_pSQLConnection, context.service().GetAccountNumber(),
-                                std::move(make_engine), [&panel] { panel.LoadTablesFromImage(); });
+    CPanel& panel = m_panel;
+    CAccountDataForDlDlg dialog(m_services, app.m_pSQLConnection, m_service.GetAccountNumber(), m_makeAccountPassEngine,
+                                [&panel] { panel.LoadTablesFromImage(); });
     if (!m_windows->RunAccountData(dialog)) return;
     // Cancel keeps the mark: the tasks still wait.
     if (dialog.Result() == platform::mb::IdOk) m_bPendingDownloadData = false;
 }
 
 void CMainFrame::OnServerMode() {
-    CTarvApp& app = theApp();
-    if (AppContext::current().comDlg().GetWorkingMode() != Server) {
-        theService().ShowMessageById(43390);
+    CTarvApp& app = m_app;
+    if (m_comDlg.GetWorkingMode() != Server) {
+        m_service.ShowMessageById(43390);
         return;
     }
     CTarvDoc* document = app.GetDocument();
@@ -61,7 +56,7 @@ void CMainFrame::OnServerMode() {
         if (!document->SaveModified()) return;
         document->SetModifiedFlag(false);
     }
-    theService().WriteSetting("Advance", "0011111100", "1");
+    m_service.WriteSetting("Advance", "0011111100", "1");
     if (document) document->NewFromTemplate();
     // The window sets the server mode's bit of the mode word while it lives.
     if (!app.m_pServerMode && m_windows) m_windows->RunServerMode();

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include "model/service.h"
+#include "model/profile_settings.h"
 #include "platform/text.h"
-#include "registry/app_context.h"
 
 namespace {
 std::string EntryName(int index) { return platform::format("File%d", index + 1); }
@@ -13,7 +12,7 @@ std::string EntryName(int index) { return platform::format("File%d", index + 1);
 void RecentFileList::Read() {
     m_entries.clear();
     for (int i = 0; i < kSize; ++i) {
-        std::string path = theService().GetSetting(kSection, EntryName(i), "");
+        std::string path = m_settings.GetSetting(kSection, EntryName(i), "");
         if (path.empty()) break;
         m_entries.push_back(std::move(path));
     }
@@ -39,6 +38,6 @@ std::string RecentFileList::MenuText(int index, const std::string& path) {
 
 void RecentFileList::Write() const {
     for (int i = 0; i < kSize; ++i)
-        theService().WriteSetting(kSection, EntryName(i),
+        m_settings.WriteSetting(kSection, EntryName(i),
                                   i < static_cast<int>(m_entries.size()) ? m_entries[static_cast<std::size_t>(i)] : "");
 }

@@ -5,10 +5,14 @@
 #include <string>
 #include <vector>
 
+class ProfileSettings;
+
 class RecentFileList {
 public:
     static constexpr int kSize = 5;
     static constexpr const char* kSection = "Recent File List";
+
+    explicit RecentFileList(ProfileSettings& settings) : m_settings(settings) {}
 
     // Reads the list from the profile; empty entries end it.
     void Read();
@@ -22,5 +26,6 @@ public:
 
 private:
     void Write() const;
+    ProfileSettings& m_settings;
     std::vector<std::string> m_entries;
 };

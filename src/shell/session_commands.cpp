@@ -20,7 +20,6 @@
 #include "platform/serial_port.h"
 #include "platform/text.h"
 #include "protocol/protocol2.h"
-#include "registry/app_context.h"
 #include "registry/link_types.h"
 #include "shell/main_frame.h"
 #include "unattended/account_data_dlg.h"
@@ -34,15 +33,10 @@ constexpr int kDownloadNote = 32842;
 constexpr int kRssiQuestion = 35676;
 constexpr int kZonesTable = 13;
 
-const CTarvModel* SiteModel() {
-    const CTarvDoc* document = theApp().GetDocument();
-    return document ? document->GetModel() : nullptr;
-}
-
 // The session's download code: the stored one wins over the site's, and
 // without either the session keeps its own.
-std::string ChooseDownloadCode(const CTarvDoc& document, const std::string& current) {
-    return StoredOrSiteDownloadCode(theService(), &document).value_or(current);
+std::string ChooseDownloadCode(const CService& service, const CTarvDoc& document, const std::string& current) {
+    return StoredOrSiteDownloadCode(service, &document).value_or(current);
 }
 
 void ClearListUploadFlag(CPanel& panel) { panel.Transfers().EndListUpload(); }
@@ -51,22 +45,21 @@ void ClearListUploadFlag(CPanel& panel) { panel.Transfers().EndListUpload(); }
 
 void CMainFrame::StopTroubleRefresh() {
     const CTableDef* table = GetCurrentTable();
-    if (table && table->GetKind() != TableKind::Status && theApp().m_loginOptions.troubleRefresh)
+    if (table && table->GetKind() != TableKind::Status && m_app.m_loginOptions.troubleRefresh)
         m_table->StopRefreshTimer();
 }
 
 // ---------------------------------------------------------------- Login/Logout
 
 void CMainFrame::OnLoginLogout() {
-    AppContext& context = AppContext::current();
-    CTarvDoc* document = context.app().GetDocument();
-    CComDlg& com = context.comDlg();
+    CTarvDoc* document = m_app.GetDocument();
+    CComDlg& com = m_comDlg;
     if (!document || !com.HasWindow()) return;
     const CTarvModel* model = document->GetModel();
     if (model && model->type >= 7) {
         // Newer panels answer through the message layer: no older extended
         // reply is expected.
-        context.panel().Queries().IdleForMessageLayer();
+        m_panel.Queries().IdleForMessageLayer();
     }
     CommitTableEdit();
     m_bPendingDownloadData = false;
@@ -78,28 +71,25 @@ void CMainFrame::OnLoginLogout() {
 
 bool CMainFrame::LoadPendingTasks() {
     // Tasks still waiting for the open site's account in the batch tables.
-    AppContext& context = AppContext::current();
-    CSQLConnection* connection = context.app().m_pSQLConnection;
+    CSQLConnection* connection = m_app.m_pSQLConnection;
     if (!connection) return false;
-    CAccountDataForDlDlg account_data(context.services(), connection, theService().GetAccountNumber(), nullptr,
-                                      nullptr);
+    CAccountDataForDlDlg account_data(m_services, connection, m_service.GetAccountNumber(), nullptr, nullptr);
     return account_data.LoadPendingTasks() != 0;
 }
 
 void CMainFrame::NotePendingDownloadData() {
-    if (!AppContext::current().app().m_pSQLConnection || !LoadPendingTasks()) return;
+    if (!m_app.m_pSQLConnection || !LoadPendingTasks()) return;
     m_bPendingDownloadData = true;
-    theService().ShowMessage(CService::MessageText(43371),
-                             static_cast<int>(platform::mb::Ok | platform::mb::IconInformation));
+    m_service.ShowMessage(CService::MessageText(43371),
+                          static_cast<int>(platform::mb::Ok | platform::mb::IconInformation));
 }
 
 bool CMainFrame::LogIn() {
-    AppContext& context = AppContext::current();
-    CTarvApp& app = context.app();
-    CPanel& panel = context.panel();
-    CComDlg& com = context.comDlg();
+    CTarvApp& app = m_app;
+    CPanel& panel = m_panel;
+    CComDlg& com = m_comDlg;
     CTarvDoc& document = *app.GetDocument();
-    panel.SetDownloadCode(ChooseDownloadCode(document, panel.DownloadCode()));
+    panel.SetDownloadCode(ChooseDownloadCode(m_service, document, panel.DownloadCode()));
     if (panel.DownloadCode().empty()) return false;
     com.Connect(1);
     const auto session_started = [&] {
@@ -150,14 +140,13 @@ bool CMainFrame::LogIn() {
 }
 
 void CMainFrame::LogOut() {
-    AppContext& context = AppContext::current();
-    CTarvApp& app = context.app();
-    CPanel& panel = context.panel();
-    CComDlg& com = context.comDlg();
+    CTarvApp& app = m_app;
+    CPanel& panel = m_panel;
+    CComDlg& com = m_comDlg;
     if ((panel.GetSessionFlags() & CPanel::kLoggedIn) && app.m_pSQLConnection && LoadPendingTasks()) {
         m_bPendingDownloadData = true;
         const std::string question = CService::MessageText(43371) + CService::MessageText(43372);
-        if (theService().ShowMessage(question, static_cast<int>(platform::mb::YesNo | platform::mb::IconQuestion)) ==
+        if (m_service.ShowMessage(question, static_cast<int>(platform::mb::YesNo | platform::mb::IconQuestion)) ==
             platform::mb::IdNo)
             return;
     }
@@ -179,23 +168,23 @@ void CMainFrame::LogOut() {
 void CMainFrame::OnDownload() {
     CommitTableEdit();
     StopTroubleRefresh();
-    thePanel().FullDownload();
+    m_panel.FullDownload();
 }
 
 void CMainFrame::OnUpload() {
     CommitTableEdit();
     StopTroubleRefresh();
-    AppContext::current().protocol().extendedReplyExpected = 0;
-    thePanel().CustomizedFullUpload(2);
+    m_protocol.extendedReplyExpected = 0;
+    m_panel.CustomizedFullUpload(2);
 }
 
-void CMainFrame::OnPrepareUpload() { thePanel().StartFullUpload(); }
+void CMainFrame::OnPrepareUpload() { m_panel.StartFullUpload(); }
 
 void CMainFrame::OnRefreshTableValues() {
     // Only with the memory map's window, which shows the reloaded values.
-    if (!theApp().m_pMemMap) return;
+    if (!m_app.m_pMemMap) return;
     if (m_windows) m_windows->SetWaitCursor(true);
-    thePanel().LoadTablesFromImage();
+    m_panel.LoadTablesFromImage();
     if (m_windows) m_windows->SetWaitCursor(false);
     Beep(1, 1);
 }
@@ -204,8 +193,8 @@ void CMainFrame::OnRefreshTableValues() {
 
 void CMainFrame::OnDownloadTable() {
     CommitTableEdit();
-    CPanel& panel = thePanel();
-    CService& service = theService();
+    CPanel& panel = m_panel;
+    CService& service = m_service;
     if (!panel.IsUploaded() && service.ShowMessageById(kNotUploadedWarning) == platform::mb::IdCancel) return;
     CTableDef* table = GetCurrentTable();
     if (!table) return;
@@ -225,7 +214,7 @@ void CMainFrame::OnDownloadTable() {
             service.ShowMessageById(kDownloadNote);
         }
     }
-    theApp().SetStatusIcon(3);
+    m_app.SetStatusIcon(3);
 }
 
 void CMainFrame::UploadTableQuiet(bool quiet) {
@@ -235,12 +224,11 @@ void CMainFrame::UploadTableQuiet(bool quiet) {
 }
 
 void CMainFrame::OnUploadTable() {
-    AppContext& context = AppContext::current();
-    CTarvApp& app = context.app();
-    CPanel& panel = context.panel();
-    CService& service = context.service();
+    CTarvApp& app = m_app;
+    CPanel& panel = m_panel;
+    CService& service = m_service;
     CommitTableEdit();
-    context.protocol().extendedReplyExpected = 0;
+    m_protocol.extendedReplyExpected = 0;
     CTarvDoc* document = app.GetDocument();
     const CTarvModel* model = SiteModel();
     CTableDef* table = GetCurrentTable();
@@ -299,7 +287,7 @@ void CMainFrame::OnUploadTable() {
     if (model->type < 7) return;
     StopTroubleRefresh();
     if (kind == TableKind::Devices) {
-        SetCurrentKeypilotInterface(&context.sessionKeypilot());
+        SetCurrentKeypilotInterface(&m_sessionKeypilot);
         if (result != 0 && rssi_wanted) {
             panel.RefreshEnrolledMarks(id);
             panel.LoadTableFromImage(true, table, false);
@@ -307,7 +295,7 @@ void CMainFrame::OnUploadTable() {
             panel.UploadRssiNow();
         }
     } else if (kind == TableKind::Status) {
-        SetCurrentKeypilotInterface(&context.sessionKeypilot());
+        SetCurrentKeypilotInterface(&m_sessionKeypilot);
         const CDeviceData& devices = panel.GetDeviceData();
         const bool known = app.panelProtocolVersion < 3 ? panel.CurrentTableHasEnrolledDevice()
                                                         : devices.IsEnrolledLoaded() || devices.IsPreEnrolledLoaded();
@@ -316,7 +304,7 @@ void CMainFrame::OnUploadTable() {
             return;
         }
         panel.RefreshEnrolledColumn(id);
-        context.protocol().extendedReplyExpected = 1;
+        m_protocol.extendedReplyExpected = 1;
         panel.UploadTroubleAndStatus();
         ClearListUploadFlag(panel);
         if (app.m_loginOptions.troubleRefresh) m_table->RestartRefreshTimer(app.m_loginOptions.troubleRefreshSeconds);

@@ -30,7 +30,6 @@
 #include "platform/presenter.h"
 #include "platform/text.h"
 #include "protocol/protocol2.h"
-#include "registry/app_context.h"
 #include "shell/main_frame.h"
 
 namespace {
@@ -44,22 +43,17 @@ constexpr int kPaletteRed = 9;
 constexpr int kPaletteGold = 11;
 constexpr int kStopAllSessions = 3;
 
-const CTarvModel* SiteModel() {
-    const CTarvDoc* document = theApp().GetDocument();
-    return document ? document->GetModel() : nullptr;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- the clock
 
 bool CMainFrame::GetPcDateTimeTexts(std::string& date_text, std::string& time_text, bool show_dialog,
                                     int minutes_shift) {
-    CService& service = theService();
+    CService& service = m_service;
     const DateTimeFields now = CService::LocalFields(service.Now() + static_cast<std::time_t>(minutes_shift) * 60);
     // The panel's clock is set in the panel's own formats, as the site's
     // tables show its dates and times.
-    const CPanel& panel = thePanel();
+    const CPanel& panel = m_panel;
     date_text = panel.FormatPanelDate(now);
     time_text = panel.FormatPanelTime(now, false);
     if (!show_dialog) return true;
@@ -108,7 +102,7 @@ std::array<std::uint8_t, 6> CMainFrame::ClockBytesFromTexts(const std::string& d
 }
 
 void CMainFrame::SetPanelDateTime(bool show_dialog, int minutes_shift) {
-    CPanel& panel = thePanel();
+    CPanel& panel = m_panel;
     const std::uint8_t day = panel.ImageByte(kDayByte);
     const std::uint8_t month = panel.ImageByte(kDayByte + 1);
     const std::uint8_t year = panel.ImageByte(kDayByte + 2);
@@ -126,7 +120,7 @@ void CMainFrame::OnChangeSystemTime() {
 }
 
 void CMainFrame::OnUpdateTimeDateOnLogout() {
-    CService& service = theService();
+    CService& service = m_service;
     const bool on = service.GetSetting(comm_settings::kCommonSection, "UpdateTimeDateOnLogout", "0") == "0";
     service.WriteSetting(comm_settings::kCommonSection, "UpdateTimeDateOnLogout", on ? "1" : "0");
 }
@@ -136,7 +130,7 @@ void CMainFrame::OnUpdateTimeDateOnLogout() {
 bool CMainFrame::PrepareDeviceCommand() {
     const CTarvModel* model = SiteModel();
     if (!model || model->type < 7) return false;
-    CTarvApp& app = theApp();
+    CTarvApp& app = m_app;
     if (model->subtype >= 3 && app.panelProtocolVersion == 0)
         app.panelProtocolVersion = 3;
     else if (app.panelProtocolVersion < 2)
@@ -149,36 +143,31 @@ void CMainFrame::OnDeviceConfiguration() {
     const CTableDef* table = GetCurrentTable();
     const int kind = table ? table->GetKind() : -1;
     if (!IsDeviceKind(kind)) return;
-    AppContext& context = AppContext::current();
-    SetCurrentKeypilotInterface(&context.sessionKeypilot());
-    CService& service = context.service();
-    m_table->BeginDeviceConfig(table->GetId(), service.GetPaletteColor(kPaletteRed),
-                               service.GetPaletteColor(kPaletteGold), true);
+    SetCurrentKeypilotInterface(&m_sessionKeypilot);
+    m_table->BeginDeviceConfig(table->GetId(), m_service.GetPaletteColor(kPaletteRed),
+                               m_service.GetPaletteColor(kPaletteGold), true);
     m_table->StartPollTimer();
-    context.app().commandBusyMask |= CPanel::kConfigBusy;
-    context.panel().StartDeviceConfiguration();
+    m_app.commandBusyMask |= CPanel::kConfigBusy;
+    m_panel.StartDeviceConfiguration();
 }
 
 void CMainFrame::OnWalkTest() {
     if (!PrepareDeviceCommand()) return;
     const CTableDef* table = GetCurrentTable();
     if (!table || table->GetKind() != TableKind::Devices) return;
-    AppContext& context = AppContext::current();
-    SetCurrentKeypilotInterface(&context.sessionKeypilot());
-    CService& service = context.service();
-    m_table->BeginWalkTest(table->GetId(), service.GetPaletteColor(kPaletteRed), service.GetPaletteColor(kPaletteGold),
-                           true);
+    SetCurrentKeypilotInterface(&m_sessionKeypilot);
+    m_table->BeginWalkTest(table->GetId(), m_service.GetPaletteColor(kPaletteRed),
+                           m_service.GetPaletteColor(kPaletteGold), true);
     m_table->StartPollTimer();
-    context.app().commandBusyMask |= CPanel::kWalkTestBusy;
-    context.panel().StartWalkTest();
+    m_app.commandBusyMask |= CPanel::kWalkTestBusy;
+    m_panel.StartWalkTest();
 }
 
 void CMainFrame::OnStopDeviceCommand() {
     const CTarvModel* model = SiteModel();
     if (!model || model->type < 7) return;
-    AppContext& context = AppContext::current();
-    CPanel& panel = context.panel();
-    CProgressDlg& progress = context.progressDlg();
+    CPanel& panel = m_panel;
+    CProgressDlg& progress = m_progressDlg;
     m_table->StopPollTimer();
     const CTableDef* table = GetCurrentTable();
     const int kind = table ? table->GetKind() : -1;
@@ -209,7 +198,7 @@ void CMainFrame::OnStopDeviceCommand() {
 
 void CMainFrame::OnCatalogAndSerial() {
     CommitTableEdit();
-    CCatalogDlg catalog(thePanel(), theService().GetLegacyCodePage());
+    CCatalogDlg catalog(m_panel, m_service.GetLegacyCodePage());
     catalog.ReadFromPanel(SiteModel());
     if (m_windows) m_windows->ShowCatalog(catalog);
 }
@@ -217,19 +206,18 @@ void CMainFrame::OnCatalogAndSerial() {
 void CMainFrame::OnCustomizeZoneNames() {
     CommitTableEdit();
     if (!m_windows) return;
-    AppContext& context = AppContext::current();
-    CZoneNameUpdateDLg dialog(context.panel(), context.app(), context.service(), context.services().messages,
+    CZoneNameUpdateDLg dialog(m_panel, m_app, m_service, m_services.messages,
                               [this](const std::string& text) { SetMessagePaneText(text); });
     m_windows->RunZoneNameUpdate(dialog);
     UpdateAllViews(0);
 }
 
 void CMainFrame::OnUploadCustomZoneNames() {
-    CTarvApp& app = theApp();
+    CTarvApp& app = m_app;
     CTarvDoc* document = app.GetDocument();
     if (!document) return;
     CommitTableEdit();
-    CPanel& panel = thePanel();
+    CPanel& panel = m_panel;
     if (app.panelProtocolVersion >= 4) {
         panel.SendEeParameter({69, 4, 1}, 255, 1);
         return;
@@ -244,7 +232,7 @@ void CMainFrame::OnUploadCustomZoneNames() {
     }
     panel.LoadZoneTablesFromImage();
     document->SetModifiedFlag(true);
-    theService().ShowMessageById(32841);
+    m_service.ShowMessageById(32841);
 }
 
 void CMainFrame::OnKeypilot() {
@@ -255,18 +243,17 @@ void CMainFrame::OnKeypilot() {
         const int column = model->GetFrameTagField(settings);
         if (column >= 0) tag = static_cast<int>(platform::parseLeadingInt(settings->GetValue(0, column)));
     }
-    CProtocol2& layer = AppContext::current().protocol();
+    CProtocol2& layer = m_protocol;
     layer.SetFrameTag(tag);
     layer.BuildLocationNames();
-    AppContext& context = AppContext::current();
-    CTarvApp& app = context.app();
-    AppServices& services = context.services();
-    CKeypilotDlg keypad(context.panel(), layer, app, m_loop, services.texts, services.messages);
+    CTarvApp& app = m_app;
+    AppServices& services = m_services;
+    CKeypilotDlg keypad(m_panel, layer, app, m_loop, services.texts, services.messages);
     keypad.ShowLatchkey(!model || model->name.find("Tarvos+ PS") == std::string::npos);
-    const bool clock_24_hour = context.service().Is24HourClock();
+    const bool clock_24_hour = m_service.Is24HourClock();
     keypad.SetClockFormats(clock_24_hour, clock_24_hour);
     keypad.SetBypassRunner([&] {
-        CBypassDlg bypass(context.panel(), layer, app, m_loop, services.texts, services.messages);
+        CBypassDlg bypass(m_panel, layer, app, m_loop, services.texts, services.messages);
         if (m_windows) m_windows->RunBypass(bypass);
     });
     app.commandBusyMask |= CPanel::kKeypadOpen;
@@ -276,28 +263,27 @@ void CMainFrame::OnKeypilot() {
 
 void CMainFrame::OnUpdateLoginData() {
     CommitTableEdit();
-    AppContext& context = AppContext::current();
-    CTarvDoc* document = context.app().GetDocument();
+    CTarvDoc* document = m_app.GetDocument();
     if (document) {
         const CTableDef* account = document->GetTableById(TableId::Account);
         const CTarvModel* model = document->GetModel();
         if (!account || !model) return;
         const int code_column = model->GetMasterCodeField(account);
         if (code_column < 0 || platform::trimRight(account->GetValue(0, code_column)).empty()) {
-            context.service().ShowMessageById(kNoInstallerCode);
+            m_service.ShowMessageById(kNoInstallerCode);
             return;
         }
-        const int mode = context.comDlg().GetWorkingMode("0");
+        const int mode = m_comDlg.GetWorkingMode("0");
         if (CComDlg::IsModemMode(static_cast<unsigned char>(mode))) {
             const int phone_column = model->GetPrimaryPhoneField();
             if (phone_column < 0 || platform::trimRight(account->GetValue(0, phone_column)).empty()) {
-                context.service().ShowMessageById(kNoPhoneNumber);
+                m_service.ShowMessageById(kNoPhoneNumber);
                 return;
             }
         }
     }
     if (!m_windows) return;
-    CUpdateLoginDataDlg dialog(context.panel(), context.comDlg(), context.service(), document,
+    CUpdateLoginDataDlg dialog(m_panel, m_comDlg, m_service, document,
                                [this](int frequency_hz, int duration_ms) { Beep(frequency_hz, duration_ms); });
     dialog.InitDialog();
     if (m_windows->RunUpdateLoginData(dialog)) UpdateAllViews(0);
@@ -306,5 +292,5 @@ void CMainFrame::OnUpdateLoginData() {
 bool CMainFrame::CanUseFactoryTools() const {
     const CTarvModel* model = SiteModel();
     const std::uint32_t flags = model ? model->GetFlags() : 1U;
-    return (thePanel().GetSessionFlags() & 0xF2) == 0 && flags >= 2;
+    return (m_panel.GetSessionFlags() & 0xF2) == 0 && flags >= 2;
 }

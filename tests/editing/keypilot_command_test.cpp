@@ -46,7 +46,7 @@ TEST(KeypilotCommand, OpensTheKeypadWhileTheBusyBitIsSetAndTheBypassFromIt) {
     windows.app = &app;
     windows.loop = &p.loop;
     {
-        CMainFrame frame(p.loop, MainTableServicesOf(p.site.test.context()));
+        CMainFrame frame(p.loop, MainFrameServicesOf(p.site.test.context()));
         frame.SetWindows(&windows);
         frame.OnKeypilot();
         frame.SetWindows(nullptr);

@@ -212,7 +212,7 @@ TEST_F(ZoneNames, TheMenuCommandRunsTheDialogOverTheOpenSite) {
         std::vector<std::string> entries;
         bool sent = false;
     } windows;
-    CMainFrame frame(loop, MainTableServicesOf(AppContext::current()));
+    CMainFrame frame(loop, MainFrameServicesOf(AppContext::current()));
     frame.SetWindows(&windows);
     frame.OnCustomizeZoneNames();
     frame.SetWindows(nullptr);

@@ -257,7 +257,7 @@ TEST_F(RecordIndicator, TheMainWindowShowsTheRecordWithTheLightOnWhileItIsOpen) 
     private:
         RecordIndicator& m_test;
     } windows(*this);
-    CMainFrame frame(p.loop, MainTableServicesOf(p.site.test.context()));
+    CMainFrame frame(p.loop, MainFrameServicesOf(p.site.test.context()));
     frame.SetWindows(&windows);
     // The grid stands in the site's views: the frame here has no window.
     App().m_siteHooks.views = &p.site.views;

@@ -96,7 +96,7 @@ TEST_F(ZoneSelection, TheMainWindowRunsTheDialogForTheGrid) {
         bool ok = true;
     } windows;
     names->SetValue(1, 2, "Hall");
-    CMainFrame frame(site.test.loop, MainTableServicesOf(site.test.context()));
+    CMainFrame frame(site.test.loop, MainFrameServicesOf(site.test.context()));
     frame.SetWindows(&windows);
     EXPECT_EQ(frame.SelectZone(*names, "None"), std::optional<std::string>("Z02: Hall"));
     EXPECT_EQ(windows.preselected, 0);

@@ -67,7 +67,7 @@ protected:
         app.m_siteHooks.views = nullptr;
         app.GetDocument()->SetModel(app.m_models.FindModel(21));
         app.GetDocument()->NewFromTemplate();
-        frame = std::make_unique<CMainFrame>(site.test.loop, MainTableServicesOf(site.test.context()));
+        frame = std::make_unique<CMainFrame>(site.test.loop, MainFrameServicesOf(site.test.context()));
         frame->OnInitialUpdate();
     }
     ~MainFrameCore() override { frame.reset(); }
@@ -179,7 +179,7 @@ TEST_F(MainFrameCore, KeepsItsPlaceOnTheScreen) {
         service.WriteSetting("Settings", "Top", c.top);
         service.WriteSetting("Settings", "Width", c.width);
         service.WriteSetting("Settings", "Height", c.height);
-        const CMainFrame::Geometry g = CMainFrame::ReadGeometry({1, 2, 3, 4}, 1280, 800);
+        const CMainFrame::Geometry g = frame->ReadGeometry({1, 2, 3, 4}, 1280, 800);
         EXPECT_EQ(g.left, c.expected.left) << c.name;
         EXPECT_EQ(g.top, c.expected.top) << c.name;
         EXPECT_EQ(g.width, c.expected.width) << c.name;
@@ -188,8 +188,8 @@ TEST_F(MainFrameCore, KeepsItsPlaceOnTheScreen) {
     // Missing values take the window's own.
     for (const char* entry : {"Left", "Top", "Width", "Height"}) service.WriteSetting("Settings", entry, "");
     ASSERT_TRUE(site.test.context().app().GetProfile()->remove("Settings", "Left"));
-    EXPECT_EQ(CMainFrame::ReadGeometry({7, 2, 3, 4}, 1280, 800).left, 7);
-    CMainFrame::StoreMove(-5, 30, 1280, 800);
+    EXPECT_EQ(frame->ReadGeometry({7, 2, 3, 4}, 1280, 800).left, 7);
+    frame->StoreMove(-5, 30, 1280, 800);
     EXPECT_EQ(service.GetSetting("Settings", "Left", ""), "0");
     EXPECT_EQ(service.GetSetting("Settings", "Top", ""), "30");
 }
@@ -882,7 +882,7 @@ TEST(MainFrameOlderModel, FewerTablesThanTheFixedOrder) {
     const int count = document.GetTableCount();
     ASSERT_LT(count, 17);
     site.test.context().app().m_siteHooks.views = nullptr;
-    CMainFrame frame(site.test.loop, MainTableServicesOf(site.test.context()));
+    CMainFrame frame(site.test.loop, MainFrameServicesOf(site.test.context()));
     frame.OnInitialUpdate();
     std::vector<int> listed;
     for (const auto& item : frame.TreeView().GetItems()) listed.push_back(item.tableIndex);

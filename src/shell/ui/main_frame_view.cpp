@@ -312,7 +312,7 @@ void CMainFrameView::AddLogoWhenAsked() {
 void CMainFrameView::PlaceWindow() {
     const QRect screen_area = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
     const QRect current = geometry();
-    const CMainFrame::Geometry place = CMainFrame::ReadGeometry(
+    const CMainFrame::Geometry place = m_controller.ReadGeometry(
         {current.x(), current.y(), current.width(), current.height()}, screen_area.width(), screen_area.height());
     setGeometry(place.left, place.top, place.width, place.height);
     m_placed = true;
@@ -433,14 +433,14 @@ void CMainFrameView::moveEvent(QMoveEvent* event) {
     QMainWindow::moveEvent(event);
     if (!m_placed || !screen()) return;
     const QRect area = screen()->availableGeometry();
-    CMainFrame::StoreMove(geometry().x(), geometry().y(), area.width(), area.height());
+    m_controller.StoreMove(geometry().x(), geometry().y(), area.width(), area.height());
 }
 
 void CMainFrameView::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     // Only a restored window's size is kept.
     if (!m_placed || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) return;
-    CMainFrame::StoreSize(geometry().width(), geometry().height());
+    m_controller.StoreSize(geometry().width(), geometry().height());
 }
 
 // ---------------------------------------------------------------- FrameWindows

@@ -130,7 +130,7 @@ bool QtStartupWindows::CreateMainWindow() {
     app.SetDocument(std::make_unique<CTarvDoc>());
     app.GetDocument()->OnNewDocument();
     app.GetDocument()->SetupModel(true);
-    program->frame = std::make_unique<CMainFrame>(program->loop, MainTableServicesOf(*program->context));
+    program->frame = std::make_unique<CMainFrame>(program->loop, MainFrameServicesOf(*program->context));
     program->mainFrame = std::make_unique<CMainFrameView>(*program->frame, WindowServicesOf(*program->context));
     program->presenter.setOwner(program->mainFrame.get());
     return program->mainFrame != nullptr;
