@@ -1,7 +1,8 @@
 // 10,000 queued accounts of one Immediate task claimed and finished by two
 // instances (two connections taking turns) through the SQL task source, as
 // the automatic download mode does it per account (GetTaskInfo: the task,
-// its change records, the claim, the figures; then status 0 and status 1),
+// the claim, the figures; its change records once per task, its free
+// accounts a batch at a time; then status 0 and status 1),
 // beside the bare ODBC loop of the same claims and status updates with
 // prepared statements and nothing else. The two benchmarks' repetitions run
 // interleaved; after each run every account must have been claimed once
@@ -38,8 +39,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The source does more per account than the bare loop (it finds the task,
-// loads its change records and counts the figures each pass).
+// The source does more per account than the bare loop (it finds the task
+// each pass, reads the change records per task and counts the figures per
+// batch of accounts).
 constexpr double kGoalRatio = 1.5;
 const char* const kTags[2] = {"BENCH(1)", "BENCH(2)"};
 

@@ -1,5 +1,7 @@
 #include "unattended/adm_sql_server_db.h"
 
+#include <cstddef>
+
 #include "platform/odbc/dialect.h"
 #include "platform/text.h"
 #include "sites/ado_resultset.h"
@@ -14,8 +16,9 @@ namespace {
 
 constexpr const char* kGetTaskInfo = "GET TASK INFO";
 constexpr const char* kUnclaimed = "NO";
-// Candidates read per round of claiming; the rest wait for the next round.
-constexpr int kCandidateRows = 16;
+// Free accounts read at a time. Each batch also refreshes the figures, so
+// the other instances' results show at least this often.
+constexpr int kCandidateRows = 256;
 // Rounds of candidates that other instances took first before giving up
 // for this pass.
 constexpr int kClaimRounds = 64;
@@ -87,24 +90,53 @@ bool CADMSQLServerDB::ClaimAccount(long task, const std::string& account) {
     return ran && rows >= 1;
 }
 
-std::string CADMSQLServerDB::ClaimNextAccount(long task, bool& failed) {
-    // Own claims first: after a restart this instance goes on with them.
-    const std::string sql = odbc::selectFirstRows(
-        m_db.GetDialect(),
-        Q("Account#") + " FROM " + Q("BatchAccount") + " WHERE " + Q("Task#") + " = ? AND " + Q("Status") +
-            " < 1 AND (" + Q("Performer") + " = ? OR " + Q("Performer") + " = ?) ORDER BY CASE WHEN " + Q("Performer") +
-            " = ? THEN 0 ELSE 1 END, " + Q("Account#"),
-        kCandidateRows);
-    for (int round = 0; round < kClaimRounds; ++round) {
+bool CADMSQLServerDB::ReadCandidates(long task, bool& failed) {
+    const std::string free_rows = Q("Account#") + " FROM " + Q("BatchAccount") + " WHERE " + Q("Task#") + " = ? AND " +
+                                  Q("Status") + " < 1 AND (" + Q("Performer") + " = ? OR " + Q("Performer") + " = ?)";
+    const auto read = [&](const std::string& tail, const std::vector<odbc::Value>& params) {
         CADOResultset rs;
-        if (!m_db.OpenResultset(sql, {task, m_tag, kUnclaimed, m_tag}, &rs)) {
+        if (!m_db.OpenResultset(odbc::selectFirstRows(m_db.GetDialect(), free_rows + tail, kCandidateRows), params,
+                                &rs)) {
             failed = true;
-            return {};
+            return false;
         }
-        if (rs.IsEOF()) return {};
-        for (; !rs.IsEOF(); rs.MoveNext()) {
-            const std::string account = rs.GetField(0).GetValue().GetText();
+        for (; !rs.IsEOF(); rs.MoveNext()) m_candidates.push_back(rs.GetField(0).GetValue().GetText());
+        if (m_candidates.empty()) return false;
+        m_readAfter = m_candidates.back();
+        return true;
+    };
+    if (m_readAfter) {
+        if (read(" AND " + Q("Account#") + " > ? ORDER BY " + Q("Account#"), {task, m_tag, kUnclaimed, *m_readAfter}))
+            return true;
+        if (failed) return false;
+        m_readAfter.reset();
+    }
+    // From the start, own claims first: after a restart this instance goes
+    // on with them, and accounts passed over or put back are found again.
+    return read(" ORDER BY CASE WHEN " + Q("Performer") + " = ? THEN 0 ELSE 1 END, " + Q("Account#"),
+                {task, m_tag, kUnclaimed, m_tag});
+}
+
+std::string CADMSQLServerDB::ClaimNextAccount(long task, bool& failed, bool& read_batch) {
+    if (task != m_candidateTask) {
+        m_candidates.clear();
+        m_readAfter.reset();
+        m_candidateTask = task;
+    }
+    for (int round = 0; round < kClaimRounds; ++round) {
+        if (m_candidates.empty()) {
+            if (!ReadCandidates(task, failed)) return {};
+            read_batch = true;
+        }
+        while (!m_candidates.empty()) {
+            const std::string account = std::move(m_candidates.front());
+            m_candidates.pop_front();
             if (ClaimAccount(task, account)) return account;
+            // Another instance works here: jump ahead, so that two instances
+            // do not keep meeting on the same rows. What is passed over is
+            // read again from the start.
+            m_candidates.erase(m_candidates.begin(),
+                               m_candidates.begin() + static_cast<std::ptrdiff_t>(m_candidates.size() / 2));
         }
     }
     return {};
@@ -129,17 +161,22 @@ bool CADMSQLServerDB::CountAccounts(long task, Counts& counts) {
     return true;
 }
 
+void CADMSQLServerDB::ShowCounts(const Counts& counts, TaskProgress& progress) {
+    progress.accounts = counts.all;
+    progress.accessed = counts.done;
+    progress.succeeded = counts.succeeded;
+    progress.failed = counts.done - counts.succeeded;
+}
+
 int CADMSQLServerDB::GetTaskInfo(std::string& account, TaskProgress* progress) {
     constexpr int kIdle = 6;
     if (!progress) return kIdle;
-    Counts counts;
     if (account == kGetTaskInfo) {
-        if (CountAccounts(progress->task, counts)) {
-            progress->accounts = counts.all;
-            progress->accessed = counts.done;
-            progress->succeeded = counts.succeeded;
-            progress->failed = counts.done - counts.succeeded;
-        }
+        Counts counts;
+        if (progress->task != -1 && progress->task == m_countedTask)
+            ShowCounts(m_counts, *progress);
+        else if (CountAccounts(progress->task, counts))
+            ShowCounts(counts, *progress);
         return -1;
     }
     bool failed = false;
@@ -148,30 +185,59 @@ int CADMSQLServerDB::GetTaskInfo(std::string& account, TaskProgress* progress) {
         return kIdle;
     }
     const long task = GetCurrentTask();
-    if (!LoadTaskChanges(task)) {
+    if (!UseTaskChanges(task)) {
         // The task stays named, so the engine can close it as empty.
         progress->task = m_changesFailed ? -1 : task;
         return m_changesFailed ? kIdle : 5;
     }
     progress->task = task;
-    m_account = ClaimNextAccount(task, failed);
+    bool read_batch = false;
+    m_account = ClaimNextAccount(task, failed, read_batch);
     account = m_account;
-    if (failed || !CountAccounts(task, counts)) return kIdle;
-    progress->accounts = counts.all;
-    progress->accessed = counts.done;
-    progress->succeeded = counts.succeeded;
-    progress->failed = counts.done - counts.succeeded;
-    if (counts.all == 0) return 4;
-    if (counts.done == counts.all) return 1;
+    // Counted afresh when the task is new to this instance, with each batch
+    // (so that the other instances' results show), when none is free
+    // (finished or held by others is decided on exact figures), and when the
+    // kept figures cannot be true (accounts were put back to waiting).
+    const bool kept_impossible = !m_account.empty() && m_counts.done >= m_counts.all;
+    if (!failed && (task != m_countedTask || read_batch || m_account.empty() || kept_impossible)) {
+        m_countedTask = -1;
+        failed = !CountAccounts(task, m_counts);
+        if (!failed) m_countedTask = task;
+    }
+    if (failed) {
+        // The claim stays this instance's: it is handed out on the next pass.
+        if (!m_account.empty()) m_candidates.push_front(m_account);
+        return kIdle;
+    }
+    m_uncounted = m_account;
+    ShowCounts(m_counts, *progress);
+    if (m_counts.all == 0) return 4;
+    if (m_counts.done == m_counts.all) return 1;
     if (m_account.empty()) return 3;
-    if (counts.done == 0) return -1;
+    if (m_counts.done == 0) return -1;
     return m_taskStatus == "-1" ? -1 : 0;
+}
+
+int CADMSQLServerDB::UseTaskChanges(long task) {
+    if (task != -1 && task == m_changesTask) {
+        m_position = 0;
+        return 1;
+    }
+    return LoadTaskChanges(task);
+}
+
+void CADMSQLServerDB::CountOwnResult(int code, long task, const std::string& account) {
+    if (code < 1 || task != m_countedTask || m_uncounted.empty() || account != m_uncounted) return;
+    ++m_counts.done;
+    if (code == AccountDownloadStatus::Ok) ++m_counts.succeeded;
+    m_uncounted.clear();
 }
 
 int CADMSQLServerDB::LoadTaskChanges(long task) {
     m_changes.clear();
     m_position = 0;
     m_changesFailed = false;
+    m_changesTask = -1;
     CADOResultset rs;
     if (!m_db.OpenResultset("SELECT " + Q("TableName") + ", " + Q("Field") + ", " + Q("Record") + ", " + Q("Data") +
                                 " FROM " + Q("BatchTaskInformation") + " WHERE " + Q("Task#") + " = ?",
@@ -182,7 +248,9 @@ int CADMSQLServerDB::LoadTaskChanges(long task) {
     for (; !rs.IsEOF(); rs.MoveNext())
         m_changes.push_back({rs.GetField(0).GetValue().GetText(), rs.GetField(1).GetValue().GetText(),
                              rs.GetField(2).GetValue().GetText(), rs.GetField(3).GetValue().GetText()});
-    return m_changes.empty() ? 0 : 1;
+    if (m_changes.empty()) return 0;
+    m_changesTask = task;
+    return 1;
 }
 
 long CADMSQLServerDB::LoadAccountTasks(const std::string& account, int type_a, int type_b) {
@@ -201,7 +269,7 @@ long CADMSQLServerDB::LoadAccountTasks(const std::string& account, int type_a, i
     rs.Close();
     for (const auto& [task, stored] : rows) {
         if (!SameSiteKey(stored, account) || !ClaimAccount(task, stored)) continue;
-        LoadTaskChanges(task);
+        UseTaskChanges(task);
         m_account = stored;
         m_loadedTask = task;
         return task;
@@ -212,6 +280,7 @@ long CADMSQLServerDB::LoadAccountTasks(const std::string& account, int type_a, i
 int CADMSQLServerDB::FindLatestTaskOfType(int type) {
     m_changes.clear();
     m_position = 0;
+    m_changesTask = -1;
     CADOResultset rs;
     const std::string sql =
         odbc::selectFirstRows(m_db.GetDialect(),
@@ -240,7 +309,9 @@ int CADMSQLServerDB::SetAccountStatus(int code, const std::string&, long task, c
                          odbc::serverNowExpression(m_db.GetDialect()) + " WHERE " + Q("Task#") + " = ? AND " +
                          Q("Account#") + " = ? AND " + Q("Performer") + " = ?",
                      {code, row_task, row_account, m_tag}, &rows);
-    return ran && rows >= 1 ? 1 : 0;
+    if (!ran || rows < 1) return 0;
+    CountOwnResult(code, row_task, row_account);
+    return 1;
 }
 
 int CADMSQLServerDB::SetTaskStatus(int status, const std::string&, long task) {
@@ -275,6 +346,7 @@ bool CADMSQLServerDB::LockUnfinishedTask(long task, bool& failed) {
 }
 
 CADMSQLServerDB::Finish CADMSQLServerDB::FinishTask(long task, int max_retries) {
+    m_countedTask = -1;  // requeued accounts are not done any more
     SqlTransaction transaction(m_db);
     if (!transaction.IsOpen()) return Finish::Failed;
     bool failed = false;
@@ -314,6 +386,7 @@ CADMSQLServerDB::Finish CADMSQLServerDB::FinishTask(long task, int max_retries) 
 }
 
 bool CADMSQLServerDB::CloseUnfinishedTask(long task) {
+    m_countedTask = -1;
     SqlTransaction transaction(m_db);
     if (!transaction.IsOpen()) return false;
     bool failed = false;

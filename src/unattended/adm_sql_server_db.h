@@ -6,11 +6,21 @@
 // update whose row count decides, and a status is written only on a row
 // this instance holds. Every value travels as a bound parameter.
 //
+// What only changes per task is not read again per account: the change
+// records are kept while the task stays the same, the free accounts are
+// read a batch at a time (in account order, from where the last batch
+// ended; from the start again, own claims first, when the end is reached),
+// and the figures are counted in one aggregate query when a task starts,
+// with each batch and when no account is free, and in between follow this
+// instance's own results.
+//
 // Failures are told apart from outcomes: a statement that fails never reads
 // as "no accounts", "no change records" or "none free" (the engine would
 // close or fail the task for it); GetTaskInfo then answers 6 (nothing to do
 // now) and the claimed account is handed out again on the next pass.
 
+#include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,9 +91,18 @@ private:
         int failed = 0;
     };
     bool FindNextTask(bool& failed);
-    // The first claimable account of the task, claimed; empty when none.
-    std::string ClaimNextAccount(long task, bool& failed);
+    // The next claimable account of the task, claimed; empty when none.
+    // `read_batch` tells that a new batch of candidates was read for it.
+    std::string ClaimNextAccount(long task, bool& failed, bool& read_batch);
+    // The next batch of free accounts: after the last one read, or from
+    // the start with own claims first. False when none (or it failed).
+    bool ReadCandidates(long task, bool& failed);
     bool CountAccounts(long task, Counts& counts);
+    // The change records of the task, loaded unless they are loaded already.
+    int UseTaskChanges(long task);
+    // The kept figures follow a result this instance wrote.
+    void CountOwnResult(int code, long task, const std::string& account);
+    static void ShowCounts(const Counts& counts, TaskProgress& progress);
     // Takes the task row's lock inside a transaction: false when the task
     // is no longer below 1 (or the statement failed, then `failed`).
     bool LockUnfinishedTask(long task, bool& failed);
@@ -104,4 +123,18 @@ private:
     long m_loadedTask = -1;
     // The last load of change records failed (not: found none).
     bool m_changesFailed = false;
+    // The task whose records the change list holds; -1 when none.
+    long m_changesTask = -1;
+
+    // Free accounts read ahead for m_candidateTask, in the order to try.
+    long m_candidateTask = -1;
+    std::deque<std::string> m_candidates;
+    // The last account read; none: read from the start.
+    std::optional<std::string> m_readAfter;
+
+    // The figures of m_countedTask, and the account handed out last whose
+    // result is not in them yet.
+    long m_countedTask = -1;
+    Counts m_counts;
+    std::string m_uncounted;
 };

@@ -236,6 +236,74 @@ TEST_P(SqlTaskSource, TwoInstancesRacingNeverClaimAnAccountTwice) {
     EXPECT_EQ(Number("SELECT COUNT(*) FROM " + q("BatchAccount") + " WHERE " + q("Status") + " = 1", {}), 120);
 }
 
+// A task longer than one read of free accounts: every account is handed
+// out once, the figures follow each result, and an account put back to
+// waiting behind the ones already read is still handed out before the task
+// reads as done.
+TEST_P(SqlTaskSource, WorksATaskLongerThanOneReadAndFindsAccountsPutBack) {
+    constexpr int kCount = 300;
+    const long task = AddTask(BatchTaskType::Immediate, -1);
+    for (int i = 0; i < kCount; ++i) AddAccount(task, platform::format("ACC%03d", i));
+    AddLine(task, {"Zones", "Zone Name", "3", "x"});
+    std::map<std::string, int> handed_out;
+    bool put_back = false;
+    int code = 0;
+    std::string account;
+    TaskProgress progress;
+    for (int pass = 0; pass < kCount + 10; ++pass) {
+        code = Next(*source, account, progress);
+        if (code != -1 && code != 0) break;
+        ++handed_out[account];
+        const int done = static_cast<int>(handed_out.size()) - 1;
+        if (!put_back) {
+            EXPECT_EQ(progress.accessed, done) << account;
+        }
+        EXPECT_EQ(progress.accounts, kCount);
+        ASSERT_EQ(source->SetAccountStatus(1, "OK", -1, "N/A"), 1);
+        if (!put_back && done == 280) {
+            Run("UPDATE " + q("BatchAccount") + " SET " + q("Status") + " = -1, " + q("Performer") +
+                    " = 'NO' WHERE " + q("Account#") + " = ?",
+                {"ACC005"});
+            put_back = true;
+        }
+    }
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(progress.accessed, kCount);
+    EXPECT_EQ(progress.succeeded, kCount);
+    ASSERT_EQ(handed_out.size(), static_cast<std::size_t>(kCount));
+    for (const auto& [name, times] : handed_out) EXPECT_EQ(times, name == "ACC005" ? 2 : 1) << name;
+}
+
+// The change records are read once per task, yet every account of the
+// task gets all of them, and never those of another task loaded between.
+TEST_P(SqlTaskSource, EveryAccountGetsItsTasksChangeRecords) {
+    const long pending = AddTask(BatchTaskType::Pending, -1);
+    AddAccount(pending, "A");
+    AddLine(pending, {"Zones", "Zone Name", "1", "pending"});
+    const long task = ImmediateTask({"A", "B", "C"});
+    std::string account;
+    TaskProgress progress;
+    const auto changes = [&] {
+        std::string data;
+        for (CRecord change; source->GetNextChange(change) == 1;) data += change.Data + ";";
+        return data;
+    };
+    ASSERT_EQ(Next(*source, account, progress), -1);
+    EXPECT_EQ(changes(), "Front door;5551234;");
+    // The account pass loads the account's older Pending task in between.
+    ASSERT_EQ(source->LoadAccountTasks("A", 2, 1), pending);
+    EXPECT_EQ(changes(), "pending;");
+    ASSERT_EQ(source->SetAccountStatus(1, "OK", pending, "A"), 1);
+    ASSERT_EQ(source->SetAccountStatus(1, "OK", task, "A"), 1);
+    ASSERT_EQ(Next(*source, account, progress), -1);
+    EXPECT_EQ(account, "B");
+    EXPECT_EQ(changes(), "Front door;5551234;");
+    ASSERT_EQ(source->SetAccountStatus(1, "OK", -1, "N/A"), 1);
+    ASSERT_EQ(Next(*source, account, progress), -1);
+    EXPECT_EQ(account, "C");
+    EXPECT_EQ(changes(), "Front door;5551234;");
+}
+
 // Two instances finishing the same task at once: one of them finishes it.
 TEST_P(SqlTaskSource, ATaskIsFinishedOnceWhenTwoInstancesFinishIt) {
     auto first = Connect();
