@@ -64,7 +64,9 @@ int CSetStatusFields::Update() {
     }
     if (!keypad) return 0;
     keypad->UpdateStatus(TableId::Zones48, deviceIndex, caption, text);
-    if (!text.empty()) {
+    // The line names the condition without its value, so it is listed only
+    // while the condition holds: a closed zone must not read "Open".
+    if (!text.empty() && value != 0) {
         const std::uint8_t partitions = devices.GetPartitions(DeviceType::Zone, deviceIndex);
         std::string list;
         for (int bit = 0; bit < 8; ++bit)
