@@ -213,12 +213,18 @@ void CSQLEnterpriseManager::Export() {
     std::error_code ec;
     std::filesystem::create_directories(m_exportFolder, ec);
     m_lastExport = reports::ExportReport(m_sheet, m_exportFolder, choice, m_opener);
-    // A file that was not written (or not shown) is told, so that an older
-    // report of the same name is never taken for this one.
+    // A file that was not written is told, so that an older report of the
+    // same name is never taken for this one; a file that was written but
+    // that no program could show is told with where it was saved.
     std::string failures;
-    for (const reports::ExportOutcome& outcome : m_lastExport)
-        if (!outcome.written || !outcome.opened)
+    std::string not_shown;
+    for (const reports::ExportOutcome& outcome : m_lastExport) {
+        if (!outcome.written)
             failures += "\n" + outcome.file.filename().string() + ": " + outcome.error;
+        else if (!outcome.opened)
+            not_shown += "\n" + outcome.file.string() + ": " + outcome.error;
+    }
     if (!failures.empty()) m_services.messages.ShowMessageById(kExportFailedTextId, {failures});
+    if (!not_shown.empty()) m_services.messages.ShowMessageById(kExportNotShownTextId, {not_shown});
     changed.notify();
 }

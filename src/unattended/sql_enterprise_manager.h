@@ -84,6 +84,7 @@ public:
     static constexpr const char* kSection = "Advance";
     static constexpr int kRightRemove = 7;  // the right that also governs downloading
     static constexpr int kExportFailedTextId = 49380;
+    static constexpr int kExportNotShownTextId = 48932;
 
     CSQLEnterpriseManager(AppServices services, CSQLConnection& db, const CurrentOperator& current_operator,
                           ReportClock clock, std::filesystem::path export_folder, reports::FileOpener opener,

@@ -173,6 +173,26 @@ TEST_P(ReportDialog, AnExportThatCannotBeWrittenIsToldAndNotOpened) {
     EXPECT_NE(test.presenter.shown[0].caption.find("49380"), std::string::npos);
 }
 
+TEST_P(ReportDialog, AnExportNoProgramCanShowIsToldAsSavedWithItsPlace) {
+    CSQLEnterpriseManager dialog(AppServices{theMultiLang(), theService(), theService()}, db.connection(),
+                                 current_operator, ReportClock{[this] { return now; }, [] { return true; }}, exports / "",
+                                 [](const std::filesystem::path&, std::string* error) {
+                                     if (error) *error = "no program to show it was found";
+                                     return false;
+                                 },
+                                 {});
+    dialog.OnInitDialog();
+    dialog.OnRun();
+    ASSERT_EQ(dialog.LastExport().size(), 1u);
+    EXPECT_TRUE(dialog.LastExport()[0].written);
+    ASSERT_EQ(test.presenter.shown.size(), 1u);
+    const std::string& text = test.presenter.shown[0].text;
+    EXPECT_NE(text.find(dialog.LastExport()[0].file.string()), std::string::npos) << text;
+    EXPECT_TRUE(std::filesystem::exists(dialog.LastExport()[0].file));
+    EXPECT_EQ(text.find("not exported"), std::string::npos) << text;
+    EXPECT_NE(test.presenter.shown[0].caption.find("48932"), std::string::npos);
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, ReportDialog, ::testing::Values(TestServer::SQLite), ServerName);
 
 }  // namespace
