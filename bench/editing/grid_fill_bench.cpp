@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "editing/main_table.h"
+#include "bench_site.h"
 #include "harness.h"
 #include "model/field_kind.h"
 #include "model/service.h"
@@ -19,68 +20,21 @@
 #include "model/tarv_doc.h"
 #include "model/tarv_models.h"
 #include "panel/panel.h"
-#include "platform/presenter.h"
-#include "platform/test/virtual_loop.h"
-#include "shell/context_builder.h"
-#include "template_site.h"
 
 namespace {
-
-class QuietPresenter : public platform::Presenter {
-public:
-    int showMessage(const platform::MessageRequest& request) override {
-        return platform::mb::defaultAnswer(request.style);
-    }
-};
-
-class GridViews : public SiteViews {
-public:
-    bool HasTableGrid() const override { return true; }
-    void OnTableValueChanged(int, std::uint32_t) override {}
-    void CommitTableEdit() override {}
-    void FillTree() override {}
-    void FillTableTabs() override {}
-    void UpdateAllViews(int) override {}
-    void SetStatusText(const std::string&) override {}
-    void ShowPanelState(int) override {}
-};
 
 // The newer sample site with a full event log in its image, shown in a grid.
 class BenchGrid {
 public:
-    BenchGrid() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarv-bench-XXXXXX").string();
-        root = ::mkdtemp(pattern.data());
-        std::filesystem::create_directories(root / "home");
-        std::string error;
-        if (!BuildModelIntoHome(std::string(TARV_MODELS_DIR) + "/harbour64.model", root / "home", 0, error))
-            std::fprintf(stderr, "%s\n", error.c_str());
-        ContextOptions options;
-        options.loop = &loop;
-        options.presenter = &presenter;
-        options.configRoot = root / "config";
-        options.workingDirectory = root / "home";
-        context = BuildAppContext(std::move(options));
-        CTarvApp& app = context->app();
-        app.m_siteHooks.views = &views;
-        app.m_models.LoadAll(root / "home");
-        app.SetDocument(std::make_unique<CTarvDoc>());
-        document().SetModel(app.m_models.GetNext(nullptr));
-        document().NewFromTemplate();
+    BenchGrid() : site(std::string(TARV_MODELS_DIR) + "/harbour64.model") {
+        site.NewSiteFromTemplate();
         FillEventLog();
-        grid = std::make_unique<CMainTable>(loop, MainTableServicesOf(*context));
+        grid = std::make_unique<CMainTable>(site.loop, MainTableServicesOf(*site.context));
         grid->SetWindowCreated(true);
         grid->OnInitialUpdate();
     }
-    ~BenchGrid() {
-        grid.reset();
-        context->app().m_siteHooks.views = nullptr;
-        context.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
-    CTarvDoc& document() { return *context->app().GetDocument(); }
-    CPanel& panel() { return context->panel(); }
+    CTarvDoc& document() { return site.document(); }
+    CPanel& panel() { return site.context->panel(); }
     void Show(int table_id) { document().SelectTable(document().GetTableIndexById(table_id)); }
 
     // A wrapped ring of 1000 records at 0x8008.
@@ -104,11 +58,8 @@ public:
         session.LoadTablesFromImage();
     }
 
-    std::filesystem::path root;
-    platform::VirtualLoop loop;
-    QuietPresenter presenter;
-    GridViews views;
-    std::unique_ptr<AppContext> context;
+    // Declared first: the grid goes before the site.
+    bench::BenchSite site;
     std::unique_ptr<CMainTable> grid;
 };
 

@@ -17,6 +17,7 @@
 
 #include "editing/main_table.h"
 #include "editing/ui/main_table_view.h"
+#include "bench_site.h"
 #include "harness.h"
 #include "model/multi_lang.h"
 #include "model/service.h"
@@ -28,10 +29,6 @@
 #include "model/tarv_models.h"
 #include "model/ui/qt_text.h"
 #include "panel/panel.h"
-#include "platform/presenter.h"
-#include "platform/test/virtual_loop.h"
-#include "shell/context_builder.h"
-#include "template_site.h"
 
 namespace {
 
@@ -50,25 +47,6 @@ void EnsureApplication() {
     application = std::make_unique<QApplication>(argc, argv);
     bench::AtEnd([] { application.reset(); });
 }
-
-class QuietPresenter : public platform::Presenter {
-public:
-    int showMessage(const platform::MessageRequest& request) override {
-        return platform::mb::defaultAnswer(request.style);
-    }
-};
-
-class GridViews : public SiteViews {
-public:
-    bool HasTableGrid() const override { return true; }
-    void OnTableValueChanged(int, std::uint32_t) override {}
-    void CommitTableEdit() override {}
-    void FillTree() override {}
-    void FillTableTabs() override {}
-    void UpdateAllViews(int) override {}
-    void SetStatusText(const std::string&) override {}
-    void ShowPanelState(int) override {}
-};
 
 // Where a sample model keeps its event ring, and how full it is.
 struct Sample {
@@ -105,53 +83,25 @@ void FillRing(CPanel& panel, const Sample& sample) {
 // A sample site with a full event log, its grid window shown offscreen.
 class BenchView {
 public:
-    explicit BenchView(const Sample& sample) {
-        EnsureApplication();
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarv-bench-XXXXXX").string();
-        root = ::mkdtemp(pattern.data());
-        std::filesystem::create_directories(root / "home");
-        std::string error;
-        if (!BuildModelIntoHome(std::string(TARV_MODELS_DIR) + "/" + sample.model + ".model", root / "home", 0,
-                                error))
-            throw std::runtime_error(error);
-        ContextOptions options;
-        options.loop = &loop;
-        options.presenter = &presenter;
-        options.configRoot = root / "config";
-        options.workingDirectory = root / "home";
-        context = BuildAppContext(std::move(options));
-        CTarvApp& app = context->app();
-        app.m_siteHooks.views = &views;
-        app.m_models.LoadAll(root / "home");
-        app.SetDocument(std::make_unique<CTarvDoc>());
-        document().SetModel(app.m_models.GetNext(nullptr));
-        document().NewFromTemplate();
-        FillRing(context->panel(), sample);
-        controller = std::make_unique<CMainTable>(loop, MainTableServicesOf(*context));
-        view = std::make_unique<CMainTableView>(*controller, context->multiLang(), nullptr);
+    explicit BenchView(const Sample& sample)
+        : site((EnsureApplication(), std::string(TARV_MODELS_DIR) + "/" + sample.model + ".model")) {
+        site.NewSiteFromTemplate();
+        FillRing(site.context->panel(), sample);
+        controller = std::make_unique<CMainTable>(site.loop, MainTableServicesOf(*site.context));
+        view = std::make_unique<CMainTableView>(*controller, site.context->multiLang(), nullptr);
         view->resize(kWidth, kHeight);
         view->show();
         const auto& tabs = controller->Tabs();
         for (std::size_t i = 0; i < tabs.size(); ++i)
             if (tabs[i].tableId == TableId::EventLog) controller->OnTabChanged(static_cast<int>(i));
-        if (document().GetCurrentTableIndex() != document().GetTableIndexById(TableId::EventLog)) throw std::runtime_error("no event log tab");
+        if (document().GetCurrentTableIndex() != document().GetTableIndexById(TableId::EventLog))
+            throw std::runtime_error("no event log tab");
         QApplication::processEvents();
     }
-    ~BenchView() {
-        view.reset();
-        controller.reset();
-        context->app().m_siteHooks.views = nullptr;
-        context.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
-    CTarvDoc& document() { return *context->app().GetDocument(); }
+    CTarvDoc& document() { return site.document(); }
 
-    std::filesystem::path root;
-    platform::VirtualLoop loop;
-    QuietPresenter presenter;
-    GridViews views;
-    std::unique_ptr<AppContext> context;
+    // Declared first: the grid and its window go before the site.
+    bench::BenchSite site;
     std::unique_ptr<CMainTable> controller;
     std::unique_ptr<CMainTableView> view;
 };

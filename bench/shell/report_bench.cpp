@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_site.h"
 #include "harness.h"
 #include "model/field_kind.h"
 #include "model/service.h"
@@ -17,36 +18,11 @@
 #include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "model/tarv_models.h"
-#include "platform/presenter.h"
-#include "platform/test/virtual_loop.h"
 #include "platform/text.h"
-#include "shell/context_builder.h"
 #include "shell/report_document.h"
 #include "shell/site_report.h"
-#include "template_site.h"
 
 namespace {
-
-class QuietPresenter : public platform::Presenter {
-public:
-    int showMessage(const platform::MessageRequest& request) override {
-        return platform::mb::defaultAnswer(request.style);
-    }
-};
-
-// The main window's views as far as the report asks: a grid exists, so the
-// event log is decoded.
-class GridViews : public SiteViews {
-public:
-    bool HasTableGrid() const override { return true; }
-    void OnTableValueChanged(int, std::uint32_t) override {}
-    void CommitTableEdit() override {}
-    void FillTree() override {}
-    void FillTableTabs() override {}
-    void UpdateAllViews(int) override {}
-    void SetStatusText(const std::string&) override {}
-    void ShowPanelState(int) override {}
-};
 
 class FixedPitchMeasure : public report::TextMeasure {
 public:
@@ -58,39 +34,15 @@ public:
 // The largest sample site open, every table chosen for the report.
 class ReportSite {
 public:
-    ReportSite() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarv-bench-XXXXXX").string();
-        root = ::mkdtemp(pattern.data());
-        std::filesystem::create_directories(root / "home");
-        std::string error;
-        if (!BuildModelIntoHome(std::string(TARV_MODELS_DIR) + "/harbour64.model", root / "home", 0, error))
-            std::fprintf(stderr, "%s\n", error.c_str());
-        ContextOptions options;
-        options.loop = &loop;
-        options.presenter = &presenter;
-        options.configRoot = root / "config";
-        options.workingDirectory = root / "home";
-        context = BuildAppContext(std::move(options));
-        context->app().m_models.LoadAll(root / "home");
-        context->app().m_siteHooks.views = &views;
-        context->app().SetDocument(std::make_unique<CTarvDoc>());
-        Document().OnOpenDocument((root / "home" / "template" / "Harbour64.tvx").string());
+    ReportSite() : site(std::string(TARV_MODELS_DIR) + "/harbour64.model") {
+        site.context->app().SetDocument(std::make_unique<CTarvDoc>());
+        Document().OnOpenDocument((site.root / "home" / "template" / "Harbour64.tvx").string());
         for (int index = 0; index < Document().GetTableCount(); ++index)
             theService().WriteSetting("Report", std::to_string(Document().GetTable(index)->GetId()), "1");
     }
-    ~ReportSite() {
-        context->app().m_siteHooks = SiteHooks();
-        context.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
-    CTarvDoc& Document() { return *context->app().GetDocument(); }
+    CTarvDoc& Document() { return site.document(); }
 
-    std::filesystem::path root;
-    platform::VirtualLoop loop;
-    QuietPresenter presenter;
-    GridViews views;
-    std::unique_ptr<AppContext> context;
+    bench::BenchSite site;
 };
 
 void BM_BuildReportOfLargestSite(benchmark::State& state) {
