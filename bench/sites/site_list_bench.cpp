@@ -26,6 +26,7 @@
 #include <random>
 #include <string>
 
+#include "bench_pg_schema.h"
 #include "harness.h"
 #include "model/byte_stream.h"
 #include "model/tarv_app.h"
@@ -127,23 +128,10 @@ private:
 
         sqlite = "Driver=SQLite3;Database=" + (m_root / "sites.db").string() + ";Timeout=5000;";
         if (!FillDatabase(sqlite)) return;
-        if (const char* base = std::getenv("TARV_TEST_PG"); base && *base) {
-            odbc::Connection admin;
-            std::random_device random;
-            m_schema = "bench" + std::to_string(::getpid()) + "_" + std::to_string(random() % 100000);
-            if (admin.open(base) && admin.execute("CREATE SCHEMA " + m_schema)) {
-                auto items = odbc::ConnectionString::parse(base);
-                items.set("ConnSettings", "SET search_path TO " + m_schema);
-                postgres = items.text();
-                if (!FillDatabase(postgres)) postgres.clear();
-            }
-        }
+        postgres = m_pgSchema.Create();
+        if (!postgres.empty() && !FillDatabase(postgres)) postgres.clear();
     }
     ~SitesBench() {
-        if (!m_schema.empty()) {
-            odbc::Connection admin;
-            if (admin.open(std::getenv("TARV_TEST_PG"))) admin.execute("DROP SCHEMA " + m_schema + " CASCADE");
-        }
         m_context.reset();
         std::error_code ignored;
         fs::remove_all(m_root, ignored);
@@ -186,11 +174,11 @@ private:
         return link.commit();
     }
 
+    bench::BenchPgSchema m_pgSchema;  // dropped last, after the context
     fs::path m_root;
     platform::VirtualLoop m_loop;
     QuietPresenter m_presenter;
     std::unique_ptr<AppContext> m_context;
-    std::string m_schema;
 };
 
 bool Ready(benchmark::State& state) {

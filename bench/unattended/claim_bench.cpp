@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_pg_schema.h"
 #include "harness.h"
 #include "platform/odbc/connection.h"
 #include "platform/odbc/connection_string.h"
@@ -100,23 +101,10 @@ private:
         m_context = BuildAppContext(std::move(options));
         m_sqlite = "Driver=SQLite3;Database=" + (m_root / "claims.db").string() + ";Timeout=5000;";
         if (!Fill(0)) return;
-        if (const char* base = std::getenv("TARV_TEST_PG"); base && *base) {
-            odbc::Connection admin;
-            std::random_device random;
-            m_schema = "bench" + std::to_string(::getpid()) + "_" + std::to_string(random() % 100000);
-            if (admin.open(base) && admin.execute("CREATE SCHEMA " + m_schema)) {
-                auto items = odbc::ConnectionString::parse(base);
-                items.set("ConnSettings", "SET search_path TO " + m_schema);
-                m_postgres = items.text();
-                if (!Fill(1)) m_postgres.clear();
-            }
-        }
+        m_postgres = m_pgSchema.Create();
+        if (!m_postgres.empty() && !Fill(1)) m_postgres.clear();
     }
     ~ClaimBench() {
-        if (!m_schema.empty()) {
-            odbc::Connection admin;
-            if (admin.open(std::getenv("TARV_TEST_PG"))) admin.execute("DROP SCHEMA " + m_schema + " CASCADE");
-        }
         m_context.reset();
         std::error_code ignored;
         fs::remove_all(m_root, ignored);
@@ -146,11 +134,11 @@ private:
         return link.commit();
     }
 
+    bench::BenchPgSchema m_pgSchema;  // dropped last, after the context
     fs::path m_root;
     platform::VirtualLoop m_loop;
     QuietPresenter m_presenter;
     std::unique_ptr<AppContext> m_context;
-    std::string m_schema;
     std::string m_sqlite;
     std::string m_postgres;
     long m_task[2] = {-1, -1};

@@ -16,6 +16,7 @@
 #include <random>
 #include <string>
 
+#include "bench_pg_schema.h"
 #include "model/texts.h"
 #include "platform/odbc/connection.h"
 #include "platform/odbc/connection_string.h"
@@ -79,23 +80,10 @@ private:
         m_context = BuildAppContext(std::move(options));
         sqlite = "Driver=SQLite3;Database=" + (m_root / "reports.db").string() + ";Timeout=5000;";
         if (!Fill(sqlite)) return;
-        if (const char* base = std::getenv("TARV_TEST_PG"); base && *base) {
-            odbc::Connection admin;
-            std::random_device random;
-            m_schema = "bench" + std::to_string(::getpid()) + "_" + std::to_string(random() % 100000);
-            if (admin.open(base) && admin.execute("CREATE SCHEMA " + m_schema)) {
-                auto items = odbc::ConnectionString::parse(base);
-                items.set("ConnSettings", "SET search_path TO " + m_schema);
-                postgres = items.text();
-                if (!Fill(postgres)) postgres.clear();
-            }
-        }
+        postgres = m_pgSchema.Create();
+        if (!postgres.empty() && !Fill(postgres)) postgres.clear();
     }
     ~PeriodicBench() {
-        if (!m_schema.empty()) {
-            odbc::Connection admin;
-            if (admin.open(std::getenv("TARV_TEST_PG"))) admin.execute("DROP SCHEMA " + m_schema + " CASCADE");
-        }
         m_context.reset();
         std::error_code ignored;
         fs::remove_all(m_root, ignored);
@@ -125,11 +113,11 @@ private:
         return link.commit();
     }
 
+    bench::BenchPgSchema m_pgSchema;  // dropped last, after the context
     fs::path m_root;
     platform::VirtualLoop m_loop;
     QuietPresenter m_presenter;
     std::unique_ptr<AppContext> m_context;
-    std::string m_schema;
 };
 
 // The report's query, prepared and read to the end with SQLGetData: what
