@@ -8,6 +8,7 @@
 
 #include "link/com_dlg.h"
 #include "link/dbg_comm_monitor.h"
+#include "model/document_lookups.h"
 #include "model/field_kind.h"
 #include "model/service.h"
 #include "model/table_def.h"
@@ -308,4 +309,29 @@ TEST(MainWindow, AccountDataForDownloadOpensOverTheProgramsDatabase) {
     EXPECT_EQ(listed, 1);
     EXPECT_TRUE(frame.PendingDownloadData()) << "Cancel keeps the mark";
     panel.SetSessionFlags(0);
+}
+
+// The untitled site the program starts with is the model's template site, as
+// File New gives it later: the template's stored values are kept.
+TEST(MainWindow, TheFirstUntitledSiteHoldsTheTemplatesValues) {
+    testApplication();
+    TempFolder folder;
+    BuildHome(folder);
+    ContextOptions options = OptionsIn(folder);
+    DialogDriver notes({});  // closes the note that no link is set yet
+    auto program = StartTarv(options, {.askLogin = false});
+    CTarvDoc* document = program->context->app().GetDocument();
+    ASSERT_NE(document, nullptr);
+    const struct {
+        int table;
+        const char* column;
+        const char* value;
+    } kept[] = {{3, "Installer code", "9999"}, {3, "Master code", "1111"}, {1, "Exit delay", "045"}};
+    for (const auto& cell : kept) {
+        const CTableDef* table = document->GetTableById(cell.table);
+        ASSERT_NE(table, nullptr) << cell.table;
+        int column = -1;
+        ASSERT_TRUE(FindColumnByName(table, column, cell.column)) << cell.column;
+        EXPECT_EQ(table->GetValue(0, column), cell.value) << cell.column;
+    }
 }

@@ -129,7 +129,6 @@ bool QtStartupWindows::CreateMainWindow() {
     // The program starts with a new, untitled site of the last working model.
     app.SetDocument(std::make_unique<CTarvDoc>());
     app.GetDocument()->OnNewDocument();
-    app.GetDocument()->SetupModel(true);
     program->frame = std::make_unique<CMainFrame>(program->loop, MainFrameServicesOf(*program->context));
     program->mainFrame = std::make_unique<CMainFrameView>(*program->frame, WindowServicesOf(*program->context));
     program->presenter.setOwner(program->mainFrame.get());
