@@ -41,6 +41,14 @@ int CADMFileDB::RefuseOpen(int line, int text_id, const char* text) {
     return 0;
 }
 
+// The operator must know which file: the name given may be relative to the
+// start folder.
+int CADMFileDB::RefuseFile(const fs::path& file, int text_id, const char* text) {
+    RefuseOpen(0, text_id, text);
+    m_openError += ": " + file.string();
+    return 0;
+}
+
 int CADMFileDB::Open(const std::string& source, int /*unused*/) {
     Close();
     m_openError.clear();
@@ -51,9 +59,10 @@ int CADMFileDB::Open(const std::string& source, int /*unused*/) {
 
     std::error_code ec;
     const auto size = fs::file_size(task_path, ec);
-    if (!ec && size > kTaskFileLimit) return RefuseOpen(0, t::kTaskFileTooLarge, "the task file is larger than 1 MB");
+    if (!ec && size > kTaskFileLimit)
+        return RefuseFile(task_path, t::kTaskFileTooLarge, "the task file is larger than 1 MB");
     const auto bytes = platform::readFile(task_path, kTaskFileLimit);
-    if (!bytes) return RefuseOpen(0, t::kTaskFileUnreadable, "the task file cannot be read");
+    if (!bytes) return RefuseFile(task_path, t::kTaskFileUnreadable, "the task file cannot be read");
     TaskFileProblem problem;
     auto content = ReadTaskFile(*bytes, m_codePage, &problem);
     if (!content) return RefuseOpen(problem.line, problem.textId, problem.text);
@@ -72,7 +81,7 @@ int CADMFileDB::Open(const std::string& source, int /*unused*/) {
     // The download code is in the name: only its owner may see the file.
     const fs::path result_path = FromStart(m_startFolder, result_name);
     if (!m_resultFile.Create(result_path, parsed.hasTokens, nullptr))
-        return RefuseOpen(0, t::kResultFileNotCreated, "the result file cannot be created");
+        return RefuseFile(result_path, t::kResultFileNotCreated, "the result file cannot be created");
 
     m_resultFileName = result_name.string();
     m_resultPath = result_path;

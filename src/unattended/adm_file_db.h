@@ -51,6 +51,7 @@ public:
 
 private:
     int RefuseOpen(int line, int text_id, const char* text);
+    int RefuseFile(const std::filesystem::path& file, int text_id, const char* text);
     void RefuseLine(int code);
 
     const Texts& m_texts;

@@ -209,7 +209,7 @@ TEST_F(CommandLineDownload, ARunThatCannotWorkOrIsNotAllowedSaysWhy) {
     // A task file that is not there.
     result = Run({(work / "missing.txt").string()});
     EXPECT_EQ(result.exitStatus, 1) << result.Describe();
-    ExpectOneLine(result, "the task file cannot be read");
+    ExpectOneLine(result, "the task file cannot be read: " + (work / "missing.txt").string());
 
     // The profile does not allow a command line.
     WriteProfile("/dev/null", false);

@@ -153,7 +153,7 @@ TEST_F(TaskFileSource, TokensNameAPrivateResultFile) {
 
 // Open refuses a damaged file, or tokens that would lead the result file
 // elsewhere, before anything is dialled: no result file is made, and the
-// reason names the line.
+// reason names the line or the file.
 TEST_F(TaskFileSource, ARefusedOpenMakesNoResultFileAndSaysWhy) {
     struct Refusal {
         std::string bytes;
@@ -164,12 +164,13 @@ TEST_F(TaskFileSource, ARefusedOpenMakesNoResultFileAndSaysWhy) {
         {"7\n1234\n555\n", "task.txt", "line 4: the header ends before its four lines"},
         {"V7\n1234\n555\nresult.txt\n", "task.txt", "line 1: the file version is not a number"},
         {"7\n1234\n555\nresult.txt\nZones|Name|3|a\0\n"s, "task.txt", "line 5: the task file holds a NUL byte"},
-        {"7\n1234\n555\nresult.txt\n", "missing.txt", "the task file cannot be read"},
+        {"7\n1234\n555\nresult.txt\n", "missing.txt", "the task file cannot be read: " + (folder / "missing.txt").string()},
         {"7\n1234\n555\nresult.txt\n", "task.txt 555 ../1234",
          "the phone number or download code holds \"/\" or \"..\""},
         {"7\n1234\n555\nresult.txt\n", "task.txt a/b 1234", "the phone number or download code holds \"/\" or \"..\""},
         {"7\n1234\n555\nout/..\n", "task.txt 555 1234", "the result file name has no file name part"},
-        {"7\n1234\n555\nno/such/folder/result.txt\n", "task.txt", "the result file cannot be created"},
+        {"7\n1234\n555\nno/such/folder/result.txt\n", "task.txt",
+         "the result file cannot be created: " + (folder / "no/such/folder/result.txt").string()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source + ": " + c.reason);
