@@ -33,7 +33,9 @@ public:
     FactoryMemoryTools(CPanel& panel, UserMessages& messages, platform::Presenter& presenter,
                        TransferProgress* progress);
 
-    // One past the last address the panel's protocol reaches.
+    // One past the last address of the panel memory the session reads and
+    // keeps: the protocol's address limit (0xFFFF, or 0x1FFFF from
+    // generation 3), never beyond the image.
     std::uint32_t MemoryEnd() const;
     bool IsLoggedIn() const;
 
