@@ -119,7 +119,11 @@ FactoryMemoryTools::DownloadResult FactoryMemoryTools::DownloadHexFile(const std
         return result;
     }
     HexFileReader reader(file_name, m_presenter);
-    reader.LimitToMemory(MemoryEnd());
+    // A file of the whole memory that runs up to and including the limit
+    // (as earlier versions saved it) is taken; the byte at the limit,
+    // which the session never reads or keeps, is not sent.
+    const std::uint32_t end = MemoryEnd();
+    reader.LimitToMemory(static_cast<std::uint64_t>(end) + 1);
     result.read = reader.Open();
     if (!result.read) {
         Tell("error during open file\n" + result.read.Describe());
@@ -131,7 +135,10 @@ FactoryMemoryTools::DownloadResult FactoryMemoryTools::DownloadHexFile(const std
     for (; index < kMaxDownloadRecords; ++index) {
         const HexRecord* record = reader.ReadRecord(static_cast<std::size_t>(index));
         if (!record) break;
-        if (SendBlock(record->bytes, record->address)) {
+        const std::span<const std::uint8_t> bytes(record->bytes);
+        const std::size_t inside =
+            record->address < end ? std::min<std::size_t>(bytes.size(), end - record->address) : 0;
+        if (SendBlock(bytes.first(inside), record->address)) {
             ++result.sent;
             StepProgress(16);
             if (CancelRequested()) {

@@ -62,8 +62,9 @@ public:
         bool connected = true;
     };
     // Checks the whole file first (shape, checksums, record types, data
-    // inside the memory) and writes nothing when it is refused; then sends
-    // its records, at most kMaxDownloadRecords, until Cancel.
+    // inside the memory; a byte at the limit itself is taken but not sent)
+    // and writes nothing when it is refused; then sends its records, at
+    // most kMaxDownloadRecords, until Cancel.
     DownloadResult DownloadHexFile(const std::string& file_name);
 
     struct ResetResult {

@@ -138,10 +138,12 @@ TEST_F(FactoryMemoryToolsTest, TheResetWritesEachAddressOnceAndNeverPastTheEnd) 
     EXPECT_FALSE(ShownText("faled to send"));
 }
 
-// The tools and the session agree on where the memory ends: a HEX file
-// with data at the protocol's limit is refused before anything is written
-// (an older panel took the first 15 bytes of such a record, then failed),
-// and the image saved as HEX holds no byte there.
+// The tools and the session agree on where the memory ends. A HEX record
+// that runs up to the protocol's limit (a file of the whole memory as
+// earlier versions saved it) is written up to the end, without the byte at
+// the limit: an older panel took the first 15 bytes of it, then failed;
+// a newer one was written past the end. The image saved as HEX holds no
+// byte there.
 void FactoryMemoryToolsTest::ExpectToolsStopAtTheSessionsEnd(const char* preset, int generation, std::uint32_t limit) {
     StartPanel(preset);
     site.test.context().app().panelProtocolVersion = generation;
@@ -153,9 +155,12 @@ void FactoryMemoryToolsTest::ExpectToolsStopAtTheSessionsEnd(const char* preset,
     ASSERT_TRUE(writer.WriteData(Pattern(16, 4), limit - 15));
     ASSERT_TRUE(writer.Close());
     const auto result = tools.DownloadHexFile(writer.FileName());
-    EXPECT_FALSE(result.read.ok());
-    EXPECT_EQ(result.sent, 0);
-    EXPECT_TRUE(panel->memory().writes().empty());
+    EXPECT_TRUE(result.read.ok());
+    EXPECT_EQ(result.sent, 1);
+    EXPECT_EQ(result.failures, 0);
+    for (const auto& write : panel->memory().writes()) EXPECT_LE(write.address + write.bytes.size(), limit);
+    const std::vector<std::uint8_t> inside = Pattern(15, 4);
+    EXPECT_EQ(PanelRange(limit - 15, 15), inside);
 
     const std::string saved = (folder / "image.hex").string();
     ASSERT_TRUE(tools.SaveImageAsHex(saved));
