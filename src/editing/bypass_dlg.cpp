@@ -74,7 +74,9 @@ void CBypassDlg::FillZoneBoxes() {
             box.label += "(" + m_layer.GetZoneTypeName(m_layer.GetZoneType(j)) + ")";
         else if (IsFireZone(j))
             box.label += "(" + fire + ")";
-        box.checked = m_layer.IsZoneBypassed(j);
+        // What the panel holds: an older panel's last status reading tells
+        // it as well as a newer panel's device data.
+        box.checked = m_layer.IsZoneHeldBypassed(j);
     }
     changed.notify();
 }

@@ -24,7 +24,9 @@ FactoryMemoryTools::FactoryMemoryTools(CPanel& panel, UserMessages& messages, pl
     : m_panel(panel), m_messages(messages), m_presenter(presenter), m_progress(progress) {}
 
 std::uint32_t FactoryMemoryTools::MemoryEnd() const {
-    const std::uint64_t end = static_cast<std::uint64_t>(ProtocolAddressLimit()) + 1;
+    // The session keeps and reads the panel's bytes below the protocol's
+    // address limit only; the tools stop where it does.
+    const std::uint64_t end = ProtocolAddressLimit();
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(end, m_panel.Image().Size()));
 }
 
@@ -102,10 +104,9 @@ bool FactoryMemoryTools::UploadWholeMemory(const std::string& file_name) {
         return false;
     }
     // The file holds what was read or nothing at all: address 0 is never
-    // read through a message, and the read reaches the panel's last
-    // address but not past it.
-    const std::uint32_t end = MemoryEnd() - 1;
-    if (!m_panel.UploadRange(1, end - 1, "")) return false;
+    // read through a message.
+    const std::uint32_t end = MemoryEnd();
+    if (end <= 1 || !m_panel.UploadRange(1, end - 1, "")) return false;
     m_panel.CloseProgress();
     return SaveImageRange(file_name, 1, end);
 }
@@ -118,7 +119,11 @@ FactoryMemoryTools::DownloadResult FactoryMemoryTools::DownloadHexFile(const std
         return result;
     }
     HexFileReader reader(file_name, m_presenter);
-    reader.LimitToMemory(MemoryEnd());
+    // A file of the whole memory that runs up to and including the limit
+    // (as earlier versions saved it) is taken; the byte at the limit,
+    // which the session never reads or keeps, is not sent.
+    const std::uint32_t end = MemoryEnd();
+    reader.LimitToMemory(static_cast<std::uint64_t>(end) + 1);
     result.read = reader.Open();
     if (!result.read) {
         Tell("error during open file\n" + result.read.Describe());
@@ -130,7 +135,10 @@ FactoryMemoryTools::DownloadResult FactoryMemoryTools::DownloadHexFile(const std
     for (; index < kMaxDownloadRecords; ++index) {
         const HexRecord* record = reader.ReadRecord(static_cast<std::size_t>(index));
         if (!record) break;
-        if (SendBlock(record->bytes, record->address)) {
+        const std::span<const std::uint8_t> bytes(record->bytes);
+        const std::size_t inside =
+            record->address < end ? std::min<std::size_t>(bytes.size(), end - record->address) : 0;
+        if (SendBlock(bytes.first(inside), record->address)) {
             ++result.sent;
             StepProgress(16);
             if (CancelRequested()) {

@@ -33,7 +33,9 @@ public:
     FactoryMemoryTools(CPanel& panel, UserMessages& messages, platform::Presenter& presenter,
                        TransferProgress* progress);
 
-    // One past the last address the panel's protocol reaches.
+    // One past the last address of the panel memory the session reads and
+    // keeps: the protocol's address limit (0xFFFF, or 0x1FFFF from
+    // generation 3), never beyond the image.
     std::uint32_t MemoryEnd() const;
     bool IsLoggedIn() const;
 
@@ -60,8 +62,9 @@ public:
         bool connected = true;
     };
     // Checks the whole file first (shape, checksums, record types, data
-    // inside the memory) and writes nothing when it is refused; then sends
-    // its records, at most kMaxDownloadRecords, until Cancel.
+    // inside the memory; a byte at the limit itself is taken but not sent)
+    // and writes nothing when it is refused; then sends its records, at
+    // most kMaxDownloadRecords, until Cancel.
     DownloadResult DownloadHexFile(const std::string& file_name);
 
     struct ResetResult {

@@ -38,14 +38,16 @@ void CZoneNameUpdateDLg::OnInitDialog() {
     const CTarvDoc* document = m_app.GetDocument();
     const CTarvModel* model = document ? document->GetModel() : nullptr;
     if (!model) return;
-    const CTableDef* names = nullptr;
-    if (model->type < 7) {
-        names = document->GetTableById(TableId::ZoneNames);
-    } else {
+    const CTableDef* names = NamesTableForSend();
+    if (names && model->type >= 7) {
+        // A shown zone-settings table (or table 11) lends its names only
+        // when its column 2 is the list Send replaces entries of: a table
+        // of that kind with other columns (the zones' own table, a group)
+        // would offer nothing, or the wrong names.
         const CTableDef* current = CurrentTable(*document);
-        names = current && (current->GetKind() == kDeviceSettingsKind || current->GetId() == TableId::Schedule11)
-                    ? current
-                    : document->GetTableById(TableId::ZoneSettings35);
+        if (current && (current->GetKind() == kDeviceSettingsKind || current->GetId() == TableId::Schedule11) &&
+            current->GetOptionCount(kNameColumn) == names->GetOptionCount(kNameColumn))
+            names = current;
     }
     const int count = names ? names->GetOptionCount(kNameColumn) : 0;
     if (count < kFreeNames) return;

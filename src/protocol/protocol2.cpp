@@ -86,6 +86,14 @@ bool CProtocol2::IsZoneBypassed(int zone) const {
     return devices && devices->IsZoneBypassed(static_cast<std::uint16_t>(zone));
 }
 
+bool CProtocol2::IsZoneHeldBypassed(int zone) const {
+    if (NewerProtocol()) return IsZoneBypassed(zone);
+    zone = ZoneByte(zone);
+    if (zone >= GetZoneCount()) return false;
+    const auto byte = static_cast<std::size_t>(zone / 8);
+    return byte < sizeof m_status.bypassed && (m_status.bypassed[byte] >> (zone % 8)) & 1;
+}
+
 int CProtocol2::GetZoneType(int zone) const {
     zone = ZoneByte(zone);
     if (zone >= GetZoneCount() || static_cast<std::size_t>(zone) >= m_zoneTypeIndex.size()) return 0xFF;

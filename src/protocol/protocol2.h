@@ -84,7 +84,12 @@ public:
     // otherwise the permission stays as it was.
     void SetBypassByPartitions(const std::vector<std::uint8_t>& states);
     bool IsZoneEnrolled(int zone) const;
+    // Newer panels only: whether the device data lists the zone bypassed.
     bool IsZoneBypassed(int zone) const;
+    // Whether the panel holds the zone bypassed as far as it has told:
+    // newer panels through the device data, older ones in the bypassed
+    // bitmap of the last status reading.
+    bool IsZoneHeldBypassed(int zone) const;
     // 0xFF for a zone beyond the zone count or beyond the zone-type list.
     int GetZoneType(int zone) const;
     std::string GetZoneName(int zone) const;

@@ -37,6 +37,7 @@ protected:
             if (panel->memory().writes().size() >= writes) session.Transfers().RequestAbortDownload();
         });
     }
+    void ExpectToolsStopAtTheSessionsEnd(const char* preset, int generation, std::uint32_t limit);
 };
 
 TEST_F(FactoryMemoryToolsTest, SendBlockCutsIntoMessagesOf172Bytes) {
@@ -118,20 +119,65 @@ TEST_F(FactoryMemoryToolsTest, AHexDownloadStopsOnCancel) {
     EXPECT_FALSE(ShownText("End Download Hex File"));
 }
 
-// The reset fills the memory above 0x10000 once, and stops at its end.
+// The reset fills the memory above 0x10000 once and stops where the
+// session's memory ends (below the protocol's address limit): on a panel
+// whose memory ends there too, no block runs past it and none fails.
 TEST_F(FactoryMemoryToolsTest, TheResetWritesEachAddressOnceAndNeverPastTheEnd) {
-    StartNewerPanel();
+    StartNewerPanel(0x1FFFF);
     panel->memory().clearWrites();
     const auto result = tools.ResetMemory(0x5A);
     EXPECT_EQ(result.failures, 0);
     EXPECT_FALSE(result.cancelled);
     EXPECT_EQ(result.first, 0x10001u);
-    EXPECT_EQ(result.end, 0x20000u);
-    const std::vector<int> counts = WriteCounts(0x10001, 0x20000);
+    EXPECT_EQ(result.end, 0x1FFFFu);
+    const std::vector<int> counts = WriteCounts(0x10001, 0x1FFFF);
     EXPECT_EQ(std::count(counts.begin(), counts.end(), 1), static_cast<long>(counts.size()));
-    for (const auto& write : panel->memory().writes()) EXPECT_LE(write.address + write.bytes.size(), 0x20000u);
-    EXPECT_EQ(PanelRange(0x1FFFF, 1)[0], 0x5A);
+    for (const auto& write : panel->memory().writes()) EXPECT_LE(write.address + write.bytes.size(), 0x1FFFFu);
+    EXPECT_EQ(PanelRange(0x1FFFE, 1)[0], 0x5A);
     EXPECT_EQ(PanelRange(0x10001, 1)[0], 0x5A);
+    EXPECT_FALSE(ShownText("faled to send"));
+}
+
+// The tools and the session agree on where the memory ends. A HEX record
+// that runs up to the protocol's limit (a file of the whole memory as
+// earlier versions saved it) is written up to the end, without the byte at
+// the limit: an older panel took the first 15 bytes of it, then failed;
+// a newer one was written past the end. The image saved as HEX holds no
+// byte there.
+void FactoryMemoryToolsTest::ExpectToolsStopAtTheSessionsEnd(const char* preset, int generation, std::uint32_t limit) {
+    StartPanel(preset);
+    site.test.context().app().panelProtocolVersion = generation;
+    ASSERT_TRUE(LogIn());
+    EXPECT_EQ(tools.MemoryEnd(), limit);
+    panel->memory().clearWrites();
+    HexFileWriter writer((folder / "edge.hex").string());
+    ASSERT_TRUE(writer.Open());
+    ASSERT_TRUE(writer.WriteData(Pattern(16, 4), limit - 15));
+    ASSERT_TRUE(writer.Close());
+    const auto result = tools.DownloadHexFile(writer.FileName());
+    EXPECT_TRUE(result.read.ok());
+    EXPECT_EQ(result.sent, 1);
+    EXPECT_EQ(result.failures, 0);
+    for (const auto& write : panel->memory().writes()) EXPECT_LE(write.address + write.bytes.size(), limit);
+    const std::vector<std::uint8_t> inside = Pattern(15, 4);
+    EXPECT_EQ(PanelRange(limit - 15, 15), inside);
+
+    const std::string saved = (folder / "image.hex").string();
+    ASSERT_TRUE(tools.SaveImageAsHex(saved));
+    HexFileReader reader(saved, site.test.presenter);
+    ASSERT_TRUE(reader.Open().ok());
+    std::uint32_t end = 0;
+    for (const HexRecord& record : reader.Records())
+        end = std::max(end, record.address + static_cast<std::uint32_t>(record.bytes.size()));
+    EXPECT_EQ(end, limit);
+}
+
+TEST_F(FactoryMemoryToolsTest, TheToolsStopWhereTheSessionsMemoryEndsOnAnOlderPanel) {
+    ExpectToolsStopAtTheSessionsEnd("classic30", 2, 0xFFFF);
+}
+
+TEST_F(FactoryMemoryToolsTest, TheToolsStopWhereTheSessionsMemoryEndsOnANewerPanel) {
+    ExpectToolsStopAtTheSessionsEnd("harbour64", 3, 0x1FFFF);
 }
 
 TEST_F(FactoryMemoryToolsTest, TheResetStopsOnCancel) {

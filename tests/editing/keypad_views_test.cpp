@@ -74,12 +74,14 @@ TEST_F(KeypadViews, TheKeypadShowsTheLcdTheEventsAndTheButtonsByState) {
 }
 
 TEST_F(KeypadViews, TheBypassDialogShowsItsZonesAndSendsAClickedOne) {
+    p.panel->messageLayer().data().zones[3].bypassed = true;  // the panel holds zone 4 bypassed
     p.OpenKeypad();
     ASSERT_EQ(p.layer.ReadPanelStatus(-3), 1);
     CBypassDlg bypass(p.session, p.layer, App(), p.loop, Services().texts, Services().messages);
     CBypassDlgView view(bypass, Services().texts);
     view.show();
     EXPECT_EQ(view.windowTitle(), "Bypass Operation");
+    EXPECT_TRUE(Find<QCheckBox>(view, "zone04")->isChecked());
     auto* zone3 = Find<QCheckBox>(view, "zone03");
     EXPECT_TRUE(zone3->isEnabled());
     EXPECT_EQ(zone3->text().toStdString(), bypass.Boxes()[2].label);

@@ -221,4 +221,55 @@ TEST_F(ZoneNames, TheMenuCommandRunsTheDialogOverTheOpenSite) {
     EXPECT_EQ(Names().GetOptionText(2, 6), "Den");
 }
 
+// The sample models: the list offers the last five location names of the
+// zone-name lists, whatever table the grid shows. On the newer model the
+// zones' own table and the zones' group are of the zone-settings kind too,
+// but their column 2 is no name list: they used to leave the list empty.
+class ZoneNamesOnSampleModels : public SessionFixture {
+protected:
+    CZoneNameUpdateDLg Make() {
+        CZoneNameUpdateDLg dialog(session, site.test.context().app(), site.test.context().service(),
+                                  site.test.context().service(), [](const std::string&) {});
+        dialog.OnInitDialog();
+        return dialog;
+    }
+    void ExpectTheFreeNamesWhateverTableIsShown() {
+        const std::vector<std::string> free = {"Custom 1", "Custom 2", "Custom 3", "Custom 4", "Custom 5"};
+        for (int t = 0; t < site.Document().GetTableCount(); ++t) {
+            const CTableDef& table = *site.Document().GetTable(t);
+            SCOPED_TRACE(table.GetName());
+            ShowTable(table.GetId());
+            EXPECT_EQ(Make().Entries(), free);
+        }
+    }
+    std::string Option(int table_id, int option) {
+        return site.Document().GetTableById(table_id)->GetOptionText(2, option);
+    }
+};
+
+TEST_F(ZoneNamesOnSampleModels, AnOlderModelOffersItsFreeNames) {
+    StartPanel("classic30");
+    ExpectTheFreeNamesWhateverTableIsShown();
+}
+
+TEST_F(ZoneNamesOnSampleModels, ANewerModelOffersItsFreeNamesAndSendsOneWithTheZonesTableShown) {
+    StartPanel("harbour64");
+    ExpectTheFreeNamesWhateverTableIsShown();
+
+    ASSERT_TRUE(LogIn());
+    site.test.context().app().panelProtocolVersion = 3;
+    ShowTable(TableId::Zones);
+    CZoneNameUpdateDLg dialog = Make();
+    ASSERT_EQ(dialog.Entries().size(), 5u);
+    dialog.OnSelectEntry(1);
+    dialog.newName = "Den";
+    EXPECT_TRUE(dialog.OnSend());
+    // 31 names: n = 31 + 1, option 27.
+    EXPECT_EQ(PanelRange(6320 + 16 * 32, 16), Padded("Den"));
+    EXPECT_EQ(Option(TableId::ZoneSettings35, 27), "Den");
+    EXPECT_EQ(Option(TableId::ZoneNames, 27), "Den");
+    EXPECT_EQ(Option(TableId::Schedule11, 27), "Den");
+    EXPECT_EQ(dialog.Entries()[1], "Den");
+}
+
 }  // namespace

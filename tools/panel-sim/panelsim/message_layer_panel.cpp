@@ -111,7 +111,7 @@ void MessageLayerPanel::handleArming(std::span<const std::uint8_t> frame) {
     const std::uint8_t mask = partitions ? frame[7] : 0;
     for (std::size_t p = 0; p < 3; ++p)
         if (mask == 0 ? (p == 0 || partitions) : ((mask >> p) & 1)) data_.partitionArmStates[p] = state;
-    syncEnrollment();
+    syncArming();
     acknowledge();
 }
 
@@ -131,11 +131,26 @@ void MessageLayerPanel::handleBypass(std::span<const std::uint8_t> frame) {
         if ((frame[4 + byte] >> (i % 8)) & 1) bypassed = true;
         if ((frame[8 + byte] >> (i % 8)) & 1) bypassed = false;
     }
-    syncEnrollment();
+    syncBypasses();
+    syncArming();
     acknowledge();
 }
 
-void MessageLayerPanel::syncEnrollment() {
+void MessageLayerPanel::setEnrollmentData(EnrollmentPanelData* data) {
+    enrollment_ = data;
+    syncBypasses();
+}
+
+void MessageLayerPanel::takeEnrollmentBypasses() {
+    if (!enrollment_) return;
+    for (const auto& [id, device] : enrollment_->devices) {
+        const auto bypass = device.status.find(25);
+        if (id.type == kZone && id.index < kLayerZones && bypass != device.status.end())
+            data_.zones[id.index].bypassed = bypass->second != 0;
+    }
+}
+
+void MessageLayerPanel::syncArming() {
     if (!enrollment_) return;
     const bool partitions = data_.partitionOptions & 1;
     for (std::size_t p = 0; p < 3; ++p) {
@@ -144,6 +159,10 @@ void MessageLayerPanel::syncEnrollment() {
         enrollment_->panel_status[17 + 4 * p] =
             static_cast<std::uint8_t>((in_use ? 0x80 : 0) | (data_.ready() ? 0x01 : 0));
     }
+}
+
+void MessageLayerPanel::syncBypasses() {
+    if (!enrollment_) return;
     for (auto& [id, device] : enrollment_->devices)
         if (id.type == kZone && id.index < kLayerZones) device.status[25] = data_.zones[id.index].bypassed ? 1 : 0;
 }

@@ -36,8 +36,12 @@ public:
     static bool isTaggedFrame(std::span<const std::uint8_t> frame);
 
     MessageLayerData& data() { return data_; }
-    // A newer panel also keeps its arming and bypasses in its enrollment data.
-    void setEnrollmentData(EnrollmentPanelData* data) { enrollment_ = data; }
+    // A newer panel also keeps its arming and bypasses in its enrollment
+    // data; from here on the zones' bypasses there are the ones this layer
+    // holds, so both sides report the same panel.
+    void setEnrollmentData(EnrollmentPanelData* data);
+    // The zones' bypasses as the enrollment commands left them.
+    void takeEnrollmentBypasses();
 
     // Frames of the panel's own accord: up to four (source, event) pairs,
     // and a single status page 4 naming an alarm of a zone.
@@ -63,7 +67,8 @@ private:
     void sendDateTime();
     Bytes statusPage(int page) const;
     std::uint8_t systemStatus() const;
-    void syncEnrollment();
+    void syncArming();
+    void syncBypasses();
 
     PanelConfig& config_;
     const PanelClock& clock_;

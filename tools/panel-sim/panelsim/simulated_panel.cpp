@@ -239,7 +239,10 @@ void SimulatedPanel::handleTagged(const Bytes& frame) {
     // Our enrollment format goes to the newer panel's enrollment side; an
     // older panel takes no frame of it.
     if (frame[1] == 0xB0 && frame[2] == enrollment::kFormatMarker) {
-        if (!enrollment_ || !enrollment_->on_frame(frame)) ++counters_.framesIgnored;
+        if (enrollment_ && enrollment_->on_frame(frame))
+            messageLayer_.takeEnrollmentBypasses();
+        else
+            ++counters_.framesIgnored;
         return;
     }
     messageLayer_.handle(frame);
