@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -161,6 +162,7 @@ void TimeChildStart(benchmark::State& state, const char* program, const std::vec
     std::vector<std::string> all = {program};
     all.insert(all.end(), args.begin(), args.end());
     double peak_kib = 0;
+    double child_cpu_s = 0;
     for (auto _ : state) {
         int fds[2];
         if (::pipe(fds) != 0) {
@@ -184,15 +186,22 @@ void TimeChildStart(benchmark::State& state, const char* program, const std::vec
         const auto painted_at = std::chrono::steady_clock::now();
         ::close(fds[0]);
         int status = 0;
-        if (spawned == 0) ::waitpid(pid, &status, 0);
+        rusage usage{};
+        if (spawned == 0) ::wait4(pid, &status, 0, &usage);
         if (!painted || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             state.SkipWithError("the child did not paint its window and end well");
             return;
         }
         state.SetIterationTime(std::chrono::duration<double>(painted_at - start).count());
         peak_kib = std::max(peak_kib, std::atof(line));
+        child_cpu_s += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     }
     state.counters["peak_rss_MiB"] = peak_kib / 1024;
+    // The child's own processor time, start to exit: under a heavy load it
+    // moves less than the time to the paint, which includes the waits.
+    if (state.iterations() > 0)
+        state.counters["child_cpu_ms"] = child_cpu_s * 1000 / static_cast<double>(state.iterations());
 }
 
 void TarvStart(benchmark::State& state, bool xvfb) {

@@ -20,6 +20,7 @@
 #include "unattended/report_export.h"
 #include "unattended/rtf_export.h"
 #include "unattended/xlsx_export.h"
+#include "unattended/xlsx_library.h"
 #include "zip_entries.h"
 
 using namespace reports;
@@ -230,6 +231,33 @@ TEST(ReportExport, EachFormatReplacesItsFileWholeAndLeavesNoTemporaryFile) {
     }
     EXPECT_EQ(FolderNames(folder.path()),
               (std::vector<std::string>{"ReportOut.doc", "ReportOut.html", "ReportOut.xls"}));
+}
+
+// The spreadsheet writer is opened at the first export: a library that is
+// missing, or lacks a function the export calls, is refused with a reason
+// that names it, and nothing is half loaded.
+TEST(SpreadsheetLibrary, LoadsWholeOrSaysWhatIsMissing) {
+    struct Case {
+        std::string library;
+        bool loads;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {kXlsxLibraryName, true, ""},
+        {"libtarv-no-such-spreadsheet.so.4", false, "libtarv-no-such-spreadsheet.so.4 could not be loaded"},
+        {"libz.so.1", false, "libz.so.1 has no workbook_new_opt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.library);
+        std::string error;
+        const std::optional<XlsxLibrary> library = LoadXlsxLibrary(c.library, &error);
+        EXPECT_EQ(library.has_value(), c.loads);
+        if (c.loads) {
+            EXPECT_NE(library->functions.worksheet_write_string, nullptr);
+        } else {
+            EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        }
+    }
 }
 
 TEST(ReportExport, AWorkbookThatCannotBeMadeLeavesTheOldFileWhole) {
