@@ -350,18 +350,30 @@ TEST_F(MainWindowSession, AfterLoginTheZonesShowAndUploadIsOffered) {
 
 // The newer sample's tools as an installer reaches them, logged in to its
 // panel: a siren's Settings cell shows the siren's record, a device's
-// Schedule cell its weekly timetable, and Advanced > Keypilot is offered.
+// Schedule cell its weekly timetable, and Advanced > Keypilot opens the
+// keypad ready to arm.
 TEST_F(MainWindowSession, TheNewerSampleReachesTheZoneRecordTheTimetableAndTheKeypad) {
     panelsim::SimulatedPanel panel(program->loop, *panelsim::PanelConfig::preset("harbour64"));
     std::unique_ptr<panelsim::TcpPanelServer> server;
     ConnectTo(panel, server);
     std::vector<std::string> windows;
     std::string first_slot;
+    bool keypadArms = false;
     std::deque<DialogDriver::Step> steps;
     steps.push_back(Answer());  // the site to open
     for (int i = 0; i < 6; ++i)
         steps.push_back([&](QDialog* dialog) {
             const std::string name = dialog->metaObject()->className();
+            if (name == "CKeypilotDlgView") {
+                // The first reading of a ready panel enables arming.
+                auto* away = dialog->findChild<QPushButton*>("awayButton");
+                keypadArms = away && program->loop.runUntil([&] { return away->isEnabled(); }, 10000);
+                auto* ok = dialog->findChild<QPushButton*>("okButton");
+                program->loop.runUntil([&] { return ok && ok->isEnabled(); }, 10000);
+                if (ok) ok->click();
+                if (dialog->isVisible()) dialog->reject();
+                return;
+            }
             if (name == "ZoneRecordView" || name == "CSchedulerView") {
                 windows.push_back(name);
                 if (auto* grid = dialog->findChild<QTableWidget*>("scheduleGrid"); grid && grid->item(0, 0))
@@ -400,6 +412,11 @@ TEST_F(MainWindowSession, TheNewerSampleReachesTheZoneRecordTheTimetableAndTheKe
     EXPECT_EQ(first_slot, "--:--");
     // The siren's light goes out once the record has closed.
     CTarvApp& app = program->context->app();
+    ASSERT_TRUE(program->loop.runUntil([&] { return app.commandBusyMask == 0; }, 10000));
+    // The panel's clock, in the status table's Time cell, is the keypad's
+    // display line that enables arming after its first reading.
+    Choose(cmd::kKeypilot);
+    EXPECT_TRUE(keypadArms);
     ASSERT_TRUE(program->loop.runUntil([&] { return app.commandBusyMask == 0; }, 10000));
     Choose(cmd::kLoginLogout);
 }
