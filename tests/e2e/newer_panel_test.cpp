@@ -103,6 +103,23 @@ TEST_F(NewerPanel, DownloadWritesAllTablesThenOneTable) {
     }
 }
 
+// The weekly timetables come with the whole upload as the panel keeps them:
+// device 1's times, and "not set" wherever the panel has none.
+TEST_F(NewerPanel, UploadBringsTheDevicesWeeklyTimetables) {
+    ASSERT_TRUE(LogIn());
+    ASSERT_TRUE(session.CustomizedFullUpload(2));
+    EXPECT_TRUE(Shown(32841));
+    CTableDef& schedules = site.Table(11);
+    const bool clock_24 = site.test.context().service().Is24HourClock();
+    const auto time = [&](const char* hh_mm, const char* twelve) { return std::string(clock_24 ? hh_mm : twelve); };
+    EXPECT_EQ(session.GetSchedulerCellText(&schedules, 0, 1, 1), time("07:00", "07:00 AM"));
+    EXPECT_EQ(session.GetSchedulerCellText(&schedules, 0, 1, 2), time("19:30", "07:30 PM"));
+    EXPECT_EQ(session.GetSchedulerCellText(&schedules, 0, 8, 2), time("13:00", "01:00 PM"));
+    EXPECT_EQ(session.GetSchedulerCellText(&schedules, 0, 2, 1), "--:--");
+    EXPECT_EQ(session.GetSchedulerCellText(&schedules, 6, 8, 8), "--:--");
+    for (std::uint32_t a : TableAddresses(11)) ASSERT_EQ(session.Image().Byte(a), PanelRange(a, 1)[0]) << a;
+}
+
 // A table-transfer map stored shorter than the table ids moves the tables it
 // names; the tables past its end are left out, not a reason to stop.
 TEST_F(NewerPanel, AShortTransferMapMovesTheTablesItNames) {

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "model/field_kind.h"
+#include "model_description.h"
 #include "model/service.h"
 #include "model/tarv_app.h"
 #include "model/tarv_model.h"
@@ -87,4 +88,29 @@ TEST(SampleModels, TemplatesOpenWithTheirPresetValues) {
     EXPECT_EQ(value(site.Table(4), "Dial attempts"), "4");
     EXPECT_EQ(value(site.Table(3), "Master code"), "1111");
     EXPECT_EQ(value(site.Table(1), "Entry delay"), "030");
+}
+
+TEST(ModelDescriptions, AFillIsARangeOfTheImageAndOneByte) {
+    const std::string head = "model: name = Fill\ntable: id = 1; name = T; flags = single; kind = 1; rows = 1\n";
+    const struct {
+        const char* line;
+        bool taken;
+    } cases[] = {
+        {"fill: start = 0x100; end = 0x140; byte = 0xFF", true},
+        {"fill: start = 0x100; end = 0x100; byte = 0", true},
+        {"fill: start = 0x140; end = 0x100; byte = 0xFF", false},
+        {"fill: start = 0; end = 0x40000; byte = 1", false},
+        {"fill: start = 0; end = 0x10; byte = 0x100", false},
+        {"fill: start = 0; end = 0x10; byte = x", false},
+    };
+    for (const auto& c : cases) {
+        ModelDescription model;
+        std::string error;
+        EXPECT_EQ(ParseModelDescription(head + c.line + "\n", model, error), c.taken) << c.line << ": " << error;
+        if (c.taken) {
+            ASSERT_EQ(model.fills.size(), 1u);
+        } else {
+            EXPECT_NE(error.find("line 3"), std::string::npos) << error;
+        }
+    }
 }

@@ -87,4 +87,17 @@ TEST_F(PanelMessageLayer, OnlyANewerPanelTakesOurEnrollmentFrames) {
     EXPECT_EQ(panel->enrollment()->stops_received(), 1);
 }
 
+// The newer panel's commands carry the download code the program logs in
+// with: the enrollment side takes the panel's own code (before, a fixed
+// 12 34 refused every command of a program logged in with the preset's).
+TEST_F(PanelMessageLayer, TheEnrollmentSideTakesThePanelsOwnDownloadCode) {
+    start(*PanelConfig::preset("harbour64"));
+    ASSERT_TRUE(panel->isNewerPanel());
+    EXPECT_EQ(panel->enrollment()->data().code1, 0x55);
+    EXPECT_EQ(panel->enrollment()->data().code2, 0x55);
+    panel->setDownloadCode("1289");
+    EXPECT_EQ(panel->enrollment()->data().code1, 0x12);
+    EXPECT_EQ(panel->enrollment()->data().code2, 0x89);
+}
+
 }  // namespace

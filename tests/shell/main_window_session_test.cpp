@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTreeWidget>
 
 #include <cstdlib>
@@ -340,9 +341,83 @@ TEST_F(MainWindowSession, AfterLoginTheZonesShowAndUploadIsOffered) {
     view().UpdateCommands();
     EXPECT_TRUE(view().MenuAction(cmd::kUpload)->isEnabled());
     EXPECT_TRUE(view().ToolBar()->Button(cmd::kUpload)->isEnabled());
+    EXPECT_TRUE(view().MenuAction(cmd::kKeypilot)->isEnabled());  // the older sample has a keypad too
     Choose(cmd::kUpload);
     ASSERT_TRUE(WaitWhileFlags(CPanel::kWholeUpload | CPanel::kListUpload));
     EXPECT_TRUE(WasShown("Upload finished successfully."));
+    Choose(cmd::kLoginLogout);
+}
+
+// The newer sample's tools as an installer reaches them, logged in to its
+// panel: a siren's Settings cell shows the siren's record, a device's
+// Schedule cell its weekly timetable, and Advanced > Keypilot opens the
+// keypad ready to arm.
+TEST_F(MainWindowSession, TheNewerSampleReachesTheZoneRecordTheTimetableAndTheKeypad) {
+    panelsim::SimulatedPanel panel(program->loop, *panelsim::PanelConfig::preset("harbour64"));
+    std::unique_ptr<panelsim::TcpPanelServer> server;
+    ConnectTo(panel, server);
+    std::vector<std::string> windows;
+    std::string first_slot;
+    bool keypadArms = false;
+    std::deque<DialogDriver::Step> steps;
+    steps.push_back(Answer());  // the site to open
+    for (int i = 0; i < 6; ++i)
+        steps.push_back([&](QDialog* dialog) {
+            const std::string name = dialog->metaObject()->className();
+            if (name == "CKeypilotDlgView") {
+                // The first reading of a ready panel enables arming.
+                auto* away = dialog->findChild<QPushButton*>("awayButton");
+                keypadArms = away && program->loop.runUntil([&] { return away->isEnabled(); }, 10000);
+                auto* ok = dialog->findChild<QPushButton*>("okButton");
+                program->loop.runUntil([&] { return ok && ok->isEnabled(); }, 10000);
+                if (ok) ok->click();
+                if (dialog->isVisible()) dialog->reject();
+                return;
+            }
+            if (name == "ZoneRecordView" || name == "CSchedulerView") {
+                windows.push_back(name);
+                if (auto* grid = dialog->findChild<QTableWidget*>("scheduleGrid"); grid && grid->item(0, 0))
+                    first_slot = grid->item(0, 0)->text().toStdString();
+                dialog->accept();
+                return;
+            }
+            Answer()(dialog);
+        });
+    DialogDriver driver(std::move(steps));
+    CTarvDoc& document = *program->context->app().GetDocument();
+    siteToOpen = (folder / "template" / "Harbour64.tvx").string();
+    Choose(cmd::kOpenSite);
+    ASSERT_EQ(document.GetModel()->name, "Tarvos Harbour PS64");
+
+    Choose(cmd::kLoginLogout);
+    ASSERT_EQ(session().GetSessionFlags(), CPanel::kLoggedIn);
+    view().UpdateCommands();
+    EXPECT_TRUE(view().MenuAction(cmd::kKeypilot)->isEnabled());
+
+    CMainTable& grid = program->frame->TableView();
+    auto grid_col = [&](int table_id, const char* title) {
+        const CTableDef& table = *document.GetTableById(table_id);
+        for (int col = 0; col < grid.Grid().Cols(); ++col)
+            if (grid.Grid().TextMatrix(0, col).find(title) == 0) return col;
+        ADD_FAILURE() << table.GetName() << " shows no " << title;
+        return 0;
+    };
+    // The panel's siren 1 is enrolled.
+    SelectTableInTree(document.GetTableIndexById(17));
+    grid.OnGridClick(1, grid_col(17, "Settings"));
+    SelectTableInTree(document.GetTableIndexById(11));
+    grid.OnGridClick(1, grid_col(11, "Schedule"));
+    EXPECT_EQ(windows, (std::vector<std::string>{"ZoneRecordView", "CSchedulerView"}));
+    // The site's own timetable: a new site has no time set.
+    EXPECT_EQ(first_slot, "--:--");
+    // The siren's light goes out once the record has closed.
+    CTarvApp& app = program->context->app();
+    ASSERT_TRUE(program->loop.runUntil([&] { return app.commandBusyMask == 0; }, 10000));
+    // The panel's clock, in the status table's Time cell, is the keypad's
+    // display line that enables arming after its first reading.
+    Choose(cmd::kKeypilot);
+    EXPECT_TRUE(keypadArms);
+    ASSERT_TRUE(program->loop.runUntil([&] { return app.commandBusyMask == 0; }, 10000));
     Choose(cmd::kLoginLogout);
 }
 

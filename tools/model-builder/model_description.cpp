@@ -5,6 +5,7 @@
 
 #include "model/byte_stream.h"
 #include "model/field_kind.h"
+#include "model/site_panel.h"
 #include "platform/codepage.h"
 #include "platform/text.h"
 
@@ -280,6 +281,14 @@ bool ParseModelDescription(std::string_view text, ModelDescription& model, std::
             AreaDescription area;
             ok = p.Number("start", area.start) && p.Number("end", area.end) && p.Number("flag", area.flag);
             model.areas.push_back(area);
+        } else if (kind == "fill") {
+            ImageFill fill;
+            std::uint32_t byte = 0;
+            ok = p.Number("start", fill.start) && p.Number("end", fill.end) && p.Number("byte", byte);
+            if (ok && (fill.end < fill.start || fill.end > SitePanel::kImageSize || byte > 0xFF))
+                ok = p.Fail("'fill' needs start <= end within the image and a byte below 0x100");
+            fill.byte = static_cast<std::uint8_t>(byte);
+            model.fills.push_back(fill);
         } else if (kind == "value") {
             PresetValue preset;
             preset.column = p.Text("column");

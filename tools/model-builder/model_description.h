@@ -22,6 +22,13 @@ struct AreaDescription {
     std::uint32_t flag = 0;
 };
 
+// Bytes the template site's image starts with: start to end (excluded).
+struct ImageFill {
+    std::uint32_t start = 0;
+    std::uint32_t end = 0;
+    std::uint8_t byte = 0;
+};
+
 // A value the template site starts with (a row of -1: every row).
 struct PresetValue {
     int tableId = 0;
@@ -47,6 +54,7 @@ struct ModelDescription {
     int codePage = 1252;
     std::vector<TableDescription> tables;
     std::vector<AreaDescription> areas;
+    std::vector<ImageFill> fills;
     std::vector<PresetValue> presets;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "model/service.h"
 #include "model/tarv_app.h"
@@ -112,6 +113,8 @@ bool BuildTemplateSite(const ModelDescription& model, const std::filesystem::pat
         error = "the model file gave no tables: " + presenter.messages;
         return false;
     }
+    for (const ImageFill& fill : model.fills)
+        thePanel().Image().Write(fill.start, std::vector<std::uint8_t>(fill.end - fill.start, fill.byte));
     for (const auto& preset : model.presets)
         if (!ApplyPreset(document, preset, error)) return false;
     thePanel().LoadTablesFromImage();

@@ -2,13 +2,36 @@
 
 namespace panelsim {
 
+namespace {
+
+// The weekly timetables of harbour64's table 11: 64 slot bytes for each of
+// its 7 devices (eight slots a day kind: every day, then Sunday to
+// Saturday), hour * 8 + tens of minutes, FF not set. Device 1 is on from
+// 07:00 to 19:30 every day and from 09:00 to 13:00 on Saturdays.
+PanelConfig::MemoryBlock HarbourTimetables() {
+    constexpr std::uint32_t kAddress = 0x6800;
+    constexpr std::uint32_t kDevices = 7;
+    constexpr std::uint32_t kSlotsPerDevice = 64;
+    PanelConfig::MemoryBlock block{kAddress, std::vector<std::uint8_t>(kDevices * kSlotsPerDevice, 0xFF)};
+    auto slot = [&](int day, int n, int hour, int minute) {
+        block.bytes[static_cast<std::size_t>((day - 1) * 8 + n - 1)] = static_cast<std::uint8_t>(hour * 8 + minute / 10);
+    };
+    slot(1, 1, 7, 0);
+    slot(1, 2, 19, 30);
+    slot(8, 1, 9, 0);
+    slot(8, 2, 13, 0);
+    return block;
+}
+
+}  // namespace
+
 std::optional<PanelConfig> PanelConfig::preset(std::string_view model) {
     PanelConfig config;
     if (model == "classic30") {
         config.identity.type = 0;
         config.identity.subtype = 21;
         config.uploadBytes8 = 2744;
-        config.eventLog = EventLogLayout::forModelFlags(0x81);
+        config.eventLog = EventLogLayout::forModelFlags(0x89);
         return config;
     }
     if (model == "harbour64") {
@@ -20,7 +43,8 @@ std::optional<PanelConfig> PanelConfig::preset(std::string_view model) {
         config.variableBlocks = true;
         config.uploadBytes8 = 2744;
         config.uploadBytesVariable = 0x12000;
-        config.eventLog = EventLogLayout::forModelFlags(0x45);
+        config.eventLog = EventLogLayout::forModelFlags(0x4D);
+        config.initialMemory.push_back(HarbourTimetables());
         return config;
     }
     return std::nullopt;

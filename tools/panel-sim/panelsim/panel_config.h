@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "panelsim/event_log.h"
 #include "panelsim/panel_clock.h"
@@ -79,6 +80,14 @@ struct PanelConfig {
 
     EventLogLayout eventLog;
     CivilTime clockStart;
+
+    // What the memory holds at start beyond zeros (the panel's own
+    // defaults), as blocks of bytes at their addresses.
+    struct MemoryBlock {
+        std::uint32_t address = 0;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::vector<MemoryBlock> initialMemory;
 
     // The sample models the program ships: "classic30" (older family,
     // 8-byte blocks) and "harbour64" (newer family, larger blocks).

@@ -39,6 +39,11 @@ SimulatedPanel::SimulatedPanel(platform::Loop& loop, PanelConfig config)
     if (isNewerPanel()) {
         EnrollmentPanelData data = sample_panel_data();
         data.protocol_version = static_cast<std::uint32_t>(config_.protocolGeneration);
+        // Its commands carry the download code the program logged in with.
+        if (const auto code = PanelConfig::codeBytes(config_.downloadCode)) {
+            data.code1 = (*code)[0];
+            data.code2 = (*code)[1];
+        }
         enrollment_ =
             std::make_unique<EnrollmentResponder>(std::move(data), [this](const Bytes& frame) { emit(frame); });
         enrollment_->set_frame_tag(messageLayer_.data().frameTag);
@@ -46,6 +51,7 @@ SimulatedPanel::SimulatedPanel(platform::Loop& loop, PanelConfig config)
     }
     sender_.setPatience(config_.ackTimeout_ms, config_.maxResends);
     sender_.setExtraWait([this] { return faults_.delay_ms(); });
+    for (const PanelConfig::MemoryBlock& block : config_.initialMemory) memory_.poke(block.address, block.bytes);
     storeCode(config_.downloadCodeAddress, config_.downloadCode);
     storeCode(config_.installerCodeAddress, config_.installerDownloadCode);
 }
@@ -85,6 +91,11 @@ void SimulatedPanel::storeCode(std::uint32_t address, const std::string& code) {
 void SimulatedPanel::setDownloadCode(const std::string& code) {
     config_.downloadCode = code;
     storeCode(config_.downloadCodeAddress, code);
+    const auto bytes = PanelConfig::codeBytes(code);
+    if (enrollment_ && bytes) {
+        enrollment_->data().code1 = (*bytes)[0];
+        enrollment_->data().code2 = (*bytes)[1];
+    }
 }
 
 bool SimulatedPanel::codeMatches(const Bytes& login) {
