@@ -3,6 +3,8 @@
 // it is installed), with its peak resident memory, beside a bare Qt Widgets
 // program doing the same (a main window with a menu, a toolbar and a label,
 // ended after its first paint). Goal: within 1.3 times the bare program.
+// TARV_STARTUP_BASELINE_CHILD may name the same child built from another
+// commit: it is then started by turns with this one, as a figure.
 // And opening a site with its tree filled, beside the plain read of the
 // file, as a figure.
 
@@ -211,6 +213,17 @@ void TarvStart(benchmark::State& state, bool xvfb) {
 }
 void BareQtStart(benchmark::State& state, bool xvfb) { TimeChildStart(state, BARE_STARTUP_CHILD, {}, xvfb); }
 
+// Another build's child, or null.
+const char* BaselineChild() {
+    const char* path = std::getenv("TARV_STARTUP_BASELINE_CHILD");
+    return path && ::access(path, X_OK) == 0 ? path : nullptr;
+}
+void BaselineTarvStart(benchmark::State& state, bool xvfb) {
+    Installation& installation = TheInstallation();
+    TimeChildStart(state, BaselineChild(),
+                   {(installation.root / "home").string(), (installation.root / "config").string()}, xvfb);
+}
+
 const bool starts = [] {
     for (const bool xvfb : {false, true}) {
         if (xvfb && !XvfbInstalled()) continue;
@@ -223,6 +236,13 @@ const bool starts = [] {
             ->Unit(benchmark::kMillisecond);
         bench::AddGoals({bench::TimeAgainst("start to the first painted main window, " + where, "TarvStart" + where,
                                             "BareQtStart" + where, 1.3)});
+        if (!BaselineChild()) continue;
+        benchmark::RegisterBenchmark(("BaselineTarvStart" + where).c_str(), BaselineTarvStart, xvfb)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+        bench::AddGoals({bench::Unjudged(bench::TimeAgainst("start against the baseline build, " + where,
+                                                            "TarvStart" + where, "BaselineTarvStart" + where, 0),
+                                         "a figure, reported")});
     }
     return true;
 }();

@@ -5,10 +5,12 @@
 // so a window repaints once.
 
 #include <algorithm>
+#include <vector>
 
 #include "editing/grid_display_text.h"
 #include "editing/main_table.h"
 #include "model/field_kind.h"
+#include "model/field_kind_table.h"
 #include "model/multi_lang.h"
 #include "model/service.h"
 #include "model/table_def.h"
@@ -283,6 +285,12 @@ bool CMainTable::FillSeveralRecords(CTableDef& table) {
     ApplyPartitionColumns();
     const bool check_pictures = (ModelFlags() & 0x800) != 0;
     const int alignment = m_rightToLeft ? GridModel::kLeftCentre : GridModel::kRightCentre;
+    // A column's kind is the same in every row: looked up once, not per cell.
+    std::vector<bool> device_numbers(static_cast<std::size_t>(shown));
+    for (int i = 0; i < shown; ++i)
+        device_numbers[static_cast<std::size_t>(i)] =
+            FieldKindOf(*table.GetHeading(m_shownColumns[static_cast<std::size_t>(i)]), GetOpenModel()).id ==
+            FieldKindId::DeviceNumber;
     for (int row = 1; row <= records; ++row) {
         const int record = row - 1;
         if (!PassesDeviceRowFilter(table, record)) {
@@ -299,7 +307,7 @@ bool CMainTable::FillSeveralRecords(CTableDef& table) {
         for (int i = 0; i < shown; ++i) {
             const int column = m_shownColumns[static_cast<std::size_t>(i)];
             const int col = lead + i;
-            FormatDeviceIdCell(table, row, column);
+            if (device_numbers[static_cast<std::size_t>(i)]) FormatDeviceIdCell(table, row, column);
             const CTblHeading* heading = table.GetHeading(column);
             m_grid.SetCurrentCell(row, col);
             if (!(heading->kindFlags & FK_PC_ONLY)) {

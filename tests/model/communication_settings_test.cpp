@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "model/communication_settings.h"
+#include "model/link_modes.h"
 #include "model/service.h"
 #include "model/tarv_app.h"
 #include "registry/link_types.h"
@@ -12,7 +13,8 @@ TEST(CommunicationSettings, SectionsPerModeAndChannel) {
     EXPECT_EQ(ModeSection(TcpIp, 0), "Communications\\0\\Tcp-IP");
     EXPECT_EQ(ModeSection(Serial, 2), "Communications\\2\\Serial");
     EXPECT_EQ(ModeSection(GSM_DTMF_Callback, 1), "Communications\\1\\GSM_DTMF_Callback");
-    for (int mode : {3, 5, 11, -1}) EXPECT_EQ(ModeSection(mode, 0), "") << mode;
+    // The obsolete ids, the one past the last mode (so a new mode changes nothing here), and none.
+    for (int mode : {3, 5, LinkModes().back().id + 1, -1}) EXPECT_EQ(ModeSection(mode, 0), "") << mode;
     EXPECT_EQ(WorkingModeSection(1), "Communications\\1\\WorkingMode");
     EXPECT_EQ(ModemCommonSection(0), "Communications\\0\\ModemCommon");
 }

@@ -74,7 +74,8 @@ TEST(LinkModes, EveryReaderAnswersFromTheRow) {
 
 TEST(LinkModes, AModeWithoutARowHasNothing) {
     const EnglishTexts texts;
-    for (int id : {-1, 11, 255, 256, 1000}) {
+    // The id past the last row: a new mode takes it and changes nothing here.
+    for (int id : {-1, LinkModes().back().id + 1, 255, 256, 1000}) {
         SCOPED_TRACE(id);
         EXPECT_EQ(FindLinkMode(id), nullptr);
         const LinkMode& none = LinkModeOf(id);

@@ -436,5 +436,5 @@ TEST_F(OptionsPages, EachRowMakesThePageOfItsId) {
         EXPECT_FALSE(page->Title().empty()) << row.id;
         EXPECT_TRUE(ids.insert(row.id).second) << row.id << " twice";
     }
-    EXPECT_EQ(ids.size(), 6u);
+    EXPECT_EQ(ids.size(), OptionsPageRows().size());
 }

@@ -79,7 +79,7 @@ TEST_F(OptionsSheetView, OpensOnTheChosenPageAndOkKeepsWhatWasTyped) {
     COptionsDlgView view(sheet, {theMultiLang(), {}});
     view.show();
     auto* tabs = Find<QTabWidget>(view, "pages");
-    ASSERT_EQ(tabs->count(), 6);
+    ASSERT_EQ(tabs->count(), static_cast<int>(OptionsPageRows().size()));
     EXPECT_EQ(tabs->tabText(0), "Display");
     EXPECT_EQ(tabs->tabText(3), "Communications");
     EXPECT_EQ(tabs->tabText(5), "Kestrel");
