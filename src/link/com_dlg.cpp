@@ -138,15 +138,23 @@ void CComDlg::SetAutoDetection(std::function<bool()> detection) {
 }
 
 LinkTransport* CComDlg::Transport(LinkTransportKind kind) {
-    for (LinkTransport* transport : std::initializer_list<LinkTransport*>{&m_serialCable, &m_modem, &m_tcpIp, &m_gateway})
+    for (LinkTransport* transport : Transports())
         if (transport->Kind() == kind) return transport;
     return nullptr;
 }
 
+std::array<LinkTransport*, 4> CComDlg::Transports() { return {&m_serialCable, &m_modem, &m_tcpIp, &m_gateway}; }
+
 LinkTransport* CComDlg::Carrier() {
-    for (LinkTransport* transport : std::initializer_list<LinkTransport*>{&m_serialCable, &m_modem, &m_tcpIp, &m_gateway})
+    for (LinkTransport* transport : Transports())
         if (transport->State() != kClosed) return transport;
     return nullptr;
+}
+
+bool CComDlg::CarriesSession() {
+    for (const LinkTransport* transport : Transports())
+        if (transport->CarriesSession()) return true;
+    return false;
 }
 
 void CComDlg::SetVisible(bool visible) {

@@ -10,6 +10,7 @@
 // timer, and keeps the messages log. Its Qt view shows the log and forwards
 // the operator's buttons.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -71,6 +72,9 @@ public:
     // login_after_connect the panel session logs in as soon as it is open.
     // Returns the connection state after the attempt (0: no link).
     int Connect(int login_after_connect);
+    // Whether a panel session may be running over the open link, whichever
+    // kind it is: a logout must reach the panel before the link closes.
+    bool CarriesSession();
     // Closes the link through the transport of its state.
     void HangUp() override;
     // Writes a frame through the transport of the link's state, logs it as
@@ -189,6 +193,8 @@ private:
     class Host;
 
     int Send(const std::vector<std::uint8_t>& frame, const std::vector<bool>* hidden);
+    // Every transport the window drives, one per kind of link.
+    std::array<LinkTransport*, 4> Transports();
     // The transport whose states the link is in; null while it is closed.
     LinkTransport* Carrier();
     void HandToSession(const std::vector<std::uint8_t>& chunk);

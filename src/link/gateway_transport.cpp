@@ -21,6 +21,8 @@ void GatewayTransport::Close() {
     if (m_disconnect) m_disconnect();
 }
 
+bool GatewayTransport::CarriesSession() const { return State() == kGatewayConnected; }
+
 int GatewayTransport::State() const {
     const int state = m_host.ConnectionState();
     return state == kGatewayConnecting || state == kGatewayConnected || state == kGatewayClosing ? state : kClosed;

@@ -27,6 +27,7 @@ public:
     // Connecting (6), connected (7), closing (8).
     int State() const override;
     bool LogsInItself() const override { return true; }
+    bool CarriesSession() const override;
 
 private:
     TransportHost& m_host;

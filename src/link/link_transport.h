@@ -35,6 +35,9 @@ public:
     // logs in, the gateway starts the session on its status) rather than
     // the window's, right after Open.
     virtual bool LogsInItself() const = 0;
+    // Whether a panel session may be running over the link now, so that a
+    // logout must reach the panel before the link closes.
+    virtual bool CarriesSession() const = 0;
 };
 
 // What a transport needs of the window that owns it (CComDlg): the state the

@@ -59,6 +59,8 @@ void ModemLineTransport::Close() {
     m_host.SetConnectionState(kClosed);
 }
 
+bool ModemLineTransport::CarriesSession() const { return m_line.Port().isOpen(); }
+
 int ModemLineTransport::State() const {
     const int state = m_host.ConnectionState();
     return state == kModemCommandLine || state == kModemDataLine || state == kHangingUp ? state : kClosed;

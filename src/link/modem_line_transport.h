@@ -46,6 +46,7 @@ public:
     // The command line (2), the data line (3), hanging up (9).
     int State() const override;
     bool LogsInItself() const override { return true; }
+    bool CarriesSession() const override;
 
     // Opens the modem's port for the channel's mode, with RTS/CTS, and puts
     // the link on the modem's command line; true at once while any link is

@@ -52,6 +52,10 @@ void SerialCableTransport::Close() {
     m_host.SetConnectionState(kClosed);
 }
 
+// The cable and the modem line share the serial port: while it is open a
+// session may be running on it, whichever of them opened it.
+bool SerialCableTransport::CarriesSession() const { return m_line.Port().isOpen(); }
+
 int SerialCableTransport::State() const {
     const int state = m_host.ConnectionState();
     return state == kSerialOpen || state == kAutoDetectPort ? state : kClosed;

@@ -29,6 +29,7 @@ public:
     // Open (1), or borrowed by the auto-detection (5).
     int State() const override;
     bool LogsInItself() const override { return false; }
+    bool CarriesSession() const override;
 
     // The port as the auto-detection borrows it: a COM number, a settings
     // text ("9600,N,8,1") and no handshaking.

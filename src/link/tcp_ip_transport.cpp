@@ -76,6 +76,8 @@ void TcpIpTransport::Close() {
     m_host.SetConnectionState(kClosed);
 }
 
+bool TcpIpTransport::CarriesSession() const { return State() == kTcpIpConnected; }
+
 int TcpIpTransport::State() const {
     return m_host.ConnectionState() == kTcpIpConnected ? kTcpIpConnected : kClosed;
 }

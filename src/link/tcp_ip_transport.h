@@ -33,6 +33,7 @@ public:
     // Connected (4).
     int State() const override;
     bool LogsInItself() const override { return false; }
+    bool CarriesSession() const override;
 
     // A connection is there (connecting, connected or just closed by the peer).
     bool HasSocket() const { return m_socket != nullptr; }

@@ -152,8 +152,7 @@ void CMainFrame::LogOut() {
     }
     // A TCP/IP session ends as the others do: the panel hears the logout
     // and the connection is closed.
-    if (com.SerialPort().isOpen() || com.connectionState == kGatewayConnected ||
-        com.connectionState == kTcpIpConnected) {
+    if (com.CarriesSession()) {
         if (m_windows) m_windows->EnableLoginButton(false);
         panel.Logout(true);
         if (m_windows) m_windows->EnableLoginButton(true);

@@ -133,6 +133,32 @@ TEST_F(TransportsTest, TheModemLineAnswersTakesTheLineAndHangsUp) {
     EXPECT_EQ(written.size(), after);
 }
 
+// A logout must reach the panel over whichever link carries its session:
+// the serial port while it is open (cable or modem), TCP/IP and the gateway
+// once connected, and nothing while the gateway still connects or closes.
+TEST_F(TransportsTest, TheLinksThatCarryASessionAreTheOpenOnes) {
+    struct Case {
+        int state;
+        bool portOpen;
+        bool carries;
+    };
+    const Case cases[] = {
+        {kClosed, false, false},          {kSerialOpen, true, true},          {kModemDataLine, true, true},
+        {kModemCommandLine, true, true},  {kTcpIpConnected, false, true},     {kGatewayConnected, false, true},
+        {kGatewayConnecting, false, false}, {kGatewayClosing, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        if (c.portOpen) {
+            ASSERT_TRUE(port.open("COM 2", platform::SerialSettings{}, nullptr));
+        }
+        com.connectionState = c.state;
+        EXPECT_EQ(com.CarriesSession(), c.carries);
+        com.connectionState = kClosed;
+        port.close();
+    }
+}
+
 TEST_F(TransportsTest, TheModemLineDialsThroughItsDialerAndGivesUpThePortWhenItFails) {
     com.SetWorkingMode(PSTN_Direct);
     Service().WriteSetting(comm_settings::ModeSection(PSTN_Direct, 0), "CommPort", "COM 2");
