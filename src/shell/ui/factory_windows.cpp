@@ -1,27 +1,13 @@
 #include "shell/ui/factory_windows.h"
 
-#include <QFileDialog>
-
 #include "editing/factory_parameters.h"
 #include "editing/ui/factory_parameters_view.h"
 #include "editing/ui/mem_map_view.h"
 #include "model/site_hooks.h"
 #include "model/tarv_app.h"
-#include "model/ui/qt_text.h"
 #include "panel/panel_lookups.h"
 #include "panel/transfer_progress.h"
-
-namespace {
-
-std::optional<std::string> ChooseHexFile(QWidget* parent, bool save) {
-    const QString file =
-        save ? QFileDialog::getSaveFileName(parent, QString(), "*.hex", "Files Type (*.hex);;All Files (*.*)")
-             : QFileDialog::getOpenFileName(parent, QString(), QString(), "Mot Hex File List (*.hex)");
-    if (file.isEmpty()) return std::nullopt;
-    return ToStdString(file);
-}
-
-}  // namespace
+#include "shell/ui/hex_file_dialog.h"
 
 FactoryWindows::FactoryWindows(Needs needs, QWidget* parent)
     : m_needs(std::move(needs)),
