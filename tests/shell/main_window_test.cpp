@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QWindow>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -372,4 +373,12 @@ TEST(MainWindow, TheFactoryToolsSwitchOpensTheDebugMenuToTheTopLevel) {
     ASSERT_EQ(pages.size(), 1);
     EXPECT_TRUE(pages.front()->isVisible());
     SaveScreenshot(*pages.front(), "factory_tools_parameters_from_the_menu");
+
+    // The factory windows belong to the main window: none keeps the program
+    // running once the main window has closed.
+    program->mainFrame->close();
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (!window->isVisible()) continue;
+        EXPECT_NE(window->transientParent(), nullptr) << window->title().toStdString();
+    }
 }

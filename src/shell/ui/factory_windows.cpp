@@ -15,8 +15,10 @@ FactoryWindows::FactoryWindows(Needs needs, QWidget* parent)
       m_tools(m_needs.panel, m_needs.services.messages, m_needs.presenter, m_needs.app.theProgressDlg),
       m_memMap(m_needs.panel, m_needs.services, m_tools,
                MemMapEnvironment{[] { return GetMemoryMapSize(); }, m_needs.canUseFactoryTools, m_needs.modelGrade}) {
-    m_memMapView = std::make_unique<CMemMapView>(m_memMap, m_needs.services.texts,
-                                                 [this] { return ChooseHexFile(m_memMapView.get(), true); });
+    // A window of the main window's: it goes with it, and does not keep the
+    // program running once the main window has closed.
+    m_memMapView = std::make_unique<CMemMapView>(
+        m_memMap, m_needs.services.texts, [this] { return ChooseHexFile(m_memMapView.get(), true); }, m_parent);
     m_memMapView->setWindowFlag(Qt::Window);
     m_needs.app.m_siteHooks.memoryMap = &m_memMap;
     m_needs.app.m_pMemMap = &m_memMap;
