@@ -15,7 +15,6 @@ public:
         const QString name = chosen.isEmpty() ? QString() : QFileInfo(chosen.first()).fileName();
         if (name.contains('*') || name.contains('?')) {
             setNameFilter(name);
-            selectFile(QString());
             return;
         }
         QFileDialog::accept();
