@@ -21,6 +21,7 @@ CommandContext ReadCommandContext(CTarvApp& app, CService& service, CPanel& pane
     if (app.m_user)
         for (int right = kRightManageUsers; right <= kRightOptions; ++right)
             if (app.m_user->HasRight(right)) s.rights |= 1U << right;
+    s.loginClass = app.GetLoginClass();
     s.sessionFlags = panel.GetSessionFlags();
     s.busyMask = app.commandBusyMask;
     s.instance = app.m_nInstance;

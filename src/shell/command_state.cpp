@@ -192,11 +192,15 @@ CommandState EvaluateCommand(int id, const CommandContext& s) {
         state.checked = s.comDlgVisible;
         return state;
     }
-    case cmd::kFactoryParameters: return Enabled(t.modelFlags >= 2 && !t.busy);
+    // The Debug menu's tools, only while the login that opened them lasts
+    // (another login of a lower operator keeps the menu, not its use).
+    case cmd::kFactoryParameters: return Enabled(s.loginClass == 1 && t.modelFlags >= 2 && !t.busy);
+    case cmd::kMemoryMap:
+    case cmd::kCommunicationsMonitor:
+    case cmd::kMessageWalker:
+    case cmd::kMessageList: return Enabled(s.loginClass == 1);
     case cmd::kUnusedFirst:
     case cmd::kUnusedSecond: return Enabled(false);
-    // The document's own command, with no rule of its own.
-    case cmd::kCommunicationsMonitor: return Enabled(true);
     case cmd::kNextTable: return Enabled(s.canNextTable);
     case cmd::kPreviousTable: return Enabled(s.canPreviousTable);
     case cmd::kCopy:

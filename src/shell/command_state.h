@@ -53,6 +53,8 @@ struct CommandContext {
     bool editCanUndo = false;
     bool clipboardHasText = false;
     bool hasRecentFiles = false;
+    // The operator's login class; 1 holds the factory tools (the Debug menu).
+    int loginClass = -1;
 
     bool HasRight(int right) const { return right >= 0 && right < 32 && (rights >> right) & 1U; }
 };

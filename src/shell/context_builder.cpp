@@ -89,7 +89,7 @@ std::unique_ptr<AppContext> ContextBuilder::Build(ContextOptions options) {
     objects.sitePanel = &panel;
     CTarvApp& app = context->Adopt(std::make_unique<CTarvApp>(options.configRoot, options.dataRoot));
     objects.app = &app;
-    CUser& user = context->Adopt(std::make_unique<CUser>());
+    CUser& user = context->Adopt(std::make_unique<CUser>(*objects.service));
     app.m_user = &user;
     app.m_currentOperator = &user;
     context->AtTeardown([&app] {

@@ -292,5 +292,6 @@ void CMainFrame::OnUpdateLoginData() {
 bool CMainFrame::CanUseFactoryTools() const {
     const CTarvModel* model = SiteModel();
     const std::uint32_t flags = model ? model->GetFlags() : 1U;
-    return (m_panel.GetSessionFlags() & 0xF2) == 0 && flags >= 2;
+    // Only while the login that opened the tools lasts.
+    return m_app.GetLoginClass() == 1 && (m_panel.GetSessionFlags() & 0xF2) == 0 && flags >= 2;
 }

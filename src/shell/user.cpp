@@ -33,7 +33,7 @@ bool FileExists(const std::filesystem::path& path) {
 
 }  // namespace
 
-CUser::CUser() = default;
+CUser::CUser(const ProfileSettings& settings) : m_settings(settings) {}
 CUser::~CUser() = default;
 
 CUser::FilesLockScope::FilesLockScope(CUser& user) : m_user(user) {
@@ -236,10 +236,9 @@ int CUser::CheckLogin(std::string_view name, std::string_view password, RightsBl
                 return -1;
             }
             if (!name_lossless || !password_lossless || first != FirstAccount::Matches) return -1;
-            if (apply) {
-                m_level.SelectLevel(static_cast<std::uint8_t>(std::max(m_level.GetTopLevelIndex(), 0)));
-                m_level.SetLoginKind(2);
-            }
+            if (apply)
+                ApplyLogin(m_level.GetLevelRights(static_cast<std::uint8_t>(std::max(m_level.GetTopLevelIndex(), 0))),
+                           true);
             return 1;
         }
     }
@@ -256,8 +255,25 @@ int CUser::CheckLogin(std::string_view name, std::string_view password, RightsBl
         if (rights) *rights = found;
         break;
     }
-    if (apply && result >= 0) m_level.SetRights(found);
+    if (apply && result >= 0) ApplyLogin(found, false);
     return result;
+}
+
+void CUser::ApplyLogin(const RightsBlock& rights, bool first_account) {
+    m_level.SetRights(rights);
+    const bool tools_on =
+        platform::parseLeadingInt(m_settings.GetSetting(kFactoryToolsSection, kFactoryToolsEntry, "0")) != 0;
+    const bool top_level = m_level.GetLevelCount() > 0 && rights.LevelNumber() == m_level.GetTopLevelIndex();
+    if (tools_on && top_level && !first_account) {
+        m_level.SetLoginKind(kFactoryToolsLoginKind);
+        return;
+    }
+    if (tools_on) platform::debugOutput("factory tools: only an operator of the store at the top level gets them\n");
+    // Another operator takes over: the factory tools go with the one who had them.
+    if (first_account)
+        m_level.SetLoginKind(2);
+    else if (m_level.GetLoginKind() == kFactoryToolsLoginKind)
+        m_level.SetLoginKind(0);
 }
 
 int CUser::Login() {

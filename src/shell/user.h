@@ -11,6 +11,11 @@
 // delivered one).
 // Typed passwords are compared and wiped; only the operator's name is kept.
 //
+// The factory tools (login class 1: the Debug menu, the memory map) are off
+// unless the profile's "Advance" / "FactoryTools" is set, and then go only to
+// an operator of the store who holds the top level. The first account never
+// gets them: its password may be the delivered one.
+//
 // Instances sharing the store's folder take turns on the operator files: each
 // read-modify-write holds their lock, waits for it at most
 // kFilesLockWait_ms, and never keeps it while a message is shown.
@@ -24,6 +29,7 @@
 #include <vector>
 
 #include "model/current_operator.h"
+#include "model/profile_settings.h"
 #include "platform/files.h"
 #include "shell/operator_prompts.h"
 #include "shell/operator_record.h"
@@ -42,6 +48,10 @@ public:
     // installation the first time it is needed.
     static constexpr const char* kCodePageSection = "Settings";
     static constexpr const char* kCodePageEntry = "OperatorStoreCodePage";
+    static constexpr const char* kFactoryToolsSection = "Advance";
+    static constexpr const char* kFactoryToolsEntry = "FactoryTools";
+    // The login kind of the factory tools (login class 1).
+    static constexpr int kFactoryToolsLoginKind = 3;
 
     // Results of Login besides 1 (logged in) and -10 (cancelled).
     static constexpr int kLevelsUnusable = -12;   // "alt.qdb" missing or unreadable
@@ -53,7 +63,8 @@ public:
     // operator files (each turn is a few file operations).
     static constexpr int kFilesLockWait_ms = 5000;
 
-    CUser();
+    // The profile tells whether the factory tools are turned on.
+    explicit CUser(const ProfileSettings& settings);
     ~CUser() override;
     CUser(const CUser&) = delete;
     CUser& operator=(const CUser&) = delete;
@@ -151,6 +162,8 @@ private:
     void MigrateOlderStore();
     static std::optional<OpenModelInfo> OpenModel();
     FirstAccount CheckFirstAccount(const SecretBlock& name, const SecretBlock& password) const;
+    // Makes a login's rights the current ones and decides its login kind.
+    void ApplyLogin(const RightsBlock& rights, bool first_account);
     bool RestoreStoreFromBackup();
     int ShowMessage(int text_id) const;
     int Refuse(int text_id, int result) const;
@@ -167,6 +180,7 @@ private:
     // Keeps the state before the change as the backup, then writes the change.
     bool WriteRewrite(const RecordFile& before, const std::vector<std::string>& after);
 
+    const ProfileSettings& m_settings;
     bool m_opened = false;
     std::filesystem::path m_home;
     std::filesystem::path m_storePath;

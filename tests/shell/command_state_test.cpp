@@ -80,6 +80,9 @@ Change Both(Change a, Change b) {
     };
 }
 const Change kNothing = [](CommandContext&) {};
+Change FactoryTools() {
+    return [](CommandContext& s) { s.loginClass = 1; };
+}
 
 struct Case {
     const char* name;
@@ -232,6 +235,18 @@ TEST(CommandState, EnablingRules) {
          false},
         {"recent files offline", cmd::kRecentFirst, Offline, [](CommandContext& s) { s.hasRecentFiles = true; }, true},
         {"paste without text", cmd::kPaste, Offline, kNothing, false},
+        // The Debug menu's tools serve login class 1 only.
+        {"factory parameters", cmd::kFactoryParameters, Offline, FactoryTools(), true},
+        {"factory parameters, another login class", cmd::kFactoryParameters, Offline, kNothing, false},
+        {"factory parameters while busy", cmd::kFactoryParameters, Offline, Both(FactoryTools(), Busy(0x10)), false},
+        {"factory parameters, model flags 1", cmd::kFactoryParameters, Offline, Both(FactoryTools(), Model(0, 21, 1)),
+         false},
+        {"memory map", cmd::kMemoryMap, InSession, FactoryTools(), true},
+        {"memory map, another login class", cmd::kMemoryMap, InSession, kNothing, false},
+        {"communications monitor, another login class", cmd::kCommunicationsMonitor, Offline, kNothing, false},
+        {"message walker, another login class", cmd::kMessageWalker, Offline, kNothing, false},
+        {"message list", cmd::kMessageList, Offline, FactoryTools(), true},
+        {"message list, another login class", cmd::kMessageList, Offline, kNothing, false},
     };
     for (const Case& c : cases) {
         CommandContext state = c.base();

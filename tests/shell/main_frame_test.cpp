@@ -584,10 +584,19 @@ TEST_F(MainFrameCore, BatchManagerStartsRecordingOnANewOfflineSite) {
 }
 
 // The Debug menu's memory map and factory parameters open their windows;
-// the factory parameters wait while a command holds the panel.
+// the factory parameters wait while a command holds the panel. They serve
+// only the login of class 1 (a later login of another operator keeps the
+// menu but not its use).
 TEST_F(MainFrameCore, TheDebugCommandsOpenTheFactoryWindows) {
     RecordingWindows windows;
     frame->SetWindows(&windows);
+    CUserAccessLevel& level = site.test.context().app().m_user->GetAccessLevel();
+    frame->OnCommand(cmd::kMemoryMap);
+    frame->OnCommand(cmd::kFactoryParameters);
+    EXPECT_TRUE(windows.asked.empty());
+    EXPECT_FALSE(frame->CanUseFactoryTools());
+    level.SetLoginKind(CUser::kFactoryToolsLoginKind);
+    EXPECT_TRUE(frame->CanUseFactoryTools());
     frame->OnCommand(cmd::kMemoryMap);
     frame->OnCommand(cmd::kFactoryParameters);
     EXPECT_EQ(windows.asked, (std::vector<std::string>{"memory map", "factory parameters"}));
@@ -597,6 +606,7 @@ TEST_F(MainFrameCore, TheDebugCommandsOpenTheFactoryWindows) {
     frame->OnCommand(cmd::kFactoryParameters);
     app.commandBusyMask = 0;
     EXPECT_TRUE(windows.asked.empty());
+    level.SetLoginKind(0);
     frame->SetWindows(nullptr);
 }
 

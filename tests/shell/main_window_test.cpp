@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMenu>
+#include <QWindow>
 #include <QPushButton>
 #include <QTreeWidget>
 
 #include <filesystem>
 
+#include "editing/ui/factory_parameters_view.h"
+#include "editing/ui/mem_map_view.h"
 #include "link/com_dlg.h"
 #include "link/dbg_comm_monitor.h"
 #include "model/document_lookups.h"
@@ -48,6 +52,24 @@ ContextOptions OptionsIn(const TempFolder& folder) {
     options.workingDirectory = folder.path();
     return options;
 }
+// Answers the operator maintenance dialog once, adding an operator.
+class AddOperatorPrompts : public COperatorPrompts {
+public:
+    AddOperatorPrompts(std::string name, std::string password, int level)
+        : m_name(std::move(name)), m_password(std::move(password)), m_level(level) {}
+    bool AskLogin(LoginEntry&) override { return false; }
+    bool AskModifyUser(ModifyUserMode, ModifyUserEntry& entry) override {
+        entry.userName = m_name;
+        entry.password = SecretText(m_password);
+        entry.newPassword = SecretText(m_password);
+        entry.accessLevel = m_level;
+        return true;
+    }
+
+private:
+    std::string m_name, m_password;
+    int m_level;
+};
 }  // namespace
 
 TEST(MainWindow, OpensWithTheApplicationAndSiteTitle) {
@@ -333,5 +355,56 @@ TEST(MainWindow, TheFirstUntitledSiteHoldsTheTemplatesValues) {
         int column = -1;
         ASSERT_TRUE(FindColumnByName(table, column, cell.column)) << cell.column;
         EXPECT_EQ(table->GetValue(0, column), cell.value) << cell.column;
+    }
+}
+
+// With "Advance" / "FactoryTools" set, an operator of the top level logs in
+// with the factory tools: the Debug menu is there, the communications window
+// shows, and Memory Map and Factory parameters open their windows. The first
+// account gets none of it.
+TEST(MainWindow, TheFactoryToolsSwitchOpensTheDebugMenuToTheTopLevel) {
+    testApplication();
+    TempFolder folder;
+    BuildHome(folder);
+    ContextOptions options = OptionsIn(folder);
+    {
+        DialogDriver driver({TypeLogin("gablern", "tindrelo")});  // then closes the notes
+        auto program = StartTarv(options);
+        ASSERT_NE(program, nullptr);
+        theService().WriteSetting(CUser::kFactoryToolsSection, CUser::kFactoryToolsEntry, "1");
+        EXPECT_EQ(program->mainFrame->findChild<QMenu*>("menuDebug"), nullptr);
+        CUser& user = *theApp().m_user;
+        user.SetPrompts(std::make_unique<AddOperatorPrompts>("admin", "s3cret", 0));
+        ASSERT_EQ(user.AddUser(), 0);  // the first operator gets the top level
+    }
+    DialogDriver driver({TypeLogin("admin", "s3cret")});
+    auto program = StartTarv(options);
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(theApp().GetLoginClass(), 1);
+    EXPECT_NE(program->mainFrame->findChild<QMenu*>("menuDebug"), nullptr);
+    EXPECT_TRUE(program->context->comDlg().IsVisible());
+
+    const auto memory_map = [] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* view = qobject_cast<CMemMapView*>(widget)) return view;
+        return static_cast<CMemMapView*>(nullptr);
+    };
+    ASSERT_NE(memory_map(), nullptr);
+    EXPECT_FALSE(memory_map()->isVisible());
+    program->mainFrame->MenuAction(cmd::kMemoryMap)->trigger();
+    EXPECT_TRUE(memory_map()->isVisible());
+
+    program->mainFrame->MenuAction(cmd::kFactoryParameters)->trigger();
+    const auto pages = program->mainFrame->findChildren<CFactoryParametersView*>("factoryParameters");
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages.front()->isVisible());
+    SaveScreenshot(*pages.front(), "factory_tools_parameters_from_the_menu");
+
+    // The factory windows belong to the main window: none keeps the program
+    // running once the main window has closed.
+    program->mainFrame->close();
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (!window->isVisible()) continue;
+        EXPECT_NE(window->transientParent(), nullptr) << window->title().toStdString();
     }
 }

@@ -192,6 +192,50 @@ TEST_F(OperatorStore, FirstStartAcceptsOnlyTheFirstAccountWithTheTopLevel) {
     EXPECT_FALSE(std::filesystem::exists(Store()));
 }
 
+// The factory tools (login class 1) need the profile's switch and an
+// operator of the store at the top level; each login decides again, so a
+// later login of a lower operator gives them up.
+TEST_F(OperatorStore, FactoryToolsNeedTheSwitchAndTheTopLevel) {
+    MakeThreeOperators();
+    struct Case {
+        const char* switchValue;  // nullptr: never written
+        const char* name;
+        const char* password;
+        int loginClass;
+    };
+    const Case cases[] = {
+        {nullptr, "admin", "secret", -1},  // off unless set
+        {"1", "admin", "secret", 1},
+        {"1", "master", "m-pass", -1},  // a lower level takes over
+        {"1", "reader", "r-pass", -1},
+        {"1", "admin", "secret", 1},
+        {"0", "admin", "secret", -1},
+        {"", "admin", "secret", -1},
+        {"on", "admin", "secret", -1},  // not a number: off, as the other switches
+    };
+    for (const Case& c : cases) {
+        if (c.switchValue)
+            theService().WriteSetting(CUser::kFactoryToolsSection, CUser::kFactoryToolsEntry, c.switchValue);
+        ASSERT_EQ(LoginAs(c.name, c.password), 1) << c.name;
+        EXPECT_EQ(user().GetLoginClass(), c.loginClass) << (c.switchValue ? c.switchValue : "unset") << " " << c.name;
+    }
+    // A failed login changes nothing.
+    theService().WriteSetting(CUser::kFactoryToolsSection, CUser::kFactoryToolsEntry, "1");
+    ASSERT_EQ(LoginAs("admin", "secret"), 1);
+    EXPECT_LT(user().CheckLogin("reader", "wrong", nullptr, true), 0);
+    EXPECT_EQ(user().GetLoginClass(), 1);
+}
+
+// The first account's password may be the delivered one: it never opens
+// the factory tools.
+TEST_F(OperatorStore, TheFirstAccountNeverGetsTheFactoryTools) {
+    theService().WriteSetting(CUser::kFactoryToolsSection, CUser::kFactoryToolsEntry, "1");
+    ASSERT_EQ(LoginAs("gablern", "tindrelo"), 1);
+    EXPECT_EQ(user().GetAccessLevel().GetRights().LevelNumber(), kTop);
+    EXPECT_EQ(user().GetAccessLevel().GetLoginKind(), 2);
+    EXPECT_EQ(user().GetLoginClass(), -1);
+}
+
 TEST_F(OperatorStore, FirstAccountComesFromTheSettings) {
     theService().WriteSetting("Settings", "FirstUserName", "installer");
     theService().WriteProtectedSetting("Settings", "FirstUserPassword", "n3w-s3cret");

@@ -1,27 +1,13 @@
 #include "shell/ui/factory_windows.h"
 
-#include <QFileDialog>
-
 #include "editing/factory_parameters.h"
 #include "editing/ui/factory_parameters_view.h"
 #include "editing/ui/mem_map_view.h"
 #include "model/site_hooks.h"
 #include "model/tarv_app.h"
-#include "model/ui/qt_text.h"
 #include "panel/panel_lookups.h"
 #include "panel/transfer_progress.h"
-
-namespace {
-
-std::optional<std::string> ChooseHexFile(QWidget* parent, bool save) {
-    const QString file =
-        save ? QFileDialog::getSaveFileName(parent, QString(), "*.hex", "Files Type (*.hex);;All Files (*.*)")
-             : QFileDialog::getOpenFileName(parent, QString(), QString(), "Mot Hex File List (*.hex)");
-    if (file.isEmpty()) return std::nullopt;
-    return ToStdString(file);
-}
-
-}  // namespace
+#include "shell/ui/hex_file_dialog.h"
 
 FactoryWindows::FactoryWindows(Needs needs, QWidget* parent)
     : m_needs(std::move(needs)),
@@ -29,8 +15,10 @@ FactoryWindows::FactoryWindows(Needs needs, QWidget* parent)
       m_tools(m_needs.panel, m_needs.services.messages, m_needs.presenter, m_needs.app.theProgressDlg),
       m_memMap(m_needs.panel, m_needs.services, m_tools,
                MemMapEnvironment{[] { return GetMemoryMapSize(); }, m_needs.canUseFactoryTools, m_needs.modelGrade}) {
-    m_memMapView = std::make_unique<CMemMapView>(m_memMap, m_needs.services.texts,
-                                                 [this] { return ChooseHexFile(m_memMapView.get(), true); });
+    // A window of the main window's: it goes with it, and does not keep the
+    // program running once the main window has closed.
+    m_memMapView = std::make_unique<CMemMapView>(
+        m_memMap, m_needs.services.texts, [this] { return ChooseHexFile(m_memMapView.get(), true); }, m_parent);
     m_memMapView->setWindowFlag(Qt::Window);
     m_needs.app.m_siteHooks.memoryMap = &m_memMap;
     m_needs.app.m_pMemMap = &m_memMap;
