@@ -149,23 +149,27 @@ bool LoopCore::dispatchOne() {
 }
 
 bool LoopCore::runUntil(const std::function<bool()>& predicate, int timeout_ms) {
+    // The predicate is asked once after every event or wait, and the clock
+    // read only while it still asks for more.
+    if (predicate()) return true;
     const std::int64_t deadline = now() + std::max(timeout_ms, 0);
     for (;;) {
-        if (predicate()) return true;
         if (dispatchOne()) {
+            if (predicate()) return true;
             // Events that keep coming never hold a wait past its deadline.
-            if (now() > deadline) return predicate();
+            if (now() > deadline) return false;
             continue;
         }
         const std::int64_t t = now();
         if (t >= deadline) return false;
         const std::int64_t wake = std::min(deadline, nextTimerDue());
         const std::int64_t wait = std::max<std::int64_t>(wake - t, 0);
-        if (hasDescriptors()) {
+        // Either wait may move the clock; look again after it.
+        if (hasDescriptors())
             findReady(wait);
-            continue;  // else the wait moved the clock; look again
-        }
-        idleUntil(wait);
+        else
+            idleUntil(wait);
+        if (predicate()) return true;
     }
 }
 
