@@ -22,25 +22,30 @@ public:
         return true;
     }
 
-    Value* find(const Key& key) {
-        auto it = index_.find(key);
-        return it == index_.end() ? nullptr : &it->second->second;
-    }
+    // The last entry found is remembered: blocks come in runs on one key,
+    // and a run then costs no hashing. Entries do not move, so only an
+    // erase forgets it.
+    Value* find(const Key& key) { return const_cast<Value*>(std::as_const(*this).find(key)); }
     const Value* find(const Key& key) const {
+        if (lastFound_.entry != nullptr && lastFound_.entry->first == key) return &lastFound_.entry->second;
         auto it = index_.find(key);
-        return it == index_.end() ? nullptr : &it->second->second;
+        if (it == index_.end()) return nullptr;
+        lastFound_.entry = &*it->second;
+        return &it->second->second;
     }
     bool contains(const Key& key) const { return index_.count(key) != 0; }
 
     bool erase(const Key& key) {
         auto it = index_.find(key);
         if (it == index_.end()) return false;
+        lastFound_.entry = nullptr;
         entries_.erase(it->second);
         index_.erase(it);
         return true;
     }
 
     void clear() {
+        lastFound_.entry = nullptr;
         index_.clear();
         entries_.clear();
     }
@@ -69,6 +74,17 @@ private:
     using Entries = std::list<std::pair<Key, Value>>;
     Entries entries_;
     std::unordered_map<Key, typename Entries::iterator> index_;
+    // A copy starts without one: it would point into the other's entries.
+    struct Remembered {
+        const typename Entries::value_type* entry = nullptr;
+        Remembered() = default;
+        Remembered(const Remembered&) {}
+        Remembered& operator=(const Remembered&) {
+            entry = nullptr;
+            return *this;
+        }
+    };
+    mutable Remembered lastFound_;
 };
 
 }  // namespace QorvSocket
