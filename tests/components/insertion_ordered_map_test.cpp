@@ -8,8 +8,9 @@ namespace {
 
 using Map = QorvSocket::InsertionOrderedMap<int, std::string>;
 
-// find() remembers the entry it found last: an erase, a clear or a copy
-// must never leave it answering with an entry that is gone or not its own.
+// find() remembers the entry it found last, and the index points into the
+// entries: an erase, a clear, a copy or a move must never leave either
+// answering with an entry that is gone or not its own.
 TEST(InsertionOrderedMap, RememberedEntryNeverOutlivesItsEntry) {
     Map map;
     ASSERT_TRUE(map.insert(1, "one"));
@@ -29,6 +30,11 @@ TEST(InsertionOrderedMap, RememberedEntryNeverOutlivesItsEntry) {
     EXPECT_EQ(*map.find(1), "changed in the copy");
     *map.find(1) = "mine";
     EXPECT_EQ(*copy.find(1), "changed in the copy");
+
+    Map moved = std::move(copy);
+    EXPECT_EQ(*moved.find(1), "changed in the copy");
+    EXPECT_EQ(copy.find(1), nullptr);  // NOLINT: a moved-from map is empty
+    EXPECT_EQ(copy.size(), 0u);
 
     map.clear();
     EXPECT_EQ(map.find(1), nullptr);

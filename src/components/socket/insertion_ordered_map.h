@@ -14,6 +14,31 @@ namespace QorvSocket {
 template <typename Key, typename Value>
 class InsertionOrderedMap {
 public:
+    InsertionOrderedMap() = default;
+    // The index points into the entries, so a copy makes its own index
+    // over its own entries, and a move leaves the source empty.
+    InsertionOrderedMap(const InsertionOrderedMap& other) { copyFrom(other); }
+    InsertionOrderedMap& operator=(const InsertionOrderedMap& other) {
+        if (this != &other) {
+            clear();
+            copyFrom(other);
+        }
+        return *this;
+    }
+    InsertionOrderedMap(InsertionOrderedMap&& other) noexcept
+        : entries_(std::move(other.entries_)), index_(std::move(other.index_)) {
+        other.clear();
+    }
+    InsertionOrderedMap& operator=(InsertionOrderedMap&& other) noexcept {
+        if (this != &other) {
+            entries_ = std::move(other.entries_);
+            index_ = std::move(other.index_);
+            lastFound_ = nullptr;
+            other.clear();
+        }
+        return *this;
+    }
+
     // False (and nothing stored) when the key is in use.
     bool insert(const Key& key, Value value) {
         if (index_.count(key) != 0) return false;
@@ -24,13 +49,13 @@ public:
 
     // The last entry found is remembered: blocks come in runs on one key,
     // and a run then costs no hashing. Entries do not move, so only an
-    // erase forgets it.
+    // erase (or a clear) forgets it.
     Value* find(const Key& key) { return const_cast<Value*>(std::as_const(*this).find(key)); }
     const Value* find(const Key& key) const {
-        if (lastFound_.entry != nullptr && lastFound_.entry->first == key) return &lastFound_.entry->second;
+        if (lastFound_ != nullptr && lastFound_->first == key) return &lastFound_->second;
         auto it = index_.find(key);
         if (it == index_.end()) return nullptr;
-        lastFound_.entry = &*it->second;
+        lastFound_ = &*it->second;
         return &it->second->second;
     }
     bool contains(const Key& key) const { return index_.count(key) != 0; }
@@ -38,14 +63,14 @@ public:
     bool erase(const Key& key) {
         auto it = index_.find(key);
         if (it == index_.end()) return false;
-        lastFound_.entry = nullptr;
+        lastFound_ = nullptr;
         entries_.erase(it->second);
         index_.erase(it);
         return true;
     }
 
     void clear() {
-        lastFound_.entry = nullptr;
+        lastFound_ = nullptr;
         index_.clear();
         entries_.clear();
     }
@@ -74,17 +99,11 @@ private:
     using Entries = std::list<std::pair<Key, Value>>;
     Entries entries_;
     std::unordered_map<Key, typename Entries::iterator> index_;
-    // A copy starts without one: it would point into the other's entries.
-    struct Remembered {
-        const typename Entries::value_type* entry = nullptr;
-        Remembered() = default;
-        Remembered(const Remembered&) {}
-        Remembered& operator=(const Remembered&) {
-            entry = nullptr;
-            return *this;
-        }
-    };
-    mutable Remembered lastFound_;
+    mutable const typename Entries::value_type* lastFound_ = nullptr;
+
+    void copyFrom(const InsertionOrderedMap& other) {
+        for (const auto& entry : other.entries_) insert(entry.first, entry.second);
+    }
 };
 
 }  // namespace QorvSocket
