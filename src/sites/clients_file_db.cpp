@@ -115,7 +115,8 @@ void CClientsFileDB::ScanFolder(const std::filesystem::path& folder, SiteList& l
     const int code_page = theService().GetLegacyCodePage();
     const std::string search = platform::asciiUpper(m_searchText);
     SitePanel& panel = theSitePanel();
-    for (const auto& file : sites_walk::MatchingFiles(folder, "*" + m_searchText + "*.tvx")) {
+    const std::vector<std::filesystem::path> files = sites_walk::MatchingFiles(folder, "*" + m_searchText + "*.tvx");
+    for (const auto& file : files) {
         if (platform::asciiUpper(file.string()).find(search) == std::string::npos) continue;
         struct stat st {};
         if (::stat(file.c_str(), &st) != 0) continue;
@@ -144,6 +145,7 @@ void CClientsFileDB::ScanFolder(const std::filesystem::path& folder, SiteList& l
         panel.AddKnownSiteName(head.row.texts.front());
         list.push_back(head.row);
     }
+    if (m_searchText.empty() && !files.empty()) m_heads.FolderListed(files.front().parent_path().string());
 }
 
 void CClientsFileDB::ScanFolderTree(const std::filesystem::path& folder, SiteList& list) {

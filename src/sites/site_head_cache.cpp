@@ -97,9 +97,11 @@ CachedSiteHead& SiteHeadCache::Entry(const std::string& path) {
 
 void SiteHeadCache::Save() {
     if (m_file.empty()) return;
-    // Files that went since the last run are left out of it.
+    // Files that went from a folder listed whole are left out.
     for (auto it = m_heads.begin(); it != m_heads.end();) {
-        if (it->second.seen && it->second.read) {
+        const bool gone =
+            !it->second.seen && m_listedFolders.count(std::filesystem::path(it->first).parent_path().string()) != 0;
+        if (it->second.read && !gone) {
             ++it;
             continue;
         }

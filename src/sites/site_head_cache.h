@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "sites/site_list.h"
 
@@ -43,8 +44,11 @@ public:
     CachedSiteHead& Entry(const std::string& path);
     // The entry was read afresh: the kept file is written again at Save().
     void Changed() { m_changed = true; }
-    // Writes the entries of the files listed in this run when any changed
-    // or went; a failure leaves the kept file as it was.
+    // Every site file of the folder was listed (no search): the entries of
+    // its files not listed in this run are of files that went.
+    void FolderListed(const std::string& folder) { m_listedFolders.insert(folder); }
+    // Writes the kept file again when an entry changed or went; a failure
+    // leaves the kept file as it was.
     void Save();
 
 private:
@@ -54,4 +58,5 @@ private:
     bool m_loaded = false;
     bool m_changed = false;
     std::unordered_map<std::string, CachedSiteHead> m_heads;  // by path
+    std::unordered_set<std::string> m_listedFolders;
 };

@@ -165,6 +165,15 @@ TEST_F(FolderStore, RowsKeptForTheNextRunGiveWayToAnyChange) {
     ASSERT_EQ(::utimensat(AT_FDCWD, (f.sites / "cole.new").c_str(), cole_written, 0), 0);
     std::filesystem::rename(f.sites / "cole.new", cole);
     EXPECT_EQ(names(), (std::vector<std::string>{"Acme" + model, "Bol2" + model, "Col2" + model}));
+    {
+        // A search lists a part of the folder: the rest stays kept.
+        CClientsFileDB store(kept);
+        store.m_searchText = "bol";
+        SiteList list;
+        store.FillSiteList(f.sites.string(), list);
+        ASSERT_EQ(list.size(), 1u);
+    }
+    EXPECT_EQ(names(), (std::vector<std::string>{"Acme" + model, "Bol2" + model, "Col2" + model}));
     std::filesystem::remove(acme);
     EXPECT_EQ(names(), (std::vector<std::string>{"Bol2" + model, "Col2" + model}));
 
