@@ -51,7 +51,7 @@ void LoopCore::forget(int fd, bool writable) {
                  ready_.end());
 }
 
-std::vector<pollfd>& LoopCore::pollSet() {
+[[gnu::hot]] std::vector<pollfd>& LoopCore::pollSet() {
     std::vector<pollfd>& fds = pollFds_;
     if (!pollFdsStale_) {
         for (pollfd& p : fds) p.revents = 0;
@@ -70,7 +70,7 @@ std::vector<pollfd>& LoopCore::pollSet() {
     return fds;
 }
 
-void LoopCore::addReady(const std::vector<pollfd>& polled, std::vector<ReadyDescriptor>& ready) {
+[[gnu::hot]] void LoopCore::addReady(const std::vector<pollfd>& polled, std::vector<ReadyDescriptor>& ready) {
     for (const pollfd& p : polled) {
         if (p.revents == 0) continue;
         // A hang-up or error wakes a reader, which then sees end of file;
@@ -81,13 +81,13 @@ void LoopCore::addReady(const std::vector<pollfd>& polled, std::vector<ReadyDesc
     }
 }
 
-void LoopCore::findReady(std::int64_t wait_ms) {
+[[gnu::hot]] void LoopCore::findReady(std::int64_t wait_ms) {
     ready_.clear();
     readyNext_ = 0;
     waitForDescriptors(wait_ms, ready_);
 }
 
-void LoopCore::dispatchDescriptor(const ReadyDescriptor& ready) {
+[[gnu::hot]] void LoopCore::dispatchDescriptor(const ReadyDescriptor& ready) {
     auto& watches = ready.writable ? writeWatches_ : watches_;
     auto it = watches.find(ready.fd);
     if (it == watches.end()) return;
@@ -101,7 +101,7 @@ std::int64_t LoopCore::nextTimerDue() const {
     return due;
 }
 
-TimerId LoopCore::dueTimer() const {
+[[gnu::hot]] TimerId LoopCore::dueTimer() const {
     if (timers_.empty()) return 0;
     const std::int64_t t = now();
     // Earliest due first; equal due times in the order the timers were started.
@@ -124,7 +124,7 @@ void LoopCore::runTimer(TimerId id) {
     timer->callback();
 }
 
-bool LoopCore::dispatchOne() {
+[[gnu::hot]] bool LoopCore::dispatchOne() {
     // Posted callbacks first: they continue work already under way.
     if (!posted_.empty()) {
         auto callback = std::move(posted_.front());
@@ -148,24 +148,28 @@ bool LoopCore::dispatchOne() {
     return false;
 }
 
-bool LoopCore::runUntil(const std::function<bool()>& predicate, int timeout_ms) {
+[[gnu::hot]] bool LoopCore::runUntil(const std::function<bool()>& predicate, int timeout_ms) {
+    // The predicate is asked once after every event or wait, and the clock
+    // read only while it still asks for more.
+    if (predicate()) return true;
     const std::int64_t deadline = now() + std::max(timeout_ms, 0);
     for (;;) {
-        if (predicate()) return true;
         if (dispatchOne()) {
+            if (predicate()) return true;
             // Events that keep coming never hold a wait past its deadline.
-            if (now() > deadline) return predicate();
+            if (now() > deadline) return false;
             continue;
         }
         const std::int64_t t = now();
         if (t >= deadline) return false;
         const std::int64_t wake = std::min(deadline, nextTimerDue());
         const std::int64_t wait = std::max<std::int64_t>(wake - t, 0);
-        if (hasDescriptors()) {
+        // Either wait may move the clock; look again after it.
+        if (hasDescriptors())
             findReady(wait);
-            continue;  // else the wait moved the clock; look again
-        }
-        idleUntil(wait);
+        else
+            idleUntil(wait);
+        if (predicate()) return true;
     }
 }
 

@@ -99,6 +99,7 @@ void CADOConnect::LinkEnding() {
 
 int CADOConnect::Close(bool /*quiet*/) {
     if (m_connection) {
+        GetRecordsAffected();  // kept past the link
         m_tableDefs.RemoveAll();
         m_connection->close();
         m_connection.reset();
@@ -113,14 +114,24 @@ bool CADOConnect::IsOpen() const { return m_connection && m_connection->isOpen()
 
 int CADOConnect::Execute(const std::string& statement, const std::vector<odbc::Value>& params, bool quiet) {
     if (!IsOpen() || IsTransactionFailed()) return 0;
-    std::int64_t affected = -1;
-    if (!m_connection->execute(statement, params, &affected)) {
+    if (!m_connection->execute(statement, params)) {
         ReportFailure(statement, quiet);
         FailTransaction();
         return 0;
     }
-    m_recordsAffected = affected;
+    m_recordsAffectedPending = true;
+    m_recordsAffectedRun = m_connection->executions();
     return 1;
+}
+
+long long CADOConnect::GetRecordsAffected() const {
+    if (m_recordsAffectedPending) {
+        // Another statement run straight on the link since took the count with it.
+        const bool ours = m_connection && m_connection->executions() == m_recordsAffectedRun;
+        m_recordsAffected = ours ? m_connection->lastRowsAffected() : -1;
+        m_recordsAffectedPending = false;
+    }
+    return m_recordsAffected;
 }
 
 int CADOConnect::PromptNewConnection(CConnectionPrompt& prompt, bool reopen) {

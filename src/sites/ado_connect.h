@@ -92,7 +92,8 @@ public:
 
     const std::string& GetDatabaseName() const { return m_databaseName; }
     const std::string& GetProvider() const { return m_provider; }
-    long long GetRecordsAffected() const { return m_recordsAffected; }
+    // Of the last Execute that succeeded; asked of the driver only here.
+    long long GetRecordsAffected() const;
     bool GetTransactionSupport() const { return m_transactionSupport; }
     int GetDBMSType() const { return m_dbmsType; }
     static int DBMSTypeFromName(const std::string& dbms_name);
@@ -128,7 +129,9 @@ private:
     std::shared_ptr<odbc::Connection> m_connection;
     std::string m_connectionString;
     bool m_transactionSupport = true;
-    long long m_recordsAffected = 0;
+    mutable long long m_recordsAffected = 0;
+    mutable bool m_recordsAffectedPending = false;  // to be read from the connection
+    std::uint64_t m_recordsAffectedRun = 0;         // the connection's execute that made it
     std::string m_databaseName;
     std::string m_provider;
     int m_dbmsType = Unknown;

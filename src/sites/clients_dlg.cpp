@@ -24,12 +24,14 @@
 int CClientsDlg::s_sortColumn = 0;
 bool CClientsDlg::s_sortAscending = true;
 
-std::unique_ptr<CClientsInterface> MakeSitesStore(const CSQLConnection* connection) {
+std::unique_ptr<CClientsInterface> MakeSitesStore(const CSQLConnection* connection,
+                                                  const std::filesystem::path& head_cache) {
     if (connection && connection->IsConnected()) return std::make_unique<CClientsSqlDB>();
-    return std::make_unique<CClientsFileDB>();
+    return std::make_unique<CClientsFileDB>(head_cache);
 }
 
-CClientsDlg::CClientsDlg(SitesServices services) : CClientsDlg(services, MakeSitesStore(services.connection)) {}
+CClientsDlg::CClientsDlg(SitesServices services)
+    : CClientsDlg(services, MakeSitesStore(services.connection, services.siteHeadCache)) {}
 
 CClientsDlg::CClientsDlg(SitesServices services, std::unique_ptr<CClientsInterface> store)
     : m_services(std::move(services)),

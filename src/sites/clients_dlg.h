@@ -149,4 +149,6 @@ private:
 
 // The store the program uses now: the database's while the application's
 // connection is open, else the folder of site files.
-std::unique_ptr<CClientsInterface> MakeSitesStore(const CSQLConnection* connection);
+// The folder store keeps the rows it read in head_cache, when one is given.
+std::unique_ptr<CClientsInterface> MakeSitesStore(const CSQLConnection* connection,
+                                                  const std::filesystem::path& head_cache = {});

@@ -67,6 +67,12 @@ ValuePositions PositionsFor(std::uint8_t type, std::uint8_t subtype, bool contra
     return positions;
 }
 
+// The name of the model a file's model bytes name; empty when none is installed.
+std::string ModelName(std::uint8_t type, std::uint8_t subtype) {
+    const CTarvModel* model = theApp().m_models.FindModel(CTarvModel::MakeKey(0, type, subtype));
+    return model ? model->name : std::string();
+}
+
 }  // namespace
 
 bool CClientsFileDB::ReadSiteRow(const std::filesystem::path& file, bool contract_mode, int code_page,
@@ -77,7 +83,7 @@ bool CClientsFileDB::ReadSiteRow(const std::filesystem::path& file, bool contrac
 }
 
 bool CClientsFileDB::ReadSiteRow(const std::filesystem::path& file, bool contract_mode, int code_page,
-                                 std::time_t written, SiteListRow& row) {
+                                 std::time_t written, SiteListRow& row, std::uint8_t* type, std::uint8_t* subtype) {
     ValuePositions positions;
     auto head = ReadSiteFileHeader(file, code_page, [&](std::uint8_t type, std::uint8_t subtype) {
         positions = PositionsFor(type, subtype, contract_mode);
@@ -86,6 +92,8 @@ bool CClientsFileDB::ReadSiteRow(const std::filesystem::path& file, bool contrac
         return HeaderValueCounts{positions.count, wanted};
     });
     if (!head) return false;
+    if (type) *type = head->type;
+    if (subtype) *subtype = head->subtype;
     auto value = [&](int position) {
         return position >= 0 && position < static_cast<int>(head->values.size())
                    ? head->values[static_cast<std::size_t>(position)]
@@ -96,8 +104,7 @@ bool CClientsFileDB::ReadSiteRow(const std::filesystem::path& file, bool contrac
     row.texts.push_back(value(0));
     if (contract_mode) row.texts.push_back(value(positions.contract));
     for (int position : positions.shown) row.texts.push_back(value(position));
-    const CTarvModel* model = theApp().m_models.FindModel(CTarvModel::MakeKey(0, head->type, head->subtype));
-    row.texts.push_back(model ? model->name : std::string());
+    row.texts.push_back(ModelName(head->type, head->subtype));
     row.texts.push_back(file.string());
     row.texts.push_back(FormatFileDate(written));
     return true;
@@ -108,26 +115,37 @@ void CClientsFileDB::ScanFolder(const std::filesystem::path& folder, SiteList& l
     const int code_page = theService().GetLegacyCodePage();
     const std::string search = platform::asciiUpper(m_searchText);
     SitePanel& panel = theSitePanel();
-    for (const auto& file : sites_walk::MatchingFiles(folder, "*" + m_searchText + "*.tvx")) {
+    const std::vector<std::filesystem::path> files = sites_walk::MatchingFiles(folder, "*" + m_searchText + "*.tvx");
+    for (const auto& file : files) {
         if (platform::asciiUpper(file.string()).find(search) == std::string::npos) continue;
         struct stat st {};
         if (::stat(file.c_str(), &st) != 0) continue;
         // A file read before and unchanged since (same inode, time and
         // size: a save replaces the file) is not opened again.
-        const HeadKey key{static_cast<unsigned long long>(st.st_ino),
-                          static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec,
-                          static_cast<long long>(st.st_size), code_page, contract};
-        CachedHead& head = m_heads[file.string()];
+        const SiteHeadKey key{static_cast<unsigned long long>(st.st_ino),
+                              static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec,
+                              static_cast<long long>(st.st_size), code_page, contract};
+        CachedSiteHead& head = m_heads.Entry(file.string());
         if (!head.read || !(head.key == key)) {
             head.key = key;
             head.read = true;
+            head.fromDisk = false;
             // A file that is no site file (or ends early) is left out.
-            head.isSite = ReadSiteRow(file, contract, code_page, st.st_mtime, head.row);
+            head.isSite = ReadSiteRow(file, contract, code_page, st.st_mtime, head.row, &head.type, &head.subtype);
+            m_heads.Changed();
         }
         if (!head.isSite) continue;
+        if (head.fromDisk) {
+            // Kept from an earlier run: the models installed may differ now.
+            head.fromDisk = false;
+            const auto column = static_cast<std::size_t>(site_list::Shifted(site_list::kModel, contract));
+            if (column >= head.row.texts.size()) continue;
+            head.row.texts[column] = ModelName(head.type, head.subtype);
+        }
         panel.AddKnownSiteName(head.row.texts.front());
         list.push_back(head.row);
     }
+    if (m_searchText.empty() && !files.empty()) m_heads.FolderListed(files.front().parent_path().string());
 }
 
 void CClientsFileDB::ScanFolderTree(const std::filesystem::path& folder, SiteList& list) {
@@ -152,4 +170,5 @@ void CClientsFileDB::FillSiteList(const std::string& folder, SiteList& list) {
         ScanFolderTree(root, list);
     else
         ScanFolder(root, list);
+    m_heads.Save();
 }

@@ -5,18 +5,21 @@
 // store keeps the rows it read by file, so a list filled again (a search, a
 // refresh) opens only the files that changed.
 
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "sites/clients_interface.h"
 #include "sites/folder_walk.h"
+#include "sites/site_head_cache.h"
 
 class CClientsFileDB : public CClientsInterface {
 public:
-    CClientsFileDB() = default;
+    // With a file to keep them in, the rows read are kept there for the
+    // next run too (site_head_cache.h).
+    explicit CClientsFileDB(std::filesystem::path head_cache = {}) : m_heads(std::move(head_cache)) {}
 
     void FillSiteList(const std::string& folder, SiteList& list) override;
     int SaveSite(const std::string&) override { return 1; }
@@ -37,33 +40,18 @@ public:
 
     // The list row of one site file; false when it is no readable site file.
     static bool ReadSiteRow(const std::filesystem::path& file, bool contract_mode, int code_page, SiteListRow& row);
-    // The same with the file's last write already known.
+    // The same with the file's last write already known; the model bytes
+    // of the file into type and subtype when given.
     static bool ReadSiteRow(const std::filesystem::path& file, bool contract_mode, int code_page, std::time_t written,
-                            SiteListRow& row);
+                            SiteListRow& row, std::uint8_t* type = nullptr, std::uint8_t* subtype = nullptr);
     // The date a site file shows: its last write, "March 05, 2009".
     static std::string FormatFileDate(const std::filesystem::path& file);
     static std::string FormatFileDate(std::time_t written);
 
 private:
-    // What tells a file's head unchanged, and what the row was read for.
-    struct HeadKey {
-        unsigned long long inode = 0;
-        long long modified_ns = 0;
-        long long size = 0;
-        int codePage = 0;
-        bool contract = false;
-        bool operator==(const HeadKey&) const = default;
-    };
-    struct CachedHead {
-        HeadKey key;
-        bool read = false;
-        bool isSite = false;
-        SiteListRow row;
-    };
-
     void ScanFolderTree(const std::filesystem::path& folder, SiteList& list, sites_walk::VisitedFolders& visited);
 
-    std::unordered_map<std::string, CachedHead> m_heads;  // by path
+    SiteHeadCache m_heads;
 };
 
 // The sites folder of the settings ("Sites Location", else the home

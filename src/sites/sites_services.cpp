@@ -15,6 +15,7 @@ SitesServices SitesServicesOf(AppContext& context) {
         app.m_pSQLConnection,
         [&app] { return app.SitesFolder(); },
         [&app] { return app.GetInstanceTag(); },
+        app.GetProfileFolder().empty() ? std::filesystem::path() : app.GetProfileFolder() / "sitelist.cache",
     };
 }
 

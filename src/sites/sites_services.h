@@ -3,6 +3,7 @@
 // of the program around them. Whoever makes one hands these in; the running
 // program's come from its context (SitesServicesOf).
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -35,6 +36,8 @@ struct SitesServices {
     std::function<std::string()> sitesFolder;
     // This instance's name in the lock files of the sites it holds.
     std::function<std::string()> instanceTag;
+    // Where the folder store keeps the rows it read for the next run; none: not kept.
+    std::filesystem::path siteHeadCache = {};
 };
 
 SitesServices SitesServicesOf(AppContext& context);

@@ -135,6 +135,35 @@ TEST_P(Connect, OpensReportsAndCloses) {
     EXPECT_EQ(connect.GetDBMSType(), CADOConnect::Unknown);
 }
 
+// The count is read from the driver only when asked: it must still be the
+// last successful statement's, whatever was read on the link since and
+// however often the same text ran before.
+TEST_P(Connect, RecordsAffectedFollowTheLastStatementThatRan) {
+    ASSERT_EQ(connect.Open(db.connectionString(), true), 1);
+    ASSERT_EQ(connect.Execute("CREATE TABLE " + q("T") + " (" + q("A") + " INTEGER)"), 1);
+    const std::string insert = "INSERT INTO " + q("T") + " VALUES (?)";
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(connect.Execute(insert, {i}), 1);
+    EXPECT_EQ(connect.GetRecordsAffected(), 1);
+    const std::string update = "UPDATE " + q("T") + " SET " + q("A") + " = 7 WHERE " + q("A") + " < ?";
+    ASSERT_EQ(connect.Execute(update, {2}), 1);
+    ASSERT_EQ(connect.Execute(insert, {8}), 1);
+    ASSERT_EQ(connect.Execute(update, {2}), 1);  // the same text again: nothing left to change
+    EXPECT_EQ(connect.GetRecordsAffected(), 0);
+    ASSERT_EQ(connect.Execute(update, {9}), 1);
+    // A query and a transaction in between leave the count as it was.
+    CADOResultset rs(connect.GetConnectionObject());
+    ASSERT_EQ(rs.Open("SELECT " + q("A") + " FROM " + q("T")), 1);
+    rs.Close();
+    ASSERT_TRUE(connect.BeginTrans());
+    ASSERT_TRUE(connect.CommitTrans());
+    EXPECT_EQ(connect.GetRecordsAffected(), 4);
+    EXPECT_EQ(connect.GetRecordsAffected(), 4);
+    // The count outlives the link it was made on.
+    ASSERT_EQ(connect.Execute("DELETE FROM " + q("T") + " WHERE " + q("A") + " = ?", {100}), 1);
+    connect.Close(false);
+    EXPECT_EQ(connect.GetRecordsAffected(), 0);
+}
+
 TEST_P(Connect, ReadsTheTableListWithColumnsAndKeysAtOpen) {
     {
         odbc::Connection setup;

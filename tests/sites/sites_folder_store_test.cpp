@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <utime.h>
 
 #include <ctime>
+#include <fstream>
 
 #include "model/service.h"
+#include "platform/files.h"
 #include "sites/clients_file_db.h"
 #include "sites/site_file_header.h"
 #include "sites_fixture.h"
@@ -112,6 +115,77 @@ TEST_F(FolderStore, ALinkBackUpTheTreeIsWalkedOnce) {
     std::filesystem::create_directory_symlink(f.sites, f.sites / "north/up");
     std::filesystem::create_directory_symlink(f.sites / "north", f.sites / "again");
     EXPECT_EQ(Names("acme", true), std::vector<std::string>{"Acme"});
+}
+
+// Rows kept for the next run: a fresh store lists unchanged files from
+// them without opening the files, and reads every changed file again.
+TEST_F(FolderStore, RowsKeptForTheNextRunGiveWayToAnyChange) {
+    const auto kept = f.sites.parent_path() / "profile" / "sitelist.cache";
+    const auto acme = f.sites / "acme.tvx", bolt = f.sites / "bolt.tvx", cole = f.sites / "cole.tvx";
+    WriteSiteHead(acme, 6, 7, 3, Harbour("Acme"));
+    WriteSiteHead(bolt, 6, 7, 3, Harbour("Bolt"));
+    WriteSiteHead(cole, 6, 7, 3, Harbour("Cole"));
+    auto names = [&] {
+        CClientsFileDB store(kept);
+        SiteList list;
+        store.FillSiteList(f.sites.string(), list);
+        std::vector<std::string> shown;
+        for (const auto& row : list) shown.push_back(row.texts[0] + "/" + row.texts[site_list::kModel]);
+        return shown;
+    };
+    const std::string model = "/Tarvos Harbour PS64";
+    EXPECT_EQ(names(), (std::vector<std::string>{"Acme" + model, "Bolt" + model, "Cole" + model}));
+    ASSERT_TRUE(std::filesystem::exists(kept));
+
+    // Writes a head into the file itself, which stays the same file.
+    auto write_in_place = [&](const std::filesystem::path& file, const std::string& name) {
+        const auto scratch = f.sites.parent_path() / "scratch.head";
+        WriteSiteHead(scratch, 6, 7, 3, Harbour(name));
+        const auto bytes = platform::readFile(scratch);
+        ASSERT_TRUE(bytes);
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << *bytes;
+    };
+    struct stat before {};
+    ASSERT_EQ(::stat(acme.c_str(), &before), 0);
+    const timespec written[2] = {before.st_mtim, before.st_mtim};
+    // Unchanged to the kept key (same file, time and size): not opened, so
+    // even other bytes written in place and the time set back show the kept row.
+    write_in_place(acme, "Acmx");
+    ASSERT_EQ(::utimensat(AT_FDCWD, acme.c_str(), written, 0), 0);
+    // Rewritten in place with a new time; replaced by another file of the
+    // same size and time; gone.
+    write_in_place(bolt, "Bol2");
+    const timespec later[2] = {{before.st_mtim.tv_sec + 60, 0}, {before.st_mtim.tv_sec + 60, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, bolt.c_str(), later, 0), 0);
+    struct stat cole_before {};
+    ASSERT_EQ(::stat(cole.c_str(), &cole_before), 0);
+    WriteSiteHead(f.sites / "cole.new", 6, 7, 3, Harbour("Col2"));
+    const timespec cole_written[2] = {cole_before.st_mtim, cole_before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (f.sites / "cole.new").c_str(), cole_written, 0), 0);
+    std::filesystem::rename(f.sites / "cole.new", cole);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Acme" + model, "Bol2" + model, "Col2" + model}));
+    {
+        // A search lists a part of the folder: the rest stays kept.
+        CClientsFileDB store(kept);
+        store.m_searchText = "bol";
+        SiteList list;
+        store.FillSiteList(f.sites.string(), list);
+        ASSERT_EQ(list.size(), 1u);
+    }
+    EXPECT_EQ(names(), (std::vector<std::string>{"Acme" + model, "Bol2" + model, "Col2" + model}));
+    std::filesystem::remove(acme);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Bol2" + model, "Col2" + model}));
+
+    // A damaged file of kept rows is ignored as a whole.
+    WriteSiteHead(acme, 6, 7, 3, Harbour("Acme"));
+    const auto bytes = platform::readFile(kept);
+    ASSERT_TRUE(bytes);
+    for (std::size_t cut : {bytes->size() - 3, bytes->size() / 2, std::size_t{5}}) {
+        std::string damaged = bytes->substr(0, cut) + std::string(40, '\xff');
+        ASSERT_TRUE(platform::writeFileAtomic(kept, damaged));
+        EXPECT_EQ(names(), (std::vector<std::string>{"Acme" + model, "Bol2" + model, "Col2" + model}));
+    }
 }
 
 TEST_F(FolderStore, FilePathsStayInsideTheFolder) {

@@ -31,7 +31,7 @@ void QSocket::Utilities(std::shared_ptr<QorvSocket::Utilities> value) {
     if (value) utilities_ = std::move(value);
 }
 
-std::shared_ptr<QSubSocket> QSocket::findEntry(Handle key) const {
+[[gnu::hot]] std::shared_ptr<QSubSocket> QSocket::findEntry(Handle key) const {
     const auto* entry = sockets_.find(key);
     return entry ? *entry : nullptr;
 }
@@ -242,7 +242,7 @@ bool QSocket::Disconnect(Handle handle) {
     return entry->CloseSocket();
 }
 
-bool QSocket::SendDataBlock(Handle handle, const ByteArray& DataBlock) {
+[[gnu::hot]] bool QSocket::SendDataBlock(Handle handle, const ByteArray& DataBlock) {
     auto entry = findEntry(handle);
     if (!entry || entry->CleanMe) return false;
     return entry->Send(DataBlock);

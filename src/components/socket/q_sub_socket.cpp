@@ -25,7 +25,7 @@ QSubSocket::QSubSocket(platform::Loop& loop) : LastConnectionTime_ms(loop.now())
 
 QSubSocket::~QSubSocket() { killConnectTimer(); }
 
-QSocket* QSubSocket::parent() const { return parentToken_.expired() ? nullptr : parent_; }
+[[gnu::hot]] QSocket* QSubSocket::parent() const { return parentToken_.expired() ? nullptr : parent_; }
 
 void QSubSocket::reportError(long number, const std::string& description, const char* procedure) {
     if (MessageClient) {
@@ -43,20 +43,24 @@ void QSubSocket::selectReceiver(QSocket& Parent, std::shared_ptr<iQSocketNotify>
 }
 
 platform::TcpConnection::Callbacks QSubSocket::connectionCallbacks() {
-    std::weak_ptr<QSubSocket> weak = weak_from_this();
+    // The connection is this entry's own and goes with it, so its callbacks
+    // never outlive the entry; each holds the entry alive while it runs.
+    // Capturing the bare pointer keeps each callback inside its function
+    // object, beside the others, with nothing more to allocate.
     platform::TcpConnection::Callbacks callbacks;
-    callbacks.onConnected = [weak](int error) {
-        if (auto self = weak.lock()) self->onConnect(error);
+    callbacks.onConnected = [this](int error) {
+        const auto self = shared_from_this();
+        onConnect(error);
     };
-    callbacks.onData = [weak](const std::uint8_t* data, std::size_t size) {
-        if (auto self = weak.lock()) self->onReceive(data, size);
+    callbacks.onData = [this](const std::uint8_t* data, std::size_t size) {
+        const auto self = shared_from_this();
+        onReceive(data, size);
     };
-    callbacks.onClosed = [weak](int) {
-        if (auto self = weak.lock()) self->onClose();
+    callbacks.onClosed = [this](int) {
+        const auto self = shared_from_this();
+        onClose();
     };
-    callbacks.onSendQueueDrained = [weak] {
-        if (auto self = weak.lock()) self->onSendReady();
-    };
+    callbacks.onSendQueueDrained = [this] { onSendReady(); };
     return callbacks;
 }
 
@@ -196,7 +200,7 @@ void QSubSocket::EncapsulateSocket(platform::UniqueFd SocketHandle, Handle NewKe
     LastConnectionTime_ms = loop_.now();
 }
 
-bool QSubSocket::Send(const ByteArray& DataBlock) {
+[[gnu::hot]] bool QSubSocket::Send(const ByteArray& DataBlock) {
     if (SendBlocked) return false;
     if (DataBlock.size() > kMaxBlockSize) return false;
     if (!connection_) {
@@ -227,7 +231,7 @@ bool QSubSocket::Send(const ByteArray& DataBlock) {
 
 void QSubSocket::onSendReady() { SendBlocked = false; }
 
-void QSubSocket::onReceive(const std::uint8_t* data, std::size_t size) {
+[[gnu::hot]] void QSubSocket::onReceive(const std::uint8_t* data, std::size_t size) {
     // The connection's callback that calls this holds the entry alive.
     // Exactly one whole frame and nothing held: deliver it straight away.
     // Nothing is left behind it, so the order stays right even when the
@@ -241,7 +245,7 @@ void QSubSocket::onReceive(const std::uint8_t* data, std::size_t size) {
     deliverFrames();
 }
 
-ByteArray& QSubSocket::blockFor(const std::uint8_t* body, std::size_t size) {
+[[gnu::hot]] ByteArray& QSubSocket::blockFor(const std::uint8_t* body, std::size_t size) {
     // A receiver that waits on the loop inside its callback may be handed
     // the next block meanwhile: that one gets a buffer of its own.
     ByteArray& block = handingOn_ > 0 ? nestedBlocks_.emplace_back() : block_;
@@ -249,9 +253,9 @@ ByteArray& QSubSocket::blockFor(const std::uint8_t* body, std::size_t size) {
     return block;
 }
 
-void QSubSocket::handOn(const std::uint8_t* body, std::size_t size) { handOn(blockFor(body, size)); }
+[[gnu::hot]] void QSubSocket::handOn(const std::uint8_t* body, std::size_t size) { handOn(blockFor(body, size)); }
 
-void QSubSocket::handOn(ByteArray& block) {
+[[gnu::hot]] void QSubSocket::handOn(ByteArray& block) {
     const bool nested = &block != &block_;
     if (MessageClient) {
         auto receiver = MessageClient;

@@ -99,8 +99,24 @@ void Connection::readInfo() {
     diagnostics_.clear();
 }
 
-void Connection::close() {
+void Connection::settleLastRun() {
+    if (lastRun_ == nullptr) return;
+    lastRowsAffected_ = lastRun_->rowsAffected();
+    lastRun_ = nullptr;
+}
+
+void Connection::forgetPrepared() {
+    settleLastRun();
     prepared_.clear();
+}
+
+std::int64_t Connection::lastRowsAffected() {
+    settleLastRun();
+    return lastRowsAffected_;
+}
+
+void Connection::close() {
+    forgetPrepared();
     if (core_->dbc == SQL_NULL_HDBC) return;
     core_->freeStatements();
     if (core_->connected && inTransaction_) {
@@ -168,20 +184,27 @@ std::unique_ptr<Statement> Connection::prepare(std::string_view sql) {
 
 bool Connection::execute(std::string_view sql, const std::vector<Value>& params, std::int64_t* rows_affected) {
     if (rows_affected) *rows_affected = -1;
+    ++executions_;
     auto found = prepared_.find(sql);
     Statement* statement = nullptr;
     if (found != prepared_.end() && found->second->usable()) {
         statement = found->second.get();
     } else {
+        if (found != prepared_.end() && found->second.get() == lastRun_) settleLastRun();
         auto fresh = prepare(sql);
         if (!fresh) return false;
-        if (prepared_.size() >= kPreparedCacheSize) prepared_.clear();
+        if (prepared_.size() >= kPreparedCacheSize) forgetPrepared();
         statement = fresh.get();
         prepared_[std::string(sql)] = std::move(fresh);
     }
     bool ok = statement->execute(params);
     statement->closeCursor();
     if (!ok) {
+        // Its last count went with this run.
+        if (lastRun_ == statement) {
+            lastRun_ = nullptr;
+            lastRowsAffected_ = -1;
+        }
         diagnostics_ = statement->diagnostics();
         // A statement that failed may be the reason the link broke; keep
         // nothing prepared from before.
@@ -190,6 +213,7 @@ bool Connection::execute(std::string_view sql, const std::vector<Value>& params,
     }
     diagnostics_.clear();
     if (rows_affected) *rows_affected = statement->rowsAffected();
+    lastRun_ = statement;
     return true;
 }
 

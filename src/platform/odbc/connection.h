@@ -56,6 +56,14 @@ public:
     // Runs a statement that returns no rows. The prepared form of recent
     // texts is kept, so running one text again costs no new preparation.
     bool execute(std::string_view sql, const std::vector<Value>& params = {}, std::int64_t* rows_affected = nullptr);
+    // The rows the last execute() that succeeded changed, read from the
+    // driver only now (-1 when it cannot tell, or when that statement ran
+    // again and failed). For callers that may want the count afterwards
+    // without paying for it on every statement.
+    std::int64_t lastRowsAffected();
+    // How many times execute() has run on this connection: tells a caller
+    // whether the last one is still its own.
+    std::uint64_t executions() const { return executions_; }
     // The first cell of the first row; nothing when the query failed or
     // gave no row.
     std::optional<Value> queryValue(std::string_view sql, const std::vector<Value>& params = {});
@@ -91,7 +99,14 @@ private:
     void readInfo();
 
     std::shared_ptr<detail::ConnectionCore> core_;
+    // Reads the count of lastRun_ before its statement goes.
+    void settleLastRun();
+    void forgetPrepared();
+
     std::map<std::string, std::unique_ptr<Statement>, std::less<>> prepared_;
+    Statement* lastRun_ = nullptr;  // its count not read yet
+    std::int64_t lastRowsAffected_ = -1;
+    std::uint64_t executions_ = 0;
     std::string connectionString_;
     std::string dbmsName_;
     std::string driverName_;

@@ -79,6 +79,7 @@ bool Statement::usable() const { return core_->handle != SQL_NULL_HSTMT; }
 
 void Statement::closeOpenCursor() {
     if (!cursorOpen_) return;
+    settleRowCount();
     SQLFreeStmt(core_->handle, SQL_CLOSE);
     cursorOpen_ = false;
 }
@@ -141,7 +142,20 @@ bool Statement::failNotOpen() {
     return false;
 }
 
+void Statement::settleRowCount() {
+    if (!rowCountPending_) return;
+    rowCountPending_ = false;
+    SQLLEN count = -1;
+    if (usable() && SQL_SUCCEEDED(SQLRowCount(core_->handle, &count))) rowsAffected_ = count;
+}
+
+std::int64_t Statement::rowsAffected() {
+    settleRowCount();
+    return rowsAffected_;
+}
+
 bool Statement::prepare(std::string_view sql) {
+    rowCountPending_ = false;
     failed_ = false;
     diagnostics_.clear();
     sql_ = std::string(sql);
@@ -159,6 +173,7 @@ bool Statement::execute(const std::vector<Value>& params) {
     failed_ = false;
     diagnostics_.clear();
     rowsAffected_ = -1;
+    rowCountPending_ = false;
     if (!usable()) return failNotOpen();
     if (!prepared_) {
         failed_ = true;
@@ -242,8 +257,8 @@ bool Statement::execute(const std::vector<Value>& params) {
 
 bool Statement::afterExecute(short rc) {
     if (!check(rc)) return false;
-    SQLLEN count = -1;
-    if (rc != SQL_NO_DATA && SQL_SUCCEEDED(SQLRowCount(core_->handle, &count))) rowsAffected_ = count;
+    // The count costs a driver call: it is read when asked for.
+    rowCountPending_ = rc != SQL_NO_DATA;
     if (rc == SQL_NO_DATA) rowsAffected_ = 0;
     if (!described_) describe();
     cursorOpen_ = !columns_.empty();
@@ -274,6 +289,8 @@ void Statement::describe() {
 }
 
 bool Statement::beginCatalog(const char* name) {
+    rowCountPending_ = false;
+    rowsAffected_ = -1;
     failed_ = false;
     diagnostics_.clear();
     prepared_ = described_ = false;
@@ -313,6 +330,7 @@ bool Statement::fetch() {
     // never a quiet end of the rows.
     if (!usable()) return failNotOpen();
     if (columns_.empty()) return false;
+    settleRowCount();
     SQLRETURN rc = timed([&] { return SQLFetch(core_->handle); });
     if (rc == SQL_NO_DATA) return false;
     return check(rc);

@@ -51,7 +51,10 @@ public:
     void readRow(std::vector<Value>& row);
     void appendRow(std::vector<Value>& cells);
 
-    std::int64_t rowsAffected() const { return rowsAffected_; }
+    // The rows the last run changed (-1 when the driver cannot tell). Asked
+    // of the driver only when wanted, before anything else runs on the
+    // statement.
+    std::int64_t rowsAffected();
     void closeCursor();
 
     bool usable() const;
@@ -74,6 +77,8 @@ private:
     bool failNotOpen();
     bool beginCatalog(const char* name);
     bool afterExecute(short rc);
+    // Reads a pending row count while it is still the last run's.
+    void settleRowCount();
     void describe();
     Value readText(std::size_t column, bool binary);
     // Driver calls that only undo what is not there cost time on every
@@ -91,6 +96,7 @@ private:
     bool failed_ = false;
     bool lastCallTimedOut_ = false;
     std::int64_t rowsAffected_ = -1;
+    bool rowCountPending_ = false;  // rowsAffected_ not yet read from the driver
     std::vector<ColumnInfo> columns_;
     std::vector<Parameter> parameters_;
     bool cursorOpen_ = false;

@@ -135,7 +135,7 @@ void TcpConnection::finishConnect() {
     }
 }
 
-void TcpConnection::onReadable() {
+[[gnu::hot]] void TcpConnection::onReadable() {
     if (state_ != State::Connected) return;
     // Kept across reads: no allocation, and no large stack frame, per read.
     if (readBuffer_.size() != kReadChunk) readBuffer_.resize(kReadChunk);
@@ -194,9 +194,9 @@ bool TcpConnection::flushQueue(int* error) {
     return true;
 }
 
-bool TcpConnection::send(const std::uint8_t* data, std::size_t size) { return send(data, size, nullptr, 0); }
+[[gnu::hot]] bool TcpConnection::send(const std::uint8_t* data, std::size_t size) { return send(data, size, nullptr, 0); }
 
-bool TcpConnection::send(const std::uint8_t* first, std::size_t first_size, const std::uint8_t* second,
+[[gnu::hot]] bool TcpConnection::send(const std::uint8_t* first, std::size_t first_size, const std::uint8_t* second,
                          std::size_t second_size) {
     if (state_ != State::Connected) {
         lastSendError_ = ENOTCONN;
