@@ -23,20 +23,24 @@ CMainTable* theMainTable() {
 }
 
 MainTableServices MainTableServicesOf(AppContext& context) {
-    return MainTableServices{context.multiLang(), context.service(),  context.panel(),
-                             context.app(),       context.protocol(), context.presenter()};
+    CService& service = context.service();
+    return MainTableServices{
+        context.multiLang(), service, service, service, context.panel(), context.app(), context.protocol(),
+        context.presenter()};
 }
 
 CMainTable::CMainTable(platform::Loop& loop, MainTableServices services)
     : m_loop(loop),
       m_texts(services.texts),
-      m_service(services.service),
+      m_messages(services.messages),
+      m_settings(services.settings),
+      m_fields(services.fields),
       m_panel(services.panel),
       m_app(services.app),
       m_protocol(services.protocol),
       m_presenter(services.presenter) {
     // The column mode is read once, as the view is made.
-    const long mode = platform::parseLeadingInt(m_service.GetSetting("Settings", "ColAlign", "3"));
+    const long mode = platform::parseLeadingInt(m_settings.GetSetting("Settings", "ColAlign", "3"));
     m_columnMode = static_cast<int>(mode);
     m_grid.SetRows(1);
     m_grid.SetFixedRows(1);
@@ -62,7 +66,7 @@ void CMainTable::RunEditCommand(EditCommand command) {
 
 CTableDef* CMainTable::CurrentTable() const {
     if (!m_windowCreated) return nullptr;
-    CTarvDoc* document = GetOpenDocument();
+    CTarvDoc* document = m_app.GetDocument();
     if (!document || document->GetTableCount() == 0) return nullptr;
     return document->GetTable(document->GetCurrentTableIndex());
 }
@@ -72,7 +76,7 @@ void CMainTable::OnInitialUpdate() { FillTableTabs(); }
 void CMainTable::FillTableTabs() {
     m_tabs.clear();
     m_selectedTab = -1;
-    if (CTarvDoc* document = GetOpenDocument()) {
+    if (CTarvDoc* document = m_app.GetDocument()) {
         for (int i = 0; i < document->GetTableCount(); ++i) {
             const CTableDef* table = document->GetTable(i);
             if (table->GetFlags() == 0 || (table->GetFlags() & TF_HIDDEN)) continue;
@@ -100,7 +104,7 @@ void CMainTable::OnSize(int width_px, int height_px) {
 }
 
 void CMainTable::OnDraw() {
-    CTarvDoc* document = GetOpenDocument();
+    CTarvDoc* document = m_app.GetDocument();
     if (!m_windowCreated) return;
     if (!document || document->GetTableCount() == 0) {
         if (m_gridVisible) {
@@ -129,7 +133,7 @@ void CMainTable::OnDraw() {
 
 void CMainTable::OnTabChanged(int tab_index) {
     CommitPendingEdit();
-    CTarvDoc* document = GetOpenDocument();
+    CTarvDoc* document = m_app.GetDocument();
     if (!document) return;
     ClearEditState();
     if (tab_index < 0 || tab_index >= static_cast<int>(m_tabs.size())) return;
@@ -188,7 +192,7 @@ void CMainTable::RefreshCellColor(int first, int second) {
 }
 
 void CMainTable::SetDeviceCellColor(int table_id, int record, int column, std::uint32_t colour) {
-    CTableDef* table = FindTableById(table_id);
+    CTableDef* table = FindTableById(m_app.GetDocument(), table_id);
     if (!table || table->GetKind() != TableKind::Devices) return;
     table->SetCellColor(record, column, colour);
     table->SetRowState(record, 1);

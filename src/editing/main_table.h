@@ -29,14 +29,16 @@
 class AppContext;
 class CPanel;
 class CProtocol2;
-class CService;
 class CTableDef;
 class CTblHeading;
 class CTarvApp;
 class CTarvDoc;
+class FieldConversion;
 class MainTableHost;
 class DeviceActionDialog;
+class ProfileSettings;
 class Texts;
+class UserMessages;
 
 namespace platform {
 class Presenter;
@@ -45,8 +47,10 @@ class Presenter;
 // What the grid uses of the program around it.
 struct MainTableServices {
     Texts& texts;
-    // The settings, the plain messages and the grid's drawing helpers.
-    CService& service;
+    // The plain messages, the settings and the typed values' conversion.
+    UserMessages& messages;
+    const ProfileSettings& settings;
+    const FieldConversion& fields;
     // The panel session whose cells and devices the grid shows and sends.
     CPanel& panel;
     // The protocol version, the login options, the busy modes, the cells
@@ -320,7 +324,9 @@ private:
 
     platform::Loop& m_loop;
     Texts& m_texts;
-    CService& m_service;
+    UserMessages& m_messages;
+    const ProfileSettings& m_settings;
+    const FieldConversion& m_fields;
     CPanel& m_panel;
     CTarvApp& m_app;
     CProtocol2& m_protocol;

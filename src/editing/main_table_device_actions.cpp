@@ -42,7 +42,7 @@ bool CMainTable::IsColumnOpenWithoutEnrollment(const CTableDef& table, int colum
 
 void CMainTable::DeviceCellAction(int grid_row, int grid_col, bool check_box) {
     CPanel& panel = m_panel;
-    CTarvDoc* document = GetOpenDocument();
+    CTarvDoc* document = m_app.GetDocument();
     CTableDef* table = CurrentTable();
     const CTarvModel* model = document ? document->GetModel() : nullptr;
     if (panel.GetPanelState() == kArmedHome || panel.GetPanelState() == kArmedAway || !table || !model ||
@@ -72,13 +72,13 @@ void CMainTable::DeviceCellAction(int grid_row, int grid_col, bool check_box) {
 
     if (m_editTable && m_editTable->GetId() == config_id) {
         const int companion_id = GetCompanionTableId(config_id);
-        CTableDef* companion = companion_id >= 0 ? FindTableById(companion_id) : nullptr;
+        CTableDef* companion = companion_id >= 0 ? FindTableById(m_app.GetDocument(), companion_id) : nullptr;
         if (!companion) return;
         if (m_host) m_host->ShowZoneRecord(*companion, record, device_text, false);
     } else if (table->GetKind() == TableKind::Devices && !open) {
         // On newer panels the zone record blinks the device's light from
         // before it shows until it has closed.
-        if (CTableDef* settings = FindTableById(config_id); settings && m_host)
+        if (CTableDef* settings = FindTableById(m_app.GetDocument(), config_id); settings && m_host)
             m_host->ShowZoneRecord(*settings, record, device_text, false);
         RunLinkCodeAction(*table, record, column);
         return;
@@ -100,7 +100,7 @@ void CMainTable::RunLinkCodeAction(CTableDef& table, int record, int column) {
     dialog->RunModal();
     using Choice = DeviceActionDialog::Choice;
     if (dialog->choice == Choice::ShowSettings || dialog->choice == Choice::ModifySettings) {
-        if (CTableDef* sirens = FindTableById(TableId::SirenCompanion))
+        if (CTableDef* sirens = FindTableById(m_app.GetDocument(), TableId::SirenCompanion))
             m_host->ShowZoneRecord(*sirens, record, "", true);
         return;
     }
@@ -125,7 +125,7 @@ void CMainTable::RunDeviceAction(CTableDef& table, int grid_row, int column, boo
     CPanel& panel = m_panel;
     std::unique_ptr<DeviceActionDialog> dialog = m_host->CreateDeviceActionDialog();
     if (!dialog) {
-        m_service.ShowPlainMessage("Dialog box could not be created!");
+        m_messages.ShowMessage("Dialog box could not be created!", 0);
         return;
     }
     m_openDeviceDialog = dialog.get();
@@ -144,10 +144,10 @@ void CMainTable::RunDeviceAction(CTableDef& table, int grid_row, int column, boo
     using Choice = DeviceActionDialog::Choice;
     Choice choice = Choice::ModifySettings;
     if (table.GetId() != TableId::Zones48) {
-        if (!dialog->RunModal()) m_service.ShowPlainMessage("Dialog box could not be created!");
+        if (!dialog->RunModal()) m_messages.ShowMessage("Dialog box could not be created!", 0);
         choice = dialog->choice;
     }
-    CTableDef* settings = FindTableById(config_table_id);
+    CTableDef* settings = FindTableById(m_app.GetDocument(), config_table_id);
     switch (choice) {
     case Choice::ShowSettings:
         if (settings) m_host->ShowZoneRecord(*settings, record, device_text, true);
@@ -157,7 +157,8 @@ void CMainTable::RunDeviceAction(CTableDef& table, int grid_row, int column, boo
         }
         break;
     case Choice::ModifySettings:
-        if (CTableDef* shown = table.GetId() == TableId::Zones48 ? FindTableById(TableId::Zones) : settings)
+        if (CTableDef* shown =
+                table.GetId() == TableId::Zones48 ? FindTableById(m_app.GetDocument(), TableId::Zones) : settings)
             m_host->ShowZoneRecord(*shown, record, device_text, false);
         break;
     case Choice::DeleteDevice:

@@ -50,15 +50,15 @@ std::string CMainTable::FormatHeadingLabel(const CTblHeading& column) {
 }
 
 void CMainTable::SyncZoneNameColumns() {
-    CTarvDoc* document = GetOpenDocument();
+    CTarvDoc* document = m_app.GetDocument();
     if (!document || document->GetTableCount() == 0) return;
     const int saved_row = m_grid.Row();
     const int saved_col = m_grid.Col();
     for (int r = 1; r < m_grid.Rows(); ++r)
         if (m_grid.RowHeight(r) < m_minRowHeight_twips) m_grid.SetRowHeight(r, m_minRowHeight_twips);
     const CTableDef* current = CurrentTable();
-    const CTableDef* zones = FindTableById(TableId::Zones);
-    const CTableDef* names = FindTableById(TableId::ZoneNames);
+    const CTableDef* zones = FindTableById(m_app.GetDocument(), TableId::Zones);
+    const CTableDef* names = FindTableById(m_app.GetDocument(), TableId::ZoneNames);
     if (current && zones && current == zones && names) {
         const CTarvModel* model = document->GetModel();
         if (model && (model->flags & 0x800)) {
@@ -129,7 +129,7 @@ void CMainTable::ApplyApplicability(CTableDef& table, int column, int settings_t
     const auto link = static_cast<std::uint32_t>(heading->subKind);
     if (link <= threshold) return;
     const std::vector<int> applies = decode(link - base);
-    const CTableDef* devices = FindTableById(device_table);
+    const CTableDef* devices = FindTableById(m_app.GetDocument(), device_table);
     if (!devices) return;
     const std::uint32_t normal = PaletteColour(GridPalette::kNormalText);
     const std::uint32_t disabled = PaletteColour(GridPalette::kDisabled);
@@ -162,7 +162,7 @@ void CMainTable::ApplySirenApplicability(CTableDef& table, int column) {
 // ---- Device-id cells and type texts ----
 
 void CMainTable::FormatDeviceIdCell(CTableDef& table, int grid_row, int column) {
-    CTarvDoc* document = GetOpenDocument();
+    CTarvDoc* document = m_app.GetDocument();
     if (document && document->GetModel() && document->GetModel()->type < 7) return;
     const CTblHeading* heading = table.GetHeading(column);
     if (!heading || FieldKindOf(*heading, GetOpenModel()).id != FieldKindId::DeviceNumber) return;

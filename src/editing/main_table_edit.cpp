@@ -210,7 +210,7 @@ void CMainTable::OpenEditor(CTableDef& table, int record, int column) {
         editor.kind = EditorKind::EditBox;
         editor.input = kind.kind->input;
         editor.maxLength = -1;
-        editor.text = m_service.ConvertFieldValue(stored, kind);
+        editor.text = m_fields.ConvertFieldValue(stored, kind);
         editor.format = kind.kind->input == EditorInput::Time ? TimeFormatText(m_panel) : DateFormatText(m_panel);
         editor.textColour = PaletteColour(GridPalette::kEditorText);
         editor.backColour = back == GridModel::kDefaultColour ? PaletteColour(GridPalette::kPlain) : back;
@@ -221,7 +221,7 @@ void CMainTable::OpenEditor(CTableDef& table, int record, int column) {
         return;
     }
     case CellEditor::ZoneChoice: {
-        CTableDef* names = FindTableById(TableId::ZoneNames);
+        CTableDef* names = FindTableById(m_app.GetDocument(), TableId::ZoneNames);
         if (!m_host || !names) return;
         const std::optional<std::string> choice = m_host->SelectZone(*names, stored);
         if (choice && !choice->empty()) StoreZoneChoice(table, record, column, *choice);
@@ -243,7 +243,7 @@ void CMainTable::OpenEditor(CTableDef& table, int record, int column) {
 void CMainTable::StoreZoneChoice(CTableDef& table, int record, int column, const std::string& choice) {
     table.SetValue(record, column, choice);
     if (table.GetFieldAddress(record, column) != 0) {
-        m_panel.SetCellValue(&table, record, column, AutoSendOn(m_service));
+        m_panel.SetCellValue(&table, record, column, AutoSendOn(m_settings));
         if (table.GetId() == TableId::Account) m_panel.LoadTablesFromImage();
     }
     SetShownText(table, record, column);
@@ -258,8 +258,9 @@ void CMainTable::StoreZoneChoice(CTableDef& table, int record, int column, const
 void CMainTable::ShowRefusedValue(const CTblHeading& column, const std::string& text, const std::string& takes) {
     if (SiteViews* views = m_app.m_siteHooks.views) views->Beep(256, 100);
     const ColumnKind kind = ColumnKindOf(column, GetOpenModel());
-    m_service.ShowMessageById(47600, {text, platform::trim(column.name),
-                                      takes.empty() ? ExpectedForm(m_texts, m_panel, kind, TypedDigits(kind)) : takes});
+    m_messages.ShowMessageById(47600,
+                               {text, platform::trim(column.name),
+                                takes.empty() ? ExpectedForm(m_texts, m_panel, kind, TypedDigits(kind)) : takes});
 }
 
 bool CMainTable::RefusedByCell(CTableDef& table, int record, int column, const std::string& stored,
@@ -277,7 +278,7 @@ bool CMainTable::RefusedByCell(CTableDef& table, int record, int column, const s
 }
 
 void CMainTable::StoreCell(CTableDef& table, int record, int column) {
-    m_panel.SetCellValue(&table, record, column, AutoSendOn(m_service));
+    m_panel.SetCellValue(&table, record, column, AutoSendOn(m_settings));
 }
 
 void CMainTable::CommitEditBox() {
@@ -301,7 +302,7 @@ void CMainTable::CommitEditBox() {
     const std::string typed_text = text;
     const CommitRule rule = kind.kind->commit;
     if (rule == CommitRule::Always || (rule == CommitRule::UnlessEmpty && !text.empty())) {
-        text = m_service.ConvertFieldValue(text, kind, digits);
+        text = m_fields.ConvertFieldValue(text, kind, digits);
         if (text.empty()) {
             ShowRefusedValue(*heading, typed_text);
             ClearEditState();
@@ -310,7 +311,7 @@ void CMainTable::CommitEditBox() {
         }
     }
 
-    CTarvDoc* document = GetOpenDocument();
+    CTarvDoc* document = m_app.GetDocument();
     if (document && document->GetTableCount() > 0) {
         CPanel& panel = m_panel;
         if (!panel.ValidateCodeCell(&table, column, record, text, true)) {
@@ -364,7 +365,7 @@ void CMainTable::CommitListBox() {
         FocusGrid();
         return;
     }
-    CTarvDoc* document = GetOpenDocument();
+    CTarvDoc* document = m_app.GetDocument();
     CPanel& panel = m_panel;
     if (document && document->GetTableCount() > 0) {
         panel.CheckCommModeCell(&table, column, record, text);
@@ -381,8 +382,8 @@ void CMainTable::CommitListBox() {
                 int partition = -1;
                 if (FindHeadingIndex(&table, partition, Text(m_texts, 35403, "Partition")) && partition == column &&
                     panel.GetSessionFlags() != 0)
-                    m_service.ShowMessage(Text(m_texts, 47603, "Partition will change after logout"),
-                                          static_cast<int>(platform::mb::IconInformation));
+                    m_messages.ShowMessage(Text(m_texts, 47603, "Partition will change after logout"),
+                                           static_cast<int>(platform::mb::IconInformation));
             }
         }
         const CTarvModel* model = document->GetModel();
@@ -438,8 +439,8 @@ void CMainTable::ApplyListChoiceToDevices(CTableDef& table, const std::string& t
     GetTableDeviceType(type, &table);
     CPanel& panel = m_panel;
     if (panel.GetSessionFlags() != 0)
-        m_service.ShowMessage(Text(m_texts, 47603, "Partition will change after logout"),
-                              static_cast<int>(platform::mb::IconInformation));
+        m_messages.ShowMessage(Text(m_texts, 47603, "Partition will change after logout"),
+                               static_cast<int>(platform::mb::IconInformation));
     const std::string value = platform::trimRight(text);
     CDeviceData& devices = panel.GetDeviceData();
     const auto t = static_cast<std::uint16_t>(type);

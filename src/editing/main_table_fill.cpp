@@ -51,7 +51,7 @@ int ModelType() {
 }  // namespace
 
 void CMainTable::FillGrid() {
-    CTarvDoc* document = GetOpenDocument();
+    CTarvDoc* document = m_app.GetDocument();
     CTableDef* table = CurrentTable();
     if (!document || !table || m_filling) return;
     // A value still in an editor is stored before the cells are rebuilt.
@@ -92,7 +92,7 @@ void CMainTable::FillGrid() {
 }
 
 void CMainTable::ApplyLinkCodes(CTableDef& table) {
-    CTableDef* names = FindTableById(TableId::ZoneNames);
+    CTableDef* names = FindTableById(m_app.GetDocument(), TableId::ZoneNames);
     for (int column : m_shownColumns) {
         ApplyZoneApplicability(table, column);
         ApplyContactApplicability(table, column);
@@ -129,7 +129,7 @@ void CMainTable::ApplyLinkCodes(CTableDef& table) {
         case 17: {
             const int source_id = link == 7 ? 13 : link == 8 ? 17 : link == 9 ? 6 : 19;
             const int type = link == 7 ? 3 : link == 8 ? 2 : link == 9 ? 5 : 4;
-            const CTableDef* source = FindTableById(source_id);
+            const CTableDef* source = FindTableById(m_app.GetDocument(), source_id);
             int sub_type_column = -1;
             if (!FindHeadingIndex(source, sub_type_column, Text(m_texts, 35577, "Sub Type"))) break;
             const CDeviceData& devices = m_panel.GetDeviceData();

@@ -51,7 +51,7 @@ bool CMainTable::IsDeviceRowEnrolled(int record, int column, std::string& filter
     if (current->GetKind() != TableKind::Devices) {
         const int id = GetCompanionTableId(current->GetId());
         if (id < 0) return false;
-        companion = FindTableById(id);
+        companion = FindTableById(m_app.GetDocument(), id);
     }
     if (!companion) return false;
     int sub_type = -1;
@@ -169,7 +169,7 @@ bool CMainTable::BeginWalkTest(int table_id, std::uint32_t from_colour, std::uin
 
 bool CMainTable::BeginDeviceRun(int table_id, std::uint32_t from_colour, std::uint32_t to_colour, bool from_command,
                                 bool walk_test) {
-    CTableDef* table = GetOpenDocument() ? FindTableById(table_id) : nullptr;
+    CTableDef* table = FindTableById(m_app.GetDocument(), table_id);
     if (!table) return false;
     const std::uint32_t done = PaletteColour(GridPalette::kDone);
     const std::uint32_t in_progress = PaletteColour(GridPalette::kInProgress);
@@ -219,7 +219,7 @@ bool CMainTable::BeginDeviceRun(int table_id, std::uint32_t from_colour, std::ui
 }
 
 void CMainTable::MarkDeviceConfigPending(int table_id, int record) {
-    CTableDef* table = FindTableById(table_id);
+    CTableDef* table = FindTableById(m_app.GetDocument(), table_id);
     int column = -1;
     if (!table || !FindTitled(m_texts, table, column, 35566, "Device Cfg")) return;
     table->SetValue(record, column, Text(m_texts, 35565, "Not Updated"));
@@ -229,7 +229,7 @@ void CMainTable::MarkDeviceConfigPending(int table_id, int record) {
 }
 
 void CMainTable::MarkWalkTestPending(int table_id, int record) {
-    CTableDef* table = FindTableById(table_id);
+    CTableDef* table = FindTableById(m_app.GetDocument(), table_id);
     int column = -1;
     if (!table || !FindTitled(m_texts, table, column, 35672, "Walk Test")) return;
     table->SetValue(record, column, Text(m_texts, 35561, "Not Tested"));
@@ -238,9 +238,9 @@ void CMainTable::MarkWalkTestPending(int table_id, int record) {
 }
 
 void CMainTable::PollDeviceProgress(int table_id) {
-    CTableDef* table = FindTableById(table_id);
+    CTableDef* table = FindTableById(m_app.GetDocument(), table_id);
     const int companion_id = GetCompanionTableId(table_id);
-    CTableDef* companion = companion_id >= 0 ? FindTableById(companion_id) : table;
+    CTableDef* companion = companion_id >= 0 ? FindTableById(m_app.GetDocument(), companion_id) : table;
     if (!table || !companion) return;
     const std::uint32_t in_progress = PaletteColour(GridPalette::kInProgress);
     const std::uint32_t done = PaletteColour(GridPalette::kDone);
@@ -278,7 +278,7 @@ void CMainTable::OnTroubleRefreshTick() {
     // progress window, and the request's end closes that window, which
     // cancels the transfer (the address-list upload of generation 3 too).
     if (TransferRuns(panel)) return;
-    SetCurrentKeypilotInterface(&GetSessionKeypilotInterface());
+    m_protocol.SetCurrentKeypilotInterface(&GetSessionKeypilotInterface());
     panel.RefreshEnrolledColumn(table->GetId());
     if (app.panelProtocolVersion < 2) {
         CProtocol2::Bytes request;

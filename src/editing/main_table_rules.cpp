@@ -30,8 +30,7 @@ std::string Disable(const Texts& texts) { return Text(texts, 35033, "Disable"); 
 std::string Enable(const Texts& texts) { return Text(texts, 35032, "Enable"); }
 
 // The last table of the document with an id (the rules read that one).
-CTableDef* LastTableWithId(int table_id) {
-    CTarvDoc* document = GetOpenDocument();
+CTableDef* LastTableWithId(CTarvDoc* document, int table_id) {
     if (!document) return nullptr;
     CTableDef* found = nullptr;
     for (int i = 0; i < document->GetTableCount(); ++i)
@@ -77,8 +76,8 @@ std::string PartitionOne(const CTableDef& table, int column) {
 }
 
 // The zone range of the key switch, by table 3's option.
-bool KeyOnOffRange(const Texts& texts, bool after_edit, std::string& option, int& low, int& high) {
-    CTableDef* codes = LastTableWithId(TableId::Codes);
+bool KeyOnOffRange(const Texts& texts, CTarvDoc* document, bool after_edit, std::string& option, int& low, int& high) {
+    CTableDef* codes = LastTableWithId(document, TableId::Codes);
     int column = -1;
     if (!FindHeadingIndex(codes, column, Text(texts, 35415, "Key On/Off Option"))) return false;
     option = platform::trimRight(codes->GetValue(0, column));
@@ -145,7 +144,7 @@ void CMainTable::ApplyPartitionReset() {
     std::string value;
     if (!current || current->GetId() != TableId::Account || !PartitionValue(m_texts, current, value)) return;
     if (value != Disable(m_texts)) return;
-    CTarvDoc* document = GetOpenDocument();
+    CTarvDoc* document = m_app.GetDocument();
     for (int id : kPartitionTables) {
         for (int i = 0; i < document->GetTableCount(); ++i) {
             CTableDef& table = *document->GetTable(i);
@@ -170,7 +169,7 @@ void CMainTable::ApplyPartitionReset() {
 void CMainTable::ApplyPartitionColumns() {
     CTableDef* current = CurrentTable();
     std::string value;
-    if (!current || !PartitionValue(m_texts, LastTableWithId(TableId::Account), value)) return;
+    if (!current || !PartitionValue(m_texts, LastTableWithId(m_app.GetDocument(), TableId::Account), value)) return;
     int first = -1;
     bool p1_mode = false;
     if (!FindHeadingIndex(current, first, Text(m_texts, 35403, "Partition"))) {
@@ -235,7 +234,7 @@ void CMainTable::ApplyTable3Rules() {
     CTableDef* current = CurrentTable();
     std::string value;
     if (!current || current->GetId() != TableId::Codes ||
-        !PartitionValue(m_texts, LastTableWithId(TableId::Account), value))
+        !PartitionValue(m_texts, LastTableWithId(m_app.GetDocument(), TableId::Account), value))
         return;
     const int lead = static_cast<int>(current->GetWord2());
     for (int i = 0; i < current->GetHeadingCount(); ++i) {
@@ -286,7 +285,7 @@ void CMainTable::ApplyScreenSaverRule(CTableDef& table, int grid_row, int grid_c
     if (!CellOfGrid(grid_row, static_cast<int>(table.GetWord2()), record, visited)) return;
     const CTblHeading* heading = table.GetHeading(visited);
     if (!heading || !(heading->subKind & (0x01 | 0x04 | 0x10))) return;
-    CTableDef* codes = LastTableWithId(TableId::Codes);
+    CTableDef* codes = LastTableWithId(m_app.GetDocument(), TableId::Codes);
     int s = -1;
     if (!FindHeadingIndex(codes, s, "Screen Saver Part. Enabled") || visited != s) return;
     if (s + 1 >= table.GetHeadingCount()) return;
@@ -341,7 +340,7 @@ void CMainTable::ApplyScreenSaverRule(CTableDef& table, int grid_row, int grid_c
 }
 
 void CMainTable::ApplyPiezoBeepsAfterEdit(const std::string& chosen) {
-    if (!FindTableById(TableId::Codes)) return;
+    if (!FindTableById(m_app.GetDocument(), TableId::Codes)) return;
     CTableDef* current = CurrentTable();
     int beeps = -1;
     int flags = -1;
@@ -360,7 +359,7 @@ void CMainTable::ApplyPiezoPartitionReset() {
     CTableDef* current = CurrentTable();
     std::string value;
     if (!current || current->GetId() != TableId::Account || !PartitionValue(m_texts, current, value)) return;
-    CTableDef* codes = LastTableWithId(TableId::Codes);
+    CTableDef* codes = LastTableWithId(m_app.GetDocument(), TableId::Codes);
     if (!codes || value != Disable(m_texts)) return;
     if (!IsOptionColumn(*codes, 0) || !IsKeptOnPanel(*codes, 0)) return;
     bool marked = false;
@@ -380,7 +379,7 @@ void CMainTable::ApplyPiezoPartitionReset() {
 
 void CMainTable::ApplyKeyOnOffRules() {
     CTableDef* current = CurrentTable();
-    CTarvDoc* document = GetOpenDocument();
+    CTarvDoc* document = m_app.GetDocument();
     if (!current || !document || current->GetId() != TableId::ZoneNames) return;
     if (HasKeyOnOffColumn(*document)) {
         ApplyKeyOnOffColumn();
@@ -400,7 +399,8 @@ void CMainTable::ApplyKeyOnOffColumn() {
     int low = 1;
     int high = 30;
     int column = -1;
-    if (!current || current->GetId() != TableId::ZoneNames || !KeyOnOffRange(m_texts, false, option, low, high) ||
+    if (!current || current->GetId() != TableId::ZoneNames ||
+        !KeyOnOffRange(m_texts, m_app.GetDocument(), false, option, low, high) ||
         !FindHeadingIndex(current, column, Text(m_texts, 35413, "KeyOnOff")))
         return;
     const int col = GridColOf(*current, column);
@@ -423,13 +423,13 @@ void CMainTable::ApplyKeyOnOffColumn() {
 
 void CMainTable::ApplyKeyOnOffAfterEdit() {
     CTableDef* current = CurrentTable();
-    CTarvDoc* document = GetOpenDocument();
+    CTarvDoc* document = m_app.GetDocument();
     std::string option;
     int low = 1;
     int high = 30;
     int column = -1;
     if (!current || !document || current->GetId() != TableId::ZoneNames || !HasKeyOnOffColumn(*document) ||
-        !KeyOnOffRange(m_texts, true, option, low, high) ||
+        !KeyOnOffRange(m_texts, m_app.GetDocument(), true, option, low, high) ||
         !FindHeadingIndex(current, column, Text(m_texts, 35413, "KeyOnOff")))
         return;
     const int col = GridColOf(*current, column);

@@ -4,7 +4,7 @@
 #include "model/service.h"
 #include "model/user_messages.h"
 
-CSetSysTimeDlg::CSetSysTimeDlg(const CService& conversion, UserMessages& messages, std::string date_text,
+CSetSysTimeDlg::CSetSysTimeDlg(const FieldConversion& conversion, UserMessages& messages, std::string date_text,
                                std::string time_text)
     : dateText(std::move(date_text)), timeText(std::move(time_text)), m_conversion(conversion), m_messages(messages) {}
 

@@ -7,14 +7,15 @@
 
 #include <string>
 
-class CService;
+class FieldConversion;
 class UserMessages;
 
 class CSetSysTimeDlg {
 public:
     static constexpr int kInvalidText = 33017;
 
-    CSetSysTimeDlg(const CService& conversion, UserMessages& messages, std::string date_text, std::string time_text);
+    CSetSysTimeDlg(const FieldConversion& conversion, UserMessages& messages, std::string date_text,
+                   std::string time_text);
 
     std::string dateText;
     std::string timeText;
@@ -24,6 +25,6 @@ public:
     bool OnSend();
 
 private:
-    const CService& m_conversion;
+    const FieldConversion& m_conversion;
     UserMessages& m_messages;
 };

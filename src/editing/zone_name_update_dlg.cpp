@@ -28,9 +28,9 @@ const CTableDef* CurrentTable(const CTarvDoc& document) { return document.GetTab
 
 }  // namespace
 
-CZoneNameUpdateDLg::CZoneNameUpdateDLg(CPanel& panel, CTarvApp& app, const CService& service, UserMessages& messages,
-                                       StatusText status)
-    : m_panel(panel), m_app(app), m_service(service), m_messages(messages), m_status(std::move(status)) {}
+CZoneNameUpdateDLg::CZoneNameUpdateDLg(CPanel& panel, CTarvApp& app, const PanelTextEncoding& panel_text,
+                                       UserMessages& messages, StatusText status)
+    : m_panel(panel), m_app(app), m_panelText(panel_text), m_messages(messages), m_status(std::move(status)) {}
 
 void CZoneNameUpdateDLg::OnInitDialog() {
     m_entries.clear();
@@ -89,7 +89,7 @@ bool CZoneNameUpdateDLg::OnSend() {
         changed.notify();
         return false;
     }
-    const std::string panel_text = m_service.ToPanelText(newName);
+    const std::string panel_text = m_panelText.ToPanelText(newName);
     if (panel_text != newName) {
         m_messages.ShowMessageById(kNotRepresentable);
         newName = panel_text;
@@ -115,10 +115,10 @@ bool CZoneNameUpdateDLg::OnSend() {
     for (std::size_t pos = 0; pos < panel_text.size();) {
         const std::uint32_t c = platform::utf8Next(panel_text, pos);
         if (c > 0x7F) latin = false;
-        bytes.push_back(m_service.ToPanelChar(c));
+        bytes.push_back(m_panelText.ToPanelChar(c));
     }
     if (!latin) m_messages.ShowMessage(kNonLatin, static_cast<int>(platform::mb::Ok | platform::mb::IconInformation));
-    bytes.resize(kNameBytes, m_service.ToPanelChar(' '));
+    bytes.resize(kNameBytes, m_panelText.ToPanelChar(' '));
     const std::vector<std::uint8_t> first(bytes.begin(), bytes.begin() + kHalf);
     const std::vector<std::uint8_t> second(bytes.begin() + kHalf, bytes.end());
 

@@ -16,7 +16,7 @@
 #include "platform/signal.h"
 
 class CPanel;
-class CService;
+class PanelTextEncoding;
 class CTableDef;
 class CTarvApp;
 class CTarvDoc;
@@ -44,8 +44,8 @@ public:
     // The text for the main window's status bar, or nothing.
     using StatusText = std::function<void(const std::string&)>;
 
-    // service: the panel's character set; messages: the notes to the operator.
-    CZoneNameUpdateDLg(CPanel& panel, CTarvApp& app, const CService& service, UserMessages& messages,
+    // panel_text: the panel's character set; messages: the notes to the operator.
+    CZoneNameUpdateDLg(CPanel& panel, CTarvApp& app, const PanelTextEncoding& panel_text, UserMessages& messages,
                        StatusText status = {});
 
     // Fills the five free names; none when the site has no names table or
@@ -73,7 +73,7 @@ private:
 
     CPanel& m_panel;
     CTarvApp& m_app;
-    const CService& m_service;
+    const PanelTextEncoding& m_panelText;
     UserMessages& m_messages;
     StatusText m_status;
     std::vector<std::string> m_entries;

@@ -37,8 +37,15 @@ int ReferencedZone(std::string value) {
 
 }  // namespace
 
-ZoneRecord::ZoneRecord(CPanel& panel, CTarvApp& app, CService& service, const Texts& texts, Beeper beep)
-    : m_panel(panel), m_app(app), m_service(service), m_texts(texts), m_beep(std::move(beep)) {}
+ZoneRecord::ZoneRecord(CPanel& panel, CTarvApp& app, const FieldConversion& fields, const Palette& palette,
+                       const ProfileSettings& settings, const Texts& texts, Beeper beep)
+    : m_panel(panel),
+      m_app(app),
+      m_fields(fields),
+      m_palette(palette),
+      m_settings(settings),
+      m_texts(texts),
+      m_beep(std::move(beep)) {}
 
 ZoneRecord::~ZoneRecord() { Close(); }
 
@@ -102,12 +109,12 @@ std::string ZoneRecord::ShownText(int column) const {
     const CTblHeading* heading = recordTable->GetHeading(column);
     std::string text = recordTable->GetValue(recordIndex, column);
     if (heading->valueType == FieldType::Time || heading->valueType == FieldType::Date)
-        text = m_service.ConvertFieldValue(text, ColumnKindOf(*heading, m_app.GetDocument()->GetModel()));
+        text = m_fields.ConvertFieldValue(text, ColumnKindOf(*heading, m_app.GetDocument()->GetModel()));
     m_panel.FormatCellText(recordTable, column, recordIndex, text);
     return text;
 }
 
-std::uint32_t ZoneRecord::ReadOnlyColour() const { return m_service.GetPaletteColor(GridPalette::kDisabled); }
+std::uint32_t ZoneRecord::ReadOnlyColour() const { return m_palette.GetPaletteColor(GridPalette::kDisabled); }
 
 std::string ZoneRecord::RecordNumberText() const { return std::to_string(recordIndex + 1); }
 
@@ -135,7 +142,7 @@ void ZoneRecord::BeginEdit(int shown) {
         break;
     case CellEditor::TimeOrDateBox:
         editor.kind = EditorKind::Text;
-        editor.text = m_service.ConvertFieldValue(stored, kind);
+        editor.text = m_fields.ConvertFieldValue(stored, kind);
         break;
     case CellEditor::List: {
         editor.kind = EditorKind::List;
@@ -154,7 +161,7 @@ void ZoneRecord::BeginEdit(int shown) {
 
 void ZoneRecord::StoreInPanel(int column) {
     if (recordTable->GetFieldAddress(recordIndex, column) == 0) return;
-    const bool send = m_service.GetSetting("Settings", "Auto Send", "0") == "1";
+    const bool send = m_settings.GetSetting("Settings", "Auto Send", "0") == "1";
     m_panel.SetCellValue(recordTable, recordIndex, column, send);
     if (recordTable->GetId() == TableId::Account) m_panel.LoadTablesFromImage();
 }
@@ -174,7 +181,7 @@ bool ZoneRecord::CommitText(const std::string& typed) {
     std::string text = typed;
     const CommitRule rule = kind.kind->commit;
     if (rule == CommitRule::Always || (rule == CommitRule::UnlessEmpty && !text.empty())) {
-        text = m_service.ConvertFieldValue(text, kind, TypedDigits(kind));
+        text = m_fields.ConvertFieldValue(text, kind, TypedDigits(kind));
         if (text.empty()) {
             // Refused: the cell keeps its value and the editor its text.
             if (m_beep) m_beep(256, 100);

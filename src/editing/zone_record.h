@@ -16,7 +16,9 @@
 #include "platform/signal.h"
 
 class CPanel;
-class CService;
+class FieldConversion;
+class Palette;
+class ProfileSettings;
 class CTableDef;
 class CTarvApp;
 class DeviceIndicator;
@@ -39,9 +41,10 @@ public:
     };
     using Beeper = std::function<void(int frequency_hz, int duration_ms)>;
 
-    // service: settings, value conversion and the messages of the panel's
-    // cell checks.
-    ZoneRecord(CPanel& panel, CTarvApp& app, CService& service, const Texts& texts, Beeper beep = {});
+    // fields: the typed values' conversion; palette: the read-only cells'
+    // colour; settings: "Auto Send".
+    ZoneRecord(CPanel& panel, CTarvApp& app, const FieldConversion& fields, const Palette& palette,
+               const ProfileSettings& settings, const Texts& texts, Beeper beep = {});
     ~ZoneRecord();
     ZoneRecord(const ZoneRecord&) = delete;
     ZoneRecord& operator=(const ZoneRecord&) = delete;
@@ -90,7 +93,9 @@ private:
 
     CPanel& m_panel;
     CTarvApp& m_app;
-    CService& m_service;
+    const FieldConversion& m_fields;
+    const Palette& m_palette;
+    const ProfileSettings& m_settings;
     const Texts& m_texts;
     Beeper m_beep;
     std::unique_ptr<DeviceIndicator> m_indicator;

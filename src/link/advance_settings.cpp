@@ -32,7 +32,8 @@ std::time_t TimeOfDay(int minutes) {
 
 }  // namespace
 
-CAdvanceSettings::CAdvanceSettings(AppServices services, CService& hours, std::unique_ptr<AdvanceSettingsHost> host)
+CAdvanceSettings::CAdvanceSettings(AppServices services, WorkingHoursSettings& hours,
+                                   std::unique_ptr<AdvanceSettingsHost> host)
     : OptionsPage(kPageId), m_services(services), m_hours(hours), m_host(std::move(host)) {}
 
 CAdvanceSettings::~CAdvanceSettings() = default;
@@ -43,8 +44,8 @@ void CAdvanceSettings::OnFirstShow() {
     const ProfileSettings& settings = m_services.settings;
     m_dbSettings = m_host ? m_host->ReadConnectionString() : std::string();
     m_dbChosen = false;
-    m_requestStatus.Read("0");
-    m_waitBetweenJobs.Read("15");
+    m_requestStatus.Read(m_services.settings, "0");
+    m_waitBetweenJobs.Read(m_services.settings, "15");
     m_waitBetweenJobs.SetShownText(std::to_string(platform::parseLeadingInt(m_waitBetweenJobs.Text())));
     WorkingHours hours;
     m_hours.ReadWorkingHours(kSection, hours);
@@ -120,7 +121,7 @@ bool CAdvanceSettings::Validate() {
 }
 
 void CAdvanceSettings::OnApply() {
-    m_requestStatus.Write();
+    m_requestStatus.Write(m_services.settings);
     if (m_dbChosen && m_host) {
         if (m_dbSettings != m_host->ReadConnectionString()) m_host->StoreConnectionString(m_dbSettings);
         m_host->UseConnectionString(m_dbSettings);
@@ -130,7 +131,7 @@ void CAdvanceSettings::OnApply() {
         // Stored as the number it is, as the automatic download mode reads it.
         if (auto seconds = ParseNumberField(m_waitBetweenJobs.Text(), kMinWaitBetweenJobs_s, kMaxWaitBetweenJobs_s)) {
             m_waitBetweenJobs.Set(std::to_string(*seconds));
-            m_waitBetweenJobs.Write();
+            m_waitBetweenJobs.Write(m_services.settings);
         }
     }
     if (m_hoursChanged) {

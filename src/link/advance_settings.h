@@ -20,7 +20,7 @@
 #include "model/options_page.h"
 #include "model/opts_profile_value.h"
 
-class CService;
+class WorkingHoursSettings;
 
 class CAdvanceSettings : public OptionsPage {
 public:
@@ -32,7 +32,7 @@ public:
     static constexpr const char* kSection = "Advance";
 
     // hours: the working hours as stored and the time pickers' format.
-    CAdvanceSettings(AppServices services, CService& hours, std::unique_ptr<AdvanceSettingsHost> host);
+    CAdvanceSettings(AppServices services, WorkingHoursSettings& hours, std::unique_ptr<AdvanceSettingsHost> host);
     ~CAdvanceSettings() override;
     std::string Title() const override;
 
@@ -76,7 +76,7 @@ protected:
 
 private:
     AppServices m_services;
-    CService& m_hours;
+    WorkingHoursSettings& m_hours;
     std::unique_ptr<AdvanceSettingsHost> m_host;
     bool m_unattendedGroups = false;
     bool m_createDefaultShown = false;

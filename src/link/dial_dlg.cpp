@@ -142,7 +142,7 @@ void DialDlg::LoadSitePrimaryNumber() {
     m_firstNumber.clear();
     m_secondNumber.clear();
     m_firstMode = m_secondMode = -1;
-    CTarvDoc* document = GetOpenDocument();
+    CTarvDoc* document = m_app.GetDocument();
     const CTarvModel* model = document ? document->GetModel() : nullptr;
     if (document && model) {
         const CTableDef* account = document->GetTableById(TableId::Account);
@@ -159,7 +159,7 @@ void DialDlg::LoadSiteNumbers() {
     m_firstNumber.clear();
     m_secondNumber.clear();
     m_firstMode = m_secondMode = -1;
-    CTarvDoc* document = GetOpenDocument();
+    CTarvDoc* document = m_app.GetDocument();
     const CTarvModel* model = document ? document->GetModel() : nullptr;
     const CTableDef* account = document ? document->GetTableById(TableId::Account) : nullptr;
     if (document && model) {

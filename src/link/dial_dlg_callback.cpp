@@ -11,6 +11,7 @@
 #include "model/download_code.h"
 #include "model/service.h"
 #include "model/table_def.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "model/tarv_model.h"
 #include "panel/panel.h"
@@ -71,7 +72,7 @@ bool DialDlg::InitGsmModem() {
 std::string DialDlg::DtmfDownloadCode() const {
     CPanel& panel = m_panel;
     if (!panel.DownloadCode().empty() && panel.SiteBinding() == CPanel::kBindNewSite) return panel.DownloadCode();
-    return StoredOrSiteDownloadCode(m_services.settings, GetOpenDocument()).value_or("");
+    return StoredOrSiteDownloadCode(m_services.settings, m_app.GetDocument()).value_or("");
 }
 
 bool DialDlg::RequestDtmfCallback(const std::string& number, const std::string& callback_number) {

@@ -14,13 +14,14 @@ constexpr const char* kLineEnd = "<cr>";
 
 }  // namespace
 
-CMdmSetDlg::CMdmSetDlg(AppServices services, std::unique_ptr<CommHardware> hardware, std::string home_folder)
-    : m_services(services), m_hardware(std::move(hardware)), m_homeFolder(std::move(home_folder)) {}
+CMdmSetDlg::CMdmSetDlg(AppServices services, std::unique_ptr<CommHardware> hardware, std::string home_folder,
+                       int channel)
+    : m_services(services), m_hardware(std::move(hardware)), m_homeFolder(std::move(home_folder)), m_channel(channel) {}
 
 CMdmSetDlg::~CMdmSetDlg() = default;
 
 void CMdmSetDlg::OnInitDialog() {
-    const int channel = comm_settings::CurrentChannel();
+    const int channel = m_channel;
     m_modeSection = comm_settings::ModeSection(m_nMode, channel);
     m_commonSection = comm_settings::ModemCommonSection(channel);
     const ProfileSettings& settings = m_services.settings;

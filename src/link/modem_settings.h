@@ -41,8 +41,9 @@ public:
     enum class Row { DialAttempts, ThreeRings, WaitForConnection };
 
     // Reads and writes the profile through the services; Help opens the
-    // guide; the recommended list is looked for in the home folder.
-    CMdmSetDlg(AppServices services, std::unique_ptr<CommHardware> hardware, std::string home_folder);
+    // guide; the recommended list is looked for in the home folder; channel:
+    // whose settings (the instance number).
+    CMdmSetDlg(AppServices services, std::unique_ptr<CommHardware> hardware, std::string home_folder, int channel);
     ~CMdmSetDlg();
     CMdmSetDlg(const CMdmSetDlg&) = delete;
     CMdmSetDlg& operator=(const CMdmSetDlg&) = delete;
@@ -92,6 +93,7 @@ private:
     AppServices m_services;
     std::unique_ptr<CommHardware> m_hardware;
     std::string m_homeFolder;
+    int m_channel;
     std::string m_modeSection;
     std::string m_commonSection;
     int m_dialWay = kTone;

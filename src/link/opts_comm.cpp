@@ -39,7 +39,7 @@ std::string COptsComm::Read(const std::string& section, const char* entry, std::
 
 // Writes a value unless the profile holds that very text already.
 void COptsComm::WriteChanged(const std::string& section, const char* entry, const std::string& text) {
-    const std::optional<std::string> stored = ReadStoredSetting(section, entry);
+    const std::optional<std::string> stored = m_services.app.settings.FindSetting(section, entry);
     if (stored && *stored == text) return;
     m_services.app.settings.WriteSetting(section, entry, text);
 }
@@ -66,7 +66,8 @@ int COptsComm::GetModeByName(const std::string& text) const {
 }
 
 std::unique_ptr<CMdmSetDlg> COptsComm::MakeModemSettings() const {
-    auto settings = std::make_unique<CMdmSetDlg>(m_services.app, m_services.hardware(), m_services.homeFolder);
+    auto settings =
+        std::make_unique<CMdmSetDlg>(m_services.app, m_services.hardware(), m_services.homeFolder, m_services.channel);
     settings->m_nMode = GetMode();
     return settings;
 }
@@ -81,7 +82,7 @@ std::string COptsComm::ModeSectionOf(int mode) const { return comm_settings::Mod
 
 void COptsComm::OnFirstShow() {
     m_initialised = false;
-    m_channel = comm_settings::CurrentChannel();
+    m_channel = m_services.channel;
     m_portCount = m_hardware->ComPortCount();
     if (m_portCount < 1) m_portCount = 1;
 
@@ -117,7 +118,8 @@ void COptsComm::OnFirstShow() {
 
     comm_settings::GatewaySettings gateway =
         comm_settings::ReadGatewaySettings(m_channel, comm_settings::kGatewayOwnerIdPageDefault);
-    const std::optional<std::string> stored_password = ReadStoredSetting(ModeSectionOf(Gateway), "GWUserPassword");
+    const std::optional<std::string> stored_password =
+        m_services.app.settings.FindSetting(ModeSectionOf(Gateway), "GWUserPassword");
     m_gwPasswordStoredPlain =
         stored_password && !stored_password->empty() && !platform::SecretStore::isProtected(*stored_password);
     m_gwUpdateList = gateway.updateGatewayList;

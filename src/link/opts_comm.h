@@ -26,20 +26,22 @@
 #include "platform/secret_text.h"
 
 class CMdmSetDlg;
-class CService;
+class FieldConversion;
 class CTarvModels;
 
 // What the page uses of the program around it.
 struct CommOptionsServices {
     AppServices app;
     // Converts the call-back number by its field kind.
-    const CService& fields;
+    const FieldConversion& fields;
     // Whether only older panels' models are loaded.
     const CTarvModels& models;
     // Where the modems' recommended list is.
     std::string homeFolder;
     // The machine's ports and modems, for the page and its modem settings.
     std::function<std::unique_ptr<CommHardware>()> hardware;
+    // The channel whose settings the page shows (the instance number).
+    int channel = 0;
 };
 
 class COptsComm : public OptionsPage {

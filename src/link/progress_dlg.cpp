@@ -32,7 +32,7 @@ CProgressDlg::CProgressDlg(platform::Loop& loop, CPanel& panel, CTarvApp& app, c
 
 int CProgressDlg::Start(const std::string& caption, const std::string& head, const std::string& step_text, int count) {
     m_operationCode = 0;
-    if (const CTableDef* table = GetCurrentTable(); table && table->GetKind() == kRssiOperation)
+    if (const CTableDef* table = GetCurrentTable(m_app); table && table->GetKind() == kRssiOperation)
         m_operationCode = kRssiOperation;
     m_caption = caption;
     m_headText = head;
@@ -109,7 +109,7 @@ void CProgressDlg::RequestAbort() {
 void CProgressDlg::OnCancel() {
     if (session_links::NewerProtocol())
         if (PanelMessageLayer* layer = session_links::MessageLayer()) layer->SubmitStopCommand();
-    const CTarvDoc* document = GetOpenDocument();
+    const CTarvDoc* document = m_app.GetDocument();
     const CTarvModel* model = document ? document->GetModel() : nullptr;
     if (!model) return;
     CPanel& panel = m_panel;
@@ -133,7 +133,7 @@ void CProgressDlg::OnCancel() {
     if (current && current->GetKind() == CPanel::kStatusTableKind) {
         if (stoppable) {
             panel.StopDeviceCommand(3);
-            if (GetCurrentTableId() == current->GetId()) {
+            if (const CTableDef* shown = GetCurrentTable(m_app); shown && shown->GetId() == current->GetId()) {
                 m_app.commandBusyMask &= ~CPanel::kStatusBusy;
                 panel.Queries().SkipStatusWait();
             }

@@ -8,9 +8,11 @@
 
 namespace comm_settings {
 
+int CurrentChannel(const CTarvApp& app) { return app.m_nInstance; }
+
 int CurrentChannel() {
     AppContext* context = AppContext::currentOrNull();
-    return context ? context->app().m_nInstance : 0;
+    return context ? CurrentChannel(context->app()) : 0;
 }
 
 std::string WorkingModeSection(int channel) { return platform::format("Communications\\%d\\WorkingMode", channel); }

@@ -9,12 +9,15 @@
 #include <string>
 #include <string_view>
 
+class CTarvApp;
 class ProfileSettings;
 
 namespace comm_settings {
 
 // The channel of this instance: the application's instance number (0 when
-// numbered instances are off, or without a running context).
+// numbered instances are off). The form without the application reads the
+// running context's (0 without one).
+int CurrentChannel(const CTarvApp& app);
 int CurrentChannel();
 
 std::string WorkingModeSection(int channel);  // "Communications\%d\WorkingMode"

@@ -9,23 +9,29 @@
 #include "platform/text.h"
 #include "registry/app_context.h"
 
-CTableDef* FindTableById(int table_id) {
-    CTarvDoc* document = GetOpenDocument();
+CTableDef* FindTableById(CTarvDoc* document, int table_id) {
     if (!document || document->GetTableCount() == 0) return nullptr;
     return document->GetTableById(table_id);
 }
+
+CTableDef* FindTableById(int table_id) { return FindTableById(GetOpenDocument(), table_id); }
 
 CTableDef* FindTableByName(const std::string& name) {
     CTarvDoc* document = GetOpenDocument();
     return document ? document->GetTableByName(name) : nullptr;
 }
 
-CTableDef* GetCurrentTable() {
-    CTarvDoc* document = GetOpenDocument();
+CTableDef* GetCurrentTable(const CTarvApp& app) {
+    CTarvDoc* document = app.GetDocument();
     if (!document || document->GetTableCount() == 0) return nullptr;
-    const SiteViews* views = theApp().m_siteHooks.views;
+    const SiteViews* views = app.m_siteHooks.views;
     if (!views || !views->HasTableGrid()) return nullptr;
     return document->GetTable(document->GetCurrentTableIndex());
+}
+
+CTableDef* GetCurrentTable() {
+    AppContext* context = AppContext::currentOrNull();
+    return context ? GetCurrentTable(context->app()) : nullptr;
 }
 
 int GetCurrentTableId() {

@@ -1,15 +1,20 @@
 #pragma once
 // Lookups of the open document's tables and columns that the whole system
 // uses, the site model included; without a document they give the neutral
-// answer.
+// answer. A controller passes the document or application it holds; the
+// forms without one read the running context's, for code that holds neither.
 
 #include <string>
 
 class CTableDef;
+class CTarvApp;
+class CTarvDoc;
 
+CTableDef* FindTableById(CTarvDoc* document, int table_id);
 CTableDef* FindTableById(int table_id);
 CTableDef* FindTableByName(const std::string& name);
 // The table shown in the grid view (null without the grid).
+CTableDef* GetCurrentTable(const CTarvApp& app);
 CTableDef* GetCurrentTable();
 int GetCurrentTableId();
 

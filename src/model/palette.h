@@ -9,3 +9,9 @@ public:
     virtual ~Palette() = default;
     virtual std::uint32_t GetPaletteColor(int index) const = 0;
 };
+
+// The same, and changing an entry (the display options, the stored colours).
+class PaletteSettings : public Palette {
+public:
+    virtual void SetPaletteColor(int index, std::uint32_t color) = 0;
+};

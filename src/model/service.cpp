@@ -54,6 +54,13 @@ std::string CService::GetSetting(std::string_view section, std::string_view entr
     return profile->read(section, entry, fallback);
 }
 
+std::optional<std::string> CService::FindSetting(std::string_view section, std::string_view entry) const {
+    AppContext* context = AppContext::currentOrNull();
+    const platform::SettingsStore* profile = context ? context->app().GetProfile() : nullptr;
+    if (!profile) return std::nullopt;
+    return profile->read(section, entry);
+}
+
 bool CService::WriteSetting(std::string_view section, std::string_view entry, std::string_view value) {
     AppContext* context = AppContext::currentOrNull();
     platform::SettingsStore* profile = context ? context->app().GetProfile() : nullptr;

@@ -13,19 +13,17 @@
 #include <string_view>
 #include <vector>
 
+#include "model/field_conversion.h"
 #include "model/palette.h"
+#include "model/panel_text_encoding.h"
 #include "model/profile_settings.h"
+#include "model/program_clock.h"
 #include "model/user_messages.h"
+#include "model/working_hours.h"
 #include "platform/presenter.h"
 #include "registry/app_context.h"
 
 enum class MessageSeverity { None, Error, ApplicationError, Warning, Note };
-
-struct WorkingHours {
-    int start = 0;     // minutes after midnight
-    int end = 0;       // minutes after midnight
-    int spanKind = 2;  // 2 start equals end, 1 end later than start, 0 wraps past midnight
-};
 
 using COLORREF = std::uint32_t;  // 0x00BBGGRR
 
@@ -47,7 +45,13 @@ struct DateTimeFields {
 // The character set of the panels' displays, chosen by the language setting.
 enum class PanelCharset { Plain, Spanish, Turkish };
 
-class CService : public UserMessages, public ProfileSettings, public Palette {
+class CService : public UserMessages,
+                 public ProfileSettings,
+                 public PaletteSettings,
+                 public FieldConversion,
+                 public WorkingHoursSettings,
+                 public ProgramClock,
+                 public PanelTextEncoding {
 public:
     static constexpr int kPaletteSize = 29;
     static constexpr int kOperatorKeyLength = 32;
@@ -60,6 +64,7 @@ public:
     // default and writes fail.
     std::string GetSetting(std::string_view section, std::string_view entry, std::string_view fallback) const override;
     bool WriteSetting(std::string_view section, std::string_view entry, std::string_view value) override;
+    std::optional<std::string> FindSetting(std::string_view section, std::string_view entry) const override;
     // Credentials kept protected in the profile; a plain stored value is still read.
     std::string GetProtectedSetting(std::string_view section, std::string_view entry, std::string_view fallback) const override;
     bool WriteProtectedSetting(std::string_view section, std::string_view entry, std::string_view value) override;
@@ -73,8 +78,8 @@ public:
     static constexpr int kSecretNotStoredTextId = 49103;
     static void GetTableListKey(int kind, std::string& section, std::string* entry = nullptr);
 
-    void ReadWorkingHours(std::string_view section, WorkingHours& hours) const;
-    void WriteWorkingHours(std::time_t start, std::time_t end, std::string_view section);
+    void ReadWorkingHours(std::string_view section, WorkingHours& hours) const override;
+    void WriteWorkingHours(std::time_t start, std::time_t end, std::string_view section) override;
 
     static std::string GetComputerNameText();
     static std::string GetProductVersion();
@@ -103,7 +108,7 @@ public:
 
     // Grid colours.
     COLORREF GetPaletteColor(int index) const override;
-    void SetPaletteColor(int index, COLORREF color);
+    void SetPaletteColor(int index, COLORREF color) override;
 
     // The open site and what the others read of it.
     CTarvDoc* GetDocument() const;
@@ -118,11 +123,12 @@ public:
     // Field kinds and value conversion: the stored form of a typed value,
     // or empty text when it is not valid for the column.
     std::string ConvertFieldValue(const std::string& value, int field_type, std::uint32_t field_kind,
-                                  int digit_count) const;
+                                  int digit_count) const override;
     // The same for a column's kind (a digit count of 0: the column's own),
     // and for a kind by name, for values that are not a column's.
-    std::string ConvertFieldValue(const std::string& value, const ColumnKind& column, int digit_count = 0) const;
-    std::string ConvertFieldValue(const std::string& value, FieldKindId kind, int digit_count = 0) const;
+    std::string ConvertFieldValue(const std::string& value, const ColumnKind& column,
+                                  int digit_count = 0) const override;
+    std::string ConvertFieldValue(const std::string& value, FieldKindId kind, int digit_count = 0) const override;
     static int GetFieldDigitCount(std::uint32_t field_kind);
     static int GetFieldTextWidth(const CTblHeading* column);
     static bool IsDecimalDigit(std::string_view text);
@@ -147,21 +153,21 @@ public:
     static std::string FormatTimeWithSeconds(const DateTimeFields& value, bool is24);
     std::string GetTodayText(bool day_first) const;
     std::string GetNowText(bool is24) const;
-    bool Is24HourClock() const;
-    std::string GetTimePickerFormat() const { return Is24HourClock() ? "HH:mm" : "h:mm tt"; }
+    bool Is24HourClock() const override;
+    std::string GetTimePickerFormat() const override { return Is24HourClock() ? "HH:mm" : "h:mm tt"; }
     static int CompareDateTime(const DateTimeFields& a, const DateTimeFields& b);
     // The local time of a moment, seconds since 1970.
     static DateTimeFields LocalFields(std::time_t moment);
     // The clock of the program: seconds since 1970, advancing with the
     // context's loop, so tests run it on virtual time.
-    std::time_t Now() const;
+    std::time_t Now() const override;
     void SetWallClock(std::time_t now);
 
     // The panel character set. Texts are UTF-8; a panel byte holds a
     // character of the legacy code page, or a national letter's code.
     PanelCharset GetPanelCharset() const;
-    std::string ToPanelText(const std::string& text) const;
-    std::uint8_t ToPanelChar(std::uint32_t ch) const;
+    std::string ToPanelText(const std::string& text) const override;
+    std::uint8_t ToPanelChar(std::uint32_t ch) const override;
     std::uint32_t FromPanelCharCode(std::uint8_t code) const;
     static std::uint8_t ToPanelChar(std::uint32_t ch, PanelCharset charset, int code_page);
     static std::uint32_t FromPanelCharCode(std::uint8_t code, PanelCharset charset, int code_page);
@@ -172,7 +178,7 @@ public:
     // The Windows code page of the legacy files and panel texts: setting
     // "Settings" / "LegacyCodePage" when it names a supported page, else the
     // page of the language setting.
-    int GetLegacyCodePage() const;
+    int GetLegacyCodePage() const override;
     // Start-up fixes the language of the run: a language chosen later in
     // the options takes effect at the next start, so the open site's texts
     // keep the code page they were read in (and the panel's letters their

@@ -150,7 +150,8 @@ private:
     bool m_inSetTitle = false;
 };
 
-// The open site document and its model; null without them.
+// The open site document and its model of the running context; null without
+// them. A controller asks the application it holds (CTarvApp::GetDocument).
 CTarvDoc* GetOpenDocument();
 const CTarvModel* GetOpenModel();
 // The open model's type, -1 without a document or model.

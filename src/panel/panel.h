@@ -511,5 +511,8 @@ bool GetNextStatusDataCode(int code, int& next);
 
 // Whether the grid may edit a cell.
 bool IsCellEditable(const CTableDef* table, int column, int record);
-// Minutes to add to the PC's local time for the panel's; 0 without a time zone.
+// Minutes to add to the PC's local time for the panel's, by the time zone of
+// the site's account table; 0 without a time zone (or a site). The form
+// without a document reads the running context's.
+int GetTimeZoneCorrection(const CTarvDoc* document);
 int GetTimeZoneCorrection();

@@ -160,9 +160,10 @@ void CPanel::FollowFormatsInStamps() {
         if (CTarvDoc* document = GetOpenDocument()) document->RefreshViews();
 }
 
-int GetTimeZoneCorrection() {
-    const CTarvModel* model = GetOpenModel();
-    const CTableDef* account = model ? FindTableById(TableId::Account) : nullptr;
+int GetTimeZoneCorrection(const CTarvDoc* document) {
+    const CTarvModel* model = document ? document->GetModel() : nullptr;
+    const CTableDef* account =
+        model && document->GetTableCount() > 0 ? document->GetTableById(TableId::Account) : nullptr;
     if (!account) return 0;
     const int column = model->GetTimeZoneField();
     if (column < 0) return 0;
@@ -171,6 +172,8 @@ int GetTimeZoneCorrection() {
     if (index < 1 || index > 33) return 0;
     return static_cast<int>(kZoneOffsets[index] + StandardBiasMinutes());
 }
+
+int GetTimeZoneCorrection() { return GetTimeZoneCorrection(GetOpenDocument()); }
 
 bool CPanel::PrepareClockUpdate() {
     const CTarvModel* model = GetOpenModel();

@@ -218,6 +218,7 @@ public:
 
     // The receiver of display lines and status rows; not owned, null when none.
     CKeypilotInterface* currentKeypilotInterface = nullptr;
+    void SetCurrentKeypilotInterface(CKeypilotInterface* keypad) { currentKeypilotInterface = keypad; }
     // Set while the remote keypad or the server mode uses the layer.
     int messageLayerListening = 0;
     // Set by the senders of 0xB0 requests.
@@ -309,6 +310,3 @@ private:
 
     std::unique_ptr<EnrollmentBridge> m_bridge;
 };
-
-// Makes the keypad interface the message layer's current one; null clears it.
-void SetCurrentKeypilotInterface(CKeypilotInterface* keypad);

@@ -68,5 +68,3 @@ int CProtocol2::RequestStatus() {
     BuildMessage(message_op::StatusRequest, 0, nullptr, &payload);
     return SendFrame(payload);
 }
-
-void SetCurrentKeypilotInterface(CKeypilotInterface* keypad) { theProtocol().currentKeypilotInterface = keypad; }

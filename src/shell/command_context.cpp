@@ -16,7 +16,7 @@
 #include "shell/user.h"
 #include "sites/sql_connection.h"
 
-CommandContext ReadCommandContext(CTarvApp& app, CService& service, CPanel& panel, CComDlg& com) {
+CommandContext ReadCommandContext(CTarvApp& app, const ProfileSettings& settings, CPanel& panel, CComDlg& com) {
     CommandContext s;
     if (app.m_user)
         for (int right = kRightManageUsers; right <= kRightOptions; ++right)
@@ -46,7 +46,7 @@ CommandContext ReadCommandContext(CTarvApp& app, CService& service, CPanel& pane
             s.modelFlags = model->GetFlags();
         }
     }
-    if (const CTableDef* table = GetCurrentTable()) {
+    if (const CTableDef* table = GetCurrentTable(app)) {
         s.tableId = table->GetId();
         s.tableKind = table->GetKind();
         // Only a session can use the answer; the lists are not built otherwise.
@@ -59,8 +59,8 @@ CommandContext ReadCommandContext(CTarvApp& app, CService& service, CPanel& pane
     }
     s.protocolVersion = app.panelProtocolVersion;
     s.quickLogin = app.m_loginOptions.quickLogin;
-    s.customizeFullTransfer = platform::parseLeadingInt(service.GetSetting("Settings", "CustomizeFullTransfer", "0"));
-    s.transferMap = service.GetSetting("Settings", "TableTransferMap", "");
-    s.updateTimeOnLogout = service.GetSetting(comm_settings::kCommonSection, "UpdateTimeDateOnLogout", "0") != "0";
+    s.customizeFullTransfer = platform::parseLeadingInt(settings.GetSetting("Settings", "CustomizeFullTransfer", "0"));
+    s.transferMap = settings.GetSetting("Settings", "TableTransferMap", "");
+    s.updateTimeOnLogout = settings.GetSetting(comm_settings::kCommonSection, "UpdateTimeDateOnLogout", "0") != "0";
     return s;
 }

@@ -11,7 +11,7 @@
 
 class CComDlg;
 class CPanel;
-class CService;
+class ProfileSettings;
 class CTarvApp;
 
 struct CommandContext {
@@ -77,4 +77,4 @@ CommandState EvaluateCommand(int command_id, const CommandContext& state);
 // The picture of the program's state (the application, the panel session,
 // the profile, the link); what the window itself knows (the edit box, the
 // clipboard, the frame's pending-download mark) it fills in afterwards.
-CommandContext ReadCommandContext(CTarvApp& app, CService& service, CPanel& panel, CComDlg& com);
+CommandContext ReadCommandContext(CTarvApp& app, const ProfileSettings& settings, CPanel& panel, CComDlg& com);

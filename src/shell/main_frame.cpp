@@ -50,6 +50,9 @@ MainFrameServices MainFrameServicesOf(AppContext& context) {
     return MainFrameServices{MainTableServicesOf(context),
                              context.multiLang(),
                              context.services(),
+                             context.service(),
+                             context.service(),
+                             context.service(),
                              context.comDlg(),
                              context.sessionKeypilot(),
                              context.progressDlg(),
@@ -58,7 +61,10 @@ MainFrameServices MainFrameServicesOf(AppContext& context) {
 
 CMainFrame::CMainFrame(platform::Loop& loop, MainFrameServices services)
     : m_loop(loop),
-      m_service(services.grid.service),
+      m_palette(services.palette),
+      m_clock(services.clock),
+      m_panelText(services.panelText),
+      m_fields(services.grid.fields),
       m_panel(services.grid.panel),
       m_app(services.grid.app),
       m_protocol(services.grid.protocol),
@@ -68,13 +74,13 @@ CMainFrame::CMainFrame(platform::Loop& loop, MainFrameServices services)
       m_comDlg(services.comDlg),
       m_sessionKeypilot(services.sessionKeypilot),
       m_progressDlg(services.progressDlg),
-      m_tree(services.grid.app, services.grid.service),
+      m_tree(services.grid.app, services.palette),
       m_table(std::make_unique<CMainTable>(loop, services.grid)),
-      m_recentFiles(services.grid.service),
+      m_recentFiles(services.services.settings),
       m_makeAccountPassEngine(std::move(services.makeAccountPassEngine)) {
     for (const auto& [index, entry] : kStoredColours)
-        m_service.SetPaletteColor(
-            index, static_cast<COLORREF>(StoredNumber(entry, static_cast<long>(m_service.GetPaletteColor(index)))));
+        m_palette.SetPaletteColor(
+            index, static_cast<COLORREF>(StoredNumber(entry, static_cast<long>(m_palette.GetPaletteColor(index)))));
     CMultiLang& texts = m_multiLang;
     m_menuLogin = texts.GetText(kMenuLoginText, "Login");
     m_menuLogout = texts.GetText(kMenuLogoutText, "Logout");
@@ -101,7 +107,8 @@ const CTarvModel* CMainFrame::SiteModel() const {
 }
 
 long CMainFrame::StoredNumber(const char* entry, long fallback) const {
-    return platform::parseLeadingInt(m_service.GetSetting(kSettings, entry, platform::format("%ld", fallback)));
+    return platform::parseLeadingInt(
+        m_services.settings.GetSetting(kSettings, entry, platform::format("%ld", fallback)));
 }
 
 void CMainFrame::OnInitialUpdate() {
@@ -193,7 +200,7 @@ std::optional<std::string> CMainFrame::SelectZone(CTableDef& zone_names, const s
 
 void CMainFrame::ShowZoneRecord(CTableDef& table, int record, const std::string& caption, bool editable) {
     if (!m_windows) return;
-    ZoneRecord dialog(m_panel, m_app, m_service, m_services.texts,
+    ZoneRecord dialog(m_panel, m_app, m_fields, m_palette, m_services.settings, m_services.texts,
                       [this](int frequency_hz, int duration_ms) { Beep(frequency_hz, duration_ms); });
     dialog.recordTable = &table;
     dialog.recordIndex = record;
@@ -264,21 +271,21 @@ CMainFrame::Geometry CMainFrame::ReadGeometry(const Geometry& defaults, int scre
 }
 
 void CMainFrame::StoreSize(int width, int height) {
-    m_service.WriteSetting(kSettings, "Width", platform::format("%d", width));
-    m_service.WriteSetting(kSettings, "Height", platform::format("%d", height));
+    m_services.settings.WriteSetting(kSettings, "Width", platform::format("%d", width));
+    m_services.settings.WriteSetting(kSettings, "Height", platform::format("%d", height));
 }
 
 void CMainFrame::StoreMove(int left, int top, int screen_width, int screen_height) {
     if (left < 0 || left > screen_width) left = 0;
     if (top < 0 || top > screen_height) top = 0;
-    m_service.WriteSetting(kSettings, "Left", platform::format("%d", left));
-    m_service.WriteSetting(kSettings, "Top", platform::format("%d", top));
+    m_services.settings.WriteSetting(kSettings, "Left", platform::format("%d", left));
+    m_services.settings.WriteSetting(kSettings, "Top", platform::format("%d", top));
 }
 
 // ---------------------------------------------------------------- commands
 
 CommandContext CMainFrame::ReadState() const {
-    CommandContext state = ReadCommandContext(m_app, m_service, m_panel, m_comDlg);
+    CommandContext state = ReadCommandContext(m_app, m_services.settings, m_panel, m_comDlg);
     state.pendingDownloadData = m_bPendingDownloadData;
     state.hasRecentFiles = !m_recentFiles.Entries().empty();
     const CMainTable::EditBoxState& edit_box = m_table->GetEditBoxState();
@@ -380,11 +387,11 @@ void CMainFrame::OnCommand(int id) {
     case cmd::kKeypilot: OnKeypilot(); break;
     case cmd::kPrepareUpload: OnPrepareUpload(); break;
     case cmd::kRefreshTableValues: OnRefreshTableValues(); break;
-    case cmd::kMessageWalker: m_service.WalkMessages(); break;
+    case cmd::kMessageWalker: break;  // messages are shown as they come: none wait to be walked
     case cmd::kMessageList:
         if (m_windows) m_windows->RunMessageList();
         break;
-    case cmd::kHelpTopics: m_service.ShowHelpContents(); break;
+    case cmd::kHelpTopics: m_services.messages.ShowHelpContents(); break;
     case cmd::kAbout:
     case cmd::kLogoButton:
         if (m_windows) m_windows->ShowAbout();

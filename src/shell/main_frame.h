@@ -34,6 +34,9 @@ class CComDlg;
 class CKeypilotInterface;
 class CMultiLang;
 class CProgressDlg;
+class PaletteSettings;
+class PanelTextEncoding;
+class ProgramClock;
 class TaskApplier;
 class CTableDef;
 class CTarvModel;
@@ -49,6 +52,12 @@ struct MainFrameServices {
     CMultiLang& multiLang;
     // The shared services the dialogs are made with.
     AppServices& services;
+    // The grid's colours (the stored ones are read at start).
+    PaletteSettings& palette;
+    // The clock the panel's time is set from, and how times are written.
+    const ProgramClock& clock;
+    // The panel's character set and code page (zone names, the catalogue).
+    const PanelTextEncoding& panelText;
     // The link: its window, its working mode, the connection state.
     CComDlg& comDlg;
     // The remote keypad of the session.
@@ -265,7 +274,10 @@ private:
     long StoredNumber(const char* entry, long fallback) const;
 
     platform::Loop& m_loop;
-    CService& m_service;
+    PaletteSettings& m_palette;
+    const ProgramClock& m_clock;
+    const PanelTextEncoding& m_panelText;
+    const FieldConversion& m_fields;
     CPanel& m_panel;
     CTarvApp& m_app;
     CProtocol2& m_protocol;

@@ -61,7 +61,7 @@ void CMainFrame::OnBatchManager() {
     }
     if (!document || !AskSaveChanges()) return;
     if (!m_windows->RunNewSite(CNewSiteDlg::kOffline, false)) return;
-    m_service.WriteSetting("Advance", "0011111100", "1");
+    m_services.settings.WriteSetting("Advance", "0011111100", "1");
     app.commandBusyMask |= CPanel::kBatchRecording;
     if (!m_windows->ShowBatchManager(true)) app.commandBusyMask &= ~CPanel::kBatchRecording;
 }
@@ -87,7 +87,8 @@ bool CMainFrame::OpenSite(const std::string& path) {
     CommitTableEdit();
     // Whichever way another site is opened, changes not yet in the panel
     // are warned of first.
-    if (m_panel.IsChangedNotDownloaded() && m_service.ShowMessageById(32829) != platform::mb::IdOk) return false;
+    if (m_panel.IsChangedNotDownloaded() && m_services.messages.ShowMessageById(32829) != platform::mb::IdOk)
+        return false;
     if (!document->OnOpenDocument(path)) return false;
     m_recentFiles.Add(document->GetPathName());
     return true;
@@ -108,7 +109,7 @@ void CMainFrame::OnOpenRecentFile(int index) {
     std::error_code error;
     if (!std::filesystem::exists(path, error) && !std::filesystem::exists(path + CTarvDoc::kSiteExtension, error)) {
         m_recentFiles.Remove(index);
-        m_service.ShowMessageById(36106, {path, "not found"});
+        m_services.messages.ShowMessageById(36106, {path, "not found"});
         return;
     }
     OpenSite(path);

@@ -24,7 +24,7 @@ void CMainFrame::OnAutomaticDownload() {
         document->SetModifiedFlag(false);
     }
     if (!app.m_pSQLConnection || !app.m_pSQLConnection->IsConnected() || !m_windows) return;
-    m_service.WriteSetting("Advance", "0011111100", "1");
+    m_services.settings.WriteSetting("Advance", "0011111100", "1");
     app.commandBusyMask |= CPanel::kSqlAutomaticDownload;
     if (document) document->NewFromTemplate();
     m_windows->RunAutomaticDownload();
@@ -37,8 +37,8 @@ void CMainFrame::OnAccountDataForDownload() {
     if (!m_windows || !app.m_pSQLConnection) return;
     CommitTableEdit();
     CPanel& panel = m_panel;
-    CAccountDataForDlDlg dialog(m_services, app.m_pSQLConnection, m_service.GetAccountNumber(), m_makeAccountPassEngine,
-                                [&panel] { panel.LoadTablesFromImage(); });
+    CAccountDataForDlDlg dialog(m_services, app.m_pSQLConnection, CService::AccountNumberOf(app.GetDocument()),
+                                m_makeAccountPassEngine, [&panel] { panel.LoadTablesFromImage(); });
     if (!m_windows->RunAccountData(dialog)) return;
     // Cancel keeps the mark: the tasks still wait.
     if (dialog.Result() == platform::mb::IdOk) m_bPendingDownloadData = false;
@@ -47,7 +47,7 @@ void CMainFrame::OnAccountDataForDownload() {
 void CMainFrame::OnServerMode() {
     CTarvApp& app = m_app;
     if (m_comDlg.GetWorkingMode() != Server) {
-        m_service.ShowMessageById(43390);
+        m_services.messages.ShowMessageById(43390);
         return;
     }
     CTarvDoc* document = app.GetDocument();
@@ -56,7 +56,7 @@ void CMainFrame::OnServerMode() {
         if (!document->SaveModified()) return;
         document->SetModifiedFlag(false);
     }
-    m_service.WriteSetting("Advance", "0011111100", "1");
+    m_services.settings.WriteSetting("Advance", "0011111100", "1");
     if (document) document->NewFromTemplate();
     // The window sets the server mode's bit of the mode word while it lives.
     if (!app.m_pServerMode && m_windows) m_windows->RunServerMode();

@@ -20,13 +20,13 @@ std::unique_ptr<OptionsPage> Make(const OptionsServices& services) {
 
 std::unique_ptr<OptionsPage> MakeCommunications(const OptionsServices& services) {
     CComDlg& link = services.link;
-    return std::make_unique<COptsComm>(CommOptionsServices{services.app, services.service, services.tarvApp.m_models,
-                                                           services.tarvApp.m_strHomeDir,
-                                                           [&link] { return MakeCommHardware(link); }});
+    return std::make_unique<COptsComm>(
+        CommOptionsServices{services.app, services.fields, services.tarvApp.m_models, services.tarvApp.m_strHomeDir,
+                            [&link] { return MakeCommHardware(link); }, services.tarvApp.m_nInstance});
 }
 
 std::unique_ptr<OptionsPage> MakeAdvanced(const OptionsServices& services) {
-    return std::make_unique<CAdvanceSettings>(services.app, services.service,
+    return std::make_unique<CAdvanceSettings>(services.app, services.workingHours,
                                               MakeAdvanceSettingsHost(services.tarvApp));
 }
 
@@ -47,6 +47,7 @@ constexpr OptionsPageRow kRows[] = {
 std::span<const OptionsPageRow> OptionsPageRows() { return kRows; }
 
 OptionsServices OptionsServicesOf(AppContext& context) {
-    return OptionsServices{context.services(), context.service(), context.app(),
-                           context.panel(),    context.comDlg(),  context.multiLang()};
+    CService& service = context.service();
+    return OptionsServices{context.services(), service,         service,          service,
+                           context.app(),      context.panel(), context.comDlg(), context.multiLang()};
 }

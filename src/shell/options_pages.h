@@ -13,14 +13,21 @@ class AppContext;
 class CComDlg;
 class CMultiLang;
 class CPanel;
-class CService;
+class FieldConversion;
 class CTarvApp;
 class OptionsPage;
+class PaletteSettings;
+class WorkingHoursSettings;
 
 // What the sheet and its pages are made with.
 struct OptionsServices {
     AppServices app;
-    CService& service;
+    // The display page's colours.
+    PaletteSettings& palette;
+    // Checks the download code and the call-back number by their field kinds.
+    const FieldConversion& fields;
+    // The unattended modes' working hours (the Advanced page).
+    WorkingHoursSettings& workingHours;
     CTarvApp& tarvApp;
     // The session and the link, whose state locks the Communications page.
     CPanel& panel;

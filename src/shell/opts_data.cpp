@@ -5,6 +5,7 @@
 #include "model/multi_lang.h"
 #include "model/service.h"
 #include "model/table_def.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "model/tarv_model.h"
 #include "model/transfer_map.h"
@@ -22,20 +23,21 @@ COptsData::COptsData(const OptionsServices& services) : OptionsPage(kPageId), m_
 std::string COptsData::Title() const { return m_services.app.texts.GetText(32948, "Data"); }
 
 void COptsData::OnFirstShow() {
-    const std::optional<std::string> stored = ReadStoredSetting(kDownloadCodeSection, kDownloadCodeEntry);
+    const std::optional<std::string> stored =
+        m_services.app.settings.FindSetting(kDownloadCodeSection, kDownloadCodeEntry);
     m_downloadCodeStoredPlain = stored && !stored->empty() && !platform::SecretStore::isProtected(*stored);
     std::string code = StoredDownloadCode(m_services.app.settings);
     m_downloadCode = SecretText(code);
     WipeString(code);
     m_downloadCodeChanged = false;
 
-    m_autoSend.Read("0");
-    m_delayAfterAck.Read("0");
-    m_map.Read(transfer_map::kDefault);
+    m_autoSend.Read(m_services.app.settings, "0");
+    m_delayAfterAck.Read(m_services.app.settings, "0");
+    m_map.Read(m_services.app.settings, transfer_map::kDefault);
     m_map.SetShownText(transfer_map::Padded(m_map.Text()));
-    const CTarvDoc* document = GetOpenDocument();
+    const CTarvDoc* document = m_services.tarvApp.GetDocument();
     m_olderModel = document && document->GetModel() && document->GetModel()->type == 0;
-    m_customizeValue.Read("0");
+    m_customizeValue.Read(m_services.app.settings, "0");
     m_customize = platform::parseLeadingInt(m_customizeValue.Text()) == 1;
     ShowTablePage(PageStep::First);
 }
@@ -87,7 +89,7 @@ void COptsData::ShowTablePage(PageStep step) {
     m_firstShown = -1;
     m_lastShown = -1;
     m_countShown = 0;
-    const CTarvDoc* document = GetOpenDocument();
+    const CTarvDoc* document = m_services.tarvApp.GetDocument();
     if (document) {
         const int count = document->GetTableCount();
         const bool forward = step != PageStep::Previous;
@@ -120,7 +122,7 @@ void COptsData::ShowTablePage(PageStep step) {
 void COptsData::UpdateNavigation() {
     m_canGoBack = false;
     m_canGoNext = false;
-    const CTarvDoc* document = GetOpenDocument();
+    const CTarvDoc* document = m_services.tarvApp.GetDocument();
     if (!m_customize || !document || m_countShown == 0) return;
     for (int position = 0; position < m_firstShown; ++position)
         if (IsTransferTable(*document, position)) m_canGoBack = true;
@@ -145,8 +147,7 @@ bool COptsData::Validate() {
     std::string code = NormalizedDownloadCode();
     bool valid = code.empty();
     if (!valid) {
-        const CService& service = m_services.service;
-        std::string converted = service.ConvertFieldValue(code, FieldKindId::HexDigits);
+        std::string converted = m_services.fields.ConvertFieldValue(code, FieldKindId::HexDigits);
         valid = !converted.empty();
         WipeString(converted);
     }
@@ -156,19 +157,19 @@ bool COptsData::Validate() {
 }
 
 void COptsData::OnApply() {
-    CService& service = m_services.service;
+    ProfileSettings& settings = m_services.app.settings;
     if (m_downloadCodeChanged || m_downloadCodeStoredPlain) {
         // A code found stored in the clear is kept as it is, but protected.
         std::string code = m_downloadCodeChanged ? NormalizedDownloadCode() : std::string(m_downloadCode.view());
-        if (service.WriteProtectedSetting(kDownloadCodeSection, kDownloadCodeEntry, code)) {
+        if (settings.WriteProtectedSetting(kDownloadCodeSection, kDownloadCodeEntry, code)) {
             m_downloadCode = SecretText(code);
             m_downloadCodeChanged = false;
             m_downloadCodeStoredPlain = false;
         }
         WipeString(code);
     }
-    m_autoSend.Write();
-    m_delayAfterAck.Write();
-    m_customizeValue.Write();
-    m_map.Write();
+    m_autoSend.Write(m_services.app.settings);
+    m_delayAfterAck.Write(m_services.app.settings);
+    m_customizeValue.Write(m_services.app.settings);
+    m_map.Write(m_services.app.settings);
 }

@@ -73,18 +73,18 @@ void COptsDisplay::FillLanguages(const std::string& current) {
 }
 
 void COptsDisplay::OnFirstShow() {
-    CService& service = m_services.service;
+    const PaletteSettings& palette = m_services.palette;
     for (int slot = 0; slot < kColourCount; ++slot) {
         const auto s = static_cast<ColourSlot>(slot);
-        m_colourValues[slot].Read(std::to_string(service.GetPaletteColor(PaletteIndex(s))));
+        m_colourValues[slot].Read(m_services.app.settings, std::to_string(palette.GetPaletteColor(PaletteIndex(s))));
         m_colours[slot] = static_cast<COLORREF>(platform::parseLeadingInt(m_colourValues[slot].Text()));
     }
-    m_alignmentValue.Read("3");
+    m_alignmentValue.Read(m_services.app.settings, "3");
     const long alignment = platform::parseLeadingInt(m_alignmentValue.Text());
     m_alignment = alignment >= 0 && alignment < kAlignmentCount ? static_cast<int>(alignment) : -1;
-    m_languageValue.Read(m_services.language.GetSystemLanguage());
+    m_languageValue.Read(m_services.app.settings, m_services.language.GetSystemLanguage());
     FillLanguages(m_languageValue.Text());
-    m_fileNameValue.Read("0");
+    m_fileNameValue.Read(m_services.app.settings, "0");
     m_fileNameIncludesAccount = m_fileNameValue.Text() == "1";
 }
 
@@ -116,25 +116,25 @@ void COptsDisplay::SetFileNameIncludesAccount(bool on) {
 }
 
 void COptsDisplay::OnApply() {
-    CService& service = m_services.service;
+    PaletteSettings& palette = m_services.palette;
     bool colours_changed = false;
     // Written in the order the readers have always seen them change.
     for (ColourSlot slot : {kDisabled, kZebra, kBackground, kNormalText}) {
         if (!m_colourValues[slot].NeedsWriting()) continue;
-        service.SetPaletteColor(PaletteIndex(slot), m_colours[slot]);
-        m_colourValues[slot].Write();
+        palette.SetPaletteColor(PaletteIndex(slot), m_colours[slot]);
+        m_colourValues[slot].Write(m_services.app.settings);
         colours_changed = true;
     }
-    m_alignmentValue.Write();
+    m_alignmentValue.Write(m_services.app.settings);
     if (m_languageValue.NeedsWriting()) {
         const std::string old_language =
             m_languageValue.Stored() ? *m_languageValue.Stored() : m_services.language.GetSystemLanguage();
-        m_languageValue.Write();
+        m_languageValue.Write(m_services.app.settings);
         // The catalogue in use stays until the next start; the legacy code
         // page follows the stored language by itself.
         if (!platform::equalsIgnoringCase(old_language, m_languageValue.Text()))
-            service.ShowMessageById(kRerunNoteText);
+            m_services.app.messages.ShowMessageById(kRerunNoteText);
     }
-    m_fileNameValue.Write();
+    m_fileNameValue.Write(m_services.app.settings);
     if (colours_changed) appearanceChanged.notify();
 }

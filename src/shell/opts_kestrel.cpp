@@ -36,9 +36,9 @@ std::vector<std::string> COptsKestrel::PeriodTexts() {
 void COptsKestrel::OnFirstShow() {
     for (int box = 0; box < kBoxCount; ++box) {
         m_boxes[box] = LoginOption(m_services.tarvApp.m_loginOptions, static_cast<Box>(box));
-        m_values[box].Read(box == kQuickLogin ? "0" : "1");
+        m_values[box].Read(m_services.app.settings, box == kQuickLogin ? "0" : "1");
     }
-    m_period.Read("2");
+    m_period.Read(m_services.app.settings, "2");
 }
 
 void COptsKestrel::SetBox(Box box, bool on) {
@@ -64,10 +64,11 @@ void COptsKestrel::SetPeriodText(std::string text) {
 
 void COptsKestrel::OnApply() {
     // The device set-up box is hidden and never written here.
-    for (Box box : {kQuickLogin, kAutoUploadAfterEnrollment, kUploadOnLogin, kTroubleRefresh}) m_values[box].Write();
+    for (Box box : {kQuickLogin, kAutoUploadAfterEnrollment, kUploadOnLogin, kTroubleRefresh})
+        m_values[box].Write(m_services.app.settings);
     if (m_period.NeedsWriting()) {
         m_services.tarvApp.m_loginOptions.troubleRefreshSeconds =
             static_cast<int>(platform::parseLeadingInt(m_period.Text()));
-        m_period.Write();
+        m_period.Write(m_services.app.settings);
     }
 }

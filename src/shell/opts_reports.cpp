@@ -2,6 +2,7 @@
 
 #include "model/multi_lang.h"
 #include "model/table_def.h"
+#include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "platform/text.h"
 
@@ -22,7 +23,7 @@ std::string COptsReports::GroupTitle() const {
 void COptsReports::OnFirstShow() {
     m_boxes.clear();
     m_values.clear();
-    const CTarvDoc* document = GetOpenDocument();
+    const CTarvDoc* document = m_services.tarvApp.GetDocument();
     if (!document) return;
     const int count = document->GetTableCount();
     for (int position = 0; position < count && position < CTarvDoc::kDisplayOrderSize; ++position) {
@@ -30,7 +31,7 @@ void COptsReports::OnFirstShow() {
         const CTableDef* table = document->GetTable(document->m_tableOrder[static_cast<std::size_t>(position)]);
         if (!table || table->GetFlags() == 0 || (table->GetFlags() & kHiddenTable) != 0) continue;
         OptsProfileValue value("Report", std::to_string(table->GetId()));
-        value.Read("0");
+        value.Read(m_services.app.settings, "0");
         Box box;
         box.tableId = table->GetId();
         box.title = m_services.app.texts.GetText(static_cast<int>(table->GetNameTextId()), table->GetName());
@@ -48,5 +49,5 @@ void COptsReports::SetChecked(int box, bool checked) {
 }
 
 void COptsReports::OnApply() {
-    for (OptsProfileValue& value : m_values) value.Write();
+    for (OptsProfileValue& value : m_values) value.Write(m_services.app.settings);
 }

@@ -35,8 +35,8 @@ constexpr int kZonesTable = 13;
 
 // The session's download code: the stored one wins over the site's, and
 // without either the session keeps its own.
-std::string ChooseDownloadCode(const CService& service, const CTarvDoc& document, const std::string& current) {
-    return StoredOrSiteDownloadCode(service, &document).value_or(current);
+std::string ChooseDownloadCode(const ProfileSettings& settings, const CTarvDoc& document, const std::string& current) {
+    return StoredOrSiteDownloadCode(settings, &document).value_or(current);
 }
 
 void ClearListUploadFlag(CPanel& panel) { panel.Transfers().EndListUpload(); }
@@ -44,7 +44,7 @@ void ClearListUploadFlag(CPanel& panel) { panel.Transfers().EndListUpload(); }
 }  // namespace
 
 void CMainFrame::StopTroubleRefresh() {
-    const CTableDef* table = GetCurrentTable();
+    const CTableDef* table = GetCurrentTable(m_app);
     if (table && table->GetKind() != TableKind::Status && m_app.m_loginOptions.troubleRefresh)
         m_table->StopRefreshTimer();
 }
@@ -73,15 +73,16 @@ bool CMainFrame::LoadPendingTasks() {
     // Tasks still waiting for the open site's account in the batch tables.
     CSQLConnection* connection = m_app.m_pSQLConnection;
     if (!connection) return false;
-    CAccountDataForDlDlg account_data(m_services, connection, m_service.GetAccountNumber(), nullptr, nullptr);
+    CAccountDataForDlDlg account_data(m_services, connection, CService::AccountNumberOf(m_app.GetDocument()), nullptr,
+                                      nullptr);
     return account_data.LoadPendingTasks() != 0;
 }
 
 void CMainFrame::NotePendingDownloadData() {
     if (!m_app.m_pSQLConnection || !LoadPendingTasks()) return;
     m_bPendingDownloadData = true;
-    m_service.ShowMessage(CService::MessageText(43371),
-                          static_cast<int>(platform::mb::Ok | platform::mb::IconInformation));
+    m_services.messages.ShowMessage(CService::MessageText(43371),
+                                    static_cast<int>(platform::mb::Ok | platform::mb::IconInformation));
 }
 
 bool CMainFrame::LogIn() {
@@ -89,7 +90,7 @@ bool CMainFrame::LogIn() {
     CPanel& panel = m_panel;
     CComDlg& com = m_comDlg;
     CTarvDoc& document = *app.GetDocument();
-    panel.SetDownloadCode(ChooseDownloadCode(m_service, document, panel.DownloadCode()));
+    panel.SetDownloadCode(ChooseDownloadCode(m_services.settings, document, panel.DownloadCode()));
     if (panel.DownloadCode().empty()) return false;
     com.Connect(1);
     const auto session_started = [&] {
@@ -146,8 +147,8 @@ void CMainFrame::LogOut() {
     if ((panel.GetSessionFlags() & CPanel::kLoggedIn) && app.m_pSQLConnection && LoadPendingTasks()) {
         m_bPendingDownloadData = true;
         const std::string question = CService::MessageText(43371) + CService::MessageText(43372);
-        if (m_service.ShowMessage(question, static_cast<int>(platform::mb::YesNo | platform::mb::IconQuestion)) ==
-            platform::mb::IdNo)
+        if (m_services.messages.ShowMessage(
+                question, static_cast<int>(platform::mb::YesNo | platform::mb::IconQuestion)) == platform::mb::IdNo)
             return;
     }
     // A TCP/IP session ends as the others do: the panel hears the logout
@@ -193,24 +194,22 @@ void CMainFrame::OnRefreshTableValues() {
 void CMainFrame::OnDownloadTable() {
     CommitTableEdit();
     CPanel& panel = m_panel;
-    CService& service = m_service;
-    if (!panel.IsUploaded() && service.ShowMessageById(kNotUploadedWarning) == platform::mb::IdCancel) return;
-    CTableDef* table = GetCurrentTable();
+    UserMessages& messages = m_services.messages;
+    if (!panel.IsUploaded() && messages.ShowMessageById(kNotUploadedWarning) == platform::mb::IdCancel) return;
+    CTableDef* table = GetCurrentTable(m_app);
     if (!table) return;
-    const std::string question =
-        CService::FillPlaceholders(CService::MessageText(kDownloadTableQuestion), {table->GetName()});
-    if (service.ShowClassifiedMessage(question, kDownloadTableQuestion) == platform::mb::IdCancel) return;
+    if (messages.ShowMessageById(kDownloadTableQuestion, {table->GetName()}) == platform::mb::IdCancel) return;
     StopTroubleRefresh();
     if (panel.DownloadTable(table)) {
         Beep(1, 1);
         const int kind = table->GetKind();
         if (IsDeviceSettingsKind(kind) && table->GetId() != TableId::KeyfobCompanion) {
             // A device table goes on to show its devices' configuration.
-            if (m_table->BeginDeviceConfig(table->GetId(), service.GetPaletteColor(9), service.GetPaletteColor(8),
+            if (m_table->BeginDeviceConfig(table->GetId(), m_palette.GetPaletteColor(9), m_palette.GetPaletteColor(8),
                                            false))
                 OnDeviceConfiguration();
         } else {
-            service.ShowMessageById(kDownloadNote);
+            messages.ShowMessageById(kDownloadNote);
         }
     }
     m_app.SetStatusIcon(3);
@@ -225,12 +224,12 @@ void CMainFrame::UploadTableQuiet(bool quiet) {
 void CMainFrame::OnUploadTable() {
     CTarvApp& app = m_app;
     CPanel& panel = m_panel;
-    CService& service = m_service;
+    UserMessages& messages = m_services.messages;
     CommitTableEdit();
     m_protocol.extendedReplyExpected = 0;
     CTarvDoc* document = app.GetDocument();
     const CTarvModel* model = SiteModel();
-    CTableDef* table = GetCurrentTable();
+    CTableDef* table = GetCurrentTable(m_app);
     if (!document || !model || !table) return;
     const int kind = table->GetKind();
     const int id = table->GetId();
@@ -245,7 +244,7 @@ void CMainFrame::OnUploadTable() {
         const bool device_table = GetTableDeviceType(device_type, table);
         if (device_table && device_type == 3 && (!HasTableGrid() || !panel.CurrentTableHasEnrolledDevice())) {
             if (!m_bQuietTableUpload)
-                service.ShowPlainMessage("No enrolled/PreEnrolled devices for this zone suptype table !\n ");
+                messages.ShowMessage("No enrolled/PreEnrolled devices for this zone suptype table !\n ", 0);
             read = false;
         }
     }
@@ -271,9 +270,9 @@ void CMainFrame::OnUploadTable() {
         document->SetModifiedFlag(true);
         Beep(256, 100);
         if (model->type < 7) {
-            service.ShowMessageById(kUploadNote);
+            messages.ShowMessageById(kUploadNote);
         } else if (kind == TableKind::Devices && !m_bQuietTableUpload) {
-            rssi_wanted = service.ShowMessageById(kRssiQuestion) != platform::mb::IdCancel;
+            rssi_wanted = messages.ShowMessageById(kRssiQuestion) != platform::mb::IdCancel;
             if (!rssi_wanted) {
                 panel.CloseProgress();
                 ClearListUploadFlag(panel);
@@ -286,7 +285,7 @@ void CMainFrame::OnUploadTable() {
     if (model->type < 7) return;
     StopTroubleRefresh();
     if (kind == TableKind::Devices) {
-        SetCurrentKeypilotInterface(&m_sessionKeypilot);
+        m_protocol.SetCurrentKeypilotInterface(&m_sessionKeypilot);
         if (result != 0 && rssi_wanted) {
             panel.RefreshEnrolledMarks(id);
             panel.LoadTableFromImage(true, table, false);
@@ -294,12 +293,12 @@ void CMainFrame::OnUploadTable() {
             panel.UploadRssiNow();
         }
     } else if (kind == TableKind::Status) {
-        SetCurrentKeypilotInterface(&m_sessionKeypilot);
+        m_protocol.SetCurrentKeypilotInterface(&m_sessionKeypilot);
         const CDeviceData& devices = panel.GetDeviceData();
         const bool known = app.panelProtocolVersion < 3 ? panel.CurrentTableHasEnrolledDevice()
                                                         : devices.IsEnrolledLoaded() || devices.IsPreEnrolledLoaded();
         if (!known && id != TableId::PanelStatus) {
-            service.ShowPlainMessage("Please first upload the corresponding zone table under diagnostic-folder !\n ");
+            messages.ShowMessage("Please first upload the corresponding zone table under diagnostic-folder !\n ", 0);
             return;
         }
         panel.RefreshEnrolledColumn(id);

@@ -49,8 +49,7 @@ constexpr int kStopAllSessions = 3;
 
 bool CMainFrame::GetPcDateTimeTexts(std::string& date_text, std::string& time_text, bool show_dialog,
                                     int minutes_shift) {
-    CService& service = m_service;
-    const DateTimeFields now = CService::LocalFields(service.Now() + static_cast<std::time_t>(minutes_shift) * 60);
+    const DateTimeFields now = CService::LocalFields(m_clock.Now() + static_cast<std::time_t>(minutes_shift) * 60);
     // The panel's clock is set in the panel's own formats, as the site's
     // tables show its dates and times.
     const CPanel& panel = m_panel;
@@ -58,7 +57,7 @@ bool CMainFrame::GetPcDateTimeTexts(std::string& date_text, std::string& time_te
     time_text = panel.FormatPanelTime(now, false);
     if (!show_dialog) return true;
     if (!m_windows) return false;
-    CSetSysTimeDlg dialog(service, service, date_text, time_text);
+    CSetSysTimeDlg dialog(m_fields, m_services.messages, date_text, time_text);
     if (!m_windows->RunTimeDialog(dialog)) return false;
     date_text = dialog.dateText;
     time_text = dialog.timeText;
@@ -116,13 +115,13 @@ void CMainFrame::SetPanelDateTime(bool show_dialog, int minutes_shift) {
 
 void CMainFrame::OnChangeSystemTime() {
     CommitTableEdit();
-    SetPanelDateTime(true, GetTimeZoneCorrection());
+    SetPanelDateTime(true, GetTimeZoneCorrection(m_app.GetDocument()));
 }
 
 void CMainFrame::OnUpdateTimeDateOnLogout() {
-    CService& service = m_service;
-    const bool on = service.GetSetting(comm_settings::kCommonSection, "UpdateTimeDateOnLogout", "0") == "0";
-    service.WriteSetting(comm_settings::kCommonSection, "UpdateTimeDateOnLogout", on ? "1" : "0");
+    ProfileSettings& settings = m_services.settings;
+    const bool on = settings.GetSetting(comm_settings::kCommonSection, "UpdateTimeDateOnLogout", "0") == "0";
+    settings.WriteSetting(comm_settings::kCommonSection, "UpdateTimeDateOnLogout", on ? "1" : "0");
 }
 
 // ---------------------------------------------------------------- device tools
@@ -140,12 +139,12 @@ bool CMainFrame::PrepareDeviceCommand() {
 
 void CMainFrame::OnDeviceConfiguration() {
     if (!PrepareDeviceCommand()) return;
-    const CTableDef* table = GetCurrentTable();
+    const CTableDef* table = GetCurrentTable(m_app);
     const int kind = table ? table->GetKind() : -1;
     if (!IsDeviceKind(kind)) return;
-    SetCurrentKeypilotInterface(&m_sessionKeypilot);
-    m_table->BeginDeviceConfig(table->GetId(), m_service.GetPaletteColor(kPaletteRed),
-                               m_service.GetPaletteColor(kPaletteGold), true);
+    m_protocol.SetCurrentKeypilotInterface(&m_sessionKeypilot);
+    m_table->BeginDeviceConfig(table->GetId(), m_palette.GetPaletteColor(kPaletteRed),
+                               m_palette.GetPaletteColor(kPaletteGold), true);
     m_table->StartPollTimer();
     m_app.commandBusyMask |= CPanel::kConfigBusy;
     m_panel.StartDeviceConfiguration();
@@ -153,11 +152,11 @@ void CMainFrame::OnDeviceConfiguration() {
 
 void CMainFrame::OnWalkTest() {
     if (!PrepareDeviceCommand()) return;
-    const CTableDef* table = GetCurrentTable();
+    const CTableDef* table = GetCurrentTable(m_app);
     if (!table || table->GetKind() != TableKind::Devices) return;
-    SetCurrentKeypilotInterface(&m_sessionKeypilot);
-    m_table->BeginWalkTest(table->GetId(), m_service.GetPaletteColor(kPaletteRed),
-                           m_service.GetPaletteColor(kPaletteGold), true);
+    m_protocol.SetCurrentKeypilotInterface(&m_sessionKeypilot);
+    m_table->BeginWalkTest(table->GetId(), m_palette.GetPaletteColor(kPaletteRed),
+                           m_palette.GetPaletteColor(kPaletteGold), true);
     m_table->StartPollTimer();
     m_app.commandBusyMask |= CPanel::kWalkTestBusy;
     m_panel.StartWalkTest();
@@ -169,7 +168,7 @@ void CMainFrame::OnStopDeviceCommand() {
     CPanel& panel = m_panel;
     CProgressDlg& progress = m_progressDlg;
     m_table->StopPollTimer();
-    const CTableDef* table = GetCurrentTable();
+    const CTableDef* table = GetCurrentTable(m_app);
     const int kind = table ? table->GetKind() : -1;
     const auto give_up_resends = [&](int above) {
         if (panel.GetRetryCount() > above) {
@@ -198,7 +197,7 @@ void CMainFrame::OnStopDeviceCommand() {
 
 void CMainFrame::OnCatalogAndSerial() {
     CommitTableEdit();
-    CCatalogDlg catalog(m_panel, m_service.GetLegacyCodePage());
+    CCatalogDlg catalog(m_panel, m_panelText.GetLegacyCodePage());
     catalog.ReadFromPanel(SiteModel());
     if (m_windows) m_windows->ShowCatalog(catalog);
 }
@@ -206,7 +205,7 @@ void CMainFrame::OnCatalogAndSerial() {
 void CMainFrame::OnCustomizeZoneNames() {
     CommitTableEdit();
     if (!m_windows) return;
-    CZoneNameUpdateDLg dialog(m_panel, m_app, m_service, m_services.messages,
+    CZoneNameUpdateDLg dialog(m_panel, m_app, m_panelText, m_services.messages,
                               [this](const std::string& text) { SetMessagePaneText(text); });
     m_windows->RunZoneNameUpdate(dialog);
     UpdateAllViews(0);
@@ -232,14 +231,14 @@ void CMainFrame::OnUploadCustomZoneNames() {
     }
     panel.LoadZoneTablesFromImage();
     document->SetModifiedFlag(true);
-    m_service.ShowMessageById(32841);
+    m_services.messages.ShowMessageById(32841);
 }
 
 void CMainFrame::OnKeypilot() {
     // The frame tag the older panels' keypad frames carry.
     int tag = kDefaultFrameTag;
     const CTarvModel* model = SiteModel();
-    if (const CTableDef* settings = model ? FindTableById(TableId::CommSettings) : nullptr) {
+    if (const CTableDef* settings = model ? FindTableById(m_app.GetDocument(), TableId::CommSettings) : nullptr) {
         const int column = model->GetFrameTagField(settings);
         if (column >= 0) tag = static_cast<int>(platform::parseLeadingInt(settings->GetValue(0, column)));
     }
@@ -250,7 +249,7 @@ void CMainFrame::OnKeypilot() {
     AppServices& services = m_services;
     CKeypilotDlg keypad(m_panel, layer, app, m_loop, services.texts, services.messages);
     keypad.ShowLatchkey(!model || model->name.find("Tarvos+ PS") == std::string::npos);
-    const bool clock_24_hour = m_service.Is24HourClock();
+    const bool clock_24_hour = m_clock.Is24HourClock();
     keypad.SetClockFormats(clock_24_hour, clock_24_hour);
     keypad.SetBypassRunner([&] {
         CBypassDlg bypass(m_panel, layer, app, m_loop, services.texts, services.messages);
@@ -270,20 +269,20 @@ void CMainFrame::OnUpdateLoginData() {
         if (!account || !model) return;
         const int code_column = model->GetMasterCodeField(account);
         if (code_column < 0 || platform::trimRight(account->GetValue(0, code_column)).empty()) {
-            m_service.ShowMessageById(kNoInstallerCode);
+            m_services.messages.ShowMessageById(kNoInstallerCode);
             return;
         }
         const int mode = m_comDlg.GetWorkingMode("0");
         if (CComDlg::IsModemMode(static_cast<unsigned char>(mode))) {
             const int phone_column = model->GetPrimaryPhoneField();
             if (phone_column < 0 || platform::trimRight(account->GetValue(0, phone_column)).empty()) {
-                m_service.ShowMessageById(kNoPhoneNumber);
+                m_services.messages.ShowMessageById(kNoPhoneNumber);
                 return;
             }
         }
     }
     if (!m_windows) return;
-    CUpdateLoginDataDlg dialog(m_panel, m_comDlg, m_service, document,
+    CUpdateLoginDataDlg dialog(m_panel, m_comDlg, m_services.messages, document,
                                [this](int frequency_hz, int duration_ms) { Beep(frequency_hz, duration_ms); });
     dialog.InitDialog();
     if (m_windows->RunUpdateLoginData(dialog)) UpdateAllViews(0);

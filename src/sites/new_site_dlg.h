@@ -15,7 +15,7 @@
 class CComDlg;
 class CNewSiteDlg;
 class CPanel;
-class CService;
+class FieldConversion;
 class CTarvApp;
 class CTarvModel;
 
@@ -36,7 +36,7 @@ struct NewSiteServices {
     // The link: its working mode, the port detection and the connection.
     CComDlg& link;
     // Converts the typed download code by its field kind.
-    const CService& fields;
+    const FieldConversion& fields;
     // The open site, the model catalogue, the login options and the
     // protocol version the login finds.
     CTarvApp& tarvApp;

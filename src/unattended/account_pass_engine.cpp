@@ -17,7 +17,7 @@ namespace {
 class AccountPassEngine : public TaskApplier {
 public:
     AccountPassEngine(AppContext& context, std::unique_ptr<CClientsInterface> sites)
-        : m_host(context.service(), context.app()),
+        : m_host(context.service(), context.service(), context.app()),
           m_session(context.panel(), context.comDlg()),
           m_sites(std::move(sites)),
           m_engine(context.services(), context.loop(), m_host, m_session,

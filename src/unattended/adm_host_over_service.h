@@ -1,15 +1,17 @@
 #pragma once
-// The engine's host in the program: the service's open document, its
-// value conversion and wall clock, and the application's instance tag.
+// The engine's host in the program: the application's open document and
+// instance tag, the value conversion and the program's clock.
 
 #include "unattended/adm_host.h"
 
-class CService;
+class FieldConversion;
+class ProgramClock;
 class CTarvApp;
 
 class AdmHostOverService : public AdmHost {
 public:
-    AdmHostOverService(CService& service, const CTarvApp& app) : m_service(service), m_app(app) {}
+    AdmHostOverService(const FieldConversion& fields, const ProgramClock& clock, const CTarvApp& app)
+        : m_fields(fields), m_clock(clock), m_app(app) {}
 
     CTarvDoc* Document() override;
     std::string ConvertFieldValue(const std::string& value, int field_type, std::uint32_t field_kind,
@@ -20,6 +22,7 @@ public:
     std::string InstanceTag() const override;
 
 private:
-    CService& m_service;
+    const FieldConversion& m_fields;
+    const ProgramClock& m_clock;
     const CTarvApp& m_app;
 };

@@ -340,7 +340,7 @@ void CServerMode::UpdateClock() {
         CService::GetTableListKey(m_existingSite ? 1 : 0, section);
         if (m_parts.services.settings.GetSetting(section, "Update Time And Date", "0") == "1") {
             m_parts.panel.PrepareClockUpdate();
-            m_parts.panel.SetPanelDateTime(GetTimeZoneCorrection());
+            m_parts.panel.SetPanelDateTime(GetTimeZoneCorrection(m_parts.host.Document()));
             if (!m_parts.panel.WaitForReply(-1) || m_state != kUpdateClock) return;
         }
         m_step = 99;

@@ -31,7 +31,7 @@ public:
 class AdmRoad : public ::testing::Test {
 protected:
     AdmRoad()
-        : host(f.site.test.context().service(), f.site.test.context().app()),
+        : host(f.site.test.context().service(), f.site.test.context().service(), f.site.test.context().app()),
           link(f.session, f.com),
           folder(fs::temp_directory_path() / ("adm_road_" + std::to_string(::getpid()))) {
         fs::create_directories(folder);

@@ -155,7 +155,7 @@ TEST_P(AdmSqlRoad, ThreeAccountsReachedBusyAndSilentWithARetryInsideTheWorkingHo
 
     CService& service = f.site.test.context().service();
     AppServices& services = f.site.test.context().services();
-    AdmHostOverService host(service, f.site.test.context().app());
+    AdmHostOverService host(service, service, f.site.test.context().app());
     PanelAdmSession link(f.session, f.com);
     // The working hours open two minutes after the run starts.
     service.SetWallClock(12 * 3600 + 30);

@@ -42,7 +42,9 @@ constexpr std::uint32_t kClockAddress = 248;  // where the older panels keep the
 class ServerRoad : public ::testing::TestWithParam<TestServer> {
 protected:
     ServerRoad()
-        : host(f.site.test.context().service(), f.site.test.context().app()), session(f.session, f.com), link(f.com) {}
+        : host(f.site.test.context().service(), f.site.test.context().service(), f.site.test.context().app()),
+          session(f.session, f.com),
+          link(f.com) {}
 
     void SetUp() override {
         ASSERT_TRUE(db.ready()) << db.error();

@@ -169,7 +169,8 @@ TEST_F(DialogViews, SelectModel) {
 TEST_F(DialogViews, ZoneRecordReadOnly) {
     AppContext& context = site.test.context();
     site.Table(35).SetValue(4, 1, "Z03: Hall");
-    ZoneRecord controller(context.panel(), context.app(), context.service(), texts());
+    ZoneRecord controller(context.panel(), context.app(), context.service(), context.service(), context.service(),
+                          texts());
     controller.recordTable = &site.Table(35);
     controller.recordIndex = 4;
     controller.titleText = "Zone 05 settings";
@@ -193,7 +194,8 @@ TEST_F(DialogViews, ZoneRecordReadOnly) {
 
 TEST_F(DialogViews, ZoneRecordEditsAChoice) {
     AppContext& context = site.test.context();
-    ZoneRecord controller(context.panel(), context.app(), context.service(), texts());
+    ZoneRecord controller(context.panel(), context.app(), context.service(), context.service(), context.service(),
+                          texts());
     controller.recordTable = &site.Table(35);
     controller.recordIndex = 0;
     controller.OnInitDialog();

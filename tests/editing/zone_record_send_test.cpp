@@ -27,7 +27,8 @@ protected:
     // Chooses "Den" as zone 1's location through the dialog.
     void ChooseDen() {
         AppContext& context = site.test.context();
-        ZoneRecord dialog(context.panel(), context.app(), context.service(), context.services().texts);
+        ZoneRecord dialog(context.panel(), context.app(), context.service(), context.service(), context.service(),
+                          context.services().texts);
         dialog.recordTable = &site.Table(35);
         dialog.recordIndex = 0;
         dialog.OnInitDialog();

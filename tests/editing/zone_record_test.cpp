@@ -55,7 +55,8 @@ protected:
     }
     std::unique_ptr<ZoneRecord> Make(int record, bool read_only) {
         AppContext& context = site.test.context();
-        auto dialog = std::make_unique<ZoneRecord>(context.panel(), context.app(), context.service(),
+        CService& service = context.service();
+        auto dialog = std::make_unique<ZoneRecord>(context.panel(), context.app(), service, service, service,
                                                    context.services().texts, [this](int, int) { ++beeps; });
         dialog->recordTable = &site.Table(35);
         dialog->recordIndex = record;
@@ -158,8 +159,8 @@ public:
     std::unique_ptr<ZoneRecord> Open(int table_id, int record) {
         AppContext& context = p.site.test.context();
         p.Show(table_id);
-        auto dialog =
-            std::make_unique<ZoneRecord>(context.panel(), context.app(), context.service(), context.services().texts);
+        auto dialog = std::make_unique<ZoneRecord>(context.panel(), context.app(), context.service(), context.service(),
+                                                   context.service(), context.services().texts);
         dialog->recordTable = p.site.Document().GetTableById(table_id);
         dialog->recordIndex = record;
         dialog->readOnly = true;

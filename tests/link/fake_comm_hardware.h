@@ -48,6 +48,10 @@ private:
 
 // The Communications page's services of a context, on a fake machine.
 inline CommOptionsServices FakeCommOptions(AppContext& context) {
-    return CommOptionsServices{context.services(), context.service(), context.app().m_models,
-                               context.app().m_strHomeDir, [] { return std::make_unique<FakeCommHardware>(); }};
+    return CommOptionsServices{context.services(),
+                               context.service(),
+                               context.app().m_models,
+                               context.app().m_strHomeDir,
+                               [] { return std::make_unique<FakeCommHardware>(); },
+                               context.app().m_nInstance};
 }

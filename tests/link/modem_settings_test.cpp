@@ -27,7 +27,7 @@ std::string Get(const std::string& section, const char* entry) {
 
 std::unique_ptr<CMdmSetDlg> OpenFor(TestContext& test, int mode) {
     auto dialog = std::make_unique<CMdmSetDlg>(test.context().services(), std::make_unique<FakeCommHardware>(),
-                                               test.context().app().m_strHomeDir);
+                                               test.context().app().m_strHomeDir, 0);
     dialog->m_nMode = mode;
     dialog->OnInitDialog();
     return dialog;
@@ -161,7 +161,7 @@ TEST(ModemSettings, TheDialogsUseTheServicesTheyAreHanded) {
     RecordingServices fake;
     const std::string common = comm_settings::ModemCommonSection(0);
     fake.settings.WriteSetting(common, "DialWay", "1");
-    CMdmSetDlg dialog(fake.Services(), std::make_unique<FakeCommHardware>(), "");
+    CMdmSetDlg dialog(fake.Services(), std::make_unique<FakeCommHardware>(), "", 0);
     dialog.m_nMode = PSTN_Direct;
     dialog.OnInitDialog();
     EXPECT_EQ(dialog.GetDialWay(), Dlg::kPulse);

@@ -183,7 +183,7 @@ TEST_F(SettingsViews, TheGsmModemSettingsWaitInTheRingsRowAndPickFromTheList) {
     site.test.folder.write("home/Modems.txt",
                            "Modem Name\r\nInitialization String\r\nGeneric\r\nAT&F\r\nFast\r\nAT&FE0V1\r\n");
     CMdmSetDlg settings(site.test.context().services(), std::make_unique<FakeCommHardware>(),
-                        site.test.context().app().m_strHomeDir);
+                        site.test.context().app().m_strHomeDir, 0);
     settings.m_nMode = GSM_DigitalDirect;
     CMdmSetDlgView view(settings, theMultiLang());
     view.show();

@@ -167,5 +167,6 @@ TEST(CommunicationSettings, TheCurrentChannelIsTheInstanceNumber) {
     EXPECT_EQ(CurrentChannel(), 0);
     theApp().m_nInstance = 3;
     EXPECT_EQ(CurrentChannel(), 3);
+    EXPECT_EQ(CurrentChannel(theApp()), 3);
     EXPECT_EQ(ComPortText(3), "COM 3");
 }

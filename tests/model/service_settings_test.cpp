@@ -4,25 +4,51 @@
 #include <filesystem>
 #include <fstream>
 
+#include "model/opts_profile_value.h"
 #include "model/service.h"
 #include "model/tarv_app.h"
 #include "platform/files.h"
 #include "platform/secret_store.h"
 #include "shell/context_builder.h"
+#include "support/recording_services.h"
 #include "support/test_context.h"
 
 TEST(ServiceSettings, DefaultUntilWrittenAndNothingBeforeTheProfile) {
     {
         TestContext test;
         EXPECT_EQ(theService().GetSetting("Settings", "Language", "English"), "English");
+        EXPECT_EQ(theService().FindSetting("Settings", "Language"), std::nullopt);
         ASSERT_TRUE(theService().WriteSetting("Settings", "Language", "Turkish"));
         EXPECT_EQ(theService().GetSetting("Settings", "Language", "English"), "Turkish");
+        EXPECT_EQ(theService().FindSetting("Settings", "Language"), "Turkish");
         auto profile = test.configRoot() / "Corvell Ltd." / "Keyvane Setwright" / "profile.ini";
         EXPECT_TRUE(std::filesystem::exists(profile));
     }
     TestContext early(false);
     EXPECT_EQ(theService().GetSetting("Settings", "Language", "English"), "English");
     EXPECT_FALSE(theService().WriteSetting("Settings", "Language", "Turkish"));
+    EXPECT_EQ(theService().FindSetting("Settings", "Language"), std::nullopt);
+}
+
+// An options value goes to the profile it is handed only when the operator
+// changed it to something other than what is stored.
+TEST(OptsProfileValue, WrittenOnlyWhenTheOperatorChangedIt) {
+    MapSettings settings;
+    OptsProfileValue missing{"Settings", "Auto Send"};
+    missing.Read(settings, "0");
+    EXPECT_EQ(missing.Text(), "0");
+    ASSERT_TRUE(missing.Write(settings));
+    EXPECT_TRUE(settings.values.empty());  // a shown default is not stored
+
+    settings.WriteSetting("Settings", "ColAlign", "2");
+    OptsProfileValue stored{"Settings", "ColAlign"};
+    stored.Read(settings, "3");
+    stored.Set("2");
+    EXPECT_FALSE(stored.NeedsWriting());
+    stored.Set("1");
+    ASSERT_TRUE(stored.Write(settings));
+    EXPECT_EQ(settings.GetSetting("Settings", "ColAlign", ""), "1");
+    EXPECT_FALSE(stored.NeedsWriting());
 }
 
 TEST(ServiceSettings, ProtectedValuesAreNotStoredInTheClear) {

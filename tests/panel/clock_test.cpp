@@ -168,6 +168,8 @@ TEST_F(ClockTest, TimeZoneCorrection) {
     EXPECT_EQ(GetTimeZoneCorrection(), 0);  // none set
     account.SetValue(0, 20, "17");          // +180 minutes
     EXPECT_EQ(GetTimeZoneCorrection(), 60);
+    EXPECT_EQ(GetTimeZoneCorrection(&site.Document()), 60);  // the site handed in
+    EXPECT_EQ(GetTimeZoneCorrection(nullptr), 0);
     account.SetValue(0, 20, "40");
     EXPECT_EQ(GetTimeZoneCorrection(), 0);
 }

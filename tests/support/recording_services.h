@@ -53,6 +53,11 @@ public:
         values[Key(section, entry)] = std::string(value);
         return true;
     }
+    std::optional<std::string> FindSetting(std::string_view section, std::string_view entry) const override {
+        auto found = values.find(Key(section, entry));
+        if (found == values.end()) return std::nullopt;
+        return found->second;
+    }
     std::string GetProtectedSetting(std::string_view section, std::string_view entry,
                                     std::string_view fallback) const override {
         return GetSetting(section, entry, fallback);

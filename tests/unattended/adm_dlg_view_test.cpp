@@ -28,7 +28,7 @@ T* Find(QWidget& window, const char* name) {
 
 class AdmWindow : public ::testing::Test {
 protected:
-    AdmWindow() : host(site.test.context().service(), site.test.context().app()) {
+    AdmWindow() : host(site.test.context().service(), site.test.context().service(), site.test.context().app()) {
         testApplication();
         site.BuildSample("classic30");
         site.Open("classic30");

@@ -40,7 +40,7 @@ public:
 
 class Engine : public ::testing::Test {
 protected:
-    Engine() : host(site.test.context().service(), site.test.context().app()) {
+    Engine() : host(site.test.context().service(), site.test.context().service(), site.test.context().app()) {
         site.BuildSample("classic30");
         site.Open("classic30");
         folder = std::filesystem::path(site.test.context().app().SitesFolder());

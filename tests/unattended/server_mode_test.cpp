@@ -86,7 +86,7 @@ TEST(ServerNewSitePath, TakesOnlyAPlainAccountInsideTheFolder) {
 
 class ServerModeUnit : public ::testing::Test {
 protected:
-    ServerModeUnit() : host(site.test.context().service(), site.test.context().app()) {
+    ServerModeUnit() : host(site.test.context().service(), site.test.context().service(), site.test.context().app()) {
         site.BuildSample("classic30");
         site.Open("classic30");
     }

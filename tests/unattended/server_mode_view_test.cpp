@@ -76,7 +76,7 @@ TEST_F(ServerModeWindowTest, ShowsTheCallsInTheList) {
     settings.WriteSetting("Advance\\Server", "CallerID", "1");
     settings.WriteSetting("Advance\\Server", "CallerIDModemString", "#CID=1");
     AppContext& context = site.test.context();
-    AdmHostOverService host(context.service(), context.app());
+    AdmHostOverService host(context.service(), context.service(), context.app());
     FakeServerLink link;
     ServerModeParts parts{context.services(),
                           site.test.loop,

@@ -378,7 +378,7 @@ Result Session::Adm() {
     CTarvDoc* document = app.GetDocument();
     document->SetModel(app.m_models.GetNext(nullptr));
     if (!document->NewFromTemplate()) return Fail("no template site");
-    AdmHostOverService host(service, app);
+    AdmHostOverService host(service, service, app);
     PanelAdmSession link(m_context.panel(), m_context.comDlg());
     CADM engine(m_context.services(), m_context.loop(), host, link, [&](int kind) -> std::unique_ptr<CADMDBInterface> {
         if (kind != CADM::SqlServer) return nullptr;

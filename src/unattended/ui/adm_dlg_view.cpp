@@ -98,7 +98,7 @@ AdmRunOutcome RunAutomaticDownload(QWidget* parent, AppContext& context, int kin
     AppServices& services = context.services();
     CService& service = context.service();
     CTarvApp& app = context.app();
-    AdmHostOverService host(service, app);
+    AdmHostOverService host(service, service, app);
     PanelAdmSession session(context.panel(), context.comDlg());
     std::unique_ptr<CClientsInterface> sites = MakeSitesStore(app.m_pSQLConnection);
     const std::filesystem::path start_folder = std::filesystem::current_path();

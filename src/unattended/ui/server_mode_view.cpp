@@ -125,7 +125,7 @@ class ProgramServerMode final : public ServerModeWindow {
 public:
     ProgramServerMode(QWidget* parent, AppContext& context, std::function<void()> on_closed)
         : m_app(context.app()),
-          m_host(context.service(), context.app()),
+          m_host(context.service(), context.service(), context.app()),
           m_session(context.panel(), context.comDlg()),
           m_link(context.comDlg()),
           m_sites(MakeSitesStore(context.app().m_pSQLConnection)) {
