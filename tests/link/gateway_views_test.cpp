@@ -51,8 +51,14 @@ TEST(GatewayConnectionStatusView, ShowsTheStatusAndCountdownAndCancelsAfterAFail
     auto& line = *Find<QLabel>(view, "statusLine");
     auto& countdown = *Find<QLabel>(view, "countdownLine");
     auto& cancel = *Find<QPushButton>(view, "cancelButton");
+    // The hidden window loads no picture; the shown one shows the state's.
+    auto& icon = *Find<QLabel>(view, "statusIcon");
+    EXPECT_TRUE(icon.pixmap().isNull());
+    qint64 connecting_icon = 0;
     test.loop.singleShot(1500, [&] {
         EXPECT_TRUE(view.isVisible());
+        EXPECT_FALSE(icon.pixmap().isNull());
+        connecting_icon = icon.pixmap().cacheKey();
         EXPECT_EQ(line.text(), "(0) Gateway:Waiting for connection...");
         EXPECT_EQ(countdown.text(), "Timeout: 9");
         EXPECT_EQ(progress.value(), 1);
@@ -73,6 +79,7 @@ TEST(GatewayConnectionStatusView, ShowsTheStatusAndCountdownAndCancelsAfterAFail
         EXPECT_EQ(line.text(), "(-42) Gateway Line Is Busy");
         EXPECT_EQ(countdown.text(), "");
         EXPECT_TRUE(status.IsFailed());
+        EXPECT_NE(icon.pixmap().cacheKey(), connecting_icon);
         SaveScreenshot(view, "gateway_status_failed");
     });
     // The failure look stays until Cancel.

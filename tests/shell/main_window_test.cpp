@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QMenu>
 #include <QWindow>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <filesystem>
@@ -233,6 +235,42 @@ TEST(MainWindow, TheBatchManagerIsMadeHiddenAndItsExitEndsRecording) {
 
 // The traffic monitor's window is made at its first show, not at the start;
 // once made it follows the monitor's showing and hiding, and goes with the program.
+// The toolbar's buttons keep their size from the first paint on, and show
+// their pictures once the shown window has run its events; a screenshot of
+// the window is kept.
+TEST(MainWindow, TheToolbarButtonsShowTheirPicturesOnceTheWindowIsShown) {
+    testApplication();
+    TempFolder folder;
+    BuildHome(folder);
+    ContextOptions options = OptionsIn(folder);
+    DialogDriver notes({});  // closes the note that no link is set yet
+    auto program = StartTarv(options, {.askLogin = false});
+    ASSERT_NE(program, nullptr);
+    std::vector<QToolButton*> buttons;
+    for (QToolButton* button : program->mainFrame->findChildren<QToolButton*>())
+        if (button->objectName().startsWith("toolbarButton_")) buttons.push_back(button);
+    ASSERT_FALSE(buttons.empty());
+    std::vector<QSize> first_sizes;
+    for (QToolButton* button : buttons) first_sizes.push_back(button->sizeHint());
+    program->mainFrame->show();
+    for (int pass = 0; pass < 5; ++pass) QApplication::processEvents();
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        QToolButton* button = buttons[i];
+        EXPECT_EQ(button->sizeHint(), first_sizes[i]) << button->objectName().toStdString();
+        // The picture's square, centred above the caption, differs from the
+        // button's background.
+        const QImage image = button->grab().toImage();
+        const QRgb background = image.pixel(0, 0);
+        const QRect square((image.width() - 32) / 2, 3, 32, 32);
+        int drawn = 0;
+        for (int y = square.top(); y <= square.bottom(); ++y)
+            for (int x = square.left(); x <= square.right(); ++x)
+                if (image.valid(x, y) && image.pixel(x, y) != background) ++drawn;
+        EXPECT_GT(drawn, 32) << button->objectName().toStdString();
+    }
+    SaveScreenshot(*program->mainFrame, "main-window-toolbar");
+}
+
 TEST(MainWindow, TheCommunicationsMonitorWindowIsMadeAtItsFirstShow) {
     testApplication();
     TempFolder folder;

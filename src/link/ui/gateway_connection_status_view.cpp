@@ -31,8 +31,16 @@ void CGatewayConnectionStatusView::Refresh() {
     m_ui->progressBar->setRange(0, std::max(1, m_controller.GetProgressRange()));
     m_ui->progressBar->setValue(m_controller.GetProgressPosition());
     m_ui->cancelButton->setEnabled(m_controller.IsCancelEnabled());
-    const QStyle::StandardPixmap icon =
-        m_controller.IsFailed() ? QStyle::SP_MessageBoxCritical : QStyle::SP_MessageBoxInformation;
-    m_ui->statusIcon->setPixmap(style()->standardIcon(icon).pixmap(32, 32));
+    // The window is made hidden at the start and refreshed at every tick:
+    // the style's picture is loaded only for a shown window, and again only
+    // when it changes.
+    if (m_controller.IsVisible())
+        ShowIcon(m_controller.IsFailed() ? QStyle::SP_MessageBoxCritical : QStyle::SP_MessageBoxInformation);
     if (m_controller.IsVisible() != isVisible()) setVisible(m_controller.IsVisible());
+}
+
+void CGatewayConnectionStatusView::ShowIcon(int icon) {
+    if (icon == m_shownIcon) return;
+    m_shownIcon = icon;
+    m_ui->statusIcon->setPixmap(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)).pixmap(32, 32));
 }

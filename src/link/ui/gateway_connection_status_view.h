@@ -30,7 +30,10 @@ public:
     void reject() override;
 
 private:
+    void ShowIcon(int icon);  // a QStyle::StandardPixmap
+
     CGatewayConnectionStatus& m_controller;
     std::unique_ptr<Ui::CGatewayConnectionStatusView> m_ui;
     platform::Connection m_changed;
+    int m_shownIcon = -1;  // none yet
 };

@@ -2,9 +2,9 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QIconEngine>
-#include <QPainter>
+#include <QPixmap>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 
 #include "model/texts.h"
@@ -46,50 +46,30 @@ constexpr ButtonEntry kButtons[] = {
     {cmd::kWalkTest, "P.Test", -1, QStyle::SP_MediaPlay},
 };
 
+constexpr int kIconSize = 32;
+
 // The style's picture at the toolbar's size; one drawn smaller is scaled up
-// so every button shows the same size. Made when a button is first painted,
-// not when the toolbar is built: the style's standard icons are a good share
-// of the start otherwise.
-class StandardButtonIcon : public QIconEngine {
-public:
-    explicit StandardButtonIcon(QStyle::StandardPixmap which) : m_which(which) {}
+// so every button shows the same size.
+QIcon StandardButtonIcon(QStyle::StandardPixmap which) {
+    QPixmap picture = QApplication::style()->standardIcon(which).pixmap(kIconSize, kIconSize);
+    if (!picture.isNull() && picture.width() < kIconSize)
+        picture = picture.scaled(kIconSize, kIconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return QIcon(picture);
+}
 
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return Loaded().pixmap(size, mode, state);
-    }
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
-        Loaded().paint(painter, rect, Qt::AlignCenter, mode, state);
-    }
-    // Laying the buttons out loads nothing: the pictures are square.
-    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
-        return size.boundedTo(QSize(kSize, kSize));
-    }
-    QIconEngine* clone() const override { return new StandardButtonIcon(*this); }
-
-private:
-    static constexpr int kSize = 32;
-
-    const QIcon& Loaded() {
-        if (m_icon.isNull()) {
-            QPixmap picture = QApplication::style()->standardIcon(m_which).pixmap(kSize, kSize);
-            if (!picture.isNull() && picture.width() < kSize)
-                picture = picture.scaled(kSize, kSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-            m_icon = QIcon(picture);
-        }
-        return m_icon;
-    }
-
-    QStyle::StandardPixmap m_which;
-    QIcon m_icon;
-};
-
-QIcon ButtonIcon(QStyle::StandardPixmap which) { return QIcon(new StandardButtonIcon(which)); }
+// Holds a button's place until its picture is set: the button is laid out
+// as with its picture, caption below, and shows the caption alone.
+QIcon BlankIcon() {
+    QPixmap blank(kIconSize, kIconSize);
+    blank.fill(Qt::transparent);
+    return QIcon(blank);
+}
 
 }  // namespace
 
 CMainToolBar::CMainToolBar(QWidget* parent) : QToolBar(parent) {
     setObjectName("mainToolBar");
-    setIconSize(QSize(32, 32));
+    setIconSize(QSize(kIconSize, kIconSize));
     setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     setMovable(true);
 }
@@ -97,13 +77,14 @@ CMainToolBar::CMainToolBar(QWidget* parent) : QToolBar(parent) {
 CMainToolBar::~CMainToolBar() = default;
 
 void CMainToolBar::Build(const std::function<void(int)>& run, const Texts& texts) {
+    const QIcon blank = BlankIcon();
     for (const ButtonEntry& entry : kButtons) {
         if (entry.command == 0) {
             addSeparator();
             continue;
         }
         const std::string text = entry.textId >= 0 ? texts.GetText(entry.textId, entry.text) : entry.text;
-        QAction* action = addAction(ButtonIcon(entry.icon), ToQString(text));
+        QAction* action = addAction(blank, ToQString(text));
         action->setObjectName(QString("toolbar_%1").arg(entry.command));
         const int command = entry.command;
         connect(action, &QAction::triggered, this, [run, command] { run(command); });
@@ -113,6 +94,20 @@ void CMainToolBar::Build(const std::function<void(int)>& run, const Texts& texts
             button->setMinimumSize(70, 56);
         }
     }
+}
+
+void CMainToolBar::paintEvent(QPaintEvent* event) {
+    QToolBar::paintEvent(event);
+    if (!m_picturesPending) return;
+    m_picturesPending = false;
+    // The style's pictures are a good share of the program's start: the
+    // window is shown with the captions, the pictures follow at once.
+    QTimer::singleShot(0, this, &CMainToolBar::SetPictures);
+}
+
+void CMainToolBar::SetPictures() {
+    for (const ButtonEntry& entry : kButtons)
+        if (QAction* action = Button(entry.command)) action->setIcon(StandardButtonIcon(entry.icon));
 }
 
 QAction* CMainToolBar::Button(int command_id) const {

@@ -2,7 +2,8 @@
 // The main window's toolbar: its buttons in the fixed order with their
 // texts (translated where the catalogue has the text), large icons with the
 // text below, and an optional logo button in place of the device
-// configuration button.
+// configuration button. The buttons' pictures are set right after the
+// toolbar's first paint.
 
 #include <QToolBar>
 
@@ -34,7 +35,13 @@ public:
     bool AddLogo(const QString& file_name, const std::function<void()>& on_click);
     QToolButton* LogoButton() const { return m_logo; }
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
+    void SetPictures();
+
     std::vector<std::pair<int, QAction*>> m_buttons;
     QToolButton* m_logo = nullptr;  // owned by the toolbar (Qt parent)
+    bool m_picturesPending = true;
 };
