@@ -32,6 +32,7 @@ constexpr int kUploadNote = 32841;
 constexpr int kDownloadNote = 32842;
 constexpr int kRssiQuestion = 35676;
 constexpr int kZonesTable = 13;
+constexpr int kNoDownloadCodeError = 49520;
 
 // The session's download code: the stored one wins over the site's, and
 // without either the session keeps its own.
@@ -91,7 +92,12 @@ bool CMainFrame::LogIn() {
     CComDlg& com = m_comDlg;
     CTarvDoc& document = *app.GetDocument();
     panel.SetDownloadCode(ChooseDownloadCode(m_services.settings, document, panel.DownloadCode()));
-    if (panel.DownloadCode().empty()) return false;
+    if (panel.DownloadCode().empty()) {
+        // Without a code there is nothing to log in with; a Login that
+        // silently does nothing leaves the operator guessing why.
+        m_services.messages.ShowMessageById(kNoDownloadCodeError);
+        return false;
+    }
     com.Connect(1);
     const auto session_started = [&] {
         return (panel.GetSessionFlags() & (CPanel::kLoggedIn | CPanel::kLoginPending)) != 0;

@@ -42,6 +42,21 @@ constexpr int kNoPhoneNumber = 33096;
 constexpr int kPaletteRed = 9;
 constexpr int kPaletteGold = 11;
 constexpr int kStopAllSessions = 3;
+// The keypad's last reading runs for at most its own time-out.
+constexpr int kKeypadReadingEnd_ms = 60000;
+
+bool LoggedIn(const CPanel& panel) { return (panel.GetSessionFlags() & CPanel::kLoggedIn) != 0; }
+
+// The newer panels' keypad reading empties the program's list of enrolled
+// devices and brings back only the zones: without the rest, a siren's or a
+// keypad's own cells would stay shut until the next login. Once that
+// reading has ended, the whole list is asked for again as the login asks.
+void RefillDevicesAfterKeypad(CPanel& panel, CTarvApp& app, platform::Loop& loop) {
+    if (app.panelProtocolVersion < 3 || !LoggedIn(panel)) return;
+    loop.runUntil([&] { return app.commandBusyMask == 0 || !LoggedIn(panel); }, kKeypadReadingEnd_ms);
+    if (app.commandBusyMask != 0 || !LoggedIn(panel)) return;
+    panel.RequestProtocolVersion();
+}
 
 }  // namespace
 
@@ -256,8 +271,13 @@ void CMainFrame::OnKeypilot() {
         if (m_windows) m_windows->RunBypass(bypass);
     });
     app.commandBusyMask |= CPanel::kKeypadOpen;
-    if (m_windows) m_windows->RunKeypilot(keypad);
+    if (!m_windows) {
+        app.commandBusyMask &= ~CPanel::kKeypadOpen;
+        return;
+    }
+    m_windows->RunKeypilot(keypad);
     app.commandBusyMask &= ~CPanel::kKeypadOpen;
+    RefillDevicesAfterKeypad(m_panel, app, m_loop);
 }
 
 void CMainFrame::OnUpdateLoginData() {

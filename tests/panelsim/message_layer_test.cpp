@@ -1,7 +1,7 @@
 // The simulated panel's message layer on its own: tagged frames only in a
 // session, the sixteen status pages, the program's tagged acknowledgements,
-// the run-time commands, and who takes the 0xB0 frames of our enrollment
-// format.
+// the run-time commands, who takes the 0xB0 frames of our enrollment
+// format, and the device marks the newer sample's memory keeps.
 
 #include <gtest/gtest.h>
 
@@ -98,6 +98,37 @@ TEST_F(PanelMessageLayer, TheEnrollmentSideTakesThePanelsOwnDownloadCode) {
     panel->setDownloadCode("1289");
     EXPECT_EQ(panel->enrollment()->data().code1, 0x12);
     EXPECT_EQ(panel->enrollment()->data().code2, 0x89);
+}
+
+// The memory behind the newer sample's Enrolled and Sub Type columns says
+// what the enrollment side lists: an upload shows the same devices as the
+// panel's device queries.
+TEST_F(PanelMessageLayer, TheMemoryMarksTheDevicesTheEnrollmentSideLists) {
+    start(*PanelConfig::preset("harbour64"));
+    struct Mark {
+        const char* device;
+        std::uint32_t enrolledAt;
+        std::uint8_t mark;
+        std::uint32_t subTypeAt;
+        std::uint8_t subType;
+    };
+    const Mark marks[] = {
+        {"zone 1, contact", 0x6005, 1, 0x6004, 41},
+        {"zone 2, motion", 0x600F, 1, 0x600E, 1},
+        {"zone 3, none", 0x6019, 0, 0x6018, 0},
+        {"zone 6, pre-enrolled smoke", 0x6037, 2, 0x6036, 21},
+        {"keyfob 3", 0x6402, 1, 0x6492, 1},
+        {"siren 1, indoor", 0x6500, 1, 0x6504, 2},
+        {"siren 2, none", 0x6501, 0, 0x6505, 0},
+        {"keypad 1, LCD", 0x6520, 1, 0x6524, 5},
+    };
+    for (const Mark& m : marks) {
+        EXPECT_EQ(panel->memory().read(m.enrolledAt, 1)[0], m.mark) << m.device;
+        EXPECT_EQ(panel->memory().read(m.subTypeAt, 1)[0], m.subType) << m.device;
+    }
+    // The older sample keeps no such marks.
+    start(*PanelConfig::preset("classic30"));
+    EXPECT_EQ(panel->memory().read(0x6500, 1)[0], 0);
 }
 
 }  // namespace

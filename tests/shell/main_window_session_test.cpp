@@ -418,7 +418,110 @@ TEST_F(MainWindowSession, TheNewerSampleReachesTheZoneRecordTheTimetableAndTheKe
     Choose(cmd::kKeypilot);
     EXPECT_TRUE(keypadArms);
     ASSERT_TRUE(program->loop.runUntil([&] { return app.commandBusyMask == 0; }, 10000));
+    // The keypad's reading emptied the list of enrolled devices: the list
+    // comes back, and the siren's record opens again.
+    EXPECT_TRUE(session().IsDeviceEnrolled(2, 0));
+    SelectTableInTree(document.GetTableIndexById(17));
+    grid.OnGridClick(1, grid_col(17, "Settings"));
+    EXPECT_EQ(windows, (std::vector<std::string>{"ZoneRecordView", "CSchedulerView", "ZoneRecordView"}));
+    ASSERT_TRUE(program->loop.runUntil([&] { return app.commandBusyMask == 0; }, 10000));
     Choose(cmd::kLoginLogout);
+}
+
+// The newer sample's devices as Upload Table shows them, and its sirens' Add/
+// Delete cell: in a session it opens the device action dialog, for an
+// empty slot as for the enrolled siren.
+TEST_F(MainWindowSession, TheNewerSampleShowsItsDevicesAndOpensTheDeviceActions) {
+    panelsim::SimulatedPanel panel(program->loop, *panelsim::PanelConfig::preset("harbour64"));
+    std::unique_ptr<panelsim::TcpPanelServer> server;
+    ConnectTo(panel, server);
+    std::vector<std::string> captions;
+    std::deque<DialogDriver::Step> steps;
+    steps.push_back(Answer());  // the site to open
+    for (int i = 0; i < 6; ++i)
+        steps.push_back([&](QDialog* dialog) {
+            if (QString(dialog->metaObject()->className()) == "ActionOnNewDeviceDlgView") {
+                captions.push_back(dialog->windowTitle().toStdString());
+                SaveScreenshot(*dialog, "device-action-from-sirens");
+                dialog->reject();
+                return;
+            }
+            // Each table's upload ends without the signal strengths.
+            if (auto* box = qobject_cast<QMessageBox*>(dialog); box && box->button(QMessageBox::Cancel)) {
+                shown.push_back(box->text().toStdString());
+                box->button(QMessageBox::Cancel)->click();
+                return;
+            }
+            Answer()(dialog);
+        });
+    DialogDriver driver(std::move(steps));
+    CTarvDoc& document = *program->context->app().GetDocument();
+    siteToOpen = (folder / "template" / "Harbour64.tvx").string();
+    Choose(cmd::kOpenSite);
+    Choose(cmd::kLoginLogout);
+    ASSERT_EQ(session().GetSessionFlags(), CPanel::kLoggedIn);
+    CTarvApp& app = program->context->app();
+    for (int table_id : {17, 19}) {
+        SelectTableInTree(document.GetTableIndexById(table_id));
+        Choose(cmd::kUploadTable);
+        ASSERT_TRUE(WaitWhileFlags(CPanel::kListUpload));
+        ASSERT_TRUE(program->loop.runUntil([&] { return app.commandBusyMask == 0; }, 10000));
+    }
+    EXPECT_TRUE(WasShown("Upload finished successfully"));
+
+    CMainTable& grid = program->frame->TableView();
+    auto grid_col = [&](const char* title) {
+        for (int col = 0; col < grid.Grid().Cols(); ++col)
+            if (grid.Grid().TextMatrix(0, col).find(title) == 0) return col;
+        ADD_FAILURE() << "no " << title;
+        return 0;
+    };
+    // Siren 1 (indoor) and keypad 1 (LCD) are enrolled, as the panel's
+    // enrollment side says; the slots after them are empty.
+    SelectTableInTree(document.GetTableIndexById(17));
+    EXPECT_EQ(GridColumn(grid_col("Enrolled")),
+              (std::vector<std::string>{"Enrolled", "Unregistered", "Unregistered", "Unregistered"}));
+    EXPECT_EQ(GridColumn(grid_col("Sub Type"))[0], "Siren Indoor");
+    SaveScreenshot(view(), "newer-sample-sirens-after-upload");
+    SelectTableInTree(document.GetTableIndexById(19));
+    EXPECT_EQ(GridColumn(grid_col("Enrolled"))[0], "Enrolled");
+    EXPECT_EQ(GridColumn(grid_col("Sub Type"))[0], "LCD Keypad");
+
+    SelectTableInTree(document.GetTableIndexById(17));
+    ASSERT_TRUE(program->loop.runUntil([&] { return app.commandBusyMask == 0; }, 10000));
+    grid.OnGridClick(2, grid_col("Add/Delete"));
+    ASSERT_TRUE(program->loop.runUntil([&] { return app.commandBusyMask == 0; }, 10000));
+    grid.OnGridClick(1, grid_col("Add/Delete"));
+    EXPECT_EQ(captions, (std::vector<std::string>{"Device # 02", "Device # 01"}));
+    ASSERT_TRUE(program->loop.runUntil([&] { return app.commandBusyMask == 0; }, 10000));
+    Choose(cmd::kLoginLogout);
+}
+
+// A panel whose site holds no download code and with none in the options
+// (the newer sample's account table has no code column): Login says where
+// the code goes instead of doing nothing.
+TEST_F(MainWindowSession, LoginWithoutADownloadCodeSaysWhereToEnterIt) {
+    panelsim::SimulatedPanel panel(program->loop, *panelsim::PanelConfig::preset("harbour64"));
+    std::unique_ptr<panelsim::TcpPanelServer> server;
+    ConnectTo(panel, server);
+    ASSERT_TRUE(program->context->service().WriteProtectedSetting("Settings", "DownloadCode", ""));
+    std::deque<DialogDriver::Step> steps;
+    for (int i = 0; i < 3; ++i)
+        steps.push_back([this](QDialog* dialog) {
+            if (qobject_cast<QMessageBox*>(dialog)) SaveScreenshot(*dialog, "login-without-download-code");
+            Answer()(dialog);
+        });
+    DialogDriver driver(std::move(steps));
+    CTarvDoc& document = *program->context->app().GetDocument();
+    siteToOpen = (folder / "template" / "Harbour64.tvx").string();
+    Choose(cmd::kOpenSite);
+    ASSERT_EQ(document.GetModel()->name, "Tarvos Harbour PS64");
+
+    Choose(cmd::kLoginLogout);
+    EXPECT_EQ(session().GetSessionFlags(), 0u);
+    EXPECT_EQ(program->context->comDlg().connectionState, kClosed);
+    EXPECT_TRUE(WasShown("There is no download code to log in with")) << (shown.empty() ? "" : shown.front());
+    EXPECT_TRUE(WasShown("\"Download Code\""));
 }
 
 // The event log has one order, newest on top, after the whole upload and

@@ -1,5 +1,7 @@
 #include "panelsim/panel_config.h"
 
+#include "enrollment_panel_data.h"
+
 namespace panelsim {
 
 namespace {
@@ -23,6 +25,19 @@ PanelConfig::MemoryBlock HarbourTimetables() {
     return block;
 }
 
+// Where harbour64's device tables read their Enrolled and Sub Type columns
+// (zones 13, keyfobs 6, sirens 17, keypads 19, proxy tags 25, repeaters 41).
+std::vector<PanelConfig::DeviceMarks> HarbourDeviceMarks() {
+    return {
+        {.type = kZone, .slots = 64, .enrolledAt = 0x6005, .subTypeAt = 0x6004, .step = 10},
+        {.type = kKeyfob, .slots = 16, .enrolledAt = 0x6400, .subTypeAt = 0x6490, .step = 1},
+        {.type = kSiren, .slots = 4, .enrolledAt = 0x6500, .subTypeAt = 0x6504, .step = 1},
+        {.type = kKeypad, .slots = 4, .enrolledAt = 0x6520, .subTypeAt = 0x6524, .step = 1},
+        {.type = kProxyTag, .slots = 16, .enrolledAt = 0x6540, .subTypeAt = std::nullopt, .step = 1},
+        {.type = kRepeater, .slots = 4, .enrolledAt = 0x6600, .subTypeAt = 0x6604, .step = 1},
+    };
+}
+
 }  // namespace
 
 std::optional<PanelConfig> PanelConfig::preset(std::string_view model) {
@@ -43,8 +58,9 @@ std::optional<PanelConfig> PanelConfig::preset(std::string_view model) {
         config.variableBlocks = true;
         config.uploadBytes8 = 2744;
         config.uploadBytesVariable = 0x12000;
-        config.eventLog = EventLogLayout::forModelFlags(0x4D);
+        config.eventLog = EventLogLayout::forModelFlags(0x84D);
         config.initialMemory.push_back(HarbourTimetables());
+        config.deviceMarks = HarbourDeviceMarks();
         return config;
     }
     return std::nullopt;

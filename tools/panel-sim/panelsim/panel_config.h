@@ -89,6 +89,19 @@ struct PanelConfig {
     };
     std::vector<MemoryBlock> initialMemory;
 
+    // Where a newer panel's memory keeps each device type's enrolled mark
+    // (0 none, 1 enrolled, 2 pre-enrolled) and sub type, one byte each for
+    // `slots` devices `step` bytes apart. The simulator writes them from its
+    // enrollment side, so that an upload shows the devices it lists.
+    struct DeviceMarks {
+        std::uint8_t type = 0;  // the enrollment side's device type
+        std::uint16_t slots = 0;
+        std::uint32_t enrolledAt = 0;
+        std::optional<std::uint32_t> subTypeAt;  // none: the memory keeps no sub type
+        std::uint32_t step = 1;
+    };
+    std::vector<DeviceMarks> deviceMarks;
+
     // The sample models the program ships: "classic30" (older family,
     // 8-byte blocks) and "harbour64" (newer family, larger blocks).
     static std::optional<PanelConfig> preset(std::string_view model);

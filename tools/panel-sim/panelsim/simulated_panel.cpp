@@ -52,11 +52,28 @@ SimulatedPanel::SimulatedPanel(platform::Loop& loop, PanelConfig config)
     sender_.setPatience(config_.ackTimeout_ms, config_.maxResends);
     sender_.setExtraWait([this] { return faults_.delay_ms(); });
     for (const PanelConfig::MemoryBlock& block : config_.initialMemory) memory_.poke(block.address, block.bytes);
+    storeDeviceMarks();
     storeCode(config_.downloadCodeAddress, config_.downloadCode);
     storeCode(config_.installerCodeAddress, config_.installerDownloadCode);
 }
 
 SimulatedPanel::~SimulatedPanel() { detach(); }
+
+void SimulatedPanel::storeDeviceMarks() {
+    if (!enrollment_) return;
+    const auto& devices = enrollment_->data().devices;
+    for (const PanelConfig::DeviceMarks& marks : config_.deviceMarks) {
+        for (std::uint16_t slot = 0; slot < marks.slots; ++slot) {
+            const auto found = devices.find({marks.type, slot});
+            const bool known = found != devices.end();
+            const std::uint8_t mark = !known ? 0 : found->second.pre_enrolled ? 2 : 1;
+            const std::uint8_t sub_type = known ? found->second.sub_type : 0;
+            const std::uint32_t offset = static_cast<std::uint32_t>(slot) * marks.step;
+            memory_.poke(marks.enrolledAt + offset, Bytes{mark});
+            if (marks.subTypeAt) memory_.poke(*marks.subTypeAt + offset, Bytes{sub_type});
+        }
+    }
+}
 
 void SimulatedPanel::attach(platform::ByteChannel& line) {
     detach();
@@ -250,10 +267,12 @@ void SimulatedPanel::handleTagged(const Bytes& frame) {
     // Our enrollment format goes to the newer panel's enrollment side; an
     // older panel takes no frame of it.
     if (frame[1] == 0xB0 && frame[2] == enrollment::kFormatMarker) {
-        if (enrollment_ && enrollment_->on_frame(frame))
+        if (enrollment_ && enrollment_->on_frame(frame)) {
             messageLayer_.takeEnrollmentBypasses();
-        else
+            storeDeviceMarks();  // an add or a delete shows in the memory too
+        } else {
             ++counters_.framesIgnored;
+        }
         return;
     }
     messageLayer_.handle(frame);

@@ -98,6 +98,9 @@ public:
 private:
     bool extendedAddressing() const { return config_.protocolGeneration >= 3; }
     void storeCode(std::uint32_t address, const std::string& code);
+    // The enrolled marks and sub types of the memory, as the enrollment
+    // side lists the devices.
+    void storeDeviceMarks();
     bool codeMatches(const Bytes& login);
     void onBytes(const Bytes& chunk);
     void onFrame(const Bytes& frame);
