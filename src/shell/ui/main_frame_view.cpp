@@ -32,6 +32,7 @@
 #include "editing/ui/scheduler_view.h"
 #include "link/opts_comm.h"
 #include "model/tarv_app.h"
+#include "model/tarv_doc.h"
 #include "panel/panel.h"
 #include "model/ui/qt_text.h"
 #include "model/ui/translate_qt.h"
@@ -613,7 +614,11 @@ void CMainFrameView::RunZoneNameUpdate(CZoneNameUpdateDLg& dialog) {
     CZoneNameUpdateDLgView(dialog, m_services.services.texts, this).exec();
 }
 
-void CMainFrameView::ShowAbout() { CAboutDlg(m_services.services.texts, this).exec(); }
+void CMainFrameView::ShowAbout() {
+    const CTarvDoc* document = m_services.app.GetDocument();
+    CAboutDlg(m_services.services.texts, m_services.services.settings, document ? document->GetModel() : nullptr, this)
+        .exec();
+}
 
 void CMainFrameView::Print() { m_printing->Print(this); }
 
