@@ -50,7 +50,7 @@ std::vector<int> VisibleColumns(const CTableDef& table) {
 
 // A cell prints as the grid shows it (times and dates in the panel's
 // format, options by their text, dial marks in the operator's form).
-std::string Printable(const CTableDef& table, int row, int column) { return GridDisplayText(table, row, column); }
+std::string Printable(const CTableDef& table, int row, int column) { return GridDisplayText(table, row, column, theService(), thePanel()); }
 
 // A cell of a table of records as printed. A zone-name column shows the
 // name its row has in the zone-names table, without writing it there.
