@@ -106,7 +106,8 @@ CMainFrameView::CMainFrameView(CMainFrame& controller, WindowServices services, 
     m_ui->splitter->setStretchFactor(0, 0);
     m_ui->splitter->setStretchFactor(1, 1);
     m_ui->splitter->setSizes({kTreeWidth, width() - kTreeWidth});
-    m_printing = std::make_unique<SitePrinting>(m_treeView, texts, m_services.services.messages, m_services.now);
+    m_printing = std::make_unique<SitePrinting>(m_treeView, m_services.siteReport(), m_services.services.messages,
+                                                m_services.now);
 
     // The memory map is made, hidden, for the operators of login class 1.
     if (m_services.app.GetLoginClass() == 1 && m_services.panel && m_services.presenter)
