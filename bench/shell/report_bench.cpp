@@ -48,10 +48,11 @@ public:
 void BM_BuildReportOfLargestSite(benchmark::State& state) {
     ReportSite site;
     const auto measure = std::make_shared<FixedPitchMeasure>();
+    const SiteReportSources sources = SiteReportSourcesOf(*site.site.context);
     std::size_t rows = 0;
     for (auto _ : state) {
         report::ReportDocument report(measure);
-        SiteReport::Build(theService().Now(), report);
+        SiteReport::Build(sources, theService().Now(), report);
         rows = 0;
         for (const auto& section : report.Sections()) rows += section.blocks.size();
         benchmark::DoNotOptimize(rows);

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
+#include "model/field_conversion.h"
 #include "model/field_kind.h"
-#include "model/service.h"
 #include "model/table_def.h"
 #include "model/tbl_heading.h"
 #include "panel/panel.h"
-#include "registry/app_context.h"
 
 namespace {
 
@@ -38,10 +37,11 @@ std::string OperatorDialForm(const CTableDef& table, int record, int column, con
     return value;
 }
 
-std::string GridDisplayText(const CTableDef& table, int record, int column) {
+std::string GridDisplayText(const CTableDef& table, int record, int column, const FieldConversion& fields,
+                            const CPanel& panel) {
     std::string value = OperatorDialForm(table, record, column, table.GetValue(record, column));
     const int type = table.GetHeading(column)->valueType;
-    if (type == FieldType::Time || type == FieldType::Date) value = theService().ConvertFieldValue(value, type, 0, 0);
-    thePanel().FormatCellText(&table, column, record, value);
+    if (type == FieldType::Time || type == FieldType::Date) value = fields.ConvertFieldValue(value, type, 0, 0);
+    panel.FormatCellText(&table, column, record, value);
     return value;
 }

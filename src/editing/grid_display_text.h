@@ -6,10 +6,14 @@
 
 #include <string>
 
+class CPanel;
 class CTableDef;
+class FieldConversion;
 
-// What the grid shows for a cell.
-std::string GridDisplayText(const CTableDef& table, int record, int column);
+// What the grid shows for a cell: the conversion writes times and dates,
+// the panel session formats its own cells.
+std::string GridDisplayText(const CTableDef& table, int record, int column, const FieldConversion& fields,
+                            const CPanel& panel);
 
 // The operator's form of a phone or dial number that the panel keeps in its
 // own form (record 0 of the system and communication tables): a leading

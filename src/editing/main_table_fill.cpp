@@ -223,7 +223,7 @@ void CMainTable::FillSingleRecord(CTableDef& table) {
                 panel.SetCellFromImage(&table, heading->address, 0, column, bytes, false);
             }
         }
-        m_grid.SetText(GridDisplayText(table, 0, column));
+        m_grid.SetText(GridDisplayText(table, 0, column, m_fields, panel));
         if (!(heading->kindFlags & FK_PC_ONLY)) {
             if (heading->valueType == FieldType::OptionList)
                 m_grid.SetCellPicture(m_largePictures ? kListMarkerLarge : kListMarker, alignment);
@@ -320,7 +320,7 @@ bool CMainTable::FillSeveralRecords(CTableDef& table) {
                     SetCheckPicture(row, col, checked);
                 }
             }
-            const std::string text = GridDisplayText(table, record, column);
+            const std::string text = GridDisplayText(table, record, column, m_fields, m_panel);
             RememberPendingCell(table, row, column);
             if (heading->kindFlags & FK_RUNTIME_MARK) GreyCell(row, col, true);
             m_grid.SetTextMatrix(row, col, text);
@@ -422,7 +422,8 @@ void CMainTable::SetShownText(const CTableDef& table, int record, int column) {
     const bool single = table.IsSingleRecord();
     const int row = single ? GridRowOfColumn(table, column) : GridRowOfRecord(record);
     const int col = single ? static_cast<int>(table.GetWord2()) + 1 : GridColOf(table, column);
-    if (m_grid.IsInside(row, col)) m_grid.SetTextMatrix(row, col, GridDisplayText(table, record, column));
+    if (m_grid.IsInside(row, col))
+        m_grid.SetTextMatrix(row, col, GridDisplayText(table, record, column, m_fields, m_panel));
 }
 
 void CMainTable::RememberPendingCell(const CTableDef& table, int grid_row, int column) {

@@ -1,10 +1,10 @@
 #include "shell/about_box.h"
 
-#include "model/multi_lang.h"
+#include "model/profile_settings.h"
 #include "model/service.h"
 #include "model/tarv_app.h"
-#include "model/tarv_doc.h"
 #include "model/tarv_model.h"
+#include "model/texts.h"
 #include "platform/text.h"
 
 namespace {
@@ -16,9 +16,7 @@ constexpr const char* kWarning =
 
 std::string AboutBox::BuildText() { return CService::GetProductVersion() + "   S/N = " + kBuildSerial; }
 
-AboutBoxContent AboutBox::Content() {
-    CMultiLang& lang = theMultiLang();
-    CService& service = theService();
+AboutBoxContent AboutBox::Content(const Texts& lang, const ProfileSettings& settings, const CTarvModel* model) {
     AboutBoxContent content;
     content.title = lang.GetText(CTarvApp::kTitleTextId, "Keyvane Setwright");
     content.caption = "About " + content.title;
@@ -29,20 +27,18 @@ AboutBoxContent AboutBox::Content() {
     content.running = "Currently running:";
     content.warning = kWarning;
     content.customText = "Custom Text";
-    const CTarvDoc* document = theApp().GetDocument();
-    const CTarvModel* model = document ? document->GetModel() : nullptr;
     if (!model) return content;
     content.fromSite = true;
     content.warning = lang.GetText(kWarningTextId, kWarning);
     content.running = lang.GetText(kRunningTextId, "Currently running:") + "\n" +
                       lang.GetText(kControlPanelTextId, "Control Panel") +
                       platform::format(" %d.%d.%d", model->type, model->subtype, static_cast<int>(model->family));
-    content.customText = service.GetSetting("Settings", "AboutCustomText", "");
-    content.logoFile = service.GetSetting("Settings", "AboutCustomFileName", "");
+    content.customText = settings.GetSetting("Settings", "AboutCustomText", "");
+    content.logoFile = settings.GetSetting("Settings", "AboutCustomFileName", "");
     return content;
 }
 
-std::string AboutBox::LinkAddress() {
-    std::string address = platform::trim(theService().GetSetting("Settings", "Link", ""));
+std::string AboutBox::LinkAddress(const ProfileSettings& settings) {
+    std::string address = platform::trim(settings.GetSetting("Settings", "Link", ""));
     return address.empty() ? kMakerPage : address;
 }

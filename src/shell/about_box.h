@@ -5,6 +5,10 @@
 
 #include <string>
 
+class CTarvModel;
+class ProfileSettings;
+class Texts;
+
 struct AboutBoxContent {
     std::string caption;      // "About Keyvane Setwright"
     std::string title;        // text 57344
@@ -32,9 +36,10 @@ public:
     static constexpr const char* kMakerPage = "https://corvell.example/setwright";
     static constexpr const char* kBuildSerial = "KS-0001";
 
-    static AboutBoxContent Content();
+    // The model of the open site, or none.
+    static AboutBoxContent Content(const Texts& texts, const ProfileSettings& settings, const CTarvModel* model);
     // Settings / Link, else the maker's page.
-    static std::string LinkAddress();
+    static std::string LinkAddress(const ProfileSettings& settings);
     // The build text after "Version ": the version, three blanks, the serial number.
     static std::string BuildText();
 };

@@ -89,18 +89,20 @@ std::unique_ptr<AppContext> ContextBuilder::Build(ContextOptions options) {
     objects.sitePanel = &panel;
     CTarvApp& app = context->Adopt(std::make_unique<CTarvApp>(options.configRoot, options.dataRoot));
     objects.app = &app;
-    CUser& user = context->Adopt(std::make_unique<CUser>(*objects.service));
+    if (options.openProfile) app.SetRegistryKey(CTarvApp::kCompanyKey);
+    platform::SecretStore& secrets = context->Adopt(std::make_unique<platform::SecretStore>(
+        app.GetProfileFolder().empty() ? options.configRoot / CTarvApp::kCompanyKey / "keys"
+                                       : app.GetProfileFolder() / "keys"));
+    objects.secrets = &secrets;
+    CService& service = *objects.service;
+    CUser& user = context->Adopt(std::make_unique<CUser>(OperatorStoreServices{
+        service, service, service, app, service.GetOperatorStoreKey(), secrets, *options.loop}));
     app.m_user = &user;
     app.m_currentOperator = &user;
     context->AtTeardown([&app] {
         app.m_user = nullptr;
         app.m_currentOperator = nullptr;
     });
-    if (options.openProfile) app.SetRegistryKey(CTarvApp::kCompanyKey);
-    platform::SecretStore& secrets = context->Adopt(std::make_unique<platform::SecretStore>(
-        app.GetProfileFolder().empty() ? options.configRoot / CTarvApp::kCompanyKey / "keys"
-                                       : app.GetProfileFolder() / "keys"));
-    objects.secrets = &secrets;
     app.SetHomeDir(options.workingDirectory.string());
     objects.multiLang->SetCatalogueFolder(app.m_strHomeDir);
     ChooseOperatorStoreFolder(app, *objects.service, secrets, *options.loop);

@@ -1,8 +1,9 @@
 #include "shell/doc_manager.h"
 
-#include "model/multi_lang.h"
 #include "model/service.h"
 #include "model/tarv_app.h"
+#include "model/texts.h"
+#include "model/user_messages.h"
 #include "platform/text.h"
 
 namespace {
@@ -19,12 +20,14 @@ std::string WithAccountNumber(std::string name, const std::string& account) {
 
 }  // namespace
 
-CDocManagerEx::CDocManagerEx(std::unique_ptr<FileDialogPrompt> dialog) : m_dialog(std::move(dialog)) {}
+CDocManagerEx::CDocManagerEx(std::unique_ptr<FileDialogPrompt> dialog, const Texts& texts, UserMessages& messages,
+                             CTarvApp& app)
+    : m_dialog(std::move(dialog)), m_texts(texts), m_messages(messages), m_app(app) {}
 
 bool CDocManagerEx::DoPromptFileName(std::string& file_name, int title_id, unsigned flags, bool open_file_dialog) {
     if (!m_dialog) return false;
-    CMultiLang& lang = theMultiLang();
-    CTarvApp& app = theApp();
+    const Texts& lang = m_texts;
+    CTarvApp& app = m_app;
     FileDialogPrompt::Request request;
     request.openFile = open_file_dialog;
     request.flags = kHideReadOnly | kOverwritePrompt | flags;
@@ -34,7 +37,7 @@ bool CDocManagerEx::DoPromptFileName(std::string& file_name, int title_id, unsig
     request.defaultExtension = std::string(kExtension).substr(1);
     // The grid's pending edit first, so that the account number is current.
     if (app.m_siteHooks.views) app.m_siteHooks.views->CommitTableEdit();
-    request.proposedName = WithAccountNumber(file_name, theService().GetAccountNumber());
+    request.proposedName = WithAccountNumber(file_name, CService::AccountNumberOf(app.GetDocument()));
     request.startFolder = app.SitesFolder();
     for (;;) {
         std::optional<std::string> chosen = m_dialog->Ask(request);
@@ -43,7 +46,7 @@ bool CDocManagerEx::DoPromptFileName(std::string& file_name, int title_id, unsig
             file_name = *chosen;
             return true;
         }
-        theService().ShowMessageById(kIllegalNameTextId);
+        m_messages.ShowMessageById(kIllegalNameTextId);
         request.proposedName = *chosen;
     }
 }

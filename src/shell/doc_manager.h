@@ -10,6 +10,10 @@
 
 #include "model/site_hooks.h"
 
+class CTarvApp;
+class Texts;
+class UserMessages;
+
 // The file dialog itself (Qt in the program, a script in tests).
 class FileDialogPrompt {
 public:
@@ -43,10 +47,15 @@ public:
     static constexpr unsigned kHideReadOnly = 0x00000004;
     static constexpr unsigned kOverwritePrompt = 0x00000002;
 
-    explicit CDocManagerEx(std::unique_ptr<FileDialogPrompt> dialog);
+    // The application gives the open site (its account number, its pending
+    // edit) and the sites folder.
+    CDocManagerEx(std::unique_ptr<FileDialogPrompt> dialog, const Texts& texts, UserMessages& messages, CTarvApp& app);
 
     bool DoPromptFileName(std::string& file_name, int title_id, unsigned flags, bool open_file_dialog) override;
 
 private:
     std::unique_ptr<FileDialogPrompt> m_dialog;
+    const Texts& m_texts;
+    UserMessages& m_messages;
+    CTarvApp& m_app;
 };

@@ -171,7 +171,7 @@ StartupResult StartupSequence::InitInstance() {
     // 11. Sockets need no start here; TCP/IP is always there.
     m_context.comDlg().socketsReady = 1;
     // 13. The document manager.
-    m_docManager = std::make_unique<CDocManagerEx>(m_windows.MakeFileDialog());
+    m_docManager = std::make_unique<CDocManagerEx>(m_windows.MakeFileDialog(), m_context.multiLang(), m_context.service(), app);
     app.m_siteHooks.docManager = m_docManager.get();
     // 14. A new site document, the main frame and its views.
     if (!m_windows.CreateMainWindow()) return End("the main window could not be created");

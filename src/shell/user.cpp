@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <system_error>
+#include <type_traits>
 
+#include "model/panel_text_encoding.h"
 #include "model/service.h"
 #include "model/tarv_app.h"
 #include "model/tarv_doc.h"
@@ -15,7 +17,7 @@
 #include "platform/settings_store.h"
 #include "platform/text.h"
 #include "platform/user_folders.h"
-#include "registry/app_context.h"
+#include "model/user_messages.h"
 #include "shell/record_file.h"
 #include "shell/user_texts.h"
 
@@ -25,6 +27,7 @@ constexpr const char* kFirstUserName = "gablern";
 constexpr const char* kFirstUserPassword = "tindrelo";
 constexpr const char* kNoUsersNote = "Note:\nThere are no Users in the system.";
 constexpr int kFallbackCodePage = 1252;
+static_assert(std::is_same_v<CService::OperatorKey, std::array<std::uint8_t, 32>>);
 
 bool FileExists(const std::filesystem::path& path) {
     std::error_code error;
@@ -33,15 +36,14 @@ bool FileExists(const std::filesystem::path& path) {
 
 }  // namespace
 
-CUser::CUser(const ProfileSettings& settings) : m_settings(settings) {}
+CUser::CUser(OperatorStoreServices services) : m_services(services), m_settings(services.settings) {}
 CUser::~CUser() = default;
 
 CUser::FilesLockScope::FilesLockScope(CUser& user) : m_user(user) {
     // A lock file that cannot be opened (a read-only folder) leaves the writes to fail.
     if (m_user.m_lockDepth++ == 0) {
-        AppContext* context = AppContext::currentOrNull();
         m_user.m_filesLock.emplace(
-            LockRecordFile(m_user.m_home / kStoreFileName, context ? &context->loop() : nullptr, kFilesLockWait_ms));
+            LockRecordFile(m_user.m_home / kStoreFileName, &m_user.m_services.loop, kFilesLockWait_ms));
     }
 }
 
@@ -53,7 +55,7 @@ bool CUser::FilesLockScope::busy() const { return m_user.m_filesLock && m_user.m
 
 void CUser::Open() {
     m_opened = true;
-    const CTarvApp& app = theApp();
+    const CTarvApp& app = m_services.app;
     m_home = app.m_operatorStoreFolder.empty() ? std::filesystem::path(app.m_strHomeDir) : app.m_operatorStoreFolder;
     // This user's own data folder is made on first use; a shared folder the
     // profile names is the station's to make (a missing one is told at the
@@ -64,7 +66,7 @@ void CUser::Open() {
     }
     m_storePath = FindHomeFile(m_home, kStoreFileName);
     m_backupPath = FindHomeFile(m_home, kBackupFileName);
-    const CService::OperatorKey& key = theService().GetOperatorStoreKey();
+    const std::array<std::uint8_t, 32>& key = m_services.storeKey;
     std::copy(key.begin(), key.end(), m_key.begin());
     m_codePage = ReadStoreCodePage();
     m_userName.clear();
@@ -85,10 +87,10 @@ void CUser::EnsureOpen() {
 int CUser::ReadStoreCodePage() const {
     // The names and passwords were encoded in one code page; a later change
     // of language or locale must not turn them into other bytes.
-    std::string stored = theService().GetSetting(kCodePageSection, kCodePageEntry, "");
+    std::string stored = m_settings.GetSetting(kCodePageSection, kCodePageEntry, "");
     if (platform::trim(stored).empty()) {
-        int code_page = theService().GetLegacyCodePage();
-        theService().WriteSetting(kCodePageSection, kCodePageEntry, std::to_string(code_page));
+        int code_page = m_services.encoding.GetLegacyCodePage();
+        m_settings.WriteSetting(kCodePageSection, kCodePageEntry, std::to_string(code_page));
         return code_page;
     }
     int code_page = static_cast<int>(platform::parseLeadingInt(stored));
@@ -135,10 +137,10 @@ bool CUser::HasOperators() {
     return FileExists(m_storePath) || FileExists(m_backupPath);
 }
 
-int CUser::ShowMessage(int text_id) const { return theService().ShowMessageById(text_id); }
+int CUser::ShowMessage(int text_id) const { return m_services.messages.ShowMessageById(text_id); }
 
-std::optional<OpenModelInfo> CUser::OpenModel() {
-    const CTarvDoc* document = theApp().GetDocument();
+std::optional<OpenModelInfo> CUser::OpenModel() const {
+    const CTarvDoc* document = m_services.app.GetDocument();
     const CTarvModel* model = document ? document->GetModel() : nullptr;
     if (!model) return std::nullopt;
     return OpenModelInfo{model->name, static_cast<int>(model->family)};
@@ -155,16 +157,15 @@ std::vector<std::string> CUser::GetLevelComboTexts() const {
 }
 
 CUser::FirstAccount CUser::CheckFirstAccount(const SecretBlock& name, const SecretBlock& password) const {
-    std::string first_name = theService().GetSetting(kFirstUserSection, kFirstUserNameEntry, kFirstUserName);
+    std::string first_name = m_settings.GetSetting(kFirstUserSection, kFirstUserNameEntry, kFirstUserName);
     // Only a missing value means the delivered password: one that is stored
     // but does not open (settings copied to another user or machine, a key
     // made anew) admits nobody.
     std::string first_password = kFirstUserPassword;
-    AppContext* context = AppContext::currentOrNull();
-    const platform::SettingsStore* profile = context ? context->app().GetProfile() : nullptr;
+    const platform::SettingsStore* profile = m_services.app.GetProfile();
     if (std::optional<std::string> stored =
             profile ? profile->read(kFirstUserSection, kFirstUserPasswordEntry) : std::nullopt) {
-        std::optional<std::string> plain = context->secrets().unprotect(*stored);
+        std::optional<std::string> plain = m_services.secrets.unprotect(*stored);
         WipeString(*stored);
         if (!plain) return FirstAccount::PasswordUnreadable;
         first_password = std::move(*plain);
@@ -319,7 +320,7 @@ int CUser::Refuse(int text_id, int result) const {
 
 int CUser::Tell(const Outcome& outcome) const {
     if (outcome.noUsersNote)
-        theService().ShowPlainMessage(kNoUsersNote);
+        m_services.messages.ShowMessage(kNoUsersNote, 0);
     else if (outcome.textId)
         ShowMessage(outcome.textId);
     return outcome.result;

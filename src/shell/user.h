@@ -20,6 +20,8 @@
 // read-modify-write holds their lock, waits for it at most
 // kFilesLockWait_ms, and never keeps it while a message is shown.
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -36,6 +38,31 @@
 #include "shell/record_cipher.h"
 #include "shell/record_file.h"
 #include "shell/user_access_level.h"
+
+class CTarvApp;
+class PanelTextEncoding;
+class UserMessages;
+namespace platform {
+class Loop;
+class SecretStore;
+}  // namespace platform
+
+// What the operator store uses of the program.
+struct OperatorStoreServices {
+    // The store's code page, the first account's name, the factory tools.
+    ProfileSettings& settings;
+    UserMessages& messages;
+    // The code page a store starts with when the profile names none.
+    const PanelTextEncoding& encoding;
+    // The store's folder, the home folder, the open site's model and the
+    // profile that holds the first account's protected password.
+    const CTarvApp& app;
+    // The installation's store key, as the composition found it.
+    const std::array<std::uint8_t, 32>& storeKey;
+    platform::SecretStore& secrets;
+    // The waits for another instance's turn on the files.
+    platform::Loop& loop;
+};
 
 class CUser : public CurrentOperator {
 public:
@@ -63,8 +90,7 @@ public:
     // operator files (each turn is a few file operations).
     static constexpr int kFilesLockWait_ms = 5000;
 
-    // The profile tells whether the factory tools are turned on.
-    explicit CUser(const ProfileSettings& settings);
+    explicit CUser(OperatorStoreServices services);
     ~CUser() override;
     CUser(const CUser&) = delete;
     CUser& operator=(const CUser&) = delete;
@@ -160,7 +186,7 @@ private:
     void EnsureOpen();
     int ReadStoreCodePage() const;
     void MigrateOlderStore();
-    static std::optional<OpenModelInfo> OpenModel();
+    std::optional<OpenModelInfo> OpenModel() const;
     FirstAccount CheckFirstAccount(const SecretBlock& name, const SecretBlock& password) const;
     // Makes a login's rights the current ones and decides its login kind.
     void ApplyLogin(const RightsBlock& rights, bool first_account);
@@ -180,7 +206,8 @@ private:
     // Keeps the state before the change as the backup, then writes the change.
     bool WriteRewrite(const RecordFile& before, const std::vector<std::string>& after);
 
-    const ProfileSettings& m_settings;
+    OperatorStoreServices m_services;
+    ProfileSettings& m_settings;
     bool m_opened = false;
     std::filesystem::path m_home;
     std::filesystem::path m_storePath;

@@ -180,7 +180,7 @@ private:
             if (bits) bytes = {bytes.empty() ? std::uint8_t{0} : bytes[0], table.GetFieldState(record, column)};
             const bool ok = panel.SetCellFromImage(&table, address, record, column, bytes, false);
             read += " " + Hex(bytes) + (ok ? "=" : "!") + Quote(table.GetValue(record, column)) + " shows " +
-                    Quote(GridDisplayText(table, record, column));
+                    Quote(GridDisplayText(table, record, column, m_f.site.test.context().service(), panel));
         }
         Add(subject, "reads" + read);
     }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "model/multi_lang.h"
 #include "model/service.h"
 #include "model/tarv_app.h"
 #include "shell/doc_manager.h"
@@ -66,7 +67,8 @@ protected:
     }
 
     SiteFixture site;
-    CDocManagerEx manager{std::make_unique<QtFileDialogPrompt>()};
+    CDocManagerEx manager{std::make_unique<QtFileDialogPrompt>(), site.test.context().multiLang(),
+                          site.test.context().service(), site.test.context().app()};
     std::filesystem::path sites = site.test.folder / "sites";
 };
 

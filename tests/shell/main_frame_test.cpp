@@ -12,6 +12,7 @@
 #include "editing/main_table.h"
 #include "link/com_dlg.h"
 #include "model/current_operator.h"
+#include "model/multi_lang.h"
 #include "model/service.h"
 #include "model/tarv_app.h"
 #include "model/tarv_doc.h"
@@ -251,7 +252,8 @@ protected:
     MainFrameSiteFiles() {
         auto dialog = std::make_unique<ScriptedFileDialog>();
         files = dialog.get();
-        manager = std::make_unique<CDocManagerEx>(std::move(dialog));
+        manager = std::make_unique<CDocManagerEx>(std::move(dialog), site.test.context().multiLang(),
+                                                  site.test.context().service(), site.test.context().app());
         site.test.context().app().m_siteHooks.docManager = manager.get();
         site.test.context().service().WriteSetting("Settings", "Sites Location", sites.path().string());
         Document().NewFromTemplate();

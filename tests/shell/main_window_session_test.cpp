@@ -674,7 +674,7 @@ TEST_F(MainWindowSession, TheAboutBoxNamesTheRunningModelAndItsLogoOpensTheLink)
     service.WriteSetting("Settings", "AboutCustomText", "Installed by North Alarms");
     service.WriteSetting("Settings", "Link", "https://north-alarms.example/support");
     std::vector<std::string> opened;
-    CAboutDlg box(program->context->multiLang(), &view(),
+    CAboutDlg box(program->context->multiLang(), service, program->context->app().GetDocument()->GetModel(), &view(),
                   [&](const std::string& address) { opened.push_back(address); });
     box.show();
     const auto text_of = [&](const char* name) {

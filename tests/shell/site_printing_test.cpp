@@ -96,7 +96,7 @@ TEST(SitePrinting, PdfOfTheReportReadsBack) {
     testApplication();
     SiteFixture site;
     ReportedSite(site);
-    SitePrinting printing(nullptr, theMultiLang(), theService(), [] { return theService().Now(); });
+    SitePrinting printing(nullptr, SiteReportSourcesOf(site.test.context()), theService(), [] { return theService().Now(); });
     printing.GetPrinter().setPageSize(QPageSize(QPageSize::A4));
     const QString path = QString::fromStdString((site.test.folder / "report.pdf").string());
     ASSERT_TRUE(printing.PrintToPdf(path.toStdString()));
@@ -117,7 +117,7 @@ TEST(SitePrinting, AnEmptyReportWritesNoFileAndAFailureSaysSo) {
     SiteFixture site;
     site.BuildSample("harbour64");
     site.Open("harbour64");
-    SitePrinting printing(nullptr, theMultiLang(), theService(), [] { return theService().Now(); });
+    SitePrinting printing(nullptr, SiteReportSourcesOf(site.test.context()), theService(), [] { return theService().Now(); });
     const std::string path = (site.test.folder / "empty.pdf").string();
     EXPECT_FALSE(printing.PrintToPdf(path));
     EXPECT_FALSE(QFile::exists(QString::fromStdString(path)));
@@ -135,7 +135,7 @@ TEST(SitePrinting, PreviewShowsThePagesAndStepsThroughThem) {
     ReportedSite(site);
     QWidget owner;
     owner.resize(900, 640);
-    SitePrinting printing(&owner, theMultiLang(), theService(), [] { return theService().Now(); });
+    SitePrinting printing(&owner, SiteReportSourcesOf(site.test.context()), theService(), [] { return theService().Now(); });
     printing.GetPrinter().setPageSize(QPageSize(QPageSize::A4));
     EXPECT_EQ(printing.GetPreviewDlg(), nullptr);
     printing.PrintPreview();

@@ -14,6 +14,7 @@
 #include "model/tarv_doc.h"
 #include "panel/panel.h"
 #include "panel/panel_lookups.h"
+#include "registry/app_context.h"
 #include "report_fixture.h"
 #include "shell/site_report.h"
 #include "shell/tarv_view.h"
@@ -31,7 +32,7 @@ void ChooseAllTables(const CTarvDoc& document) {
 
 std::shared_ptr<report::ReportDocument> Build() {
     auto report = NewReport();
-    SiteReport::Build(theService().Now(), *report);
+    SiteReport::Build(SiteReportSourcesOf(AppContext::current()), theService().Now(), *report);
     return report;
 }
 

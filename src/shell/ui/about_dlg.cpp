@@ -50,20 +50,21 @@ QPixmap MakerLogo(int width, int height) {
 
 }  // namespace
 
-CAboutDlg::CAboutDlg(const Texts& texts, QWidget* parent, LinkOpener opener)
-    : QDialog(parent), m_ui(std::make_unique<Ui::CAboutDlg>()), m_opener(std::move(opener)) {
+CAboutDlg::CAboutDlg(const Texts& texts, const ProfileSettings& settings, const CTarvModel* model, QWidget* parent,
+                     LinkOpener opener)
+    : QDialog(parent), m_ui(std::make_unique<Ui::CAboutDlg>()), m_settings(settings), m_opener(std::move(opener)) {
     if (!m_opener) m_opener = [](const std::string& address) { platform::shellOpen(address); };
     m_ui->setupUi(this);
     TranslateWidgetTree(this, texts);
     connect(m_ui->okButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_ui->logoLink, &CStaticLink::clicked, this, &CAboutDlg::OnLinkClicked);
-    OnInitDialog(texts);
+    OnInitDialog(texts, model);
 }
 
 CAboutDlg::~CAboutDlg() = default;
 
-void CAboutDlg::OnInitDialog(const Texts& texts) {
-    const AboutBoxContent content = AboutBox::Content();
+void CAboutDlg::OnInitDialog(const Texts& texts, const CTarvModel* model) {
+    const AboutBoxContent content = AboutBox::Content(texts, m_settings, model);
     setWindowTitle(ToQString(content.caption));
     ApplyLayoutDirection(this, texts);
     m_ui->programIcon->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
@@ -75,7 +76,7 @@ void CAboutDlg::OnInitDialog(const Texts& texts) {
     m_ui->versionText->setText(ToQString(content.version));
     m_ui->noticeText->setText(ToQString(content.makerNotice));
     m_ui->productInfoText->setText(ToQString(content.productInfo));
-    m_ui->logoLink->setToolTip(ToQString(AboutBox::LinkAddress()));
+    m_ui->logoLink->setToolTip(ToQString(AboutBox::LinkAddress(m_settings)));
     m_ui->warningText->setText(ToQString(content.warning));
     if (content.fromSite) {
         m_ui->runningText->setText(ToQString(content.running));
@@ -93,9 +94,9 @@ void CAboutDlg::OnInitDialog(const Texts& texts) {
     m_ui->okButton->setFocus();
 }
 
-void CAboutDlg::OnLinkClicked() { m_opener(AboutBox::LinkAddress()); }
+void CAboutDlg::OnLinkClicked() { m_opener(AboutBox::LinkAddress(m_settings)); }
 
-void ShowAboutBox(const Texts& texts, QWidget* parent) {
-    CAboutDlg dialog(texts, parent);
+void ShowAboutBox(const Texts& texts, const ProfileSettings& settings, const CTarvModel* model, QWidget* parent) {
+    CAboutDlg dialog(texts, settings, model, parent);
     dialog.exec();
 }

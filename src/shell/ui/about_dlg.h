@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+class CTarvModel;
+class ProfileSettings;
 class Texts;
 
 namespace Ui {
@@ -22,17 +24,21 @@ public:
     // The opener of the link address (default: the desktop's "open").
     using LinkOpener = std::function<void(const std::string& address)>;
 
-    explicit CAboutDlg(const Texts& texts, QWidget* parent = nullptr, LinkOpener opener = {});
+    // The settings give the custom text, logo and link; the model is the open
+    // site's, or none.
+    CAboutDlg(const Texts& texts, const ProfileSettings& settings, const CTarvModel* model, QWidget* parent = nullptr,
+              LinkOpener opener = {});
     ~CAboutDlg() override;
 
     void OnLinkClicked();
 
 private:
-    void OnInitDialog(const Texts& texts);
+    void OnInitDialog(const Texts& texts, const CTarvModel* model);
 
     std::unique_ptr<Ui::CAboutDlg> m_ui;
+    const ProfileSettings& m_settings;
     LinkOpener m_opener;
 };
 
 // The About command: the box, modal.
-void ShowAboutBox(const Texts& texts, QWidget* parent);
+void ShowAboutBox(const Texts& texts, const ProfileSettings& settings, const CTarvModel* model, QWidget* parent);

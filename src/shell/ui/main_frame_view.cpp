@@ -32,6 +32,7 @@
 #include "editing/ui/scheduler_view.h"
 #include "link/opts_comm.h"
 #include "model/tarv_app.h"
+#include "model/tarv_doc.h"
 #include "panel/panel.h"
 #include "model/ui/qt_text.h"
 #include "model/ui/translate_qt.h"
@@ -105,7 +106,8 @@ CMainFrameView::CMainFrameView(CMainFrame& controller, WindowServices services, 
     m_ui->splitter->setStretchFactor(0, 0);
     m_ui->splitter->setStretchFactor(1, 1);
     m_ui->splitter->setSizes({kTreeWidth, width() - kTreeWidth});
-    m_printing = std::make_unique<SitePrinting>(m_treeView, texts, m_services.services.messages, m_services.now);
+    m_printing = std::make_unique<SitePrinting>(m_treeView, m_services.siteReport(), m_services.services.messages,
+                                                m_services.now);
 
     // The memory map is made, hidden, for the operators of login class 1.
     if (m_services.app.GetLoginClass() == 1 && m_services.panel && m_services.presenter)
@@ -613,7 +615,11 @@ void CMainFrameView::RunZoneNameUpdate(CZoneNameUpdateDLg& dialog) {
     CZoneNameUpdateDLgView(dialog, m_services.services.texts, this).exec();
 }
 
-void CMainFrameView::ShowAbout() { CAboutDlg(m_services.services.texts, this).exec(); }
+void CMainFrameView::ShowAbout() {
+    const CTarvDoc* document = m_services.app.GetDocument();
+    CAboutDlg(m_services.services.texts, m_services.services.settings, document ? document->GetModel() : nullptr, this)
+        .exec();
+}
 
 void CMainFrameView::Print() { m_printing->Print(this); }
 

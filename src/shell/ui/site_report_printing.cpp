@@ -18,9 +18,11 @@ constexpr const char* kPrintFailedText = "Preview Print failed";
 constexpr int kNoTablesText = 46887;
 }  // namespace
 
-SitePrinting::SitePrinting(QWidget* owner, const Texts& texts, UserMessages& messages, std::function<std::time_t()> now)
+SitePrinting::SitePrinting(QWidget* owner, SiteReportSources sources, UserMessages& messages,
+                           std::function<std::time_t()> now)
     : m_owner(owner),
-      m_texts(texts),
+      m_sources(sources),
+      m_texts(sources.texts),
       m_messages(messages),
       m_now(std::move(now)),
       m_measure(std::make_shared<QtTextMeasure>()) {}
@@ -30,7 +32,7 @@ SitePrinting::~SitePrinting() { delete m_preview.data(); }
 
 std::shared_ptr<report::ReportDocument> SitePrinting::BuildReport() const {
     auto document = std::make_shared<report::ReportDocument>(m_measure);
-    SiteReport::Build(m_now(), *document);
+    SiteReport::Build(m_sources, m_now(), *document);
     return document;
 }
 

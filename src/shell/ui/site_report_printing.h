@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "shell/site_report.h"
 #include "shell/ui/preview_dlg.h"
 
 class QPrinter;
@@ -28,8 +29,8 @@ class ReportDocument;
 class SitePrinting {
 public:
     // The owner (the tree of tables) becomes the preview window's parent;
-    // now: the program's clock, which dates the report.
-    SitePrinting(QWidget* owner, const Texts& texts, UserMessages& messages, std::function<std::time_t()> now);
+    // sources: what the report reads; now: the program's clock, which dates the report.
+    SitePrinting(QWidget* owner, SiteReportSources sources, UserMessages& messages, std::function<std::time_t()> now);
     ~SitePrinting();
     SitePrinting(const SitePrinting&) = delete;
     SitePrinting& operator=(const SitePrinting&) = delete;
@@ -58,6 +59,7 @@ private:
     CPreviewDlg& PreviewDlg();
 
     QPointer<QWidget> m_owner;
+    SiteReportSources m_sources;
     const Texts& m_texts;
     UserMessages& m_messages;
     std::function<std::time_t()> m_now;

@@ -24,5 +24,6 @@ WindowServices WindowServicesOf(AppContext& context) {
                           [&context](QWidget* parent) { RunAutomaticDownload(parent, context, CADM::SqlServer, ""); },
                           [&context](QWidget* parent, std::function<void()> on_closed) {
                               return OpenServerMode(parent, context, std::move(on_closed));
-                          }};
+                          },
+                          [&context] { return SiteReportSourcesOf(context); }};
 }

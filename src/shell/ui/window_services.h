@@ -11,6 +11,7 @@
 
 #include "model/app_services.h"
 #include "shell/options_pages.h"
+#include "shell/site_report.h"
 #include "sites/sites_services.h"
 
 class AppContext;
@@ -42,6 +43,8 @@ struct WindowServices {
     // Opens the server mode's window over a parent; the callback runs when
     // its EXIT has ended the mode.
     std::function<std::unique_ptr<ServerModeWindow>(QWidget* parent, std::function<void()> on_closed)> serverMode;
+    // What the site report (print, preview) reads.
+    std::function<SiteReportSources()> siteReport;
 };
 
 // The services of a context's objects (the start-up's and the tests' composition).
