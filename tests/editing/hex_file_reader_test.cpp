@@ -218,8 +218,7 @@ TEST(HexFileReader, WithoutANameAsksBeforeReadingTestHex) {
 TEST(HexFileReader, DiagnosticsGoToTheDebugOutputOnly) {
     TempFolder folder;
     std::string diagnostics;
-    const platform::DebugSink previous =
-        platform::setDebugSink([&](std::string_view text) { diagnostics.append(text); });
+    const platform::ScopedDebugSink sink([&](std::string_view text) { diagnostics.append(text); });
     platform::RecordingPresenter presenter;
     testing::internal::CaptureStdout();
     HexFileReader good(folder.write("good.hex", kSample).string(), presenter);
@@ -227,7 +226,6 @@ TEST(HexFileReader, DiagnosticsGoToTheDebugOutputOnly) {
     HexFileReader bad(folder.write("bad.hex", ":0100000001FF\n").string(), presenter);
     EXPECT_FALSE(bad.Open());
     const std::string standard_output = testing::internal::GetCapturedStdout();
-    platform::setDebugSink(previous);
     EXPECT_EQ(standard_output, "");
     EXPECT_NE(diagnostics.find("line 1: wrong checksum"), std::string::npos) << diagnostics;
     EXPECT_EQ(diagnostics.find("enter key"), std::string::npos) << diagnostics;

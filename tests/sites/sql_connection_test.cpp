@@ -67,8 +67,9 @@ TEST(SQLConnection, AnOlderPlainStringWithAPasswordStillOpens) {
 TEST(SQLConnection, AFailedOpenShowsNoPassword) {
     TestContext test;
     std::string debug;
-    platform::DebugSink previous =
-        platform::setDebugSink([&debug](std::string_view text) { debug += std::string(text); });
+    // Put back on every way out: a failed assertion leaves early, and the
+    // sink must not outlive the text it writes into.
+    const platform::ScopedDebugSink sink([&debug](std::string_view text) { debug += std::string(text); });
     const std::string secret = "Wr0ng-Pa55-word";
     std::vector<std::string> strings = {"Driver=SQLite3;Database=" + (test.folder / "no/such/folder/x.db").string() +
                                         ";PWD=" + secret + ";"};
@@ -89,7 +90,6 @@ TEST(SQLConnection, AFailedOpenShowsNoPassword) {
         EXPECT_NE(CConnectionChoice::TestConnection(text), "");
         EXPECT_EQ(CConnectionChoice::TestConnection(text).find(secret), std::string::npos);
     }
-    platform::setDebugSink(previous);
     EXPECT_GE(test.presenter.shown.size(), strings.size());
     for (const auto& shown : test.presenter.shown) EXPECT_EQ(shown.text.find(secret), std::string::npos) << shown.text;
     EXPECT_FALSE(debug.empty());
