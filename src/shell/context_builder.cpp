@@ -96,7 +96,7 @@ std::unique_ptr<AppContext> ContextBuilder::Build(ContextOptions options) {
     objects.secrets = &secrets;
     CService& service = *objects.service;
     CUser& user = context->Adopt(std::make_unique<CUser>(OperatorStoreServices{
-        service, service, service, app, service.GetOperatorStoreKey(), secrets, *options.loop}));
+        service, service, *objects.multiLang, service, app, service.GetOperatorStoreKey(), secrets, *options.loop}));
     app.m_user = &user;
     app.m_currentOperator = &user;
     context->AtTeardown([&app] {

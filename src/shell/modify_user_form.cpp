@@ -16,11 +16,11 @@ int TextByMode(ModifyUserMode mode, int add, int remove, int change) {
 
 }  // namespace
 
-ModifyUserForm::ModifyUserForm(ModifyUserMode mode, CUser& user) : m_mode(mode) {
+ModifyUserForm::ModifyUserForm(ModifyUserMode mode, CUser& user) : m_mode(mode), m_texts(user.GetTexts()) {
     if (mode == ModifyUserMode::Delete) return;
     m_levelTexts = user.GetLevelComboTexts();
     if (mode == ModifyUserMode::ChangePassword) {
-        m_levelTexts.insert(m_levelTexts.begin(), UserText(user_text::kKeepCurrentLevel));
+        m_levelTexts.insert(m_levelTexts.begin(), UserText(m_texts, user_text::kKeepCurrentLevel));
         m_initialSelection = 0;
         return;
     }
@@ -34,13 +34,13 @@ ModifyUserForm::ModifyUserForm(ModifyUserMode mode, CUser& user) : m_mode(mode) 
     }
 }
 
-std::string ModifyUserForm::Caption() const { return UserText(TextByMode(m_mode, 32980, 32987, 32990)); }
-std::string ModifyUserForm::Description() const { return UserText(TextByMode(m_mode, 32981, 32988, 32991)); }
-std::string ModifyUserForm::PasswordLabel() const { return UserText(TextByMode(m_mode, 32984, 32984, 32993)); }
+std::string ModifyUserForm::Caption() const { return UserText(m_texts, TextByMode(m_mode, 32980, 32987, 32990)); }
+std::string ModifyUserForm::Description() const { return UserText(m_texts, TextByMode(m_mode, 32981, 32988, 32991)); }
+std::string ModifyUserForm::PasswordLabel() const { return UserText(m_texts, TextByMode(m_mode, 32984, 32984, 32993)); }
 std::string ModifyUserForm::SecondPasswordLabel() const {
-    return m_mode == ModifyUserMode::Delete ? std::string() : UserText(TextByMode(m_mode, 32985, 0, 32994));
+    return m_mode == ModifyUserMode::Delete ? std::string() : UserText(m_texts, TextByMode(m_mode, 32985, 0, 32994));
 }
-std::string ModifyUserForm::ActionText() const { return UserText(TextByMode(m_mode, 32982, 32989, 32992)); }
+std::string ModifyUserForm::ActionText() const { return UserText(m_texts, TextByMode(m_mode, 32982, 32989, 32992)); }
 
 bool ModifyUserForm::IsActionEnabled(std::string_view name, std::string_view password, std::string_view second) const {
     switch (m_mode) {

@@ -12,6 +12,7 @@
 #include "shell/operator_prompts.h"
 
 class CUser;
+class Texts;
 
 class ModifyUserForm {
 public:
@@ -38,6 +39,7 @@ public:
 
 private:
     ModifyUserMode m_mode;
+    const Texts& m_texts;
     std::vector<std::string> m_levelTexts;
     int m_initialSelection = -1;
     bool m_levelListEnabled = true;

@@ -153,7 +153,7 @@ int CUser::GetModelPrivilege(int kind, int value) const {
 
 std::vector<std::string> CUser::GetLevelComboTexts() const {
     std::optional<OpenModelInfo> model = OpenModel();
-    return m_level.GetLevelComboTexts(model ? &*model : nullptr);
+    return m_level.GetLevelComboTexts(model ? &*model : nullptr, m_services.texts);
 }
 
 CUser::FirstAccount CUser::CheckFirstAccount(const SecretBlock& name, const SecretBlock& password) const {

@@ -41,6 +41,7 @@
 
 class CTarvApp;
 class PanelTextEncoding;
+class Texts;
 class UserMessages;
 namespace platform {
 class Loop;
@@ -52,6 +53,8 @@ struct OperatorStoreServices {
     // The store's code page, the first account's name, the factory tools.
     ProfileSettings& settings;
     UserMessages& messages;
+    // The forms' texts and the access levels' names in the run's language.
+    const Texts& texts;
     // The code page a store starts with when the profile names none.
     const PanelTextEncoding& encoding;
     // The store's folder, the home folder, the open site's model and the
@@ -126,6 +129,8 @@ public:
     int GetModelPrivilege(int kind, int value) const override;
     // The texts of the access level list of the maintenance dialog.
     std::vector<std::string> GetLevelComboTexts() const;
+    // The texts of the operator forms, in the run's language.
+    const Texts& GetTexts() const { return m_services.texts; }
     const std::string& GetUserName() const { return m_userName; }
     std::string GetOperatorName() const override { return m_userName; }
     std::string GetStorePath();

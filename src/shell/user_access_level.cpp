@@ -73,15 +73,15 @@ int CUserAccessLevel::GetModelPrivilege(int kind, int value, const OpenModelInfo
     return 0;
 }
 
-std::vector<std::string> CUserAccessLevel::GetLevelComboTexts(const OpenModelInfo* model) const {
+std::vector<std::string> CUserAccessLevel::GetLevelComboTexts(const OpenModelInfo* model, const Texts& texts) const {
     int count = GetLevelCount();
     if (m_rights.LevelNumber() == 2 && (!model || ContainsPs(model))) count -= 3;
     // Nobody is offered a level above their own.
     if (!IsTopLevelOperator()) count = std::min(count, m_rights.LevelNumber() + 1);
-    std::vector<std::string> texts;
+    std::vector<std::string> names;
     for (int level = 0; level < count; ++level)
-        texts.push_back(theMultiLang().GetText(m_levels[level].textId, m_levels[level].name));
-    return texts;
+        names.push_back(texts.GetText(m_levels[level].textId, m_levels[level].name));
+    return names;
 }
 
 int CUserAccessLevel::LoadLevels(const std::filesystem::path& path, const StoreKey& key, int code_page) {

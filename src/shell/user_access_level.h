@@ -26,6 +26,8 @@ struct OpenModelInfo {
     int familyWord = 0;
 };
 
+class Texts;
+
 class CUserAccessLevel {
 public:
     static constexpr const char* kLevelsFileName = "alt.qdb";
@@ -70,7 +72,7 @@ public:
     int GetModelPrivilege(int kind, int value, const OpenModelInfo* model) const;
     // The display texts of the levels the current operator may choose from,
     // in level order (position is the level number).
-    std::vector<std::string> GetLevelComboTexts(const OpenModelInfo* model) const;
+    std::vector<std::string> GetLevelComboTexts(const OpenModelInfo* model, const Texts& texts) const;
 
     // Reads the levels; 1 when the file opened, else 0. A partial record at
     // the end is ignored.

@@ -1,9 +1,9 @@
 #include "shell/user_texts.h"
 
 #include "model/builtin_strings.h"
-#include "model/multi_lang.h"
+#include "model/texts.h"
 
-std::string UserText(int text_id) {
+std::string UserText(const Texts& texts, int text_id) {
     const char* builtin = FindBuiltinString(text_id);
-    return theMultiLang().GetText(text_id, builtin ? builtin : "");
+    return texts.GetText(text_id, builtin ? builtin : "");
 }

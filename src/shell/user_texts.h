@@ -36,6 +36,8 @@ constexpr int kKeepCurrentLevel = 46807;
 
 #include <string>
 
+class Texts;
+
 // A text of the shell in the current language, the built-in English text
 // when the language has none.
-std::string UserText(int text_id);
+std::string UserText(const Texts& texts, int text_id);
