@@ -157,6 +157,8 @@ public:
     // drives the modem (the dial dialog, the automatic download, the server
     // mode); the transport of a kind is null for LinkTransportKind::None.
     ModemLineTransport& Modem() { return m_modem; }
+    // The channel (instance number) whose settings the window uses.
+    int ChannelNumber() const;
     LinkTransport* Transport(LinkTransportKind kind);
 
     // Seams of the modem and gateway links: each returns the connection
@@ -203,8 +205,6 @@ private:
     CPanel* Panel() const { return &m_panel; }
     // The traffic monitor, while it has its window.
     CDbgCommMonitor* TrafficMonitor() const;
-    // The channel (instance number) whose settings the window uses.
-    int ChannelNumber() const;
 
     platform::Loop& m_loop;
     ProfileSettings& m_settings;

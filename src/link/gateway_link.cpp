@@ -8,6 +8,7 @@
 #include "components/login_control/turnpike_host.h"
 #include "link/com_dlg.h"
 #include "model/communication_settings.h"
+#include "model/panel_text_encoding.h"
 #include "model/service.h"
 #include "model/tarv_app.h"
 #include "platform/presenter.h"
@@ -20,15 +21,6 @@ namespace {
 // The account the control was delivered with, until one is stored.
 constexpr const char* kDeliveredServiceUser = "harborsync";
 constexpr const char* kDeliveredServicePassword = "quietlanternsglowing";
-
-int Number(const std::string& section, const char* entry, const char* fallback) {
-    return static_cast<int>(platform::parseLeadingInt(theService().GetSetting(section, entry, fallback)));
-}
-
-int ChannelNumber() {
-    AppContext* context = AppContext::currentOrNull();
-    return context ? context->app().m_nInstance : 0;
-}
 
 }  // namespace
 
@@ -56,34 +48,41 @@ private:
 // the program installed.
 class GatewayLink::Host : public QorvTurnpike::TurnpikeHost {
 public:
+    Host(UserMessages& messages, platform::Presenter& presenter) : m_messages(messages), m_presenter(presenter) {}
+
     int ShowMessage(const std::string& text, int style) override {
         const bool question = (style & 0xF) == QorvTurnpike::msg::YesNo;
-        AppContext* context = AppContext::currentOrNull();
-        if (!context || !theService().AreMessageBoxesEnabled())
-            return question ? platform::mb::IdYes : platform::mb::IdOk;
+        if (!m_messages.AreMessageBoxesEnabled()) return question ? platform::mb::IdYes : platform::mb::IdOk;
         platform::MessageRequest request;
         request.text = text;
         request.caption = QorvTurnpike::kMessageTitle;
         request.style = static_cast<unsigned>(style);
-        return context->presenter().showMessage(request);
+        return m_presenter.showMessage(request);
     }
     bool RunLoginForm(QorvTurnpike::frmSecurity& form) override {
-        return theService().AreMessageBoxesEnabled() && login && login(form);
+        return m_messages.AreMessageBoxesEnabled() && login && login(form);
     }
     bool RunGatewayList(QorvTurnpike::frmGatewayList& form) override {
-        return theService().AreMessageBoxesEnabled() && list && list(form);
+        return m_messages.AreMessageBoxesEnabled() && list && list(form);
     }
 
     LoginFormRunner login;
     ListFormRunner list;
+
+private:
+    UserMessages& m_messages;
+    platform::Presenter& m_presenter;
 };
 
-GatewayLink::GatewayLink(CComDlg& com, platform::Loop& loop, AppServices services, CPanel& panel)
+GatewayLink::GatewayLink(CComDlg& com, platform::Loop& loop, AppServices services, CPanel& panel,
+                         platform::Presenter& presenter, const PanelTextEncoding& encoding)
     : m_com(com),
       m_loop(loop),
+      m_settings(services.settings),
+      m_encoding(encoding),
       m_status(loop, com, services, panel),
       m_events(std::make_shared<Events>(com)),
-      m_host(std::make_shared<Host>()) {
+      m_host(std::make_shared<Host>(services.messages, presenter)) {
     m_com.SetGatewayConnector([this](int login_after_connect) { return Connect(login_after_connect); });
     m_com.SetGatewayOutput([this](const std::vector<std::uint8_t>& frame) {
         if (m_control) m_control->Output(frame, kClientKey);
@@ -107,12 +106,16 @@ void GatewayLink::SetFormRunners(LoginFormRunner login, ListFormRunner list) {
     m_host->list = std::move(list);
 }
 
-std::string GatewayLink::ServiceUsername() {
-    return theService().GetProtectedSetting(kServiceSection, kServiceUserEntry, kDeliveredServiceUser);
+std::string GatewayLink::ServiceUsername() const {
+    return m_settings.GetProtectedSetting(kServiceSection, kServiceUserEntry, kDeliveredServiceUser);
 }
 
-std::string GatewayLink::ServicePassword() {
-    return theService().GetProtectedSetting(kServiceSection, kServicePasswordEntry, kDeliveredServicePassword);
+std::string GatewayLink::ServicePassword() const {
+    return m_settings.GetProtectedSetting(kServiceSection, kServicePasswordEntry, kDeliveredServicePassword);
+}
+
+int GatewayLink::Number(const std::string& section, const char* entry, const char* fallback) const {
+    return static_cast<int>(platform::parseLeadingInt(m_settings.GetSetting(section, entry, fallback)));
 }
 
 bool GatewayLink::MakeControl() {
@@ -125,10 +128,10 @@ bool GatewayLink::MakeControl() {
 }
 
 int GatewayLink::Connect(int) {
-    const std::string section = comm_settings::ModeSection(Gateway, ChannelNumber());
+    const std::string section = comm_settings::ModeSection(Gateway, m_com.ChannelNumber());
     const bool update_list = Number(section, "GWUpdateGatewayList", "0") != 0;
-    const std::string user = theService().GetSetting(section, "GWUserName", "");
-    const std::string password = theService().GetProtectedSetting(section, "GWUserPassword", "");
+    const std::string user = m_settings.GetSetting(section, "GWUserName", "");
+    const std::string password = m_settings.GetProtectedSetting(section, "GWUserPassword", "");
     const int timeout_s = Number(section, "GWTimeOut", "120");
     const int owner = Number(section, "GWOwnerID", "120");
     const std::string entry_point = platform::format("%d.%d.%d.%d", Number(section, "GWIPAddressField1", "0") & 0xFF,
@@ -144,7 +147,7 @@ int GatewayLink::Connect(int) {
     m_control->Bus(kBus);
     m_control->ConnectionTimeout(static_cast<std::int16_t>(std::clamp(timeout_s, 0, 0x7FFF)));
     m_control->SetServiceAccount(ServiceUsername(), ServicePassword());
-    m_control->SetListCodePage(theService().GetLegacyCodePage());
+    m_control->SetListCodePage(m_encoding.GetLegacyCodePage());
     m_com.gatewayStatusText = "Gateway:Waiting for connection...";
     m_com.gatewayStatusCode = 0;
     m_status.SetTimeout(timeout_s);
@@ -163,6 +166,7 @@ int GatewayLink::Connect(int) {
 GatewayLink& InstallGatewayLink(AppContext& context) {
     // The loop of the context is the one its objects were made with.
     GatewayLink& link = context.Adopt(
-        std::make_unique<GatewayLink>(context.comDlg(), context.loop(), context.services(), context.panel()));
+        std::make_unique<GatewayLink>(context.comDlg(), context.loop(), context.services(), context.panel(),
+                                      context.presenter(), context.service()));
     return link;
 }

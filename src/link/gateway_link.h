@@ -17,9 +17,11 @@
 
 class AppContext;
 class CComDlg;
+class PanelTextEncoding;
 
 namespace platform {
 class Loop;
+class Presenter;
 }
 
 namespace QorvTurnpike {
@@ -37,7 +39,9 @@ public:
     static constexpr int kBus = 3;
     static constexpr int kClientKey = 1;
 
-    GatewayLink(CComDlg& com, platform::Loop& loop, AppServices services, CPanel& panel);
+    // The control's messages go to the presenter under its own caption.
+    GatewayLink(CComDlg& com, platform::Loop& loop, AppServices services, CPanel& panel, platform::Presenter& presenter,
+                const PanelTextEncoding& encoding);
     ~GatewayLink();
     GatewayLink(const GatewayLink&) = delete;
     GatewayLink& operator=(const GatewayLink&) = delete;
@@ -61,8 +65,8 @@ public:
     void SetFormRunners(LoginFormRunner login, ListFormRunner list);
 
     // The service account as stored (the delivered one while none is).
-    static std::string ServiceUsername();
-    static std::string ServicePassword();
+    std::string ServiceUsername() const;
+    std::string ServicePassword() const;
 
 private:
     class Events;
@@ -72,8 +76,12 @@ private:
 
     bool MakeControl();
 
+    int Number(const std::string& section, const char* entry, const char* fallback) const;
+
     CComDlg& m_com;
     platform::Loop& m_loop;
+    ProfileSettings& m_settings;
+    const PanelTextEncoding& m_encoding;
     CGatewayConnectionStatus m_status;
     std::shared_ptr<Events> m_events;
     std::shared_ptr<Host> m_host;

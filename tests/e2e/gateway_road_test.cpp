@@ -213,16 +213,16 @@ TEST_F(GatewayRoad, BlocksWithAnErrorCodeDoNotReachTheSession) {
 
 TEST_F(GatewayRoad, TheServiceAccountIsASettingWithTheDeliveredDefault) {
     CService& service = site.test.context().service();
-    EXPECT_EQ(GatewayLink::ServiceUsername(), "service");
+    EXPECT_EQ(link.ServiceUsername(), "service");
     // Kept protected, never as plain text.
     const auto stored =
         site.test.context().app().GetProfile()->read(GatewayLink::kServiceSection, GatewayLink::kServicePasswordEntry);
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->find("s3rvice"), std::string::npos);
     service.WriteSetting(GatewayLink::kServiceSection, GatewayLink::kServiceUserEntry, "");
-    EXPECT_EQ(GatewayLink::ServiceUsername(), "");
+    EXPECT_EQ(link.ServiceUsername(), "");
     site.test.context().app().GetProfile()->remove(GatewayLink::kServiceSection, GatewayLink::kServicePasswordEntry);
-    EXPECT_EQ(GatewayLink::ServicePassword(), "quietlanternsglowing");
+    EXPECT_EQ(link.ServicePassword(), "quietlanternsglowing");
 }
 
 }  // namespace
