@@ -131,4 +131,36 @@ TEST_F(PanelMessageLayer, TheMemoryMarksTheDevicesTheEnrollmentSideLists) {
     EXPECT_EQ(panel->memory().read(0x6500, 1)[0], 0);
 }
 
+// The newer sample keeps its frame tag in its memory, where the program's
+// upload reads it and tags the keypad's frames with it (the memory held 0
+// there while the panel answered only 67, so a keypad opened after an upload
+// got no answer). A write of the program there moves the panel to the new
+// tag.
+TEST_F(PanelMessageLayer, TheNewerPanelsFrameTagIsTheOneItsMemoryHolds) {
+    constexpr std::uint32_t kTagAddress = 370;
+    auto status_request = [](std::uint8_t tag) {
+        Bytes data(10, 0);
+        data.push_back(tag);
+        return buildFrame(0xA2, data);
+    };
+    start(*PanelConfig::preset("harbour64"));
+    EXPECT_EQ(panel->memory().read(kTagAddress, 1)[0], 67);
+    logIn();
+    program->send(status_request(67));
+    ASSERT_FALSE(program->waitFor(0xA5).empty());
+
+    Bytes write = {kTagAddress & 0xFF, kTagAddress >> 8, 0x44};
+    write.resize(10, 0);
+    program->send(buildFrame(op::ByteWrite, write));
+    ASSERT_EQ(program->waitFor(op::Ack), buildFrame(op::Ack));
+    program->frames.clear();
+    program->send(status_request(67));
+    program->settle(100);
+    EXPECT_TRUE(program->withOpcode(0xA5).empty());
+    program->send(status_request(0x44));
+    const Bytes answer = program->waitFor(0xA5);
+    ASSERT_EQ(answer.size(), 15u);
+    EXPECT_EQ(answer[12], 0x44);
+}
+
 }  // namespace

@@ -428,6 +428,47 @@ TEST_F(MainWindowSession, TheNewerSampleReachesTheZoneRecordTheTimetableAndTheKe
     Choose(cmd::kLoginLogout);
 }
 
+// The keypad tags its frames with the frame tag of the communication
+// settings: once that table came from the newer sample, the keypad still
+// gets its first reading (the simulated panel kept 0 there while it answered
+// only its own tag, so the keypad waited until the session ended).
+TEST_F(MainWindowSession, TheNewerSamplesKeypadAnswersAfterItsCommunicationSettingsAreUploaded) {
+    panelsim::SimulatedPanel panel(program->loop, *panelsim::PanelConfig::preset("harbour64"));
+    std::unique_ptr<panelsim::TcpPanelServer> server;
+    ConnectTo(panel, server);
+    bool keypadArms = false;
+    std::deque<DialogDriver::Step> steps;
+    for (int i = 0; i < 6; ++i)
+        steps.push_back([&](QDialog* dialog) {
+            if (std::string(dialog->metaObject()->className()) == "CKeypilotDlgView") {
+                auto* away = dialog->findChild<QPushButton*>("awayButton");
+                keypadArms = away && program->loop.runUntil([&] { return away->isEnabled(); }, 10000);
+                auto* ok = dialog->findChild<QPushButton*>("okButton");
+                program->loop.runUntil([&] { return ok && ok->isEnabled(); }, 10000);
+                if (ok) ok->click();
+                if (dialog->isVisible()) dialog->reject();
+                return;
+            }
+            Answer()(dialog);
+        });
+    DialogDriver driver(std::move(steps));
+    CTarvDoc& document = *program->context->app().GetDocument();
+    siteToOpen = (folder / "template" / "Harbour64.tvx").string();
+    Choose(cmd::kOpenSite);
+    Choose(cmd::kLoginLogout);
+    ASSERT_EQ(session().GetSessionFlags(), CPanel::kLoggedIn);
+    SelectTableInTree(document.GetTableIndexById(4));
+    Choose(cmd::kUploadTable);
+    ASSERT_TRUE(WaitWhileFlags(CPanel::kListUpload | CPanel::kWaitingReply));
+    EXPECT_EQ(session().GetSessionFlags(), CPanel::kLoggedIn);
+    Choose(cmd::kKeypilot);
+    EXPECT_TRUE(keypadArms);
+    CTarvApp& app = program->context->app();
+    ASSERT_TRUE(program->loop.runUntil([&] { return app.commandBusyMask == 0; }, 10000));
+    EXPECT_EQ(session().GetSessionFlags(), CPanel::kLoggedIn);
+    Choose(cmd::kLoginLogout);
+}
+
 // The newer sample's devices as Upload Table shows them, and its sirens' Add/
 // Delete cell: in a session it opens the device action dialog, for an
 // empty slot as for the enrolled siren.

@@ -61,6 +61,7 @@ std::optional<PanelConfig> PanelConfig::preset(std::string_view model) {
         config.eventLog = EventLogLayout::forModelFlags(0x84D);
         config.initialMemory.push_back(HarbourTimetables());
         config.deviceMarks = HarbourDeviceMarks();
+        config.frameTagAddress = 370;
         return config;
     }
     return std::nullopt;

@@ -48,6 +48,10 @@ struct PanelConfig {
     std::string installerDownloadCode;         // empty: left as the memory holds it
     std::uint32_t downloadCodeAddress = 526;   // 0: the code lives outside the memory
     std::uint32_t installerCodeAddress = 528;  // 0: no installer download code
+    // Where a newer panel keeps the tag its message-layer frames carry; the
+    // program reads it with the communication settings and tags its own
+    // frames with it. 0: the tag lives outside the memory.
+    std::uint32_t frameTagAddress = 0;
     // Generation 3 and above address memory beyond 64 KiB (the FF FF
     // address marker) and have twice the memory.
     int protocolGeneration = 2;

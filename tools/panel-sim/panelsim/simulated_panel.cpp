@@ -53,6 +53,7 @@ SimulatedPanel::SimulatedPanel(platform::Loop& loop, PanelConfig config)
     sender_.setExtraWait([this] { return faults_.delay_ms(); });
     for (const PanelConfig::MemoryBlock& block : config_.initialMemory) memory_.poke(block.address, block.bytes);
     storeDeviceMarks();
+    storeFrameTag();
     storeCode(config_.downloadCodeAddress, config_.downloadCode);
     storeCode(config_.installerCodeAddress, config_.installerDownloadCode);
 }
@@ -98,6 +99,19 @@ void SimulatedPanel::lineClosed() {
     delayed_.clear();
     if (delayTimer_ != 0) loop_.killTimer(delayTimer_);
     delayTimer_ = 0;
+}
+
+void SimulatedPanel::storeFrameTag() {
+    if (config_.frameTagAddress != 0 && isNewerPanel())
+        memory_.poke(config_.frameTagAddress, Bytes{messageLayer_.data().frameTag});
+}
+
+void SimulatedPanel::takeFrameTag(std::uint32_t address, std::size_t count) {
+    const std::uint32_t at = config_.frameTagAddress;
+    if (at == 0 || !isNewerPanel() || at < address || at - address >= count) return;
+    const std::uint8_t tag = memory_.read(at, 1)[0];
+    messageLayer_.data().frameTag = tag;
+    if (enrollment_) enrollment_->set_frame_tag(tag);
 }
 
 void SimulatedPanel::storeCode(std::uint32_t address, const std::string& code) {
@@ -401,6 +415,7 @@ void SimulatedPanel::handleWrite(const PcRequest& request) {
                                    memory_.writeMasked(request.opcode, request.address, request.data[0], request.mask)
                              : memory_.write(request.opcode, request.address, request.data);
     if (written) {
+        takeFrameTag(request.address, request.kind == RequestKind::MaskedWrite ? 1 : request.data.size());
         acknowledge();
     } else {
         refuse();

@@ -101,6 +101,10 @@ private:
     // The enrolled marks and sub types of the memory, as the enrollment
     // side lists the devices.
     void storeDeviceMarks();
+    // The frame tag kept in the memory: stored there at the start, and taken
+    // from there when a write of the program covers it.
+    void storeFrameTag();
+    void takeFrameTag(std::uint32_t address, std::size_t count);
     bool codeMatches(const Bytes& login);
     void onBytes(const Bytes& chunk);
     void onFrame(const Bytes& frame);
