@@ -16,9 +16,7 @@
 #include "sites/site_file_header.h"
 #include "sites/sites_messages.h"
 
-std::string StoredSitesFolder() {
-    return sites_walk::WithTrailingSeparator(theApp().SitesFolder());
-}
+std::string StoredSitesFolder() { return sites_walk::WithTrailingSeparator(theApp().SitesFolder()); }
 
 std::string CClientsFileDB::GetKeyColumnTitle() const { return SitesText(33036, "File name          "); }
 

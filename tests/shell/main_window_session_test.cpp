@@ -178,6 +178,26 @@ protected:
         for (int row = 1; row < grid.Rows(); ++row) texts.push_back(grid.TextMatrix(row, col));
         return texts;
     }
+    // Waits until no command of the panel is running.
+    bool WaitIdle() {
+        CTarvApp& app = program->context->app();
+        return program->loop.runUntil([&] { return app.commandBusyMask == 0; }, 10000);
+    }
+    // Sites > Open: the newer sample's template site.
+    void OpenNewerSample() {
+        siteToOpen = (folder / "template" / "Harbour64.tvx").string();
+        Choose(cmd::kOpenSite);
+    }
+    // Answers the keypad window: notes whether its first reading enabled
+    // arming, then closes it with OK once it may.
+    void AnswerKeypad(QDialog& dialog, bool& arms) {
+        auto* away = dialog.findChild<QPushButton*>("awayButton");
+        arms = away && program->loop.runUntil([&] { return away->isEnabled(); }, 10000);
+        auto* ok = dialog.findChild<QPushButton*>("okButton");
+        program->loop.runUntil([&] { return ok && ok->isEnabled(); }, 10000);
+        if (ok) ok->click();
+        if (dialog.isVisible()) dialog.reject();
+    }
     bool WasShown(const std::string& text) const {
         for (const std::string& s : shown)
             if (s.find(text) != std::string::npos) return true;
@@ -366,12 +386,7 @@ TEST_F(MainWindowSession, TheNewerSampleReachesTheZoneRecordTheTimetableAndTheKe
             const std::string name = dialog->metaObject()->className();
             if (name == "CKeypilotDlgView") {
                 // The first reading of a ready panel enables arming.
-                auto* away = dialog->findChild<QPushButton*>("awayButton");
-                keypadArms = away && program->loop.runUntil([&] { return away->isEnabled(); }, 10000);
-                auto* ok = dialog->findChild<QPushButton*>("okButton");
-                program->loop.runUntil([&] { return ok && ok->isEnabled(); }, 10000);
-                if (ok) ok->click();
-                if (dialog->isVisible()) dialog->reject();
+                AnswerKeypad(*dialog, keypadArms);
                 return;
             }
             if (name == "ZoneRecordView" || name == "CSchedulerView") {
@@ -385,8 +400,7 @@ TEST_F(MainWindowSession, TheNewerSampleReachesTheZoneRecordTheTimetableAndTheKe
         });
     DialogDriver driver(std::move(steps));
     CTarvDoc& document = *program->context->app().GetDocument();
-    siteToOpen = (folder / "template" / "Harbour64.tvx").string();
-    Choose(cmd::kOpenSite);
+    OpenNewerSample();
     ASSERT_EQ(document.GetModel()->name, "Tarvos Harbour PS64");
 
     Choose(cmd::kLoginLogout);
@@ -411,20 +425,19 @@ TEST_F(MainWindowSession, TheNewerSampleReachesTheZoneRecordTheTimetableAndTheKe
     // The site's own timetable: a new site has no time set.
     EXPECT_EQ(first_slot, "--:--");
     // The siren's light goes out once the record has closed.
-    CTarvApp& app = program->context->app();
-    ASSERT_TRUE(program->loop.runUntil([&] { return app.commandBusyMask == 0; }, 10000));
+    ASSERT_TRUE(WaitIdle());
     // The panel's clock, in the status table's Time cell, is the keypad's
     // display line that enables arming after its first reading.
     Choose(cmd::kKeypilot);
     EXPECT_TRUE(keypadArms);
-    ASSERT_TRUE(program->loop.runUntil([&] { return app.commandBusyMask == 0; }, 10000));
+    ASSERT_TRUE(WaitIdle());
     // The keypad's reading emptied the list of enrolled devices: the list
     // comes back, and the siren's record opens again.
     EXPECT_TRUE(session().IsDeviceEnrolled(2, 0));
     SelectTableInTree(document.GetTableIndexById(17));
     grid.OnGridClick(1, grid_col(17, "Settings"));
     EXPECT_EQ(windows, (std::vector<std::string>{"ZoneRecordView", "CSchedulerView", "ZoneRecordView"}));
-    ASSERT_TRUE(program->loop.runUntil([&] { return app.commandBusyMask == 0; }, 10000));
+    ASSERT_TRUE(WaitIdle());
     Choose(cmd::kLoginLogout);
 }
 
@@ -441,20 +454,14 @@ TEST_F(MainWindowSession, TheNewerSamplesKeypadAnswersAfterItsCommunicationSetti
     for (int i = 0; i < 6; ++i)
         steps.push_back([&](QDialog* dialog) {
             if (std::string(dialog->metaObject()->className()) == "CKeypilotDlgView") {
-                auto* away = dialog->findChild<QPushButton*>("awayButton");
-                keypadArms = away && program->loop.runUntil([&] { return away->isEnabled(); }, 10000);
-                auto* ok = dialog->findChild<QPushButton*>("okButton");
-                program->loop.runUntil([&] { return ok && ok->isEnabled(); }, 10000);
-                if (ok) ok->click();
-                if (dialog->isVisible()) dialog->reject();
+                AnswerKeypad(*dialog, keypadArms);
                 return;
             }
             Answer()(dialog);
         });
     DialogDriver driver(std::move(steps));
     CTarvDoc& document = *program->context->app().GetDocument();
-    siteToOpen = (folder / "template" / "Harbour64.tvx").string();
-    Choose(cmd::kOpenSite);
+    OpenNewerSample();
     Choose(cmd::kLoginLogout);
     ASSERT_EQ(session().GetSessionFlags(), CPanel::kLoggedIn);
     SelectTableInTree(document.GetTableIndexById(4));
@@ -463,8 +470,7 @@ TEST_F(MainWindowSession, TheNewerSamplesKeypadAnswersAfterItsCommunicationSetti
     EXPECT_EQ(session().GetSessionFlags(), CPanel::kLoggedIn);
     Choose(cmd::kKeypilot);
     EXPECT_TRUE(keypadArms);
-    CTarvApp& app = program->context->app();
-    ASSERT_TRUE(program->loop.runUntil([&] { return app.commandBusyMask == 0; }, 10000));
+    ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(session().GetSessionFlags(), CPanel::kLoggedIn);
     Choose(cmd::kLoginLogout);
 }
@@ -497,16 +503,14 @@ TEST_F(MainWindowSession, TheNewerSampleShowsItsDevicesAndOpensTheDeviceActions)
         });
     DialogDriver driver(std::move(steps));
     CTarvDoc& document = *program->context->app().GetDocument();
-    siteToOpen = (folder / "template" / "Harbour64.tvx").string();
-    Choose(cmd::kOpenSite);
+    OpenNewerSample();
     Choose(cmd::kLoginLogout);
     ASSERT_EQ(session().GetSessionFlags(), CPanel::kLoggedIn);
-    CTarvApp& app = program->context->app();
     for (int table_id : {17, 19}) {
         SelectTableInTree(document.GetTableIndexById(table_id));
         Choose(cmd::kUploadTable);
         ASSERT_TRUE(WaitWhileFlags(CPanel::kListUpload));
-        ASSERT_TRUE(program->loop.runUntil([&] { return app.commandBusyMask == 0; }, 10000));
+        ASSERT_TRUE(WaitIdle());
     }
     EXPECT_TRUE(WasShown("Upload finished successfully"));
 
@@ -529,12 +533,12 @@ TEST_F(MainWindowSession, TheNewerSampleShowsItsDevicesAndOpensTheDeviceActions)
     EXPECT_EQ(GridColumn(grid_col("Sub Type"))[0], "LCD Keypad");
 
     SelectTableInTree(document.GetTableIndexById(17));
-    ASSERT_TRUE(program->loop.runUntil([&] { return app.commandBusyMask == 0; }, 10000));
+    ASSERT_TRUE(WaitIdle());
     grid.OnGridClick(2, grid_col("Add/Delete"));
-    ASSERT_TRUE(program->loop.runUntil([&] { return app.commandBusyMask == 0; }, 10000));
+    ASSERT_TRUE(WaitIdle());
     grid.OnGridClick(1, grid_col("Add/Delete"));
     EXPECT_EQ(captions, (std::vector<std::string>{"Device # 02", "Device # 01"}));
-    ASSERT_TRUE(program->loop.runUntil([&] { return app.commandBusyMask == 0; }, 10000));
+    ASSERT_TRUE(WaitIdle());
     Choose(cmd::kLoginLogout);
 }
 
@@ -554,8 +558,7 @@ TEST_F(MainWindowSession, LoginWithoutADownloadCodeSaysWhereToEnterIt) {
         });
     DialogDriver driver(std::move(steps));
     CTarvDoc& document = *program->context->app().GetDocument();
-    siteToOpen = (folder / "template" / "Harbour64.tvx").string();
-    Choose(cmd::kOpenSite);
+    OpenNewerSample();
     ASSERT_EQ(document.GetModel()->name, "Tarvos Harbour PS64");
 
     Choose(cmd::kLoginLogout);
