@@ -69,6 +69,7 @@ std::unique_ptr<gatewaysim::GatewayNetworkSim> MakeNetwork(platform::Loop& loop)
     net->directory.users = {{"alice", "wonder", kOwner}};
     net->directory.gateways = {{17, kOwner, "North office", {}}};
     if (!net->startWithRouterPort(2000)) return nullptr;
+    net->gateway(17)->keepReceived = false;  // nobody looks at them, and a run is long
     return net;
 }
 
