@@ -236,8 +236,8 @@ void clsSocket::dispatchReply(const ByteArray& block) {
     case 132:
         end(en_QueryDBErrorFailed, 4);
         if (receiver)
-            receiver->Parameters(query->QueryType, HandleKey, en_QueryDBErrorFailed, kQueryFailed, query->TagKey,
-                                 block, query->Notify);
+            receiver->Parameters(query->QueryType, HandleKey, en_QueryDBErrorFailed, kQueryFailed, query->TagKey, block,
+                                 query->Notify);
         break;
     case 135:
         end(en_QueryAcknowledged, 3);
@@ -358,7 +358,8 @@ void clsSocket::SendNextQueryInQ(std::int16_t Timeout) {
         query->Sendtimeout_ms = now + static_cast<std::int64_t>(Timeout) * 1000;
     else
         query->Sendtimeout_ms = 0;  // counts as passed already
-    if (receiver) receiver->SendComplete(en_QuerySentWaitingAck, kSentWaitingAck, HandleKey, query->TagKey, query->Notify);
+    if (receiver)
+        receiver->SendComplete(en_QuerySentWaitingAck, kSentWaitingAck, HandleKey, query->TagKey, query->Notify);
 }
 
 void clsSocket::TimeOutEvent() {
