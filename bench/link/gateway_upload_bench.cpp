@@ -7,15 +7,28 @@
 // program, so their own time counts in its figure). Reported per run: the
 // wall time, and in-process the frames sent.
 // Goal: within 1.1 times plain TCP/IP.
+//
+// Beside them, the floor: the upload's exchanges over bare sockets with a
+// child that does nothing but answer, in the shape of each link. Over TCP/IP
+// the program's 4-byte acknowledgement goes out and the panel's next 14-byte
+// frame comes back; through the gateway the same acknowledgement goes out in
+// a 10-byte data block, and the gateway's 5-byte acknowledgement of it comes
+// back before the 20-byte block of the bus's answer. What the gateway's shape
+// costs beyond TCP/IP's there is what its third message costs on this
+// machine, whatever the program does.
 
 #include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "gateway_bus_line.h"
 #include "gateway_network_sim.h"
@@ -56,16 +69,54 @@ std::unique_ptr<gatewaysim::GatewayNetworkSim> MakeNetwork(platform::Loop& loop)
     net->directory.users = {{"alice", "wonder", kOwner}};
     net->directory.gateways = {{17, kOwner, "North office", {}}};
     if (!net->startWithRouterPort(2000)) return nullptr;
+    net->gateway(17)->keepReceived = false;  // nobody looks at them, and a run is long
     return net;
 }
 
+// The bytes of one exchange of the upload over bare sockets: what the
+// program sends, and what comes back, send by send.
+struct ExchangeShape {
+    std::size_t request;
+    std::vector<std::size_t> replies;
+};
+const ExchangeShape kTcpShape{4, {14}};
+const ExchangeShape kGatewayShape{10, {5, 20}};
+constexpr int kUploadExchanges = 345;
+
+bool SendAll(int fd, const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t sent = ::send(fd, data, size, MSG_NOSIGNAL);
+        if (sent <= 0) return false;
+        data += sent;
+        size -= static_cast<std::size_t>(sent);
+    }
+    return true;
+}
+
+// Reads `size` bytes, however they arrive; false at the end of the stream.
+bool ReceiveAll(int fd, std::uint8_t* buffer, std::size_t size) {
+    while (size > 0) {
+        const ssize_t got = ::recv(fd, buffer, size, 0);
+        if (got <= 0) return false;
+        buffer += got;
+        size -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+void NoDelay(int fd) {
+    const int on = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+}
+
 // The simulators in a child process on a loop of their own: the panel
-// behind the gateway network, or behind a plain TCP listener. The child
-// says where it listens ("ADDRESS PORT") and serves until its control pipe
-// closes.
+// behind the gateway network, or behind a plain TCP listener; or a bare
+// answerer of one exchange shape. The child says where it listens
+// ("ADDRESS PORT") and serves until its control pipe closes (the bare one
+// until its one caller hangs up).
 class SimulatorProcess {
 public:
-    enum class Kind { Gateway, Tcp };
+    enum class Kind { Gateway, Tcp, BareTcpShape, BareGatewayShape };
 
     explicit SimulatorProcess(Kind kind) {
         int where[2];
@@ -116,6 +167,8 @@ public:
 
 private:
     static int Serve(Kind kind, int where, int control) {
+        if (kind == Kind::BareTcpShape) return ServeBare(kTcpShape, where, control);
+        if (kind == Kind::BareGatewayShape) return ServeBare(kGatewayShape, where, control);
         platform::PollLoop loop;
         auto panel = MakePanel(loop);
         std::unique_ptr<gatewaysim::GatewayNetworkSim> net;
@@ -139,6 +192,36 @@ private:
         pollfd closed{control, POLLIN, 0};
         while (::poll(&closed, 1, 0) == 0) loop.runFor(20);
         panel->detach();
+        return 0;
+    }
+
+    // Takes one caller and answers each request as the shape says, each
+    // reply a send of its own, until the caller hangs up.
+    static int ServeBare(const ExchangeShape& shape, int where, int control) {
+        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(listener, 1) != 0 || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return 1;
+        const std::string line = "127.0.0.1 " + std::to_string(ntohs(address.sin_port)) + "\n";
+        if (::write(where, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return 1;
+        ::close(where);
+        pollfd waits[2] = {{listener, POLLIN, 0}, {control, POLLIN, 0}};
+        if (::poll(waits, 2, -1) <= 0 || !(waits[0].revents & POLLIN)) return 0;
+        const int caller = ::accept(listener, nullptr, nullptr);
+        ::close(listener);
+        if (caller < 0) return 1;
+        NoDelay(caller);
+        std::vector<std::uint8_t> request(shape.request);
+        std::vector<std::uint8_t> reply(64, 0x5A);
+        while (ReceiveAll(caller, request.data(), request.size())) {
+            for (std::size_t size : shape.replies)
+                if (!SendAll(caller, reply.data(), size)) break;
+        }
+        ::close(caller);
         return 0;
     }
 
@@ -313,10 +396,51 @@ void BM_UploadOverTcpProcess(benchmark::State& state) {
     Measure(state, session, simulators.Listening() && session.OverTcp(simulators.port));
 }
 
+// The upload's exchanges in one shape against a bare answerer in a child.
+void MeasureBare(benchmark::State& state, SimulatorProcess::Kind kind, const ExchangeShape& shape) {
+    SimulatorProcess answerer(kind);
+    const int fd = answerer.Listening() ? ::socket(AF_INET, SOCK_STREAM, 0) : -1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(answerer.port));
+    ::inet_pton(AF_INET, answerer.address.c_str(), &address.sin_addr);
+    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        if (fd >= 0) ::close(fd);
+        state.SkipWithError("no bare answerer");
+        return;
+    }
+    NoDelay(fd);
+    const std::vector<std::uint8_t> request(shape.request, 0xA5);
+    std::size_t answer_size = 0;
+    for (std::size_t size : shape.replies) answer_size += size;
+    std::vector<std::uint8_t> answer(answer_size);
+    for (auto _ : state) {
+        for (int i = 0; i < kUploadExchanges; ++i) {
+            if (!SendAll(fd, request.data(), request.size()) || !ReceiveAll(fd, answer.data(), answer.size())) {
+                ::close(fd);
+                state.SkipWithError("the bare answerer hung up");
+                return;
+            }
+        }
+    }
+    ::close(fd);  // before the answerer's end, which waits for it
+    state.counters["frames"] = kUploadExchanges;
+}
+
+void BM_BareExchangesTcpShape(benchmark::State& state) {
+    MeasureBare(state, SimulatorProcess::Kind::BareTcpShape, kTcpShape);
+}
+
+void BM_BareExchangesGatewayShape(benchmark::State& state) {
+    MeasureBare(state, SimulatorProcess::Kind::BareGatewayShape, kGatewayShape);
+}
+
 BENCHMARK(BM_UploadThroughGateway)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_UploadOverTcp)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_UploadThroughGatewayProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_UploadOverTcpProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareExchangesGatewayShape)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareExchangesTcpShape)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 const bool goals = bench::AddGoals({
     bench::TimeAgainst("classic30 upload through the gateway, against plain TCP/IP (simulators in a process)",
@@ -324,6 +448,10 @@ const bool goals = bench::AddGoals({
     bench::Unjudged(bench::TimeAgainst("the same with the simulators on the program's loop",
                                        "BM_UploadThroughGateway", "BM_UploadOverTcp", 1.1),
                     "the simulators' own time counts in it"),
+    bench::Unjudged(bench::TimeAgainst("the floor: the upload's exchanges in the gateway's shape, against TCP/IP's "
+                                       "(bare sockets, a child that only answers)",
+                                       "BM_BareExchangesGatewayShape", "BM_BareExchangesTcpShape", 1.1),
+                    "what the gateway's acknowledgement costs here, whatever the program does"),
 });
 
 }  // namespace

@@ -170,8 +170,10 @@ TEST_F(GatewaySessionTest, BusDataTravelsBothWays) {
     EXPECT_EQ(answer.handle, handle);
     EXPECT_EQ(answer.tag, -1);
 
-    // Waiting for the acknowledgement.
+    // Waiting for the acknowledgement: the request carries its process key, high byte first.
+    client->CallbackProccessKey(0x1233);
     EXPECT_EQ(client->Gateway()->SendDataBlock(handle, bytes({1}), 3, 10), 0);
+    EXPECT_EQ(net.gateway(17)->received.back(), bytes({0xA4, 0x12, 0x34, 3, 1}));
     net.gateway(17)->dataAck = 130;
     EXPECT_EQ(client->Gateway()->SendDataBlock(handle, bytes({1}), 3, 10), Portway::en_QueryDBErrorFailed);
     net.gateway(17)->dataAck.reset();

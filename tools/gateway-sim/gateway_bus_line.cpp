@@ -19,7 +19,7 @@ GatewayBusLine::~GatewayBusLine() { gateway_.devices.erase(bus_); }
 
 bool GatewayBusLine::write(std::span<const std::uint8_t> bytes) {
     if (bytes.empty()) return true;
-    gateway_.pushBusData(bus_, Bytes(bytes.begin(), bytes.end()));
+    gateway_.pushBusData(bus_, bytes);
     return true;
 }
 

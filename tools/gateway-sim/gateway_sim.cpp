@@ -27,11 +27,13 @@ void GatewaySim::onFrame(SimPeer& peer, const Bytes& body) {
         return;
     }
     const std::uint32_t key = get16(body, 1);
-    const Fault login_fault = fault;
-    fault = requestFault;
-    const bool faulted = applyFault(peer, {129});
-    fault = login_fault;
-    if (faulted) return;
+    if (requestFault != Fault::None) {
+        const Fault login_fault = fault;
+        fault = requestFault;
+        const bool faulted = applyFault(peer, {129});
+        fault = login_fault;
+        if (faulted) return;
+    }
     if (body[0] == 0xA4)
         onData(peer, body, key);
     else if (body[0] >= 0xB0 && body[0] <= 0xB3)
@@ -89,7 +91,9 @@ void GatewaySim::onData(SimPeer& peer, const Bytes& body, std::uint32_t key) {
     };
     if (answerBeforeAck) sendAnswer(key);
     if (dataAck && key != 0) {
-        Bytes ack{*dataAck};
+        Bytes ack;
+        ack.reserve(4 + answer.size());
+        ack.push_back(*dataAck);
         put16(ack, key);
         if (*dataAck == 131 || *dataAck == 135) {
             ack.push_back(bus);
@@ -100,8 +104,10 @@ void GatewaySim::onData(SimPeer& peer, const Bytes& body, std::uint32_t key) {
     if (!answerBeforeAck) sendAnswer(0);
 }
 
-void GatewaySim::pushBusData(std::uint8_t bus, const Bytes& data) {
-    Bytes frame{155, 0, 0, bus};
+void GatewaySim::pushBusData(std::uint8_t bus, std::span<const std::uint8_t> data) {
+    Bytes frame;
+    frame.reserve(4 + data.size());
+    frame.assign({155, 0, 0, bus});
     frame.insert(frame.end(), data.begin(), data.end());
     forEachOpen([&](SimPeer& peer) {
         if (peer.loggedIn) peer.sendFrame(frame);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "sim_directory.h"
@@ -30,7 +31,7 @@ public:
     bool answerBeforeAck = false;               // the device's answer carries the request's key
     Fault requestFault = Fault::None;           // for requests after the login
     // Sends device data on its own, to every logged-in connection.
-    void pushBusData(std::uint8_t bus, const Bytes& data);
+    void pushBusData(std::uint8_t bus, std::span<const std::uint8_t> data);
 
     std::string ispUsername;
     std::string ispPassword;

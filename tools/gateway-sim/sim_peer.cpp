@@ -26,9 +26,10 @@ void SimPeer::onData(const std::uint8_t* data, std::size_t size) {
 }
 
 void SimPeer::sendFrame(const Bytes& body) {
-    Bytes frame{static_cast<std::uint8_t>(body.size() >> 8), static_cast<std::uint8_t>(body.size() & 0xFF)};
-    frame.insert(frame.end(), body.begin(), body.end());
-    sendRaw(frame);
+    // The length and the body go out in one send, without a copy.
+    const std::uint8_t length[2] = {static_cast<std::uint8_t>(body.size() >> 8),
+                                    static_cast<std::uint8_t>(body.size() & 0xFF)};
+    if (open()) connection_->send(length, sizeof length, body.data(), body.size());
 }
 
 void SimPeer::sendRaw(const Bytes& bytes) {

@@ -27,7 +27,7 @@ bool SimServer::listen(const std::string& address, int port) {
                      peers_.end());
         peers_.push_back(
             std::make_shared<SimPeer>(loop_, std::move(accepted), [this](SimPeer& peer, const Bytes& body) {
-                received.push_back(body);
+                if (keepReceived) received.push_back(body);
                 onFrame(peer, body);
             }));
     });

@@ -38,7 +38,8 @@ public:
     int port() const { return port_; }
 
     Fault fault = Fault::None;
-    std::vector<Bytes> received;  // every frame, in order
+    std::vector<Bytes> received;  // every frame, in order, while keepReceived
+    bool keepReceived = true;     // off where nobody looks (a long run)
 
     // Hangs up every connection.
     void closeAll();

@@ -28,10 +28,6 @@ std::shared_ptr<clsGroupSP> clsEndpoint::GetDBSPGroup() {
 
 KeyedCollection<clsSocket>* clsEndpoint::SocketCollection() { return sockets_.get(); }
 
-void clsEndpoint::notify(bool callback, const std::function<void(IPortway&)>& call) {
-    if (auto parent = client()) parent->Notify(callback, call);
-}
-
 void clsEndpoint::SendComplete(std::int32_t StatusCode, const std::string& StatusDescription, std::int16_t HandleKey,
                                std::int32_t ClientTagKey, bool Callback) {
     notify(Callback, [&](IPortway& c) { c.SendComplete(StatusCode, StatusDescription, HandleKey, ClientTagKey); });
@@ -44,9 +40,7 @@ void clsEndpoint::ReceiveProgress(std::int32_t StatusCode, const std::string& St
 
 std::shared_ptr<clsSocket> clsEndpoint::findConnection(std::int16_t handleKey) const {
     if (!sockets_) return nullptr;
-    for (const auto& connection : sockets_->Items())
-        if (connection->HandleKey == handleKey) return connection;
-    return nullptr;
+    return sockets_->FindFirst([&](const clsSocket& connection) { return connection.HandleKey == handleKey; });
 }
 
 void clsEndpoint::endAll() {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "components/gateway_client/cls_portway.h"
 #include "components/gateway_client/i_socket.h"
 #include "components/gateway_client/keyed_collection.h"
 
@@ -33,8 +34,14 @@ public:
 
 protected:
     std::shared_ptr<clsPortway> client() const { return Parent.lock(); }
-    // Tells the client by the notification rule of the client object.
-    void notify(bool callback, const std::function<void(IPortway&)>& call);
+    // Tells the client by the notification rule of the client object. A
+    // template, so that an event nobody receives costs no function object.
+    template <typename Call>
+    void notify(bool callback, Call&& call) {
+        if (!callback) return;
+        if (auto parent = client())
+            if (auto target = parent->Receiver()) call(*target);
+    }
     // The first connection with that HandleKey.
     std::shared_ptr<clsSocket> findConnection(std::int16_t handleKey) const;
     // Ends every connection and lets go of the list and the client object.

@@ -62,6 +62,14 @@ const LoginReply* loginReply(std::uint8_t code) {
     return nullptr;
 }
 
+// A request's code and two bytes for its process key, with room for the fields.
+ByteArray requestWithRoomForKey(std::uint8_t code, std::size_t fields_size) {
+    ByteArray request;
+    request.reserve(3 + fields_size);
+    request.assign({code, 0, 0});
+    return request;
+}
+
 }  // namespace
 
 void ReadISPFields(const ByteArray& data, std::string& username, std::string& password, std::string& phone) {
@@ -99,9 +107,8 @@ void clsGW::reportISP(bool callback, std::int32_t code, const std::string& text,
 
 std::shared_ptr<clsSocket> clsGW::findUsable(std::int16_t handleKey) const {
     if (!sockets_) return nullptr;
-    for (const auto& connection : sockets_->Items())
-        if (connection->HandleKey == handleKey && !connection->InDownload) return connection;
-    return nullptr;
+    return sockets_->FindFirst(
+        [&](const clsSocket& connection) { return connection.HandleKey == handleKey && !connection.InDownload; });
 }
 
 std::int32_t clsGW::Connect(const std::string& Username, const std::string& Password, std::int32_t GatewayID,
@@ -194,17 +201,20 @@ void clsGW::ConnectionStatus(std::int32_t& StatusCode, std::string& StatusDescri
 }
 
 std::int32_t clsGW::queueAndWait(const std::shared_ptr<clsSocket>& connection, std::int16_t queryType,
-                                 std::uint8_t code, const std::string& fields, std::int16_t timeout, bool callback,
-                                 std::int32_t tag, std::shared_ptr<clsQuery>* sent) {
+                                 ByteArray request, std::int16_t timeout, bool callback, std::int32_t tag,
+                                 std::shared_ptr<clsQuery>* sent) {
     auto parent = client();
     if (!parent) return en_Invalid_Socket_Handle;
     auto self = shared_from_this();
     const std::int16_t key = parent->GetNextProcessKey();
-    const ByteArray request = StringToBytes(std::string(1, static_cast<char>(code)) + IntTo2Chars(key) + fields);
+    const auto key_bits = static_cast<std::uint16_t>(key);
+    request[1] = static_cast<std::uint8_t>(key_bits >> 8);
+    request[2] = static_cast<std::uint8_t>(key_bits & 0xFF);
     // Refused before it is queued: a request no frame can hold must not
     // cost the connection.
     if (!FitsInFrame(request)) return en_Missing_Function_Parameters;
-    auto query = QueueQuery(queryType, request, *connection, key, connection->HandleKey, callback, timeout, tag);
+    auto query =
+        QueueQuery(queryType, std::move(request), *connection, key, connection->HandleKey, callback, timeout, tag);
     if (sent) *sent = query;
     if (callback) return 0;
     parent->WaitForQuery(*connection, *query, timeout);
@@ -215,14 +225,16 @@ std::int32_t clsGW::SendDataBlock(std::int16_t HandleKey, const ByteArray& DataB
                                   std::int16_t Timeout, bool Callback, std::int32_t ClientTagKey) {
     auto connection = findUsable(HandleKey);
     if (!connection) return en_Invalid_Socket_Handle;
-    const std::string fields = std::string(1, static_cast<char>(BusNumber)) + BytesToString(DataBlock);
+    ByteArray request = requestWithRoomForKey(0xA4, 1 + DataBlock.size());
+    request.push_back(BusNumber);
+    request.insert(request.end(), DataBlock.begin(), DataBlock.end());
     if (Timeout < 1) {
-        const ByteArray request = StringToBytes(std::string("\xA4\x00\x00", 3) + fields);
+        // Key 0: no acknowledgement is asked for.
         if (!FitsInFrame(request)) return en_Missing_Function_Parameters;
         connection->SendBlock(request);
         return 0;
     }
-    const std::int32_t result = queueAndWait(connection, 1, 0xA4, fields, Timeout, Callback, ClientTagKey);
+    const std::int32_t result = queueAndWait(connection, 1, std::move(request), Timeout, Callback, ClientTagKey);
     return result == en_QueryAcknowledged ? 0 : result;
 }
 
@@ -233,7 +245,9 @@ std::int32_t clsGW::SendISPParams(std::int16_t HandleKey, const std::string& Use
     if (!connection) return en_Invalid_Socket_Handle;
     const auto fields = WireTexts({Username, Password, PhoneNumber});
     if (!fields) return en_Missing_Function_Parameters;
-    return queueAndWait(connection, 6, 0xA1, *fields, Timeout, Callback, ClientTagKey);
+    ByteArray request = requestWithRoomForKey(0xA1, fields->size());
+    request.insert(request.end(), fields->begin(), fields->end());
+    return queueAndWait(connection, 6, std::move(request), Timeout, Callback, ClientTagKey);
 }
 
 std::int32_t clsGW::GetISPParams(std::int16_t HandleKey, std::string& Username, std::string& Password,
@@ -242,7 +256,8 @@ std::int32_t clsGW::GetISPParams(std::int16_t HandleKey, std::string& Username, 
     auto connection = findUsable(HandleKey);
     if (!connection) return en_Invalid_Socket_Handle;
     std::shared_ptr<clsQuery> query;
-    const std::int32_t result = queueAndWait(connection, 7, 0xA2, "", Timeout, Callback, ClientTagKey, &query);
+    const std::int32_t result =
+        queueAndWait(connection, 7, requestWithRoomForKey(0xA2, 0), Timeout, Callback, ClientTagKey, &query);
     if (!Callback && result == en_QueryAcknowledged)
         ReadISPFields(query->GetQueryBlock(), Username, Password, PhoneNumber);
     return result;

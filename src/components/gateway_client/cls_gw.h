@@ -101,8 +101,10 @@ private:
     // By key and, when not 0, file number.
     std::shared_ptr<clsDownload> findTransfer(std::int16_t handleKey, std::int32_t fileNumber) const;
     std::shared_ptr<clsDownload> transferFor(std::int16_t handleKey);
-    std::int32_t queueAndWait(const std::shared_ptr<clsSocket>& connection, std::int16_t queryType, std::uint8_t code,
-                              const std::string& fields, std::int16_t timeout, bool callback, std::int32_t tag,
+    // Puts the request (made by requestWithRoomForKey) on the connection
+    // with the next process key, and waits for its end unless callback.
+    std::int32_t queueAndWait(const std::shared_ptr<clsSocket>& connection, std::int16_t queryType, ByteArray request,
+                              std::int16_t timeout, bool callback, std::int32_t tag,
                               std::shared_ptr<clsQuery>* sent = nullptr);
     void reportStatus(bool callback, std::int32_t code, const std::string& text, std::int16_t handleKey,
                       std::int32_t tag);

@@ -123,11 +123,11 @@ bool clsPortway::ImplementationMode() const { return Library().notificationType 
 
 void clsPortway::Notify(bool callback, const std::function<void(IPortway&)>& call) {
     if (!callback) return;
-    if (ImplementationMode()) {
-        if (auto target = notificationObject_.lock()) call(*target);
-        return;
-    }
-    RaiseClientEvent(call);
+    if (auto target = Receiver()) call(*target);
+}
+
+std::shared_ptr<IPortway> clsPortway::Receiver() const {
+    return ImplementationMode() ? notificationObject_.lock() : eventSink_.lock();
 }
 
 void clsPortway::RaiseClientEvent(const std::function<void(IPortway&)>& call) {

@@ -94,6 +94,8 @@ private:
     // The notification rule: nothing when callback is false; in
     // en_Implementation mode NotificationObject (when set), else the event sink.
     void Notify(bool callback, const std::function<void(IPortway&)>& call);
+    // Who that rule tells now (null: nobody).
+    std::shared_ptr<IPortway> Receiver() const;
     void RaiseClientEvent(const std::function<void(IPortway&)>& call);
     bool ImplementationMode() const;
     std::int16_t GetNextProcessKey();

@@ -4,6 +4,7 @@
 // the code in QueryStatus). Private to the library.
 
 #include <cstdint>
+#include <utility>
 
 #include "components/gateway_client/i_collection_boost.h"
 #include "components/gateway_client/portway_api.h"
@@ -12,7 +13,7 @@ namespace Portway {
 
 class clsQuery : public ICollectionBoost {
 public:
-    void SetQueryBlock(const ByteArray& TheBlock) { block_ = TheBlock; }
+    void SetQueryBlock(ByteArray TheBlock) { block_ = std::move(TheBlock); }
     const ByteArray& GetQueryBlock() const { return block_; }
 
     std::int32_t QueryStatus = 1;

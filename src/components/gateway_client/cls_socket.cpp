@@ -13,11 +13,18 @@ using mdlUtitlities::TwoBytesToInt;
 
 namespace {
 
-const char* const kQueryAcknowledged = "Query Acknowledged";
+// Texts of the events every request raises, made once.
+const std::string kQueryAcknowledged = "Query Acknowledged";
+const std::string kQueryFailed = "Query Failed";
+const std::string kGatewayEvent = "Gateway Triggered Event";
+const std::string kSentWaitingAck = "Query Has Been Sent Waiting For Acknowledge";
 const char* const kSendFailed = "Socket Send Failed Due To Socket Termination";
 const char* const kTerminated = "Query Failure Due To Socket Termination";
 
 const char* const kTooLarge = "Request Too Large For One Block";
+
+// What follows a reply's code and process key.
+ByteArray payloadOf(const ByteArray& block) { return ByteArray(block.begin() + 3, block.end()); }
 
 // The failure a connection reports when its server hangs up before the login ended.
 std::int32_t hangUpStatus(std::int32_t target) {
@@ -189,17 +196,11 @@ void clsSocket::grantStep() {
 void clsSocket::dispatchReply(const ByteArray& block) {
     if (block.size() < 3) return;  // no key to match it by
     const auto key = static_cast<std::int16_t>(TwoBytesToInt(block, 1));
-    const ByteArray payload(block.begin() + 3, block.end());
     auto receiver = reportTo();
-    std::shared_ptr<clsQuery> query;
-    for (const auto& q : PrivateQueryQ.Items()) {
-        if (q->State == 2 && q->ProcessKey == key) {
-            query = q;
-            break;
-        }
-    }
+    std::shared_ptr<clsQuery> query =
+        PrivateQueryQ.FindFirst([&](const clsQuery& q) { return q.State == 2 && q.ProcessKey == key; });
     if (!query) {
-        if (receiver) receiver->DataReceivedDone(13, 5, "Gateway Triggered Event", HandleKey, -1, payload, true);
+        if (receiver) receiver->DataReceivedDone(13, 5, kGatewayEvent, HandleKey, -1, payloadOf(block), true);
         if (ConnectStatus == en_Connected) SendNextQueryInQ(0);
         return;
     }
@@ -208,37 +209,43 @@ void clsSocket::dispatchReply(const ByteArray& block) {
         query->State = state;
         PrivateQueryQ.Remove(*query);
     };
-    const ByteArray zero(1, 0);
-    const std::int32_t fileNumber =
-        block.size() >= 7 ? FourCharsToLong(std::string(block.begin() + 3, block.begin() + 7)) : 0;
-    const auto field78 = static_cast<std::int16_t>(TwoBytesToInt(block, 7));  // 0 when the reply is shorter
+    // Only the replies of a download carry these.
+    auto fileNumber = [&]() -> std::int32_t {
+        return block.size() >= 7 ? FourCharsToLong(std::string(block.begin() + 3, block.begin() + 7)) : 0;
+    };
+    auto field78 = [&] { return static_cast<std::int16_t>(TwoBytesToInt(block, 7)); };  // 0 when the reply is shorter
     const std::uint8_t code = block[0];
     switch (code) {
     case 155:
-        if (receiver) receiver->DataReceivedDone(12, 4, "Gateway Triggered Event", HandleKey, -1, payload, true);
+        if (receiver) receiver->DataReceivedDone(12, 4, kGatewayEvent, HandleKey, -1, payloadOf(block), true);
         break;
     case 129:
-    case 131:
         end(en_QueryAcknowledged, 3);
-        if (code == 131) query->SetQueryBlock(payload);
         if (receiver)
             receiver->Parameters(query->QueryType, HandleKey, en_QueryAcknowledged, kQueryAcknowledged, query->TagKey,
-                                 code == 129 ? block : payload, query->Notify);
+                                 block, query->Notify);
+        break;
+    case 131:
+        end(en_QueryAcknowledged, 3);
+        query->SetQueryBlock(payloadOf(block));
+        if (receiver)
+            receiver->Parameters(query->QueryType, HandleKey, en_QueryAcknowledged, kQueryAcknowledged, query->TagKey,
+                                 query->GetQueryBlock(), query->Notify);
         break;
     case 130:
     case 132:
         end(en_QueryDBErrorFailed, 4);
         if (receiver)
-            receiver->Parameters(query->QueryType, HandleKey, en_QueryDBErrorFailed, "Query Failed", query->TagKey,
-                                 block, query->Notify);
+            receiver->Parameters(query->QueryType, HandleKey, en_QueryDBErrorFailed, kQueryFailed, query->TagKey, block,
+                                 query->Notify);
         break;
     case 135:
         end(en_QueryAcknowledged, 3);
-        query->SetQueryBlock(payload);
+        query->SetQueryBlock(payloadOf(block));
         StatusText = kQueryAcknowledged;
         if (receiver)
             receiver->DataReceivedDone(query->QueryType, en_QueryAcknowledged, StatusText, HandleKey, query->TagKey,
-                                       payload, query->Notify);
+                                       query->GetQueryBlock(), query->Notify);
         break;
     case 2:
         if (receiver) receiver->ReceiveProgress(2, "", HandleKey, query->TagKey, query->Notify);
@@ -261,7 +268,7 @@ void clsSocket::dispatchReply(const ByteArray& block) {
                      : code == 49 ? "Query Database Execution Timeout (DBSP)"
                                   : "Invalid Username Or Password (DBSP)";
         if (receiver)
-            receiver->DataReceivedDone(query->QueryType, status, StatusText, HandleKey, query->TagKey, zero,
+            receiver->DataReceivedDone(query->QueryType, status, StatusText, HandleKey, query->TagKey, ByteArray(1, 0),
                                        query->Notify);
         break;
     }
@@ -282,7 +289,7 @@ void clsSocket::dispatchReply(const ByteArray& block) {
     case 144:
     case 145:
         PrivateQueryQ.Remove(*query);
-        if (receiver) receiver->InitDownloadDone(HandleKey, code, query->TagKey, fileNumber, field78);
+        if (receiver) receiver->InitDownloadDone(HandleKey, code, query->TagKey, fileNumber(), field78());
         break;
     case 146:
     case 147:
@@ -290,21 +297,21 @@ void clsSocket::dispatchReply(const ByteArray& block) {
     case 152:
     case 153:
         PrivateQueryQ.Remove(*query);
-        if (receiver) receiver->DownloadProgress(HandleKey, code, query->TagKey, fileNumber, field78, 0, 0);
+        if (receiver) receiver->DownloadProgress(HandleKey, code, query->TagKey, fileNumber(), field78(), 0, 0);
         break;
     case 148:
     case 149:
         PrivateQueryQ.Remove(*query);
-        if (receiver) receiver->DownloadComplete(HandleKey, code, query->TagKey, fileNumber);
+        if (receiver) receiver->DownloadComplete(HandleKey, code, query->TagKey, fileNumber());
         break;
     case 150:
         PrivateQueryQ.Remove(*query);
         if (receiver)
-            receiver->QueryDownloadStatus(HandleKey, block.size() >= 8 ? block[7] : 0, query->TagKey, fileNumber);
+            receiver->QueryDownloadStatus(HandleKey, block.size() >= 8 ? block[7] : 0, query->TagKey, fileNumber());
         break;
     case 154:
         PrivateQueryQ.Remove(*query);
-        if (receiver) receiver->QueryDownloadStatus(HandleKey, 154, query->TagKey, fileNumber);
+        if (receiver) receiver->QueryDownloadStatus(HandleKey, 154, query->TagKey, fileNumber());
         break;
     default: break;
     }
@@ -320,13 +327,7 @@ void clsSocket::SendNextQueryInQ(std::int16_t Timeout) {
     auto self = shared_from_this();
     std::shared_ptr<clsQuery> query;
     for (;;) {
-        query.reset();
-        for (const auto& q : PrivateQueryQ.Items()) {
-            if (q->State == 1) {
-                query = q;
-                break;
-            }
-        }
+        query = PrivateQueryQ.FindFirst([](const clsQuery& q) { return q.State == 1; });
         if (!query) return;
         if (FitsInFrame(query->GetQueryBlock())) break;
         // Refused before it reaches the socket: the connection is not at
@@ -358,8 +359,7 @@ void clsSocket::SendNextQueryInQ(std::int16_t Timeout) {
     else
         query->Sendtimeout_ms = 0;  // counts as passed already
     if (receiver)
-        receiver->SendComplete(en_QuerySentWaitingAck, "Query Has Been Sent Waiting For Acknowledge", HandleKey,
-                               query->TagKey, query->Notify);
+        receiver->SendComplete(en_QuerySentWaitingAck, kSentWaitingAck, HandleKey, query->TagKey, query->Notify);
 }
 
 void clsSocket::TimeOutEvent() {
@@ -427,7 +427,7 @@ void clsSocket::SocketDisconnected(QorvSocket::Handle handle, bool) {
     failRequests();
 }
 
-std::shared_ptr<clsQuery> QueueQuery(std::int16_t QueryType, const ByteArray& QueryBlock, clsSocket& Socket,
+std::shared_ptr<clsQuery> QueueQuery(std::int16_t QueryType, ByteArray QueryBlock, clsSocket& Socket,
                                      std::int16_t ProcessKey, std::int16_t HandleKey, bool Notify, std::int16_t Timeout,
                                      std::int32_t TagKey) {
     auto query = std::make_shared<clsQuery>();
@@ -436,7 +436,7 @@ std::shared_ptr<clsQuery> QueueQuery(std::int16_t QueryType, const ByteArray& Qu
     query->QueryStatus = en_QueryPreSending;
     query->State = 1;
     query->QueryType = QueryType;
-    query->SetQueryBlock(QueryBlock);
+    query->SetQueryBlock(std::move(QueryBlock));
     query->TagKey = TagKey;
     query->Notify = Notify;
     Socket.PrivateQueryQ.Add(query);

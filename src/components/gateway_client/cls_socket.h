@@ -88,7 +88,7 @@ private:
 };
 
 // Puts a request on the connection and sends the next waiting one.
-std::shared_ptr<clsQuery> QueueQuery(std::int16_t QueryType, const ByteArray& QueryBlock, clsSocket& Socket,
+std::shared_ptr<clsQuery> QueueQuery(std::int16_t QueryType, ByteArray QueryBlock, clsSocket& Socket,
                                      std::int16_t ProcessKey, std::int16_t HandleKey, bool Notify, std::int16_t Timeout,
                                      std::int32_t TagKey);
 

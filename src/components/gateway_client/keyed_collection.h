@@ -43,6 +43,15 @@ public:
     void Clear() { items_.clear(); }
     std::vector<std::shared_ptr<Item>> Items() const { return items_.values(); }
 
+    // The first item, in order, that `accepts` takes; for a look-up that
+    // changes nothing meanwhile (it walks the items themselves, no snapshot).
+    template <typename Predicate>
+    std::shared_ptr<Item> FindFirst(Predicate accepts) const {
+        for (const auto& entry : items_)
+            if (accepts(*entry.second)) return entry.second;
+        return nullptr;
+    }
+
 private:
     QorvSocket::InsertionOrderedMap<std::string, std::shared_ptr<Item>> items_;
     std::uint64_t lastKey_ = 0;
