@@ -310,15 +310,13 @@ std::string CTableDef::GetOptionTextByValue(int column, int value) const {
     if (!c || value < 0 || type < 0) return {};
     std::size_t count = type < 7 ? c->byteOptionValues.size() : c->wordOptionValues.size();
     if (count == 0) return {};
-    std::size_t found = 0;  // option 0 when no option has the value
     for (std::size_t i = 0; i < count; ++i) {
         const int option_value = type < 7 ? c->byteOptionValues[i] : c->wordOptionValues[i];
-        if (option_value == value) {
-            found = i;
-            break;
-        }
+        if (option_value == value) return i < c->optionTexts.size() ? c->optionTexts[i] : std::string();
     }
-    return found < c->optionTexts.size() ? c->optionTexts[found] : std::string();
+    // A value the list lacks (an empty device slot's sub type, a setting of
+    // a newer panel) has no text: it must not read as another option.
+    return {};
 }
 
 bool CTableDef::HasOptionValues(int column) const {

@@ -79,6 +79,7 @@ public:
     bool SetOptionText(int column, int option, const std::string& text);
     int FindOption(int column, const std::string& text) const;
     int GetOptionValue(int column, const std::string& text) const;
+    // The text of the first option with the value; empty when none has it.
     std::string GetOptionTextByValue(int column, int value) const;
     bool HasOptionValues(int column) const;
 

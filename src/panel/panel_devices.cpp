@@ -21,7 +21,8 @@ bool NewerPanelJudgesDevices() {
 }
 
 // Older panels keep a device's state as the text of its row's "Enrolled"
-// column: enrolled unless it reads "Unregistered".
+// column: enrolled unless it reads "Unregistered" or is blank (a byte the
+// list has no text for).
 bool EnrolledByColumn(const CTableDef* table, int row, int* column, int enrolled_text_id, int unregistered_text_id) {
     const CMultiLang& texts = theMultiLang();
     int found = -1;
@@ -30,6 +31,7 @@ bool EnrolledByColumn(const CTableDef* table, int row, int* column, int enrolled
         return false;
     if (column) *column = found;
     const std::string text = table->GetValue(row, found);
+    if (platform::trim(text).empty()) return false;
     return text != texts.GetText(unregistered_text_id, "Unregistered") && text != "Unregistered";
 }
 

@@ -12,6 +12,7 @@
 #include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "panel/panel.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -159,7 +160,7 @@ TEST(DeviceRows, TheEnrolledRowTestReadsTheCompanionTable) {
     const RowCase cases[] = {
         {"Enrolled", false, true},   {"Unregistered", false, false},
         {"Pre Enroll", false, true}, {"Pre Enroll", true, false},
-        {"", false, true},
+        {"", false, false},  // a mark the list has no text for
     };
     GridFixture f;
     f.OpenSample("classic30");
@@ -174,6 +175,65 @@ TEST(DeviceRows, TheEnrolledRowTestReadsTheCompanionTable) {
     f.Show(2);
     std::string filter;
     EXPECT_FALSE(f.main->IsDeviceRowEnrolled(0, 0, filter, false));
+}
+
+// A sub type byte the column's list has no entry for, as the 0 of an empty
+// slot, shows no text and names no device: it must not read as the list's
+// first entry (an empty siren slot as "Siren Outdoor").
+TEST(DeviceRows, ASubTypeTheListLacksShowsNoText) {
+    struct Case {
+        int table;
+        std::uint8_t byte;
+        const char* shown;
+        int deviceNumber;  // what the row's sub type stands for; 0 none
+    };
+    struct Model {
+        const char* stem;
+        std::vector<Case> cases;
+    };
+    const Model models[] = {
+        {"harbour64",
+         {{17, 0x00, "", 0},
+          {17, 0x01, "Siren Outdoor", 410},
+          {17, 0x02, "Siren Indoor", 400},
+          {17, 0x12, "", 0},
+          {17, 0xFF, "", 0},
+          {6, 0x00, "", 0},
+          {6, 0x03, "Keyfob Arming Station", 302},
+          {19, 0x00, "", 0},
+          {19, 0x03, "", 0},
+          {19, 0x05, "LCD Keypad", 374},
+          {41, 0x00, "", 0},
+          {41, 0x02, "Repeater1", 431},
+          {13, 0x00, "N/A", 0},  // the zones' list names an empty slot
+          {13, 0x29, "Contact", 100}}},
+        {"classic30", {{17, 0x00, "", 0}, {17, 0x03, "Siren Outdoor+AC", 411}, {17, 0x07, "", 0}}},
+    };
+    for (const Model& m : models) {
+        GridFixture f;
+        f.OpenSample(m.stem);
+        CPanel& panel = f.site.test.context().panel();
+        for (const Case& c : m.cases) {
+            SCOPED_TRACE(platform::format("%s table %d byte %02X", m.stem, c.table, c.byte));
+            CTableDef& table = f.Table(c.table);
+            const int column = f.Column(c.table, "Sub Type");
+            const std::uint32_t address = table.GetFieldAddress(1, column);
+            // A new site's slots are empty: sub type 0.
+            EXPECT_EQ(panel.ImageByte(address), 0);
+            EXPECT_EQ(table.GetValue(1, column), c.table == 13 ? "N/A" : "");
+            panel.Image().Write(address, {c.byte});
+            panel.LoadTableFromImage(true, &table, false);
+            EXPECT_EQ(table.GetValue(1, column), c.shown);
+            // The zones' grid blanks the rows of zones that are not enrolled.
+            if (table.GetKind() == TableKind::Devices) {
+                f.Show(c.table);
+                EXPECT_EQ(f.Cell(2, f.GridCol(c.table, "Sub Type")), c.shown);
+            }
+            EXPECT_EQ(panel.GetDeviceTypeEntry(&table, 2, nullptr, nullptr), c.deviceNumber);
+            panel.Image().Write(address, {0});
+            panel.LoadTableFromImage(true, &table, false);
+        }
+    }
 }
 
 TEST(DeviceRows, CompanionTablesAndConfigurationTablesOfDeviceTexts) {

@@ -2,6 +2,7 @@
 // its controller, shows what the controller holds, and forwards the
 // operator's edits and commands; screenshots of both for a person to look at.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -29,6 +30,14 @@
 
 namespace {
 
+// Pixels dark enough to be text on a heading's light background.
+int DarkPixels(const QImage& image) {
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
+    return dark;
+}
+
 class FactoryViewsTest : public FactoryToolsFixture {
 protected:
     FactoryViewsTest() { testApplication(); }
@@ -49,6 +58,12 @@ TEST_F(FactoryViewsTest, TheMemoryMapShowsAndEditsTheImage) {
     EXPECT_EQ(grid->model()->columnCount(), 16);
     EXPECT_EQ(grid->model()->headerData(1, Qt::Vertical).toString(), "00010");
     EXPECT_EQ(grid->model()->index(1, 2).data().toString(), "EA");  // 0x12 * 13
+    // The corner over the row headings is headed like the columns.
+    auto* corner = grid->findChild<QAbstractButton*>("cornerHeading");
+    ASSERT_TRUE(corner);
+    EXPECT_EQ(corner->text(), "Addr.");
+    EXPECT_GE(corner->width(), corner->fontMetrics().horizontalAdvance("Addr."));
+    EXPECT_GT(DarkPixels(corner->grab().toImage()), 10);
 
     // A typed digit edits the byte; Enter stores it.
     const QModelIndex cell = grid->model()->index(2, 3);
@@ -71,6 +86,7 @@ TEST_F(FactoryViewsTest, TheMemoryMapShowsAndEditsTheImage) {
     EXPECT_EQ(grid->model()->columnCount(), 10);
     EXPECT_EQ(grid->model()->rowCount(), 102);
     EXPECT_EQ(grid->model()->headerData(1, Qt::Vertical).toString(), "00010");
+    EXPECT_EQ(corner->text(), "Addr.");
     SaveScreenshot(view, "memory_map_decimal");
     view.hide();
     EXPECT_FALSE(map.IsVisible());

@@ -26,6 +26,7 @@
 #include "model/table_def.h"
 #include "model/tarv_doc.h"
 #include "model/ui/grid_table_model.h"
+#include "panel/panel.h"
 #include "panelsim/panel_config.h"
 #include "session_fixture.h"
 #include "shell/rights_block.h"
@@ -352,6 +353,31 @@ TEST_F(GridWindow, TheLargestTablesOfTheSampleModels) {
     Show(4);
     ClickCell(*view, grid->GridRowOfColumn(f.Table(4), f.Column(4, "Report format")), 1);
     SaveScreenshot(*view, "classic30-communication-list-open");
+}
+
+// A new site's siren slots are empty: no sub type shows, until a siren's
+// bytes name one.
+TEST_F(GridWindow, TheSirensOfANewSiteShowNoSubType) {
+    Open("harbour64");
+    Show(17);
+    CTableDef& sirens = f.Table(17);
+    const int sub_type = grid->GridColOf(sirens, f.Column(17, "Sub Type"));
+    const int enrolled = grid->GridColOf(sirens, f.Column(17, "Enrolled"));
+    ASSERT_EQ(view->Model().rowCount(), 4);
+    for (int row = 1; row <= 4; ++row) {
+        EXPECT_EQ(view->Model().fromGrid(row, sub_type).data().toString(), "") << row;
+        EXPECT_EQ(view->Model().fromGrid(row, enrolled).data().toString(), "Unregistered") << row;
+    }
+    SaveScreenshot(*view, "harbour64-sirens-new-site");
+
+    CPanel& panel = f.site.test.context().panel();
+    panel.Image().Write(sirens.GetFieldAddress(1, f.Column(17, "Enrolled")), {1});
+    panel.Image().Write(sirens.GetFieldAddress(1, f.Column(17, "Sub Type")), {2});
+    panel.LoadTableFromImage(true, &sirens, true);
+    Show(17);
+    EXPECT_EQ(view->Model().fromGrid(2, sub_type).data().toString(), "Siren Indoor");
+    EXPECT_EQ(view->Model().fromGrid(1, sub_type).data().toString(), "");
+    SaveScreenshot(*view, "harbour64-sirens-one-enrolled");
 }
 
 TEST_F(GridWindow, TheLargestTableOfTheNewerModelAndADeviceTable) {

@@ -60,7 +60,8 @@ TEST(TableDef, OptionListsAndTheirValues) {
     EXPECT_EQ(table.GetOptionText(0, 1), "B");
     EXPECT_EQ(table.GetOptionValue(0, "c"), -1);  // its position lies beyond the two values
     EXPECT_EQ(table.GetOptionValue(0, "a"), 1);
-    EXPECT_EQ(table.GetOptionTextByValue(0, 7), "A");
+    EXPECT_EQ(table.GetOptionTextByValue(0, 1), "A");
+    EXPECT_EQ(table.GetOptionTextByValue(0, 7), "");  // no option has it: no text, not the first option's
     EXPECT_EQ(table.GetOptionTextByValue(0, 3), "B");  // the value lists run parallel to the texts
     EXPECT_EQ(table.GetOptionTextByValue(0, -1), "");
     EXPECT_EQ(table.GetOptionValue(1, "x"), 44);  // a byte list below type 7

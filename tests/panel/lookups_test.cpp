@@ -135,6 +135,11 @@ TEST(PanelLookups, DeviceNumbersAndEnrolledMarks) {
     EXPECT_TRUE(thePanel().IsRowEnrolled(&site.Table(6), 1, &column));
     EXPECT_EQ(column, 1);
     EXPECT_FALSE(thePanel().IsRowEnrolled(&site.Table(6), 0, &column));  // "Unregistered"
+    // A mark the list has no text for shows none and is no device.
+    image.Write(0x700, {0xFF});
+    thePanel().LoadTableFromImage(true, &site.Table(6), true);
+    EXPECT_EQ(site.Table(6).GetValue(0, 1), "");
+    EXPECT_FALSE(thePanel().IsRowEnrolled(&site.Table(6), 0, &column));
 }
 
 TEST(PanelLookups, MirroredAndReversedCells) {

@@ -526,7 +526,7 @@ TEST_F(MainWindowSession, TheNewerSampleShowsItsDevicesAndOpensTheDeviceActions)
     SelectTableInTree(document.GetTableIndexById(17));
     EXPECT_EQ(GridColumn(grid_col("Enrolled")),
               (std::vector<std::string>{"Enrolled", "Unregistered", "Unregistered", "Unregistered"}));
-    EXPECT_EQ(GridColumn(grid_col("Sub Type"))[0], "Siren Indoor");
+    EXPECT_EQ(GridColumn(grid_col("Sub Type")), (std::vector<std::string>{"Siren Indoor", "", "", ""}));
     SaveScreenshot(view(), "newer-sample-sirens-after-upload");
     SelectTableInTree(document.GetTableIndexById(19));
     EXPECT_EQ(GridColumn(grid_col("Enrolled"))[0], "Enrolled");

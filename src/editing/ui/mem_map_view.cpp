@@ -8,12 +8,13 @@
 #include <QStyledItemDelegate>
 
 #include "editing/mem_map.h"
+#include "editing/ui/table_corner_heading.h"
 #include "model/ui/qt_text.h"
 #include "model/ui/translate_qt.h"
 #include "ui_mem_map_view.h"
 
 // The controller's grid without its heading row and column, which become
-// the view's headers.
+// the view's headers (and the corner over them, column 0's heading).
 class MemMapTableModel : public QAbstractTableModel {
 public:
     explicit MemMapTableModel(CMemMap& controller) : m_controller(controller) {}
@@ -102,6 +103,8 @@ CMemMapView::CMemMapView(CMemMap& controller, const Texts& texts, FileChooser ch
     m_ui->grid->verticalHeader()->setDefaultSectionSize(20);
     m_ui->grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_ui->grid->setCornerButtonEnabled(false);
+    // Column 0's heading names the row headings, over them in the corner.
+    ShowCornerHeading(*m_ui->grid, ToQString(m_controller.ColumnHeading(0)));
     connect(m_ui->grid, &QWidget::customContextMenuRequested, this, &CMemMapView::ShowByteMenu);
     connect(m_ui->grid, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         m_controller.SetCurrentAddress(m_controller.AddressOf(index.row() + 1, index.column() + 1));
