@@ -280,18 +280,28 @@ TEST(MainWindow, AStartWhoseHiddenWindowsCannotBeMadeEndsWithItsMessage) {
     TempFolder folder;
     BuildHome(folder);
     ContextOptions options = OptionsIn(folder);
-    auto program = StartTarv(options, {.askLogin = false, .headless = true, .hiddenWindowsFail = true});
-    ASSERT_NE(program, nullptr);
-    // Should the end never come, the loop ends with another status.
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-    guard.start(10000);
-    EXPECT_EQ(QApplication::exec(), 1);
-    EXPECT_EQ(program->result.outcome, StartupResult::Outcome::Ended);
-    EXPECT_EQ(program->result.exitStatus, 1);
-    EXPECT_EQ(program->result.message, OneLineMessage(CService::MessageText(StartupSequence::kWindowsNotCreatedTextId)));
-    EXPECT_EQ(program->comDlgView, nullptr);
+    // Seen or not: a seen start's boxes run the loop within the start.
+    for (const bool headless : {true, false}) {
+        SCOPED_TRACE(headless ? "nobody sees the windows" : "the windows are seen");
+        DialogDriver boxes({});  // closes the notes and the message
+        auto program = RunTarvStartup(options, {.askLogin = false, .headless = headless, .hiddenWindowsFail = true});
+        if (program->result.outcome == StartupResult::Outcome::Running) {
+            // Should the end never come, the loop ends with another status.
+            QTimer guard;
+            guard.setSingleShot(true);
+            QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+            guard.start(10000);
+            EXPECT_EQ(QApplication::exec(), 1);
+        }
+        EXPECT_EQ(program->result.outcome, StartupResult::Outcome::Ended);
+        EXPECT_EQ(program->result.exitStatus, 1);
+        EXPECT_EQ(program->result.message,
+                  OneLineMessage(CService::MessageText(StartupSequence::kWindowsNotCreatedTextId)));
+        EXPECT_EQ(program->comDlgView, nullptr);
+        if (!headless) {
+            EXPECT_GE(boxes.DialogsSeen(), 1);
+        }
+    }
 }
 
 // The traffic monitor's window is made at its first show, not at the start;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 
 #include "editing/main_table.h"
 #include "link/auto_det_dlg.h"
@@ -124,22 +125,25 @@ public:
         return true;
     }
     // A start whose hidden windows cannot be made ends as it would have
-    // when they were made within it.
+    // when they were made within it: with the message and status 1, the
+    // loop ended (or, still within the start, not begun).
     void EndWithoutWindows() {
-        if (m_ending) return;
-        m_ending = true;
+        if (m_ended) return;
         m_program.context->service().ShowMessageById(StartupSequence::kWindowsNotCreatedTextId);
+        StartupResult ended;
+        ended.outcome = StartupResult::Outcome::Ended;
+        ended.exitStatus = 1;
+        ended.message = OneLineMessage(CService::MessageText(StartupSequence::kWindowsNotCreatedTextId));
+        m_ended = ended;
         QMetaObject::invokeMethod(
             qApp,
-            [&program = m_program] {
-                program.result.outcome = StartupResult::Outcome::Ended;
-                program.result.exitStatus = 1;
-                program.result.message =
-                    OneLineMessage(CService::MessageText(StartupSequence::kWindowsNotCreatedTextId));
-                QCoreApplication::exit(1);
+            [&program = m_program, ended] {
+                program.result = ended;
+                QCoreApplication::exit(ended.exitStatus);
             },
             Qt::QueuedConnection);
     }
+    const std::optional<StartupResult>& Ended() const { return m_ended; }
     std::unique_ptr<FileDialogPrompt> MakeFileDialog() override { return std::make_unique<QtFileDialogPrompt>(); }
     void ShowCommunicationsWindow() override { m_program.context->comDlg().SetVisible(true); }
     bool RunPortAutoDetection() override {
@@ -177,7 +181,7 @@ private:
     bool m_failViews;
     GatewayLink* m_gatewayLink = nullptr;
     bool m_viewsMade = false;
-    bool m_ending = false;
+    std::optional<StartupResult> m_ended;
 };
 
 // The document template's new file: the site document, then the main frame
@@ -243,6 +247,9 @@ std::unique_ptr<TarvProgram> RunTarvStartup(ContextOptions options, StartupOptio
     program->windows = std::make_unique<QtStartupWindows>(*program, steps.searchPorts, steps.hiddenWindowsFail);
     program->startup = std::make_unique<StartupSequence>(*program->context, *program->windows, std::move(environment));
     program->result = program->startup->InitInstance();
+    // A box of the start ran the loop, and the hidden windows failed in it.
+    if (program->result.outcome == StartupResult::Outcome::Running && program->windows->Ended())
+        program->result = *program->windows->Ended();
     return program;
 }
 
