@@ -277,14 +277,26 @@ TEST(MainWindow, TheHiddenWindowsAreMadeRightAfterTheFirstPaint) {
 
 TEST(MainWindow, AStartWhoseHiddenWindowsCannotBeMadeEndsWithItsMessage) {
     testApplication();
-    TempFolder folder;
-    BuildHome(folder);
-    ContextOptions options = OptionsIn(folder);
-    // Seen or not: a seen start's boxes run the loop within the start.
-    for (const bool headless : {true, false}) {
-        SCOPED_TRACE(headless ? "nobody sees the windows" : "the windows are seen");
+    // Seen or not; after the first paint, or within the start where the
+    // first start of a version searches the ports and needs the windows.
+    struct Case {
+        bool headless;
+        bool searchPorts;
+    };
+    for (const Case& c : {Case{true, false}, Case{false, false}, Case{true, true}, Case{false, true}}) {
+        const bool headless = c.headless;
+        SCOPED_TRACE(std::string(headless ? "nobody sees the windows" : "the windows are seen") +
+                     (c.searchPorts ? ", the ports searched" : ""));
+        TempFolder folder;  // each start is the first of its version
+        BuildHome(folder);
         DialogDriver boxes({});  // closes the notes and the message
-        auto program = RunTarvStartup(options, {.askLogin = false, .headless = headless, .hiddenWindowsFail = true});
+        auto program = RunTarvStartup(
+            OptionsIn(folder),
+            {.askLogin = false, .headless = headless, .searchPorts = c.searchPorts, .hiddenWindowsFail = true});
+        // The search fails before it touches a port, and the start ends there.
+        if (c.searchPorts) {
+            EXPECT_EQ(program->result.outcome, StartupResult::Outcome::Ended);
+        }
         if (program->result.outcome == StartupResult::Outcome::Running) {
             // Should the end never come, the loop ends with another status.
             QTimer guard;

@@ -135,8 +135,11 @@ public:
         ended.exitStatus = 1;
         ended.message = OneLineMessage(CService::MessageText(StartupSequence::kWindowsNotCreatedTextId));
         m_ended = ended;
+        // Queued on the main window, so that it goes with the program.
+        QWidget* frame = m_program.mainFrame.get();
+        if (!frame) return;
         QMetaObject::invokeMethod(
-            qApp,
+            frame,
             [&program = m_program, ended] {
                 program.result = ended;
                 QCoreApplication::exit(ended.exitStatus);
@@ -199,8 +202,6 @@ bool QtStartupWindows::CreateMainWindow() {
 }
 
 TarvProgram::TarvProgram() = default;
-
-bool TarvProgram::MakeModelessViews() { return windows && windows->MakeModelessViews(); }
 
 // The members after them go in their own order: the main window's
 // controller, the context, the presenter and the loop.

@@ -52,9 +52,6 @@ struct TarvProgram {
     std::unique_ptr<QtStartupWindows> windows;
     std::unique_ptr<StartupSequence> startup;
     StartupResult result;
-    // Makes the modeless windows now, if they are not yet; false when they
-    // cannot be made.
-    bool MakeModelessViews();
     // The runtime folder made for this start alone, if any.
     std::filesystem::path privateRuntimeFolder;
 };
