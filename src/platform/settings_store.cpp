@@ -35,13 +35,6 @@ Line parseLine(std::string raw, const std::string& current_section) {
     return line;
 }
 
-std::string fileSignature(const std::filesystem::path& file) {
-    struct stat st {};
-    if (::stat(file.c_str(), &st) != 0) return "missing";
-    return format("%llu:%llu:%lld:%lld", static_cast<unsigned long long>(st.st_dev),
-                  static_cast<unsigned long long>(st.st_ino), static_cast<long long>(st.st_size),
-                  static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec);
-}
 
 bool sectionMatches(const Line& line, std::string_view section) { return equalsIgnoringCase(line.section, section); }
 
@@ -111,8 +104,16 @@ SettingsStore::Snapshot SettingsStore::load(const std::filesystem::path& file) {
     return snapshot;
 }
 
+SettingsStore::FileSignature SettingsStore::signatureOf(const std::filesystem::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return {};
+    return {true, static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+            static_cast<long long>(st.st_size),
+            static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
 const SettingsStore::Snapshot& SettingsStore::current() const {
-    std::string signature = fileSignature(file_);
+    const FileSignature signature = signatureOf(file_);
     if (!cacheValid_ || signature != cacheSignature_) {
         cache_ = load(file_);
         cacheSignature_ = signature;

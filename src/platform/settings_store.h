@@ -61,7 +61,16 @@ private:
         bool readable = true;  // false: exists but could not be read
         std::vector<Line> lines;
     };
+    // What tells a changed file: asked at every read, so kept cheap to
+    // compare.
+    struct FileSignature {
+        bool exists = false;
+        unsigned long long device = 0, inode = 0;
+        long long size = 0, modified_ns = 0;
+        bool operator==(const FileSignature&) const = default;
+    };
 
+    static FileSignature signatureOf(const std::filesystem::path& file);
     const Snapshot& current() const;
     static Snapshot load(const std::filesystem::path& file);
     template <typename Change>
@@ -70,7 +79,7 @@ private:
     std::filesystem::path file_;
     mutable Snapshot cache_;
     mutable bool cacheValid_ = false;
-    mutable std::string cacheSignature_;
+    mutable FileSignature cacheSignature_;
 };
 
 }  // namespace platform

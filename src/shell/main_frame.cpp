@@ -114,7 +114,9 @@ long CMainFrame::StoredNumber(const char* entry, long fallback) const {
 void CMainFrame::OnInitialUpdate() {
     m_tree.OnInitialUpdate();
     m_table->OnInitialUpdate();
-    m_table->OnUpdate(CTarvView::kHintTableChanged);
+    // The grid's window filled it as it was made: it fills again only for
+    // another table, not for the same one.
+    m_table->OnDraw();
     if (const CTarvDoc* document = m_app.GetDocument())
         if (const CTableDef* table = document->GetTable(document->GetCurrentTableIndex()))
             SetStatusText(table->GetName());

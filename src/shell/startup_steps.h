@@ -37,8 +37,9 @@ public:
     virtual bool CreateMainWindow() = 0;
     virtual void ShowMainWindow() = 0;
     virtual void TrimMenus(const MenuTrim& trim) = 0;
-    // The views of the modeless windows, hidden (the communications window,
-    // the progress window, ...). False ends the start.
+    // The modeless windows, hidden (the communications window, the progress
+    // window, ...); their views may wait for the main window's first paint.
+    // False ends the start.
     virtual bool CreateModelessWindows() = 0;
     virtual void ShowCommunicationsWindow() = 0;
     // Brings the main window, or its open dialog, to the front (another

@@ -6,6 +6,7 @@
 #include <QWindow>
 #include <QPushButton>
 #include <QToolButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <filesystem>
@@ -72,6 +73,11 @@ private:
     std::string m_name, m_password;
     int m_level;
 };
+// The start ends after the main window's first paint, with the hidden
+// windows made.
+[[nodiscard]] bool RunUntilTheStartIsDone(TarvProgram& program) {
+    return program.loop.runUntil([&program] { return program.comDlgView != nullptr; }, 5000);
+}
 }  // namespace
 
 TEST(MainWindow, OpensWithTheApplicationAndSiteTitle) {
@@ -201,8 +207,8 @@ TEST(MainWindow, EveryLoginReloadsTheSiteTablesFromTheMemoryImage) {
     EXPECT_EQ(table->GetValue(0, column), from_image);
 }
 
-// The start-up makes the batch manager hidden and installs it as the
-// recorder; its Exit ends recording and gives a fresh untitled site.
+// The start-up makes the batch manager hidden (after the first paint) and
+// installs it as the recorder; its Exit ends recording and gives a fresh untitled site.
 TEST(MainWindow, TheBatchManagerIsMadeHiddenAndItsExitEndsRecording) {
     testApplication();
     TempFolder folder;
@@ -213,6 +219,7 @@ TEST(MainWindow, TheBatchManagerIsMadeHiddenAndItsExitEndsRecording) {
     ASSERT_NE(program, nullptr);
     CTarvApp& app = theApp();
     ASSERT_NE(app.m_siteHooks.batchRecorder, nullptr);
+    ASSERT_TRUE(RunUntilTheStartIsDone(*program));
     QWidget* window = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (widget->objectName() == "CBatchManagerDlgView") window = widget;
@@ -231,6 +238,82 @@ TEST(MainWindow, TheBatchManagerIsMadeHiddenAndItsExitEndsRecording) {
     EXPECT_EQ(app.commandBusyMask & CPanel::kBatchRecording, 0u);
     EXPECT_FALSE(document->IsModified());
     EXPECT_EQ(document->GetTitle(), CTarvDoc::kUntitled);
+}
+
+// The hidden windows (communications, progress, gateway status, batch
+// manager) wait for the main window's first paint, so that the window shows
+// sooner; once it has painted they are all there and still hidden. A start
+// that cannot make them ends with "Failed to create communnications
+// dialog." and status 1, as it did when they were made within it.
+TEST(MainWindow, TheHiddenWindowsAreMadeRightAfterTheFirstPaint) {
+    testApplication();
+    TempFolder folder;
+    BuildHome(folder);
+    ContextOptions options = OptionsIn(folder);
+    // Nobody sees the windows: no box runs a loop within the start.
+    auto program = StartTarv(options, {.askLogin = false, .headless = true});
+    ASSERT_NE(program, nullptr);
+    EXPECT_TRUE(program->mainFrame->isVisible());
+    EXPECT_EQ(program->comDlgView, nullptr);
+    ASSERT_NE(theApp().m_siteHooks.batchRecorder, nullptr);  // it records from the start
+    const auto batch_manager = [] {
+        QWidget* found = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == "CBatchManagerDlgView") found = widget;
+        return found;
+    };
+    EXPECT_EQ(batch_manager(), nullptr);
+
+    ASSERT_TRUE(RunUntilTheStartIsDone(*program));
+    ASSERT_NE(program->progressDlgView, nullptr);
+    ASSERT_NE(program->gatewayStatusView, nullptr);
+    ASSERT_NE(batch_manager(), nullptr);
+    for (QWidget* window : std::initializer_list<QWidget*>{program->comDlgView.get(), program->progressDlgView.get(),
+                                                            program->gatewayStatusView.get(), batch_manager()})
+        EXPECT_FALSE(window->isVisible()) << window->objectName().toStdString();
+    EXPECT_EQ(program->result.outcome, StartupResult::Outcome::Running);
+    SaveScreenshot(*program->mainFrame, "main_window_after_the_start");
+}
+
+TEST(MainWindow, AStartWhoseHiddenWindowsCannotBeMadeEndsWithItsMessage) {
+    testApplication();
+    // Seen or not; after the first paint, or within the start where the
+    // first start of a version searches the ports and needs the windows.
+    struct Case {
+        bool headless;
+        bool searchPorts;
+    };
+    for (const Case& c : {Case{true, false}, Case{false, false}, Case{true, true}, Case{false, true}}) {
+        const bool headless = c.headless;
+        SCOPED_TRACE(std::string(headless ? "nobody sees the windows" : "the windows are seen") +
+                     (c.searchPorts ? ", the ports searched" : ""));
+        TempFolder folder;  // each start is the first of its version
+        BuildHome(folder);
+        DialogDriver boxes({});  // closes the notes and the message
+        auto program = RunTarvStartup(
+            OptionsIn(folder),
+            {.askLogin = false, .headless = headless, .searchPorts = c.searchPorts, .hiddenWindowsFail = true});
+        // The search fails before it touches a port, and the start ends there.
+        if (c.searchPorts) {
+            EXPECT_EQ(program->result.outcome, StartupResult::Outcome::Ended);
+        }
+        if (program->result.outcome == StartupResult::Outcome::Running) {
+            // Should the end never come, the loop ends with another status.
+            QTimer guard;
+            guard.setSingleShot(true);
+            QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+            guard.start(10000);
+            EXPECT_EQ(QApplication::exec(), 1);
+        }
+        EXPECT_EQ(program->result.outcome, StartupResult::Outcome::Ended);
+        EXPECT_EQ(program->result.exitStatus, 1);
+        EXPECT_EQ(program->result.message,
+                  OneLineMessage(CService::MessageText(StartupSequence::kWindowsNotCreatedTextId)));
+        EXPECT_EQ(program->comDlgView, nullptr);
+        if (!headless) {
+            EXPECT_GE(boxes.DialogsSeen(), 1);
+        }
+    }
 }
 
 // The traffic monitor's window is made at its first show, not at the start;

@@ -17,10 +17,14 @@ BatchManagerWindow::BatchManagerWindow(AppContext& context, SitesWindowServices 
       m_sites(std::move(sites)),
       m_frame(frame),
       m_controller(context.services(), [&context] { return context.app().m_pSQLConnection; }, *this) {
-    m_view = std::make_unique<CBatchManagerDlgView>(m_controller, context.services().texts, frame);
+    context.app().m_siteHooks.batchRecorder = &m_controller;
+}
+
+void BatchManagerWindow::MakeView() {
+    if (m_view) return;
+    m_view = std::make_unique<CBatchManagerDlgView>(m_controller, m_context.services().texts, m_frame);
     // A window of its own, centred on the main window when it shows.
     m_view->setWindowFlag(Qt::Window);
-    context.app().m_siteHooks.batchRecorder = &m_controller;
 }
 
 BatchManagerWindow::~BatchManagerWindow() {
@@ -28,6 +32,7 @@ BatchManagerWindow::~BatchManagerWindow() {
 }
 
 void BatchManagerWindow::Show(bool start) {
+    MakeView();
     if (start) {
         if (m_frame) m_view->move(m_frame->geometry().center() - m_view->rect().center());
         m_controller.Open();
@@ -44,6 +49,7 @@ std::string BatchManagerWindow::DocumentModelName() const {
 }
 
 std::optional<std::vector<std::string>> BatchManagerWindow::ChooseSites(const std::vector<std::string>& models) {
+    MakeView();
     CClientsDlg dialog(m_sites.sites());
     dialog.m_editingMode = false;
     dialog.Store().m_modelNames = models.empty() ? nullptr : &models;

@@ -1,6 +1,7 @@
 #pragma once
 // The program's one batch manager: its controller, installed as the panel
-// session's batch recorder, and its window, made hidden at start-up. It
+// session's batch recorder at start-up, and its window, made hidden right
+// after the main window's first paint (or when it is first needed). It
 // answers the manager's questions with the program's objects: the open
 // site's model, the Sites dialog as a chooser, the sites store, the
 // operator, and the end of recording.
@@ -23,6 +24,8 @@ public:
 
     // start: a new, empty batch; else the window only shows again.
     void Show(bool start);
+    // Makes the hidden window, once.
+    void MakeView();
     CBatchManagerDlg& Controller() { return m_controller; }
 
     std::string DocumentModelName() const override;

@@ -472,6 +472,10 @@ void CMainFrameView::CreateBatchManager(AppContext& context) {
     m_batchManager = std::make_unique<BatchManagerWindow>(context, SitesServices(), this);
 }
 
+void CMainFrameView::MakeBatchManagerView() {
+    if (m_batchManager) m_batchManager->MakeView();
+}
+
 bool CMainFrameView::ShowBatchManager(bool start) {
     if (!m_batchManager) return false;
     m_batchManager->Show(start);

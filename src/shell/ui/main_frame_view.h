@@ -100,6 +100,8 @@ public:
     bool ShowBatchManager(bool start) override;
     // The batch manager's hidden window (start-up), recording through it.
     void CreateBatchManager(AppContext& context);
+    // Its window, hidden: made once, after the main window's first paint.
+    void MakeBatchManagerView();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

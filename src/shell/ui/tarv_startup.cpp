@@ -9,6 +9,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <optional>
 
 #include "editing/main_table.h"
 #include "link/auto_det_dlg.h"
@@ -18,10 +20,12 @@
 #include "link/progress_dlg.h"
 #include "link/ui/gateway_windows.h"
 #include "model/multi_lang.h"
+#include "model/service.h"
 #include "model/tarv_app.h"
 #include "model/tarv_doc.h"
 #include "model/ui/qt_text.h"
 #include "panel/panel.h"
+#include "shell/ui/after_first_paint.h"
 #include "shell/ui/doc_manager_dialog.h"
 #include "shell/ui/operator_dialogs.h"
 #include "shell/user.h"
@@ -51,7 +55,8 @@ public:
 // The start-up's windows: the main frame and the modeless windows.
 class QtStartupWindows : public StartupWindows {
 public:
-    QtStartupWindows(TarvProgram& program, bool search_ports) : m_program(program), m_searchPorts(search_ports) {}
+    QtStartupWindows(TarvProgram& program, bool search_ports, bool fail_views)
+        : m_program(program), m_searchPorts(search_ports), m_failViews(fail_views) {}
 
     bool CreateMainWindow() override;
     void ShowMainWindow() override {
@@ -76,12 +81,15 @@ public:
             if (QAction* action = FindCommand(*frame, StartupSequence::kNewSiteCommand))
                 action->setText(ToQString(NewSiteMenuText(ToStdString(action->text()))));
     }
+    // What the link and the panel session reach now (the traffic monitor's
+    // hook, the link's dialogs, the gateway link, the batch manager's
+    // controller); the windows themselves, hidden, right after the main
+    // window's first paint, or sooner where a step needs them.
     bool CreateModelessWindows() override {
         AppContext& context = *m_program.context;
         const Texts& texts = context.multiLang();
         QWidget* frame = m_program.mainFrame.get();
-        m_program.comDlgView = std::make_unique<CComDlgView>(context.comDlg(), texts, frame);
-        m_program.progressDlgView = std::make_unique<CProgressDlgView>(context.progressDlg(), texts, frame);
+        if (!frame) return false;
         // The traffic monitor's window is made when it is first shown: few
         // operators open it, and making it is a share of the start.
         if (CDbgCommMonitor* monitor = context.app().theCommMonitor)
@@ -91,16 +99,70 @@ public:
             });
         m_program.linkDialogWindows = std::make_unique<QtLinkDialogWindows>(texts, frame);
         context.comDlg().SetDialogWindows(m_program.linkDialogWindows.get());
-        m_program.gatewayStatusView = InstallGatewayWindows(InstallGatewayLink(context), texts, frame);
-        if (m_program.mainFrame) m_program.mainFrame->CreateBatchManager(context);
+        m_gatewayLink = &InstallGatewayLink(context);
+        m_program.mainFrame->CreateBatchManager(context);
+        RunAfterFirstPaint(*frame, [this] {
+            if (!MakeModelessViews()) EndWithoutWindows();
+        });
         return true;
     }
+    // The hidden windows' views, once; false when they cannot be made.
+    bool MakeModelessViews() {
+        if (m_viewsMade) return true;
+        AppContext& context = *m_program.context;
+        const Texts& texts = context.multiLang();
+        QWidget* frame = m_program.mainFrame.get();
+        if (!frame || !m_gatewayLink || m_failViews) return false;
+        try {
+            m_program.comDlgView = std::make_unique<CComDlgView>(context.comDlg(), texts, frame);
+            m_program.progressDlgView = std::make_unique<CProgressDlgView>(context.progressDlg(), texts, frame);
+            m_program.gatewayStatusView = InstallGatewayWindows(*m_gatewayLink, texts, frame);
+            m_program.mainFrame->MakeBatchManagerView();
+        } catch (const std::exception&) {
+            return false;
+        }
+        m_viewsMade = true;
+        return true;
+    }
+    // A start whose hidden windows cannot be made ends as it would have
+    // when they were made within it: with the message and status 1, the
+    // loop ended (or, still within the start, not begun).
+    void EndWithoutWindows() {
+        if (m_ended) return;
+        m_program.context->service().ShowMessageById(StartupSequence::kWindowsNotCreatedTextId);
+        StartupResult ended;
+        ended.outcome = StartupResult::Outcome::Ended;
+        ended.exitStatus = 1;
+        ended.message = OneLineMessage(CService::MessageText(StartupSequence::kWindowsNotCreatedTextId));
+        m_ended = ended;
+        // Queued on the main window, so that it goes with the program.
+        QWidget* frame = m_program.mainFrame.get();
+        if (!frame) return;
+        QMetaObject::invokeMethod(
+            frame,
+            [&program = m_program, ended] {
+                program.result = ended;
+                QCoreApplication::exit(ended.exitStatus);
+            },
+            Qt::QueuedConnection);
+    }
+    const std::optional<StartupResult>& Ended() const { return m_ended; }
     std::unique_ptr<FileDialogPrompt> MakeFileDialog() override { return std::make_unique<QtFileDialogPrompt>(); }
     void ShowCommunicationsWindow() override { m_program.context->comDlg().SetVisible(true); }
     bool RunPortAutoDetection() override {
-        return m_searchPorts && m_program.context->comDlg().RunAutoDetection() == CAutoDetDlg::IdOk;
+        if (!m_searchPorts) return false;
+        if (!MakeModelessViews()) {
+            EndWithoutWindows();
+            return false;
+        }
+        return m_program.context->comDlg().RunAutoDetection() == CAutoDetDlg::IdOk;
     }
     bool RunCommandLineDownload(const std::string& task_source, std::string& reason) override {
+        if (!MakeModelessViews()) {
+            EndWithoutWindows();
+            reason = "the program's windows could not be made";
+            return false;
+        }
         const AdmRunOutcome outcome =
             RunAutomaticDownload(nullptr, *m_program.context, CADM::TaskFile, task_source);
         reason = outcome.reason;
@@ -119,6 +181,10 @@ public:
 private:
     TarvProgram& m_program;
     bool m_searchPorts;
+    bool m_failViews;
+    GatewayLink* m_gatewayLink = nullptr;
+    bool m_viewsMade = false;
+    std::optional<StartupResult> m_ended;
 };
 
 // The document template's new file: the site document, then the main frame
@@ -179,9 +245,12 @@ std::unique_ptr<TarvProgram> RunTarvStartup(ContextOptions options, StartupOptio
         if (::mkdtemp(pattern.data())) program->privateRuntimeFolder = pattern;
         environment.runtimeFolder = program->privateRuntimeFolder;
     }
-    program->windows = std::make_unique<QtStartupWindows>(*program, steps.searchPorts);
+    program->windows = std::make_unique<QtStartupWindows>(*program, steps.searchPorts, steps.hiddenWindowsFail);
     program->startup = std::make_unique<StartupSequence>(*program->context, *program->windows, std::move(environment));
     program->result = program->startup->InitInstance();
+    // A box of the start ran the loop, and the hidden windows failed in it.
+    if (program->result.outcome == StartupResult::Outcome::Running && program->windows->Ended())
+        program->result = *program->windows->Ended();
     return program;
 }
 

@@ -36,7 +36,9 @@ struct TarvProgram {
     std::unique_ptr<AppContext> context;
     std::unique_ptr<CMainFrame> frame;  // the main window's controller
     std::unique_ptr<CMainFrameView> mainFrame;
-    // The modeless windows, over the main window; they go before it.
+    // The modeless windows, over the main window; they go before it. Made
+    // hidden right after the main window's first paint, or sooner by a step
+    // of the start that needs them.
     std::unique_ptr<CComDlgView> comDlgView;
     std::unique_ptr<CProgressDlgView> progressDlgView;
     std::unique_ptr<CDbgCommMonitorView> commMonitorView;  // made at the monitor's first show
@@ -74,6 +76,9 @@ struct StartupOptions {
     // a version, or "AutoSearchPort"); main() allows it where somebody sees
     // the windows. Tests leave the machine's ports alone.
     bool searchPorts = false;
+    // Tests: the modeless windows cannot be made (as when the system has no
+    // room left for them).
+    bool hiddenWindowsFail = false;
 };
 
 // Runs the start-up and returns the program; its result tells whether it

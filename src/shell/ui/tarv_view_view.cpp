@@ -49,12 +49,19 @@ void CTarvViewView::Refresh() {
         QTreeWidgetItem* parent = ItemAt(item.parent);
         auto* shown = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
         shown->setText(0, ToQString(item.text));
-        shown->setIcon(0, TableIcon(item.image, item.selectedImage));
+        shown->setIcon(0, IconOf(item.image, item.selectedImage));
         shown->setData(0, kItemRole, static_cast<int>(i));
         m_items.push_back(shown);
     }
     tree->expandAll();
     RefreshSelection();
+}
+
+const QIcon& CTarvViewView::IconOf(int image, int selected_image) {
+    const auto key = std::make_pair(image, selected_image);
+    auto found = m_icons.find(key);
+    if (found == m_icons.end()) found = m_icons.emplace(key, TableIcon(image, selected_image)).first;
+    return found->second;
 }
 
 void CTarvViewView::RefreshSelection() {

@@ -3,9 +3,13 @@
 // and selection that CTarvView keeps, and hands the operator's choice of
 // an item to it. The main window puts it in the left pane.
 
+#include <QIcon>
 #include <QWidget>
 
+#include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/signal.h"
 
@@ -32,9 +36,13 @@ public:
     QTreeWidgetItem* ItemAt(int item) const;
 
 private:
+    // Many items share an icon: each pair of images is drawn once.
+    const QIcon& IconOf(int image, int selected_image);
+
     CTarvView& m_controller;
     std::unique_ptr<Ui::CTarvViewView> m_ui;
     std::vector<QTreeWidgetItem*> m_items;
+    std::map<std::pair<int, int>, QIcon> m_icons;
     platform::Connection m_itemsChanged;
     platform::Connection m_selectionChanged;
 };
