@@ -213,6 +213,24 @@ TEST_P(OdbcLayer, EachRunStoresItsOwnValuesWhateverTheRunBeforeGave) {
     EXPECT_FALSE(rows->failed());
 }
 
+// The statements execute() keeps: a text that comes again, one that failed
+// (kept no more), and more texts than are kept at once.
+TEST_P(OdbcLayer, KeptStatementsRunAgainAfterAFailureAndAfterManyOthers) {
+    ASSERT_TRUE(link.execute("CREATE TABLE " + q("U") + " (" + q("A") + " INTEGER PRIMARY KEY)"));
+    const std::string insert = "INSERT INTO " + q("U") + " VALUES (?)";
+    const std::string count = "SELECT COUNT(*) FROM " + q("U");
+    ASSERT_TRUE(link.execute(insert, {1}));
+    EXPECT_FALSE(link.execute(insert, {1}));  // the same key twice
+    ASSERT_TRUE(link.execute(insert, {2})) << link.diagnostics().front().message;
+    ASSERT_TRUE(link.execute(count));
+    ASSERT_TRUE(link.execute(insert, {3}));
+    for (int i = 0; i < 40; ++i) ASSERT_TRUE(link.execute("SELECT " + std::to_string(i) + " + ?", {i}));
+    ASSERT_TRUE(link.execute(insert, {4}));
+    std::int64_t affected = -1;
+    ASSERT_TRUE(link.execute("DELETE FROM " + q("U") + " WHERE " + q("A") + " > ?", {0}, &affected));
+    EXPECT_EQ(affected, 4);
+}
+
 TEST_P(OdbcLayer, TransactionsCommitOrDiscardTogether) {
     ASSERT_TRUE(link.execute("CREATE TABLE " + q("T") + " (" + q("A") + " INTEGER)"));
     ASSERT_TRUE(link.supportsTransactions());
