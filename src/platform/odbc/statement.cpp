@@ -125,7 +125,7 @@ void Statement::watchRow(Reads&& reads) {
         inWatchedRow_ = true;
         reads();
         inWatchedRow_ = false;
-        return SQL_SUCCESS;
+        return failed_ && !had_failed ? SQL_ERROR : SQL_SUCCESS;
     });
     // A read the time-out ended fails as a timed-out call does.
     if (timed_out && failed_ && !had_failed) diagnostics_.assign(1, timeoutDiagnostic(connection_->statementTimeout));
