@@ -47,8 +47,7 @@ public:
     static std::int64_t resolution_ns() { return kResolution_ns; }
 
     // Marks the start of one call, which began at started_ns (now_ns());
-    // the steps are due this long after it. One call at a time, always
-    // from the same thread.
+    // the steps are due this long after it. One call at a time.
     void start(std::int64_t started_ns, std::chrono::milliseconds interrupt_after, std::chrono::milliseconds cut_after);
     // Marks its end; true when a step acted on it.
     bool finish();
@@ -66,17 +65,17 @@ private:
 
     Action interrupt_;
     Action cut_;
-    // The count of starts and finishes: odd while a call is under way (the
-    // calling thread alone moves it on), with kClaimed once a step acts.
+    // The count of starts and finishes: odd while a call is under way (only
+    // start() and finish() move it on), with kClaimed once a step acts.
     std::atomic<std::uint64_t> call_{0};
-    std::uint64_t calls_ = 0;  // call_ without the mark, kept by the calling thread
+    std::uint64_t calls_ = 0;  // call_ without the mark, kept by start() and finish()
     std::atomic<std::int64_t> interruptAt_ns_{0};
     std::atomic<std::int64_t> cutAt_ns_{0};
     // The last calls each step acted on.
     std::atomic<std::uint64_t> interrupted_{0};
     std::atomic<std::uint64_t> cutDone_{0};
     std::atomic<bool> threadStarted_{false};
-    // The shortest step delay given so far, as the calling thread knows it.
+    // The shortest step delay given so far, as start() knows it.
     std::int64_t shortestSeen_ns_ = INT64_MAX;
 
     // The thread holds the mutex except while it sleeps, so finish() waits
