@@ -90,6 +90,12 @@ private:
     std::string schema_;
 };
 
+// Each side's table. The names are of one length: the SQLite driver reads a
+// statement's text anew at every run, so a longer name costs its side more.
+constexpr const char* kBareTable = "bench_bare";
+constexpr const char* kLayerTable = "bench_link";
+constexpr const char* kClassesTable = "bench_cado";
+
 // The statements of one side, on a table of its own.
 struct Statements {
     explicit Statements(const std::string& table)
@@ -301,9 +307,9 @@ double RealSeconds() {
 void TakingTurns(benchmark::State& state, int server) {
     const std::string* connection = Server(state, server);
     if (!connection) return;
-    BareSide bare(*connection, "bench_bare");
-    LayerSide layer(*connection, "bench_layer");
-    ClassesSide classes(*connection, "bench_classes");
+    BareSide bare(*connection, kBareTable);
+    LayerSide layer(*connection, kLayerTable);
+    ClassesSide classes(*connection, kClassesTable);
     if (!bare.ok() || !layer.ok() || !classes.ok()) {
         state.SkipWithError("the database cannot be opened");
         return;
@@ -347,12 +353,12 @@ const bool registered = [] {
         const std::string label = labels[server];
         benchmark::RegisterBenchmark(("TakingTurns/" + label).c_str(), TakingTurns, server)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("BareOdbc/" + label).c_str(), Alone<BareSide>, server, "bench_bare")
+        benchmark::RegisterBenchmark(("BareOdbc/" + label).c_str(), Alone<BareSide>, server, kBareTable)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("ThroughLayer/" + label).c_str(), Alone<LayerSide>, server, "bench_layer")
+        benchmark::RegisterBenchmark(("ThroughLayer/" + label).c_str(), Alone<LayerSide>, server, kLayerTable)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("ThroughConnectionClasses/" + label).c_str(), Alone<ClassesSide>, server,
-                                     "bench_classes")
+                                     kClassesTable)
             ->Unit(benchmark::kMillisecond);
         bench::Goal layer =
             bench::SpeedAgainst(label + ": the layer alone", "ThroughLayer/" + label, "BareOdbc/" + label, 0.95);

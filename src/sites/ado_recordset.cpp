@@ -42,6 +42,7 @@ bool CADORecordset::Open(const std::shared_ptr<odbc::Connection>& connection, co
         Close();
         return false;
     }
+    m_rows = width == 0 ? 0 : m_cells.size() / width;
     m_open = true;
     return true;
 }
@@ -62,6 +63,7 @@ void CADORecordset::Close() {
     ++m_generation;
     m_open = false;
     m_current = 0;
+    m_rows = 0;
     m_cells.clear();
     if (m_cells.capacity() > SpareCells().capacity() && m_cells.capacity() <= kLargestSpareCells)
         m_cells.swap(SpareCells());
@@ -72,9 +74,4 @@ int CADORecordset::ColumnIndex(const std::string& name) const {
     for (std::size_t i = 0; i < m_columns.size(); ++i)
         if (platform::equalsIgnoringCase(m_columns[i].name, name)) return static_cast<int>(i);
     return -1;
-}
-
-const odbc::Value* CADORecordset::Cell(int column) const {
-    if (IsEOF() || column < 0 || static_cast<std::size_t>(column) >= m_columns.size()) return nullptr;
-    return &m_cells[m_current * m_columns.size() + static_cast<std::size_t>(column)];
 }

@@ -31,8 +31,8 @@ public:
     void Close();
 
     bool IsOpen() const { return m_open; }
-    bool IsEOF() const { return !m_open || m_current >= RowCount(); }
-    std::size_t RowCount() const { return m_columns.empty() ? 0 : m_cells.size() / m_columns.size(); }
+    bool IsEOF() const { return !m_open || m_current >= m_rows; }
+    std::size_t RowCount() const { return m_rows; }
     const std::vector<odbc::ColumnInfo>& Columns() const { return m_columns; }
     // The first column of that name, ignoring case; -1 when none.
     int ColumnIndex(const std::string& name) const;
@@ -40,12 +40,16 @@ public:
     // while it does not change.
     std::uint64_t Generation() const { return m_generation; }
     // The cell of the current row; null when there is no current row.
-    const odbc::Value* Cell(int column) const;
+    const odbc::Value* Cell(int column) const {
+        if (IsEOF() || column < 0 || static_cast<std::size_t>(column) >= m_columns.size()) return nullptr;
+        return &m_cells[m_current * m_columns.size() + static_cast<std::size_t>(column)];
+    }
     const odbc::Diagnostics& Diagnostics() const { return m_diagnostics; }
 
 private:
     std::vector<odbc::ColumnInfo> m_columns;
     std::vector<odbc::Value> m_cells;  // row after row
+    std::size_t m_rows = 0;            // kept apart: every step and every cell asks
     std::size_t m_current = 0;
     odbc::Diagnostics m_diagnostics;
     bool m_open = false;

@@ -11,7 +11,8 @@
 class CADOValue {
 public:
     CADOValue() = default;  // missing
-    explicit CADOValue(odbc::Value value) : m_value(std::move(value)), m_missing(false) {}
+    explicit CADOValue(const odbc::Value& value) : m_value(value), m_missing(false) {}
+    explicit CADOValue(odbc::Value&& value) : m_value(std::move(value)), m_missing(false) {}
 
     static CADOValue Missing() { return CADOValue(); }
 

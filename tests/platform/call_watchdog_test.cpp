@@ -64,6 +64,21 @@ TEST(CallWatchdog, ACallThatOutlivesItsTimeoutIsInterruptedThenCut) {
     EXPECT_GE(std::chrono::steady_clock::now() - started, 650ms);
 }
 
+// Nothing wakes the thread when a call starts with delays it knows: it
+// looks again on its own, soon enough for a call that starts at any moment
+// of its quiet spell.
+TEST(CallWatchdog, ACallStartedDuringAQuietSpellIsCaughtWhileItRuns) {
+    Steps steps;
+    EXPECT_FALSE(steps.call(0ms, 40ms, 5000ms));
+    for (int pause_ms : {0, 15, 55, 130}) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
+        EXPECT_TRUE(steps.call(200ms, 40ms, 5000ms)) << "after a pause of " << pause_ms << " ms";
+    }
+    EXPECT_EQ(steps.interrupts, 4);
+    EXPECT_EQ(steps.cuts, 0);
+    EXPECT_EQ(steps.outsideACall, 0);
+}
+
 // Calls that end around their deadlines: a step either acts on the call
 // while it runs (and finish() says so) or not at all.
 TEST(CallWatchdog, NoStepRunsForACallThatHasEnded) {

@@ -166,6 +166,71 @@ TEST_P(OdbcLayer, APreparedStatementRunsAgainAndAgain) {
     EXPECT_EQ(affected, 1);
 }
 
+// One statement run again and again while each marker's value changes
+// its kind, its length or only its content: every run stores its own
+// values, never one left in a buffer by the run before.
+TEST_P(OdbcLayer, EachRunStoresItsOwnValuesWhateverTheRunBeforeGave) {
+    ASSERT_TRUE(link.execute("CREATE TABLE " + q("T") + " (" + q("K") + " INTEGER, " + q("S") + " VARCHAR(2000), " +
+                             q("At") + " TIMESTAMP, " + q("R") + " DOUBLE PRECISION)"));
+    const std::string insert = "INSERT INTO " + q("T") + " VALUES (?, ?, ?, ?)";
+    const odbc::DateTime first{2024, 3, 5, 7, 8, 9}, second{2025, 12, 31, 23, 59, 58};
+    const std::string long_text(1500, 'x'), longer_text(1800, 'z');
+    const odbc::Value null = odbc::Value::null();
+    struct Run {
+        odbc::Value text, at, real;
+    };
+    const Run runs[] = {
+        {"one", first, 0.5},
+        {"two", second, 1.5},               // same lengths, new contents
+        {long_text, null, null},            // a longer text, no date, no number
+        {"", first, 2.5},                   // shorter again
+        {null, odbc::DateTime{}, -1.0},     // no text; the all-zero date is none
+        {42, second, 3},                    // a number into the text, an integer into the real
+        {longer_text, first, null},         // a text that outgrows the buffer
+        {"u", null, 4.25},
+    };
+    for (std::size_t k = 0; k < std::size(runs); ++k)
+        ASSERT_TRUE(link.execute(insert, {static_cast<int>(k), runs[k].text, runs[k].at, runs[k].real}))
+            << k << ": " << link.diagnostics().front().message;
+
+    auto rows = link.prepare("SELECT " + q("S") + ", " + q("At") + ", " + q("R") + " FROM " + q("T") + " ORDER BY " +
+                             q("K"));
+    ASSERT_TRUE(rows && rows->execute());
+    for (std::size_t k = 0; k < std::size(runs); ++k) {
+        ASSERT_TRUE(rows->fetch()) << k;
+        std::vector<odbc::Value> row;
+        rows->readRow(row);
+        const Run& run = runs[k];
+        EXPECT_EQ(row[0].isNull(), run.text.isNull()) << k;
+        EXPECT_EQ(row[0].toText(), run.text.toText()) << k;
+        const bool no_date = run.at.isNull() || run.at.toDateTime().isZero();
+        EXPECT_EQ(row[1].isNull(), no_date) << k;
+        EXPECT_EQ(row[1].toDateTime(), run.at.toDateTime()) << k;
+        EXPECT_EQ(row[2].isNull(), run.real.isNull()) << k;
+        EXPECT_DOUBLE_EQ(row[2].toReal(), run.real.toReal()) << k;
+    }
+    EXPECT_FALSE(rows->fetch());
+    EXPECT_FALSE(rows->failed());
+}
+
+// The statements execute() keeps: a text that comes again, one that failed
+// (kept no more), and more texts than are kept at once.
+TEST_P(OdbcLayer, KeptStatementsRunAgainAfterAFailureAndAfterManyOthers) {
+    ASSERT_TRUE(link.execute("CREATE TABLE " + q("U") + " (" + q("A") + " INTEGER PRIMARY KEY)"));
+    const std::string insert = "INSERT INTO " + q("U") + " VALUES (?)";
+    const std::string count = "SELECT COUNT(*) FROM " + q("U");
+    ASSERT_TRUE(link.execute(insert, {1}));
+    EXPECT_FALSE(link.execute(insert, {1}));  // the same key twice
+    ASSERT_TRUE(link.execute(insert, {2})) << link.diagnostics().front().message;
+    ASSERT_TRUE(link.execute(count));
+    ASSERT_TRUE(link.execute(insert, {3}));
+    for (int i = 0; i < 40; ++i) ASSERT_TRUE(link.execute("SELECT " + std::to_string(i) + " + ?", {i}));
+    ASSERT_TRUE(link.execute(insert, {4}));
+    std::int64_t affected = -1;
+    ASSERT_TRUE(link.execute("DELETE FROM " + q("U") + " WHERE " + q("A") + " > ?", {0}, &affected));
+    EXPECT_EQ(affected, 4);
+}
+
 TEST_P(OdbcLayer, TransactionsCommitOrDiscardTogether) {
     ASSERT_TRUE(link.execute("CREATE TABLE " + q("T") + " (" + q("A") + " INTEGER)"));
     ASSERT_TRUE(link.supportsTransactions());

@@ -51,49 +51,55 @@ void CallWatchdog::start(std::int64_t started_ns, std::chrono::milliseconds inte
                          std::chrono::milliseconds cut_after) {
     // The clock may lag a tick behind: a step is due a tick later, never early.
     const std::int64_t late = resolution_ns();
-    const std::int64_t interrupt_at = started_ns + late + interrupt_after.count() * 1'000'000;
-    const std::int64_t cut_at = started_ns + late + cut_after.count() * 1'000'000;
-    interruptAt_ns_.store(interrupt_at, std::memory_order_relaxed);
-    cutAt_ns_.store(cut_at, std::memory_order_relaxed);
-    call_.fetch_add(1);  // odd: under way; the deadlines go with it
+    const std::int64_t interrupt_ns = interrupt_after.count() * 1'000'000;
+    const std::int64_t cut_ns = cut_after.count() * 1'000'000;
+    interruptAt_ns_.store(started_ns + late + interrupt_ns, std::memory_order_relaxed);
+    cutAt_ns_.store(started_ns + late + cut_ns, std::memory_order_relaxed);
+    ++calls_;  // odd: under way; the deadlines go with it
+    call_.store(calls_, std::memory_order_release);
     if (!ensureThread()) return;
-    // The thread looks again at its own time anyway; it needs waking only
-    // when this call is due earlier than that.
-    if (std::min(interrupt_at, cut_at) < wakeAt_ns_.load()) {
-        std::lock_guard lock(mutex_);
+    const std::int64_t shortest = std::min(interrupt_ns, cut_ns);
+    if (shortest < shortestSeen_ns_) {
+        // The thread may be asleep for longer than this call may run.
+        shortestSeen_ns_ = shortest;
+        {
+            std::lock_guard lock(mutex_);
+            shortest_ns_ = shortest;
+        }
         wake_.notify_one();
     }
 }
 
 bool CallWatchdog::finish() {
-    const std::uint64_t call = call_.fetch_add(1);  // even again
-    // A step at work on this call holds the mutex until it is done.
-    if (acting_.load() == call) {
-        std::lock_guard lock(mutex_);
-    }
-    return interrupted_.load() == call || cutDone_.load() == call;
+    ++calls_;  // even again
+    const std::uint64_t was = call_.exchange(calls_);
+    if ((was & kClaimed) == 0) return false;
+    // A step took the call in hand; it holds the mutex until it is done.
+    std::lock_guard lock(mutex_);
+    return true;
 }
 
 void CallWatchdog::act(std::uint64_t call, const Action& action, std::atomic<std::uint64_t>& done) {
-    // Either finish() sees acting_ and waits, or this sees the call ended.
-    acting_.store(call);
-    if (call_.load() == call) {
-        done.store(call);
-        if (action) action();
-    }
-    acting_.store(0);
+    // The step claims the call while it is under way, or finish() has ended
+    // it first: never both.
+    std::uint64_t expected = call;
+    if (!call_.compare_exchange_strong(expected, call | kClaimed) && expected != (call | kClaimed)) return;
+    done.store(call);
+    if (action) action();
 }
 
 void CallWatchdog::run() {
     std::unique_lock lock(mutex_);
     while (!stopping_) {
-        const std::uint64_t call = call_.load();
-        std::int64_t next = kNever;
+        // The clock is read before the count: a call whose start this does
+        // not see yet is due no sooner than the shortest delay from now.
+        const std::int64_t now = now_ns();
+        const std::uint64_t call = call_.load(std::memory_order_acquire) & ~kClaimed;
+        std::int64_t next = shortest_ns_ == kNever ? kNever : now + shortest_ns_;
         if (call % 2 == 1) {
-            const std::int64_t interrupt_at = interruptAt_ns_.load(std::memory_order_relaxed);
-            const std::int64_t cut_at = cutAt_ns_.load(std::memory_order_relaxed);
-            if (call_.load() != call) continue;  // its deadlines may be another call's
-            const std::int64_t now = now_ns();
+            const std::int64_t interrupt_at = interruptAt_ns_.load(std::memory_order_acquire);
+            const std::int64_t cut_at = cutAt_ns_.load(std::memory_order_acquire);
+            if ((call_.load(std::memory_order_relaxed) & ~kClaimed) != call) continue;  // another call's deadlines
             if (interrupted_.load() != call) {
                 if (now >= interrupt_at) {
                     act(call, interrupt_, interrupted_);
@@ -109,10 +115,6 @@ void CallWatchdog::run() {
                 next = std::min(next, cut_at);
             }
         }
-        // Either start() sees this and wakes the thread, or the thread sees
-        // the call that started meanwhile.
-        wakeAt_ns_.store(next);
-        if (call_.load() != call) continue;
         if (next == kNever)
             wake_.wait(lock);
         else

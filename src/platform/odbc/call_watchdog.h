@@ -5,16 +5,17 @@
 // deadline it interrupts (a driver that can stop its own statement), at the
 // second it cuts the link (a server that no longer answers at all).
 //
-// An action runs only while the call it was armed for is still under way,
-// and finish() waits for a running action to return, so an action never
-// meets a statement the program has moved on from. Actions must not block.
+// A step runs only while the call it was armed for is still under way, and
+// finish() waits for a running step to return, so a step never meets a
+// statement the program has moved on from. Steps must not block.
 //
-// Every driver call passes through start() and finish(), so they cost a
-// few atomic operations and take no lock: the thread sleeps until the
-// earliest deadline it knows, and is woken only when a call is due before
-// that (after a quiet spell, when it sleeps without a deadline). Times are
-// on the coarse monotonic clock, which is cheap to read; deadlines are set
-// one tick of it late, so a call is never ended before its time-out.
+// Every driver call passes through start() and finish(), so they take no
+// lock and cost one atomic exchange between them: start() never wakes the
+// thread. While no call is under way the thread looks again every shortest
+// time-out it was given, so a call that starts meanwhile is due no sooner
+// than it looks; it is woken only when a call brings a shorter one. Times
+// are on the coarse monotonic clock, which is cheap to read; deadlines are
+// set one tick of it late, so a call is never ended before its time-out.
 
 #include <atomic>
 #include <chrono>
@@ -53,6 +54,8 @@ public:
 
 private:
     static const std::int64_t kResolution_ns;
+    // Set in call_ by the thread when a step takes the call in hand.
+    static constexpr std::uint64_t kClaimed = std::uint64_t{1} << 63;
 
     void run();
     bool ensureThread() { return threadStarted_.load(std::memory_order_acquire) || startThread(); }
@@ -62,23 +65,25 @@ private:
 
     Action interrupt_;
     Action cut_;
-    // Odd while a call is under way; each start and finish counts it on.
+    // The count of starts and finishes: odd while a call is under way (only
+    // start() and finish() move it on), with kClaimed once a step acts.
     std::atomic<std::uint64_t> call_{0};
+    std::uint64_t calls_ = 0;  // call_ without the mark, kept by start() and finish()
     std::atomic<std::int64_t> interruptAt_ns_{0};
     std::atomic<std::int64_t> cutAt_ns_{0};
-    // The call a step is running for (0: none), and the last calls each step acted on.
-    std::atomic<std::uint64_t> acting_{0};
+    // The last calls each step acted on.
     std::atomic<std::uint64_t> interrupted_{0};
     std::atomic<std::uint64_t> cutDone_{0};
-    // When the thread looks again; max while it waits for a call.
-    std::atomic<std::int64_t> wakeAt_ns_{INT64_MAX};
     std::atomic<bool> threadStarted_{false};
+    // The shortest step delay given so far, as start() knows it.
+    std::int64_t shortestSeen_ns_ = INT64_MAX;
 
     // The thread holds the mutex except while it sleeps, so finish() waits
     // on it for a running step.
     std::mutex mutex_;
     std::condition_variable wake_;
     std::thread thread_;
+    std::int64_t shortest_ns_ = INT64_MAX;  // shortestSeen_ns_, under the mutex, for the thread
     bool threadFailed_ = false;
     bool stopping_ = false;
 };

@@ -107,6 +107,7 @@ void Connection::settleLastRun() {
 
 void Connection::forgetPrepared() {
     settleLastRun();
+    recent_ = nullptr;
     prepared_.clear();
 }
 
@@ -185,17 +186,23 @@ std::unique_ptr<Statement> Connection::prepare(std::string_view sql) {
 bool Connection::execute(std::string_view sql, const std::vector<Value>& params, std::int64_t* rows_affected) {
     if (rows_affected) *rows_affected = -1;
     ++executions_;
-    auto found = prepared_.find(sql);
     Statement* statement = nullptr;
-    if (found != prepared_.end() && found->second->usable()) {
-        statement = found->second.get();
+    if (recent_ != nullptr && recentSql_ == sql && recent_->usable()) {
+        statement = recent_;  // the same text again, as in a loop of inserts
     } else {
-        if (found != prepared_.end() && found->second.get() == lastRun_) settleLastRun();
-        auto fresh = prepare(sql);
-        if (!fresh) return false;
-        if (prepared_.size() >= kPreparedCacheSize) forgetPrepared();
-        statement = fresh.get();
-        prepared_[std::string(sql)] = std::move(fresh);
+        auto found = prepared_.find(sql);
+        if (found != prepared_.end() && found->second->usable()) {
+            statement = found->second.get();
+        } else {
+            if (found != prepared_.end() && found->second.get() == lastRun_) settleLastRun();
+            auto fresh = prepare(sql);
+            if (!fresh) return false;
+            if (prepared_.size() >= kPreparedCacheSize) forgetPrepared();
+            statement = fresh.get();
+            found = prepared_.insert_or_assign(std::string(sql), std::move(fresh)).first;
+        }
+        recent_ = statement;
+        recentSql_ = found->first;
     }
     bool ok = statement->execute(params);
     statement->closeCursor();
@@ -208,6 +215,7 @@ bool Connection::execute(std::string_view sql, const std::vector<Value>& params,
         diagnostics_ = statement->diagnostics();
         // A statement that failed may be the reason the link broke; keep
         // nothing prepared from before.
+        recent_ = nullptr;
         prepared_.erase(std::string(sql));
         return false;
     }

@@ -104,6 +104,10 @@ private:
     void forgetPrepared();
 
     std::map<std::string, std::unique_ptr<Statement>, std::less<>> prepared_;
+    // The statement execute() ran last, found without a lookup when its
+    // text comes again; recentSql_ is its key in prepared_.
+    Statement* recent_ = nullptr;
+    std::string_view recentSql_;
     Statement* lastRun_ = nullptr;  // its count not read yet
     std::int64_t lastRowsAffected_ = -1;
     std::uint64_t executions_ = 0;

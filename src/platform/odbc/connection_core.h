@@ -77,20 +77,23 @@ struct ConnectionCore {
         SQLSetStmtAttr(handle, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(driverTimeoutSeconds()), 0);
     }
 
-    // Runs one driver call under the time-out; timed_out tells whether it
-    // outlived it (or was ended for it). Every driver call comes through
-    // here: it reads only the coarse clock, which is cheap.
+    // Runs one driver call under the time-out; timed_out tells, of a call
+    // that failed, whether it outlived the time-out (or was ended for it).
+    // Every driver call comes through here: it reads only the coarse clock,
+    // which is cheap, and a call that succeeded only once.
     template <class Call>
     SQLRETURN timed(bool& timed_out, Call&& call) {
         const std::int64_t started = CallWatchdog::now_ns();
         if (watchdog) watchdog->start(started, statementTimeout, cutAfter());
         const SQLRETURN rc = call();
-        const bool acted = watchdog && watchdog->finish();
-        // Not acted on (no thread, or it had not woken yet): a call that
-        // surely outlived the time-out (by more than the clock's lag).
-        const std::int64_t elapsed_ns = CallWatchdog::now_ns() - started;
-        timed_out = acted || elapsed_ns - CallWatchdog::resolution_ns() >=
-                                 std::chrono::duration_cast<std::chrono::nanoseconds>(statementTimeout).count();
+        timed_out = watchdog && watchdog->finish();
+        // Not acted on (no thread, or it had not woken yet): a failed call
+        // that surely outlived the time-out (by more than the clock's lag).
+        if (!timed_out && !SQL_SUCCEEDED(rc)) {
+            const std::int64_t elapsed_ns = CallWatchdog::now_ns() - started;
+            timed_out = elapsed_ns - CallWatchdog::resolution_ns() >=
+                        std::chrono::duration_cast<std::chrono::nanoseconds>(statementTimeout).count();
+        }
         return rc;
     }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "platform/odbc/connection_core.h"
@@ -47,12 +48,27 @@ SQLSMALLINT length16(std::string_view s) { return static_cast<SQLSMALLINT>(std::
 
 }  // namespace
 
+// How a marker is bound. A run that would bind it just as the last one did
+// leaves the binding alone and only puts the new value in its buffer: the
+// driver reads the buffers when the statement runs, not when they are bound.
+struct Statement::Binding {
+    SQLSMALLINT cType = 0;
+    SQLSMALLINT sqlType = 0;
+    SQLULEN columnSize = 0;
+    SQLPOINTER buffer = nullptr;
+    SQLLEN bufferLength = 0;
+    bool operator==(const Binding&) const = default;
+};
+
+// The buffers of one marker. They stay in place from run to run (the
+// vector holding them grows only when more markers are given).
 struct Statement::Parameter {
     std::int64_t integer = 0;
     double real = 0.0;
     SQL_TIMESTAMP_STRUCT timestamp{};
     std::string text;
     SQLLEN indicator = 0;
+    std::optional<Binding> bound;  // none: to be bound before the next run
 };
 
 Statement::Statement(std::shared_ptr<detail::ConnectionCore> connection)
@@ -109,7 +125,7 @@ void Statement::watchRow(Reads&& reads) {
         inWatchedRow_ = true;
         reads();
         inWatchedRow_ = false;
-        return SQL_SUCCESS;
+        return failed_ && !had_failed ? SQL_ERROR : SQL_SUCCESS;
     });
     // A read the time-out ended fails as a timed-out call does.
     if (timed_out && failed_ && !had_failed) diagnostics_.assign(1, timeoutDiagnostic(connection_->statementTimeout));
@@ -164,6 +180,8 @@ bool Statement::prepare(std::string_view sql) {
     if (!usable()) return failNotOpen();
     SQLFreeStmt(core_->handle, SQL_CLOSE);
     cursorOpen_ = false;
+    // A new text is bound afresh at its first run.
+    forgetBindings();
     prepared_ =
         check(timed([&] { return SQLPrepare(core_->handle, text(sql_), static_cast<SQLINTEGER>(sql_.size())); }));
     return prepared_;
@@ -181,53 +199,45 @@ bool Statement::execute(const std::vector<Value>& params) {
         return false;
     }
     closeOpenCursor();
-    // Every marker given now is bound again below; markers bound before
-    // beyond these would keep pointing at buffers that go.
+    // Markers bound before beyond those given now would keep their old
+    // values: unbind them all.
     if (params.size() < boundParameters_) {
         SQLFreeStmt(core_->handle, SQL_RESET_PARAMS);
         boundParameters_ = 0;
+        forgetBindings();
     }
     boundParameters_ = std::max(boundParameters_, params.size());
-    // The buffers must stay where they are until the statement has run.
-    parameters_.clear();
-    parameters_.resize(params.size());
+    if (params.size() > parameters_.size()) {
+        // Growing may move the buffers the driver holds.
+        parameters_.resize(params.size());
+        forgetBindings();
+    }
     for (std::size_t i = 0; i < params.size(); ++i) {
-        Parameter& p = parameters_[i];
-        const Value& value = params[i];
-        SQLUSMALLINT number = static_cast<SQLUSMALLINT>(i + 1);
-        SQLRETURN rc = SQL_SUCCESS;
-        Value::Kind kind = value.kind();
+        if (!bindParameter(i, params[i])) return false;
+    }
+    keepQueryTimeout();
+    return afterExecute(timed([&] { return SQLExecute(core_->handle); }));
+}
+
+bool Statement::bindParameter(std::size_t index, const Value& value) {
+    Parameter& p = parameters_[index];
+    const auto number = static_cast<SQLUSMALLINT>(index + 1);
+    Value::Kind kind = value.kind();
+    if (kind == Value::Kind::DateTime) {
         const DateTime date = value.toDateTime();
-        if (kind == Value::Kind::DateTime && date.isZero()) kind = Value::Kind::Null;  // no date
-        if (kind == Value::Kind::DateTime && !date.isValid()) {
+        if (date.isZero()) {
+            kind = Value::Kind::Null;  // no date
+        } else if (!date.isValid()) {
             // Out of range it would wrap or be stored as nonsense.
             failed_ = true;
             diagnostics_.push_back(layerDiagnostic(
                 "22007", "Parameter " + std::to_string(number) + ": no such date and time (" + date.toText() + ")"));
             return false;
-        }
-        if (kind == Value::Kind::DateTime && connection_->datesAsText) {
+        } else if (connection_->datesAsText) {
             // SQLite keeps dates as texts and compares them as texts: in the
             // form its own clock and every date text of ours take.
             kind = Value::Kind::Text;
-        }
-        switch (kind) {
-        case Value::Kind::Null:
-            p.indicator = SQL_NULL_DATA;
-            rc = SQLBindParameter(core_->handle, number, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 1, 0, nullptr, 0,
-                                  &p.indicator);
-            break;
-        case Value::Kind::Integer:
-            p.integer = value.toInteger();
-            rc = SQLBindParameter(core_->handle, number, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 19, 0, &p.integer,
-                                  0, &p.indicator);
-            break;
-        case Value::Kind::Real:
-            p.real = value.toReal();
-            rc = SQLBindParameter(core_->handle, number, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 15, 0, &p.real, 0,
-                                  &p.indicator);
-            break;
-        case Value::Kind::DateTime:
+        } else {
             p.timestamp = SQL_TIMESTAMP_STRUCT{static_cast<SQLSMALLINT>(date.year),
                                                static_cast<SQLUSMALLINT>(date.month),
                                                static_cast<SQLUSMALLINT>(date.day),
@@ -235,24 +245,53 @@ bool Statement::execute(const std::vector<Value>& params) {
                                                static_cast<SQLUSMALLINT>(date.minute),
                                                static_cast<SQLUSMALLINT>(date.second),
                                                0};
-            p.indicator = sizeof p.timestamp;
-            rc = SQLBindParameter(core_->handle, number, SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 19,
-                                  0, &p.timestamp, sizeof p.timestamp, &p.indicator);
-            break;
-        case Value::Kind::Text: {
-            p.text = value.toText();
-            p.indicator = static_cast<SQLLEN>(p.text.size());
-            const TextBinding binding = textBinding(connection_->nationalText, p.text);
-            rc = SQLBindParameter(core_->handle, number, SQL_PARAM_INPUT, SQL_C_CHAR, binding.sqlType,
-                                  binding.columnSize, 0, p.text.data(), static_cast<SQLLEN>(p.text.size()),
-                                  &p.indicator);
-            break;
         }
-        }
-        if (!check(rc)) return false;
     }
-    keepQueryTimeout();
-    return afterExecute(timed([&] { return SQLExecute(core_->handle); }));
+    Binding binding;
+    switch (kind) {
+    case Value::Kind::Null:
+        p.indicator = SQL_NULL_DATA;
+        binding = {SQL_C_CHAR, SQL_VARCHAR, 1, nullptr, 0};
+        break;
+    case Value::Kind::Integer:
+        p.integer = value.toInteger();
+        p.indicator = 0;
+        binding = {SQL_C_SBIGINT, SQL_BIGINT, 19, &p.integer, 0};
+        break;
+    case Value::Kind::Real:
+        p.real = value.toReal();
+        p.indicator = 0;
+        binding = {SQL_C_DOUBLE, SQL_DOUBLE, 15, &p.real, 0};
+        break;
+    case Value::Kind::DateTime:
+        p.indicator = sizeof p.timestamp;
+        binding = {SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 19, &p.timestamp, sizeof p.timestamp};
+        break;
+    case Value::Kind::Text: {
+        // Into the buffer already there, which keeps its place while it is
+        // large enough.
+        if (const std::string* text = value.textOrNull())
+            p.text.assign(*text);
+        else
+            p.text.assign(std::string_view(value.toText()));  // a date as its text
+        p.indicator = static_cast<SQLLEN>(p.text.size());
+        const TextBinding declared = textBinding(connection_->nationalText, p.text);
+        binding = {SQL_C_CHAR, declared.sqlType, declared.columnSize, p.text.data(),
+                   static_cast<SQLLEN>(p.text.size())};
+        break;
+    }
+    }
+    if (p.bound == binding) return true;
+    p.bound.reset();
+    const SQLRETURN rc = SQLBindParameter(core_->handle, number, SQL_PARAM_INPUT, binding.cType, binding.sqlType,
+                                          binding.columnSize, 0, binding.buffer, binding.bufferLength, &p.indicator);
+    if (!check(rc)) return false;
+    p.bound = binding;
+    return true;
+}
+
+void Statement::forgetBindings() {
+    for (Parameter& p : parameters_) p.bound.reset();
 }
 
 bool Statement::afterExecute(short rc) {

@@ -63,6 +63,7 @@ public:
     const std::string& sql() const { return sql_; }
 
 private:
+    struct Binding;
     struct Parameter;
     // Runs one driver call under the link's statement time-out (inside a
     // watched row, under the row's).
@@ -76,6 +77,10 @@ private:
     // Records that the connection under the statement is gone (08003).
     bool failNotOpen();
     bool beginCatalog(const char* name);
+    // Puts one value in its marker's buffer, binding it only when its
+    // binding differs from the last run's.
+    bool bindParameter(std::size_t index, const Value& value);
+    void forgetBindings();
     bool afterExecute(short rc);
     // Reads a pending row count while it is still the last run's.
     void settleRowCount();
@@ -83,8 +88,9 @@ private:
     Value readText(std::size_t column, bool binary);
     // Driver calls that only undo what is not there cost time on every
     // statement run: the cursor is closed only when one is open, bindings
-    // are reset only when fewer are given than are bound, and the time-out
-    // is given to the driver only when it changed.
+    // are reset only when fewer are given than are bound, a marker is bound
+    // again only when its binding changed, and the time-out is given to the
+    // driver only when it changed.
     void closeOpenCursor();
     void keepQueryTimeout();
 

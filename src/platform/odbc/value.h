@@ -56,6 +56,8 @@ public:
     std::string toText() const;
     // The date of a DateTime value; all zero for any other kind.
     DateTime toDateTime() const;
+    // The text of a Text value, without a copy; null for any other kind.
+    const std::string* textOrNull() const { return std::get_if<std::string>(&data_); }
 
     bool operator==(const Value&) const = default;
 
