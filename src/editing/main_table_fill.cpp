@@ -200,7 +200,7 @@ void CMainTable::FillSingleRecord(CTableDef& table) {
     for (int i = 0; i + 1 < m_grid.Rows(); ++i) {
         const int row = i + 1;
         const int column = m_shownColumns[static_cast<std::size_t>(i)];
-        if (lead != 0) m_grid.SetTextMatrix(row, 0, platform::format("%d", row));
+        if (lead != 0) m_grid.SetTextMatrix(row, 0, std::to_string(row));
         const CTblHeading* heading = table.GetHeading(column);
         if ((heading->kindFlags & FK_PC_ONLY) && heading->valueType == FieldType::PcFlagged) {
             // A section title.
@@ -268,7 +268,7 @@ bool CMainTable::FillSeveralRecords(CTableDef& table) {
     for (int r = 1; r <= records; ++r) m_recordOfRow[static_cast<std::size_t>(r)] = r - 1;
     if (lead != 0) {
         m_grid.SetTextMatrix(0, 0, "#   ");
-        for (int r = 1; r <= records; ++r) m_grid.SetTextMatrix(r, 0, platform::format("%d", r));
+        for (int r = 1; r <= records; ++r) m_grid.SetTextMatrix(r, 0, std::to_string(r));
     }
     if (table.GetKind() == TableKind::Devices) m_panel.RefreshEnrolledMarks(table.GetId());
     for (int i = 0; i < shown; ++i) {
@@ -365,7 +365,7 @@ bool CMainTable::FillEventLog(CTableDef& table) {
     for (int k = 0; k < records; ++k) {
         const int row = records - k;
         if (row >= m_grid.Rows()) continue;
-        m_grid.SetTextMatrix(row, lead, platform::format("%d", row));
+        m_grid.SetTextMatrix(row, lead, std::to_string(row));
         for (int t = 1; t <= 5; ++t) {
             const std::size_t at = static_cast<std::size_t>(k) * 6 + static_cast<std::size_t>(t);
             m_grid.SetTextMatrix(row, lead + t, at < texts.size() ? texts[at] : std::string());
@@ -427,8 +427,9 @@ void CMainTable::SetShownText(const CTableDef& table, int record, int column) {
 }
 
 void CMainTable::RememberPendingCell(const CTableDef& table, int grid_row, int column) {
-    if (ModelType() < 7) return;
+    // The table's kind first: it is at hand, where the model is looked up.
     if (table.GetKind() != TableKind::Status && table.GetKind() != 13) return;
+    if (ModelType() < 7) return;
     const std::uint32_t address = table.GetFieldAddress(grid_row - 1, column);
     const std::uint32_t limit = ProtocolVersion(m_app) <= 2 ? 0xFFFF : 0x1FFFF;
     if (address >= limit) m_app.m_unusedRowCells[address] = column;

@@ -97,11 +97,13 @@ int CMainTable::AcceptsDeviceRow(const CTableDef& table, int record, bool for_po
 }
 
 void CMainTable::FillDeviceRowState(int grid_row, int column) {
-    if (ModelType() < 7) return;
+    // The table first: most tables hold no devices, and the model is looked up.
     CTableDef* table = CurrentTable();
     if (!table || table->GetId() == 45) return;
     const int kind = table->GetKind();
-    std::string filter = IsDeviceSettingsKind(kind) ? table->GetName() : std::string();
+    if (!IsDeviceSettingsKind(kind)) return;
+    if (ModelType() < 7) return;
+    std::string filter = table->GetName();
     if (filter.empty()) return;
     const int record = RecordOfGridRow(grid_row);
     int accepted = -1;
