@@ -69,11 +69,8 @@ bool CMainTable::IsDeviceRowEnrolled(int record, int column, std::string& filter
     int enrolled = -1;
     if (!FindTitled(m_texts, companion, enrolled, 33022, "Enrolled")) return false;
     const std::string value = companion->GetValue(record, enrolled);
-    // A blank mark is a byte the list has no text for: no device.
-    if (platform::trim(value).empty()) return false;
-    if (value == Text(m_texts, 35682, "Unregistered")) return false;
-    if (exclude_pre_enrolled && value == Text(m_texts, 35562, "Pre Enroll")) return false;
-    return value != "Unregistered";
+    if (!EnrolledMarkNamesDevice(value, Text(m_texts, 35682, "Unregistered"))) return false;
+    return !exclude_pre_enrolled || value != Text(m_texts, 35562, "Pre Enroll");
 }
 
 // The enrolled-row test of the poll, the fill and the preparations: 1

@@ -34,6 +34,12 @@ bool beginsWithSeverityWord(const std::string& lower, std::size_t bound, std::st
     return !word.empty() && platform::startsWithIgnoringCase(lower, word);
 }
 
+// The running program's profile; none outside a program.
+platform::SettingsStore* RunningProfile() {
+    AppContext* context = AppContext::currentOrNull();
+    return context ? context->app().GetProfile() : nullptr;
+}
+
 }  // namespace
 
 CService::CService() : m_scrambleRandom(std::random_device{}()) {
@@ -48,22 +54,19 @@ CService::CService() : m_scrambleRandom(std::random_device{}()) {
 CService::~CService() = default;
 
 std::string CService::GetSetting(std::string_view section, std::string_view entry, std::string_view fallback) const {
-    AppContext* context = AppContext::currentOrNull();
-    const platform::SettingsStore* profile = context ? context->app().GetProfile() : nullptr;
+    const platform::SettingsStore* profile = RunningProfile();
     if (!profile) return std::string(fallback);
     return profile->read(section, entry, fallback);
 }
 
 std::optional<std::string> CService::FindSetting(std::string_view section, std::string_view entry) const {
-    AppContext* context = AppContext::currentOrNull();
-    const platform::SettingsStore* profile = context ? context->app().GetProfile() : nullptr;
+    const platform::SettingsStore* profile = RunningProfile();
     if (!profile) return std::nullopt;
     return profile->read(section, entry);
 }
 
 bool CService::WriteSetting(std::string_view section, std::string_view entry, std::string_view value) {
-    AppContext* context = AppContext::currentOrNull();
-    platform::SettingsStore* profile = context ? context->app().GetProfile() : nullptr;
+    platform::SettingsStore* profile = RunningProfile();
     if (!profile) return false;
     if (profile->write(section, entry, value)) return true;
     CheckProfileWritable(true);
@@ -71,8 +74,7 @@ bool CService::WriteSetting(std::string_view section, std::string_view entry, st
 }
 
 bool CService::CheckProfileWritable(bool report) {
-    AppContext* context = AppContext::currentOrNull();
-    platform::SettingsStore* profile = context ? context->app().GetProfile() : nullptr;
+    platform::SettingsStore* profile = RunningProfile();
     if (!profile) return false;
     std::string reason;
     if (profile->checkWritable(&reason)) return true;

@@ -30,9 +30,7 @@ bool EnrolledByColumn(const CTableDef* table, int row, int* column, int enrolled
         !FindColumnByName(table, found, "Enrolled"))
         return false;
     if (column) *column = found;
-    const std::string text = table->GetValue(row, found);
-    if (platform::trim(text).empty()) return false;
-    return text != texts.GetText(unregistered_text_id, "Unregistered") && text != "Unregistered";
+    return EnrolledMarkNamesDevice(table->GetValue(row, found), texts.GetText(unregistered_text_id, "Unregistered"));
 }
 
 }  // namespace

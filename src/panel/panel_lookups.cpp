@@ -11,6 +11,10 @@
 #include "platform/text.h"
 #include "registry/app_context.h"
 
+bool EnrolledMarkNamesDevice(const std::string& mark, const std::string& unregistered) {
+    return !platform::trim(mark).empty() && mark != unregistered && mark != "Unregistered";
+}
+
 CTableDef* FindCellByAddress(std::uint32_t address, int& record, int& column) {
     CTarvDoc* document = GetOpenDocument();
     if (!document) return nullptr;

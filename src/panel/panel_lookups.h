@@ -31,6 +31,11 @@ int GetCompanionTableId(int table_id);
 
 int FrameKindOf(int frame_code, int frame_length);
 
+// Whether an older panel's "Enrolled" cell names a device: not blank (a
+// byte the list has no text for) and not "Unregistered", in the language
+// given or in English.
+bool EnrolledMarkNamesDevice(const std::string& mark, const std::string& unregistered);
+
 // An option list made from the rows of another table of the open site: the
 // pattern alternates labels and column numbers ("Zone |1|"), and each row
 // of the table gives one option, every label followed by that row's text in

@@ -35,7 +35,6 @@ Line parseLine(std::string raw, const std::string& current_section) {
     return line;
 }
 
-
 bool sectionMatches(const Line& line, std::string_view section) { return equalsIgnoringCase(line.section, section); }
 
 bool isBelow(std::string_view candidate, std::string_view section) {

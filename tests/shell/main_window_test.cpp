@@ -316,8 +316,6 @@ TEST(MainWindow, AStartWhoseHiddenWindowsCannotBeMadeEndsWithItsMessage) {
     }
 }
 
-// The traffic monitor's window is made at its first show, not at the start;
-// once made it follows the monitor's showing and hiding, and goes with the program.
 // The toolbar's buttons keep their size from the first paint on, and show
 // their pictures once the shown window has run its events; a screenshot of
 // the window is kept.
@@ -354,6 +352,8 @@ TEST(MainWindow, TheToolbarButtonsShowTheirPicturesOnceTheWindowIsShown) {
     SaveScreenshot(*program->mainFrame, "main-window-toolbar");
 }
 
+// The traffic monitor's window is made at its first show, not at the start;
+// once made it follows the monitor's showing and hiding, and goes with the program.
 TEST(MainWindow, TheCommunicationsMonitorWindowIsMadeAtItsFirstShow) {
     testApplication();
     TempFolder folder;

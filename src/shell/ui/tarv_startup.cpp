@@ -101,9 +101,7 @@ public:
         context.comDlg().SetDialogWindows(m_program.linkDialogWindows.get());
         m_gatewayLink = &InstallGatewayLink(context);
         m_program.mainFrame->CreateBatchManager(context);
-        RunAfterFirstPaint(*frame, [this] {
-            if (!MakeModelessViews()) EndWithoutWindows();
-        });
+        RunAfterFirstPaint(*frame, [this] { EnsureModelessViews(); });
         return true;
     }
     // The hidden windows' views, once; false when they cannot be made.
@@ -123,6 +121,12 @@ public:
         }
         m_viewsMade = true;
         return true;
+    }
+    // The views made, or the start ended for want of them.
+    bool EnsureModelessViews() {
+        if (MakeModelessViews()) return true;
+        EndWithoutWindows();
+        return false;
     }
     // A start whose hidden windows cannot be made ends as it would have
     // when they were made within it: with the message and status 1, the
@@ -150,16 +154,11 @@ public:
     std::unique_ptr<FileDialogPrompt> MakeFileDialog() override { return std::make_unique<QtFileDialogPrompt>(); }
     void ShowCommunicationsWindow() override { m_program.context->comDlg().SetVisible(true); }
     bool RunPortAutoDetection() override {
-        if (!m_searchPorts) return false;
-        if (!MakeModelessViews()) {
-            EndWithoutWindows();
-            return false;
-        }
+        if (!m_searchPorts || !EnsureModelessViews()) return false;
         return m_program.context->comDlg().RunAutoDetection() == CAutoDetDlg::IdOk;
     }
     bool RunCommandLineDownload(const std::string& task_source, std::string& reason) override {
-        if (!MakeModelessViews()) {
-            EndWithoutWindows();
+        if (!EnsureModelessViews()) {
             reason = "the program's windows could not be made";
             return false;
         }
