@@ -18,6 +18,7 @@
 #include "shell/context_builder.h"
 #include "shell/main_frame.h"
 #include "shell/startup_steps.h"
+#include "shell/ui/font_warm_up.h"
 #include "shell/ui/main_frame_view.h"
 
 class QtStartupWindows;
@@ -29,6 +30,8 @@ struct TarvProgram {
     TarvProgram(const TarvProgram&) = delete;
     TarvProgram& operator=(const TarvProgram&) = delete;
 
+    // Fills the font database beside the start's first steps; it goes last.
+    FontDatabaseWarmUp fontWarmUp;
     platform::QtLoop loop;
     platform::QtPresenter presenter;
     // The boxes of a start nobody sees, in place of the presenter above.
