@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QWindow>
 #include <QPushButton>
+#include <QSizeGrip>
+#include <QStatusBar>
 #include <QToolButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -273,6 +276,52 @@ TEST(MainWindow, TheHiddenWindowsAreMadeRightAfterTheFirstPaint) {
         EXPECT_FALSE(window->isVisible()) << window->objectName().toStdString();
     EXPECT_EQ(program->result.outcome, StartupResult::Outcome::Running);
     SaveScreenshot(*program->mainFrame, "main_window_after_the_start");
+}
+
+// The status bar's size grip is shown with the window, before its first
+// paint. A later layout of
+// the bar (a pane's text grows) leaves it as it is: showing it again after
+// the first paint would make the window system's pointer query wait for
+// the window's first picture. The bar still hides it for a maximized
+// window and shows it again when the window is restored.
+TEST(MainWindow, TheSizeGripIsShownBeforeTheFirstPaintAndNotAgain) {
+    testApplication();
+    TempFolder folder;
+    BuildHome(folder);
+    // Shows of the grip once the main window has painted.
+    struct ShowCounter : QObject {
+        bool painted = false;
+        int shows = 0;
+        bool eventFilter(QObject* object, QEvent* event) override {
+            if (event->type() == QEvent::Paint && object->isWidgetType() &&
+                qobject_cast<CMainFrameView*>(static_cast<QWidget*>(object)->window()))
+                painted = true;
+            if (painted && event->type() == QEvent::Show && qobject_cast<QSizeGrip*>(object)) ++shows;
+            return false;
+        }
+    } counter;
+    qApp->installEventFilter(&counter);
+    auto program = StartTarv(OptionsIn(folder), {.askLogin = false, .headless = true});
+    ASSERT_NE(program, nullptr);
+    ASSERT_TRUE(RunUntilTheStartIsDone(*program));
+    auto* grip = program->mainFrame->statusBar()->findChild<QSizeGrip*>();
+    ASSERT_NE(grip, nullptr);
+    EXPECT_TRUE(grip->isVisible());
+    auto* message = program->mainFrame->statusBar()->findChild<QLabel*>("messagePane");
+    ASSERT_NE(message, nullptr);
+    message->setText(QString(80, QLatin1Char('x')));
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_TRUE(grip->isVisible());
+    EXPECT_TRUE(counter.painted);
+    EXPECT_EQ(counter.shows, 0);
+    program->mainFrame->showMaximized();
+    QApplication::processEvents();
+    EXPECT_FALSE(grip->isVisible());
+    program->mainFrame->showNormal();
+    QApplication::processEvents();
+    EXPECT_TRUE(grip->isVisible());
+    qApp->removeEventFilter(&counter);
 }
 
 TEST(MainWindow, AStartWhoseHiddenWindowsCannotBeMadeEndsWithItsMessage) {

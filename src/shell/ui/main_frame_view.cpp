@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QSizeGrip>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -443,6 +444,18 @@ void CMainFrameView::resizeEvent(QResizeEvent* event) {
     // Only a restored window's size is kept.
     if (!m_placed || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) return;
     m_controller.StoreSize(geometry().width(), geometry().height());
+}
+
+void CMainFrameView::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // The status bar's size grip is shown now, but each new layout of the
+    // bar shows it again by a queued call, which comes after the first
+    // paint and then asks the window system where the pointer is, waiting
+    // until the window's first picture is on the screen. Shown explicitly,
+    // the grip is left as it is by those calls (the bar still hides it for
+    // a maximized window).
+    if (QSizeGrip* grip = m_ui->statusBar->findChild<QSizeGrip*>(QString(), Qt::FindDirectChildrenOnly))
+        if (grip->isVisible()) grip->show();
 }
 
 // ---------------------------------------------------------------- FrameWindows
