@@ -320,6 +320,7 @@ TEST_F(GridWindow, TheEditMenuWorksOnTheEditBoxOnly) {
     ClickCell(*view, mode, 1);
     ASSERT_TRUE(Find<QComboBox>(*view, "cellList")->isVisible());
     EXPECT_FALSE(grid->GetEditBoxState().visible);
+    EXPECT_FALSE(grid->GetEditBoxState().clipboardHasText);  // read only while the box is shown
     grid->RunEditCommand(CMainTable::EditCommand::Paste);
     EXPECT_EQ(edit->text(), "5678");
     EXPECT_EQ(f.Table(4).GetValue(0, f.Column(4, "Account prefix")), "5678");

@@ -293,7 +293,9 @@ void CMainTableView::ReportEditBox() {
     state.visible = !edit->isHidden() && m_controller.GetEditor().kind == CMainTable::EditorKind::EditBox;
     state.hasSelection = edit->hasSelectedText();
     state.canUndo = edit->isUndoAvailable();
-    const QClipboard* clipboard = QApplication::clipboard();
+    // Paste counts only while the box is shown; reading the clipboard asks
+    // the window system (and the clipboard's owner) each time.
+    const QClipboard* clipboard = state.visible ? QApplication::clipboard() : nullptr;
     state.clipboardHasText = clipboard && !clipboard->text().isEmpty();
     m_controller.SetEditBoxState(state);
 }
