@@ -57,7 +57,20 @@ CMainTable::~CMainTable() {
 
 void CMainTable::SetWindowCreated(bool created) {
     m_windowCreated = created;
-    if (!created) m_lastShownPosition = -1;
+    if (!created) {
+        m_lastShownPosition = -1;
+        m_waitingForShow = false;
+    }
+}
+
+void CMainTable::OnShow() {
+    const bool waited = m_waitingForShow;
+    m_waitingForShow = false;
+    const int shown = m_lastShownPosition;
+    OnDraw();
+    // Nothing filled (no table to show): the window learns only now that
+    // its grid stays hidden.
+    if (waited && m_lastShownPosition == shown) Notify(kLayoutChanged);
 }
 
 void CMainTable::RunEditCommand(EditCommand command) {
@@ -105,7 +118,7 @@ void CMainTable::OnSize(int width_px, int height_px) {
 
 void CMainTable::OnDraw() {
     CTarvDoc* document = m_app.GetDocument();
-    if (!m_windowCreated) return;
+    if (!m_windowCreated || m_waitingForShow) return;
     if (!document || document->GetTableCount() == 0) {
         if (m_gridVisible) {
             m_gridVisible = false;
