@@ -87,6 +87,8 @@ CTableDef* CMainTable::CurrentTable() const {
 void CMainTable::OnInitialUpdate() { FillTableTabs(); }
 
 void CMainTable::FillTableTabs() {
+    const std::vector<Tab> shown = std::move(m_tabs);
+    const int shown_selected = m_selectedTab;
     m_tabs.clear();
     m_selectedTab = -1;
     if (CTarvDoc* document = m_app.GetDocument()) {
@@ -101,7 +103,8 @@ void CMainTable::FillTableTabs() {
     if (const CTableDef* current = CurrentTable())
         for (std::size_t i = 0; i < m_tabs.size(); ++i)
             if (m_tabs[i].tableId == current->GetId()) m_selectedTab = static_cast<int>(i);
-    Notify(kTabsChanged);
+    // The window shows the tabs it was last told of.
+    if (m_tabs != shown || m_selectedTab != shown_selected) Notify(kTabsChanged);
 }
 
 void CMainTable::OnUpdate(int hint) {

@@ -101,6 +101,7 @@ public:
         std::string text;
         int image = 0;
         int tableId = 0;
+        bool operator==(const Tab&) const = default;
     };
 
     // The editor laid over a cell.
