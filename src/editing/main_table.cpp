@@ -57,7 +57,20 @@ CMainTable::~CMainTable() {
 
 void CMainTable::SetWindowCreated(bool created) {
     m_windowCreated = created;
-    if (!created) m_lastShownPosition = -1;
+    if (!created) {
+        m_lastShownPosition = -1;
+        m_waitingForShow = false;
+    }
+}
+
+void CMainTable::OnShow() {
+    const bool waited = m_waitingForShow;
+    m_waitingForShow = false;
+    const int shown = m_lastShownPosition;
+    OnDraw();
+    // Nothing filled (no table to show): the window learns only now that
+    // its grid stays hidden.
+    if (waited && m_lastShownPosition == shown) Notify(kLayoutChanged);
 }
 
 void CMainTable::RunEditCommand(EditCommand command) {
@@ -74,6 +87,8 @@ CTableDef* CMainTable::CurrentTable() const {
 void CMainTable::OnInitialUpdate() { FillTableTabs(); }
 
 void CMainTable::FillTableTabs() {
+    const std::vector<Tab> shown = std::move(m_tabs);
+    const int shown_selected = m_selectedTab;
     m_tabs.clear();
     m_selectedTab = -1;
     if (CTarvDoc* document = m_app.GetDocument()) {
@@ -88,7 +103,8 @@ void CMainTable::FillTableTabs() {
     if (const CTableDef* current = CurrentTable())
         for (std::size_t i = 0; i < m_tabs.size(); ++i)
             if (m_tabs[i].tableId == current->GetId()) m_selectedTab = static_cast<int>(i);
-    Notify(kTabsChanged);
+    // The window shows the tabs it was last told of.
+    if (m_tabs != shown || m_selectedTab != shown_selected) Notify(kTabsChanged);
 }
 
 void CMainTable::OnUpdate(int hint) {
@@ -105,7 +121,7 @@ void CMainTable::OnSize(int width_px, int height_px) {
 
 void CMainTable::OnDraw() {
     CTarvDoc* document = m_app.GetDocument();
-    if (!m_windowCreated) return;
+    if (!m_windowCreated || m_waitingForShow) return;
     if (!document || document->GetTableCount() == 0) {
         if (m_gridVisible) {
             m_gridVisible = false;

@@ -101,6 +101,7 @@ public:
         std::string text;
         int image = 0;
         int tableId = 0;
+        bool operator==(const Tab&) const = default;
     };
 
     // The editor laid over a cell.
@@ -156,6 +157,13 @@ public:
     // The window exists (the grid has a window); until then the entry
     // points do nothing.
     void SetWindowCreated(bool created);
+    // A window made hidden is not laid out in the size it will show yet:
+    // until it is shown (OnShow), a fill waits, and a resize or an update
+    // only notes that one is due. The grid is then filled once, for the
+    // size it is shown in.
+    void WaitForShow() { m_waitingForShow = true; }
+    // The window is shown: a table not shown yet is filled (OnDraw).
+    void OnShow();
     // What the main window answers when asked whether it has the grid.
     bool HasWindow() const { return m_windowCreated; }
     void SetSurface(const TableGridSurface& surface) { m_surface = surface; }
@@ -337,6 +345,7 @@ private:
     std::vector<Tab> m_tabs;
     int m_selectedTab = -1;
     bool m_windowCreated = false;
+    bool m_waitingForShow = false;
     bool m_gridVisible = false;
     bool m_rightToLeft = false;
     int m_columnMode = kGridFitLastFills;

@@ -114,8 +114,8 @@ long CMainFrame::StoredNumber(const char* entry, long fallback) const {
 void CMainFrame::OnInitialUpdate() {
     m_tree.OnInitialUpdate();
     m_table->OnInitialUpdate();
-    // The grid's window filled it as it was made: it fills again only for
-    // another table, not for the same one.
+    // A table not shown yet is filled; a grid whose window waits to be
+    // shown is filled as it is shown, in its final size.
     m_table->OnDraw();
     if (const CTarvDoc* document = m_app.GetDocument())
         if (const CTableDef* table = document->GetTable(document->GetCurrentTableIndex()))

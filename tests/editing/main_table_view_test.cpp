@@ -235,6 +235,73 @@ protected:
     std::unique_ptr<CMainTableView> view;
 };
 
+// The tab strip shows the controller's tabs: texts, table ids and the
+// current one.
+void ExpectTabsOf(const CMainTable& grid, const QTabBar& tabs) {
+    ASSERT_EQ(tabs.count(), static_cast<int>(grid.Tabs().size()));
+    for (int i = 0; i < tabs.count(); ++i) {
+        EXPECT_EQ(tabs.tabText(i).toStdString(), grid.Tabs()[static_cast<std::size_t>(i)].text) << i;
+        EXPECT_EQ(tabs.tabData(i).toInt(), grid.Tabs()[static_cast<std::size_t>(i)].tableId) << i;
+    }
+    EXPECT_EQ(tabs.currentIndex(), grid.SelectedTab());
+}
+
+// A window is made hidden and resized before it is shown, as the main
+// window makes it: its grid is filled once, as it is shown, for the size it
+// is shown in; a resize after that fills it again.
+TEST_F(GridWindow, AWindowMadeHiddenIsFilledOnceForTheSizeItIsShownIn) {
+    f.OpenSample("harbour64");
+    f.main.reset();
+    grid = std::make_unique<CMainTable>(f.site.test.loop, MainTableServicesOf(f.site.test.context()));
+    int fills = 0;
+    auto counted = grid->changed.connect([&](unsigned what) {
+        const unsigned filled = CMainTable::kLayoutChanged | CMainTable::kTabsChanged;
+        if ((what & filled) == filled) ++fills;
+    });
+    view = std::make_unique<CMainTableView>(*grid, theMultiLang(), nullptr);
+    view->resize(300, 200);
+    grid->OnUpdate(1);
+    grid->OnDraw();
+    view->resize(760, 560);
+    EXPECT_EQ(fills, 0);
+    EXPECT_EQ(grid->Grid().Cols(), 0);
+
+    ShowActive(*view);
+    EXPECT_EQ(fills, 1);
+    auto* table_view = Find<QTableView>(*view, "grid");
+    ASSERT_TRUE(table_view->isVisible());
+    EXPECT_EQ(table_view->model()->headerData(0, Qt::Horizontal).toString().trimmed(), "Description");
+    // The last column takes what the others leave of the shown width.
+    const auto shown_width = [&] {
+        int total = 0;
+        for (int col = 0; col < grid->Grid().Cols(); ++col)
+            total += TwipsToPixels(grid->Grid().ColWidth(col), table_view->logicalDpiX());
+        return total;
+    };
+    EXPECT_EQ(grid->Surface().width_px, table_view->viewport()->width());
+    EXPECT_NEAR(shown_width(), table_view->viewport()->width(), grid->Grid().Cols());
+    ExpectTabsOf(*grid, *Find<QTabBar>(*view, "tabs"));
+
+    view->resize(900, 560);
+    EXPECT_EQ(fills, 2);
+    EXPECT_NEAR(shown_width(), table_view->viewport()->width(), grid->Grid().Cols());
+    // A refill of another table keeps the tabs as the controller has them.
+    Show(4);
+    ExpectTabsOf(*grid, *Find<QTabBar>(*view, "tabs"));
+    EXPECT_EQ(Find<QTabBar>(*view, "tabs")->tabText(grid->SelectedTab()), "Communication");
+}
+
+// Without a site the grid has nothing to show: it is hidden once the window
+// is shown, though it kept its place while the window waited.
+TEST_F(GridWindow, AWindowWithoutATableHidesItsGridWhenShown) {
+    grid = std::make_unique<CMainTable>(f.site.test.loop, MainTableServicesOf(f.site.test.context()));
+    view = std::make_unique<CMainTableView>(*grid, theMultiLang(), nullptr);
+    view->resize(760, 560);
+    ShowActive(*view);
+    EXPECT_FALSE(grid->IsGridVisible());
+    EXPECT_FALSE(Find<QTableView>(*view, "grid")->isVisible());
+}
+
 TEST_F(GridWindow, TabsSwitchTablesAndKeysDriveTheEditors) {
     Open("harbour64");
     auto* tabs = Find<QTabBar>(*view, "tabs");

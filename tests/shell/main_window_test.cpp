@@ -13,6 +13,8 @@
 #include <QTreeWidget>
 
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "editing/ui/factory_parameters_view.h"
 #include "editing/ui/mem_map_view.h"
@@ -322,6 +324,30 @@ TEST(MainWindow, TheSizeGripIsShownBeforeTheFirstPaintAndNotAgain) {
     QApplication::processEvents();
     EXPECT_TRUE(grip->isVisible());
     qApp->removeEventFilter(&counter);
+}
+
+// The window is laid out as it is first shown, and the first paint finds
+// it so: nothing it holds (the status bar, the grid, the tree)
+// changes its height after the show and lays the window out again.
+TEST(MainWindow, TheFirstShowLaysTheWindowOutInItsFinalSizes) {
+    testApplication();
+    TempFolder folder;
+    BuildHome(folder);
+    ContextOptions options = OptionsIn(folder);
+    auto program = StartTarv(options, {.askLogin = false, .headless = true});
+    ASSERT_NE(program, nullptr);
+    ASSERT_TRUE(program->mainFrame->isVisible());
+    std::vector<std::pair<QWidget*, QRect>> shown;
+    for (const char* name : {"tableView", "treeView"}) {
+        auto* widget = program->mainFrame->findChild<QWidget*>(name);
+        ASSERT_NE(widget, nullptr) << name;
+        shown.emplace_back(widget, widget->geometry());
+    }
+    shown.emplace_back(program->mainFrame->statusBar(), program->mainFrame->statusBar()->geometry());
+
+    ASSERT_TRUE(RunUntilTheStartIsDone(*program));
+    for (const auto& [widget, geometry] : shown)
+        EXPECT_EQ(widget->geometry(), geometry) << widget->objectName().toStdString();
 }
 
 TEST(MainWindow, AStartWhoseHiddenWindowsCannotBeMadeEndsWithItsMessage) {

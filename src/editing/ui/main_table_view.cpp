@@ -135,10 +135,11 @@ CMainTableView::CMainTableView(CMainTable& controller, const Texts& texts, std::
         connect(clipboard, &QClipboard::dataChanged, this, &CMainTableView::ReportEditBox);
     ReportSurface();
     m_controller.SetWindowCreated(true);
+    // Filled when shown, once laid out in its final size; until then the
+    // grid keeps its place in the layout.
+    m_controller.WaitForShow();
     m_controller.OnInitialUpdate();
-    m_controller.OnDraw();
     RefreshTabs();
-    RefreshLayout();
     RefreshEditor();
 }
 
@@ -188,7 +189,7 @@ void CMainTableView::resizeEvent(QResizeEvent* event) {
 void CMainTableView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     ReportSurface();
-    m_controller.OnDraw();
+    m_controller.OnShow();
 }
 
 void CMainTableView::RefreshTabs() {

@@ -293,6 +293,9 @@ void CMainFrameView::BuildStatusBar() {
         if (i == kIconPane) {
             pane->setFixedWidth(64);
             pane->setAlignment(Qt::AlignCenter);
+            // A blank picture from the start: the bar is as high before the
+            // window is first shown as after, so the window is laid out once.
+            pane->setPixmap(StatusIcon(-1));
         }
         if (i == kStatusTextPane) pane->setMinimumWidth(150);
         if (i == 0)

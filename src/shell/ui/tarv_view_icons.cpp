@@ -1,7 +1,11 @@
 #include "shell/ui/tarv_view_icons.h"
 
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <array>
+#include <cstddef>
 
 #include "shell/tarv_view.h"
 
@@ -80,9 +84,59 @@ QPixmap TableImage(int index) {
     return pixmap;
 }
 
-QIcon TableIcon(int image, int selected_image) {
-    QIcon icon;
-    icon.addPixmap(TableImage(image), QIcon::Normal);
-    icon.addPixmap(TableImage(selected_image), QIcon::Selected);
-    return icon;
-}
+namespace {
+
+// Draws each of its two images when it is first shown, not as the icon is
+// made: a tree paints only the items in view, and the selected form of one
+// of them. The drawn images go into an icon of pixmaps, which scales them
+// and makes the disabled form as any icon of pixmaps does.
+class TableIconEngine final : public QIconEngine {
+public:
+    TableIconEngine(int image, int selected_image) : m_images{image, selected_image} {}
+
+    QIconEngine* clone() const override { return new TableIconEngine(*this); }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        // Both images have one size; a smaller request scales it down.
+        QSize actual(kWidth, kHeight);
+        if (actual.width() > size.width() || actual.height() > size.height())
+            actual.scale(size, Qt::KeepAspectRatio);
+        return actual;
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        if (state != QIcon::Off || (mode != QIcon::Normal && mode != QIcon::Selected)) return {};
+        return {QSize(kWidth, kHeight)};
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Drawn(mode).pixmap(size, 1.0, mode, state);
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        const QPaintDevice* device = painter->device();
+        const qreal ratio = device ? device->devicePixelRatio() : 1.0;
+        painter->drawPixmap(rect, Drawn(mode).pixmap(rect.size(), ratio, mode, state));
+    }
+
+private:
+    // The icon holding the image a mode shows: the selected one for the
+    // selected mode, the normal one for every other.
+    const QIcon& Drawn(QIcon::Mode mode) {
+        const bool selected = mode == QIcon::Selected;
+        const std::size_t which = selected ? 1 : 0;
+        if (!m_drawn[which]) {
+            m_icon.addPixmap(TableImage(m_images[which]), selected ? QIcon::Selected : QIcon::Normal);
+            m_drawn[which] = true;
+        }
+        return m_icon;
+    }
+
+    std::array<int, 2> m_images;
+    std::array<bool, 2> m_drawn{};
+    QIcon m_icon;
+};
+
+}  // namespace
+
+QIcon TableIcon(int image, int selected_image) { return QIcon(new TableIconEngine(image, selected_image)); }

@@ -7,5 +7,6 @@
 #include <QPixmap>
 
 QPixmap TableImage(int index);
-// An icon showing the normal image, and the selected one while selected.
+// An icon showing the normal image, and the selected one while selected;
+// each image is drawn when it is first shown.
 QIcon TableIcon(int image, int selected_image);
