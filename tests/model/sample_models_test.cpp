@@ -180,8 +180,8 @@ void StartWith(SiteFixture& site, const char* last_working_model) {
 TEST(SampleModels, ANewSiteIsTheSameHoweverTheImageWasBefore) {
     const struct {
         const char* name;
-        const char* startModel;   // LastWorkingModel as the program starts
-        const char* openedStem;   // then this model's template is opened; null: none
+        const char* startModel;  // LastWorkingModel as the program starts
+        const char* openedStem;  // then this model's template is opened; null: none
         const char* template_;
     } cases[] = {
         {"start on the older family", "0,21", nullptr, "Classic30.tvx"},
