@@ -124,6 +124,12 @@ void CTableDef::AddRow(int column_count) {
     if (column_count < 0) return;
     CTblRecord row;
     const COLORREF color = DefaultCellColor();
+    const auto cells = static_cast<std::size_t>(column_count);
+    row.values.reserve(cells);
+    row.cellAddresses.assign(cells, 0);
+    row.cellMasks.assign(cells, 0);
+    row.cellFlags.assign(cells, 0);
+    row.cellColors.assign(cells, color);
     for (int c = 0; c < column_count; ++c) {
         const CTblHeading* column = GetHeading(c);
         const int type = column ? column->valueType : -1;
@@ -134,10 +140,6 @@ void CTableDef::AddRow(int column_count) {
             if (!column->optionTexts.empty()) text = column->optionTexts.front();
         }
         row.values.push_back(std::move(text));
-        row.cellAddresses.push_back(0);
-        row.cellMasks.push_back(0);
-        row.cellFlags.push_back(0);
-        row.cellColors.push_back(color);
     }
     row.defaultColor = color;
     SetRecordLayout(&row, GetRowCount());

@@ -140,6 +140,7 @@ void CTarvDoc::SetupModel(bool start_fresh) {
         }
     }
     if (had_tables && start_fresh) m_zoneNames.RemoveAll();
+    ForgetNewSiteImage();
     m_tables.clear();
     m_currentTable = 0;
     ResetDisplayOrder();
@@ -189,6 +190,7 @@ void CTarvDoc::SetupModel(bool start_fresh) {
         panel.LoadTablesFromImage();
     } else if (start_fresh) {
         panel.RebuildImage(-1);
+        KeepNewSiteImage();
     } else {
         panel.LoadTablesFromImage();
     }

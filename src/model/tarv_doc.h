@@ -124,8 +124,16 @@ private:
     bool ReadTables(ByteReader& in, const std::string& model_file_name);
     bool ReportDamagedSite(const std::string& path);
     // The whole image as a new site of the open model starts: the cells'
-    // defaults, and the template's stored image over them.
-    void StartNewSiteImage();
+    // defaults, and the template's stored image over them (left out when
+    // the file being read is the template: its image goes over it anyway).
+    void StartNewSiteImage(std::string_view file_being_read);
+    // Keeps the image a fresh setup just built, so that the read of a site
+    // file that follows need not build it again.
+    void KeepNewSiteImage();
+    // Whether the image still holds what a fresh setup of the open model
+    // built (nothing wrote to it since).
+    bool HoldsKeptNewSiteImage() const;
+    void ForgetNewSiteImage();
     void BecomeUntitled();
     bool CanSaveUntitled() const;
     std::string ResolveOpenPath(const std::string& path) const;
@@ -143,6 +151,11 @@ private:
     int m_firstNavigable = -1;
     int m_lastNavigable = 0;
     int m_lockRefreshCounter = 0;
+    // The image of a new site as the last fresh setup built it, with the
+    // model it was built for; empty when there is none to trust.
+    std::vector<std::uint8_t> m_newSiteImage;
+    const CTarvModel* m_newSiteImageModel = nullptr;
+    std::uint32_t m_newSiteImageKey = 0;
 
     std::string m_title;
     std::string m_pathName;

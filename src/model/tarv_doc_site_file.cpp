@@ -2,8 +2,10 @@
 // subtype, the texts of the tables whose values are not in the image, the
 // panel memory image, and the custom zone names.
 
+#include <algorithm>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/byte_stream.h"
@@ -73,22 +75,57 @@ bool ReadStoredImage(std::string_view bytes, const CTarvModel& model, CTarvDoc& 
 
 }  // namespace
 
-void CTarvDoc::StartNewSiteImage() {
+void CTarvDoc::KeepNewSiteImage() {
+    ForgetNewSiteImage();
+    // The rebuild takes the open document's tables: only this one's count.
+    if (!m_model || m_tables.empty() || GetOpenDocument() != this) return;
+    const std::span<const std::uint8_t> image = theSitePanel().Image().Bytes();
+    m_newSiteImage.assign(image.begin(), image.end());
+    m_newSiteImageModel = m_model;
+    m_newSiteImageKey = m_model->GetKey();
+}
+
+bool CTarvDoc::HoldsKeptNewSiteImage() const {
+    if (!m_model || m_newSiteImageModel != m_model || m_newSiteImageKey != m_model->GetKey()) return false;
+    const std::span<const std::uint8_t> image = theSitePanel().Image().Bytes();
+    return std::equal(image.begin(), image.end(), m_newSiteImage.begin(), m_newSiteImage.end());
+}
+
+void CTarvDoc::ForgetNewSiteImage() {
+    m_newSiteImage = std::vector<std::uint8_t>();
+    m_newSiteImageModel = nullptr;
+    m_newSiteImageKey = 0;
+}
+
+void CTarvDoc::StartNewSiteImage(std::string_view file_being_read) {
     if (!m_model) return;
-    // Tables of the model's own: the document's may hold another site's
-    // values, or texts just read from a file.
+    // Tables of the model's own, read only when they are needed: the
+    // document's may hold another site's values, or texts just read from a
+    // file.
     CTarvDoc scratch;
     scratch.m_model = m_model;
-    std::vector<CTableDef*> tables;
-    if (scratch.LoadTables(m_model->definitionFileName))
-        for (CTableDef& table : scratch.m_tables) tables.push_back(&table);
+    bool scratch_read = false;
+    auto model_tables = [&]() -> CTarvDoc& {
+        if (!std::exchange(scratch_read, true)) scratch.LoadTables(m_model->definitionFileName);
+        return scratch;
+    };
     SitePanel& panel = theSitePanel();
-    panel.RebuildImageFrom(tables);
+    if (HoldsKeptNewSiteImage()) {
+        // The setup just built it and nothing wrote to it since: the image
+        // is as a rebuild would leave it.
+        panel.SetChangedNotDownloaded(false);
+    } else {
+        std::vector<CTableDef*> tables;
+        for (CTableDef& table : model_tables().m_tables) tables.push_back(&table);
+        panel.RebuildImageFrom(tables);
+    }
     const std::string path = TemplatePath();
     if (path.empty()) return;
     const auto bytes = platform::readFile(path, 64u << 20);
+    // The template itself is being read: its whole image goes over this.
+    if (!bytes || *bytes == file_being_read) return;
     std::string image;
-    if (bytes && ReadStoredImage(*bytes, *m_model, scratch, theService().GetLegacyCodePage(), image))
+    if (ReadStoredImage(*bytes, *m_model, model_tables(), theService().GetLegacyCodePage(), image))
         panel.Image().CopyFrom(AsBytes(image));
 }
 
@@ -134,6 +171,11 @@ bool CTarvDoc::ReportDamagedSite(const std::string& path) {
 }
 
 bool CTarvDoc::LoadSiteFile(std::string_view bytes, const std::string& path) {
+    // A kept new-site image serves this read only, never a later one.
+    struct ForgetKeptImage {
+        CTarvDoc& document;
+        ~ForgetKeptImage() { document.ForgetNewSiteImage(); }
+    } forget_kept_image{*this};
     const int code_page = theService().GetLegacyCodePage();
     SitePanel& panel = theSitePanel();
     ByteReader in(bytes);
@@ -213,7 +255,7 @@ bool CTarvDoc::LoadSiteFile(std::string_view bytes, const std::string& path) {
     // The new image and the tables read from it are one change.
     const MemoryImage::ChangeBatch batch(panel.Image());
     const std::uint32_t used_end = m_tablesEnd > m_restrictedEnd ? m_tablesEnd : m_restrictedEnd;
-    if (length <= used_end) StartNewSiteImage();
+    if (length <= used_end) StartNewSiteImage(bytes);
     panel.Image().CopyFrom(AsBytes(image));
 
     if (version >= 6) {

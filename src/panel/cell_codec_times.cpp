@@ -4,6 +4,7 @@
 // one.
 
 #include <optional>
+#include <string>
 
 #include "model/field_kind.h"
 #include "model/service.h"
@@ -25,6 +26,13 @@ constexpr std::uint32_t kNoTimeStamp = 0xFFFFFFFFu;
 // The event logs keep the minute before the hour.
 bool MinuteFirst(const Cell& cell) {
     return cell.table.GetId() == TableId::EventLog || cell.table.GetId() == TableId::EventLog26;
+}
+
+// A byte as "%02d" writes it, without a formatted print: every time and
+// date cell of every site read comes this way.
+void AppendTwoDigits(std::string& text, int value) {
+    if (value < 10) text += '0';
+    text += std::to_string(value);
 }
 
 std::uint32_t LittleEndian32(const std::vector<std::uint8_t>& bytes) {
@@ -54,7 +62,11 @@ Decoded DecodeTime(const Cell& cell, const std::vector<std::uint8_t>& bytes) {
     if (bytes.size() < 2 || !cell.model) return NoValue();
     const int hour = MinuteFirst(cell) ? bytes[1] : bytes[0];
     const int minute = MinuteFirst(cell) ? bytes[0] : bytes[1];
-    return TextOf(theService().ConvertFieldValue(platform::format("%02d-%02d", hour, minute), FieldType::Time, 0, 0));
+    std::string text;
+    AppendTwoDigits(text, hour);
+    text += '-';
+    AppendTwoDigits(text, minute);
+    return TextOf(theService().ConvertFieldValue(text, FieldType::Time, 0, 0));
 }
 
 // ---- day, month and year (less 2000), one byte each.
@@ -69,8 +81,13 @@ Encoded EncodeDate(const Cell& cell, const std::string& text) {
 
 Decoded DecodeDate(const Cell& cell, const std::vector<std::uint8_t>& bytes) {
     if (bytes.size() < 3 || !cell.model) return NoValue();
-    return TextOf(theService().ConvertFieldValue(platform::format("%02d-%02d-%02d", bytes[1], bytes[0], bytes[2]),
-                                                 FieldType::Date, 0, 0));
+    std::string text;
+    AppendTwoDigits(text, bytes[1]);
+    text += '-';
+    AppendTwoDigits(text, bytes[0]);
+    text += '-';
+    AppendTwoDigits(text, bytes[2]);
+    return TextOf(theService().ConvertFieldValue(text, FieldType::Date, 0, 0));
 }
 
 // ---- time stamps. A new date keeps the stamp's time of day and a new time

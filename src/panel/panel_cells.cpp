@@ -280,8 +280,9 @@ bool CPanel::SetCellFromImage(CTableDef* table, std::uint32_t address, int recor
     if (decoded.result == cell_codec::Decoded::Result::Text && table->GetValue(record, column) != decoded.text) {
         // Only another value marks the site changed, not the same value
         // shown anew (a blank a new site wrote as zeros, a time shown with
-        // the other clock).
-        if (!cell_codec::HoldsValue(codec, cell, table->GetValue(record, column), bytes)) MarkSiteChanged();
+        // the other clock). A site marked already needs no second look.
+        if (!IsSiteChanged() && !cell_codec::HoldsValue(codec, cell, table->GetValue(record, column), bytes))
+            MarkSiteChanged();
         table->SetValue(record, column, decoded.text);
     }
     PostCellChanged(table->GetId(), static_cast<std::uint32_t>(column) * 65536u + static_cast<std::uint32_t>(record),

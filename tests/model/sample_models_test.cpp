@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "model/field_kind.h"
 #include "model_description.h"
@@ -8,6 +10,7 @@
 #include "model/tarv_app.h"
 #include "model/tarv_model.h"
 #include "panel/panel.h"
+#include "platform/files.h"
 #include "site_fixture.h"
 
 namespace {
@@ -112,5 +115,102 @@ TEST(ModelDescriptions, AFillIsARangeOfTheImageAndOneByte) {
         } else {
             EXPECT_NE(error.find("line 3"), std::string::npos) << error;
         }
+    }
+}
+
+namespace {
+
+// What a later command sees of the open site.
+struct SiteState {
+    std::vector<std::uint8_t> image;
+    std::vector<std::vector<std::string>> tables;  // every cell, row by row
+    std::string siteFile;
+    bool siteChanged = false;
+    bool changedNotDownloaded = false;
+    int timeFormat = 0;
+    int dateFormat = 0;
+};
+
+SiteState StateOf(SiteFixture& site) {
+    SiteState state;
+    const auto image = thePanel().Image().Bytes();
+    state.image.assign(image.begin(), image.end());
+    const CTarvDoc& document = site.Document();
+    for (int t = 0; t < document.GetTableCount(); ++t) {
+        const CTableDef* table = document.GetTable(t);
+        std::vector<std::string>& cells = state.tables.emplace_back();
+        for (int r = 0; r < table->GetRowCount(); ++r)
+            for (int c = 0; c < table->GetHeadingCount(); ++c) cells.push_back(table->GetValue(r, c));
+    }
+    state.siteFile = document.StoreSiteFile();
+    state.siteChanged = thePanel().IsSiteChanged();
+    state.changedNotDownloaded = thePanel().IsChangedNotDownloaded();
+    state.timeFormat = thePanel().GetTimeDateFormat(0);
+    state.dateFormat = thePanel().GetTimeDateFormat(1);
+    return state;
+}
+
+void ExpectSameSite(const SiteState& got, const SiteState& expected) {
+    ASSERT_EQ(got.image.size(), expected.image.size());
+    for (std::size_t a = 0; a < got.image.size(); ++a)
+        ASSERT_EQ(got.image[a], expected.image[a]) << "image byte 0x" << std::hex << a;
+    ASSERT_EQ(got.tables.size(), expected.tables.size());
+    for (std::size_t t = 0; t < got.tables.size(); ++t) EXPECT_EQ(got.tables[t], expected.tables[t]) << "table " << t;
+    EXPECT_EQ(got.siteFile, expected.siteFile);
+    EXPECT_EQ(got.siteChanged, expected.siteChanged);
+    EXPECT_EQ(got.changedNotDownloaded, expected.changedNotDownloaded);
+    EXPECT_EQ(got.timeFormat, expected.timeFormat);
+    EXPECT_EQ(got.dateFormat, expected.dateFormat);
+}
+
+void StartWith(SiteFixture& site, const char* last_working_model) {
+    site.BuildSample("classic30");
+    site.BuildSample("harbour64");
+    site.LoadCatalogue();
+    theService().WriteSetting("Settings", "LastWorkingModel", last_working_model);
+    ASSERT_TRUE(site.Document().OnNewDocument());
+}
+
+}  // namespace
+
+// A new site is the model's fresh image with the template's over it,
+// whichever way it comes about: as the program starts or a site is opened
+// (the image was just set up), or as a template is read over an image that
+// holds another site (it is built anew).
+TEST(SampleModels, ANewSiteIsTheSameHoweverTheImageWasBefore) {
+    const struct {
+        const char* name;
+        const char* startModel;  // LastWorkingModel as the program starts
+        const char* openedStem;  // then this model's template is opened; null: none
+        const char* template_;
+    } cases[] = {
+        {"start on the older family", "0,21", nullptr, "Classic30.tvx"},
+        {"start on the newer family", "7,3", nullptr, "Harbour64.tvx"},
+        {"the other family's template opened", "0,21", "harbour64", "Harbour64.tvx"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SiteState got;
+        {
+            SiteFixture site;
+            StartWith(site, c.startModel);
+            CTarvDoc& document = site.Document();
+            if (c.openedStem) {
+                ASSERT_TRUE(document.OnOpenDocument((site.test.home() / "template" / c.template_).string()));
+                EXPECT_EQ(document.GetTitle(), c.template_);
+            } else {
+                EXPECT_EQ(document.GetTitle(), CTarvDoc::kUntitled);
+            }
+            EXPECT_FALSE(document.IsModified());
+            got = StateOf(site);
+        }
+        SiteFixture site;
+        StartWith(site, c.startModel);
+        if (c.openedStem) site.Open(c.openedStem);
+        // Another site's bytes everywhere.
+        thePanel().Image().Fill(0, thePanel().Image().Size(), 0xA5);
+        const std::string path = (site.test.home() / "template" / c.template_).string();
+        ASSERT_TRUE(site.Document().LoadSiteFile(*platform::readFile(path, 1u << 20), path));
+        ExpectSameSite(got, StateOf(site));
     }
 }
