@@ -190,7 +190,7 @@ void CTarvDoc::SetupModel(bool start_fresh) {
         panel.LoadTablesFromImage();
     } else if (start_fresh) {
         panel.RebuildImage(-1);
-        KeepNewSiteImage();
+        KeepNewSiteImage(panel.Image().Bytes());
     } else {
         panel.LoadTablesFromImage();
     }

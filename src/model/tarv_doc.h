@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <ctime>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -129,10 +130,10 @@ private:
     void StartNewSiteImage(std::string_view file_being_read);
     // Keeps the image a fresh setup just built, so that the read of a site
     // file that follows need not build it again.
-    void KeepNewSiteImage();
+    void KeepNewSiteImage(std::span<const std::uint8_t> image);
     // Whether the image still holds what a fresh setup of the open model
     // built (nothing wrote to it since).
-    bool HoldsKeptNewSiteImage() const;
+    bool HoldsKeptNewSiteImage(std::span<const std::uint8_t> image) const;
     void ForgetNewSiteImage();
     void BecomeUntitled();
     bool CanSaveUntitled() const;

@@ -75,19 +75,17 @@ bool ReadStoredImage(std::string_view bytes, const CTarvModel& model, CTarvDoc& 
 
 }  // namespace
 
-void CTarvDoc::KeepNewSiteImage() {
+void CTarvDoc::KeepNewSiteImage(std::span<const std::uint8_t> image) {
     ForgetNewSiteImage();
     // The rebuild takes the open document's tables: only this one's count.
     if (!m_model || m_tables.empty() || GetOpenDocument() != this) return;
-    const std::span<const std::uint8_t> image = theSitePanel().Image().Bytes();
     m_newSiteImage.assign(image.begin(), image.end());
     m_newSiteImageModel = m_model;
     m_newSiteImageKey = m_model->GetKey();
 }
 
-bool CTarvDoc::HoldsKeptNewSiteImage() const {
+bool CTarvDoc::HoldsKeptNewSiteImage(std::span<const std::uint8_t> image) const {
     if (!m_model || m_newSiteImageModel != m_model || m_newSiteImageKey != m_model->GetKey()) return false;
-    const std::span<const std::uint8_t> image = theSitePanel().Image().Bytes();
     return std::equal(image.begin(), image.end(), m_newSiteImage.begin(), m_newSiteImage.end());
 }
 
@@ -110,7 +108,7 @@ void CTarvDoc::StartNewSiteImage(std::string_view file_being_read) {
         return scratch;
     };
     SitePanel& panel = theSitePanel();
-    if (HoldsKeptNewSiteImage()) {
+    if (HoldsKeptNewSiteImage(panel.Image().Bytes())) {
         // The setup just built it and nothing wrote to it since: the image
         // is as a rebuild would leave it.
         panel.SetChangedNotDownloaded(false);

@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 
 #include <filesystem>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -59,6 +60,12 @@ ContextOptions OptionsIn(const TempFolder& folder) {
     options.dataRoot = folder / "data";
     options.workingDirectory = folder.path();
     return options;
+}
+// A start nobody sees (no login; no box runs a loop within it), from a
+// home folder built in the folder.
+std::unique_ptr<TarvProgram> StartUnseen(const TempFolder& folder) {
+    BuildHome(folder);
+    return StartTarv(OptionsIn(folder), {.askLogin = false, .headless = true});
 }
 // Answers the operator maintenance dialog once, adding an operator.
 class AddOperatorPrompts : public COperatorPrompts {
@@ -253,10 +260,7 @@ TEST(MainWindow, TheBatchManagerIsMadeHiddenAndItsExitEndsRecording) {
 TEST(MainWindow, TheHiddenWindowsAreMadeRightAfterTheFirstPaint) {
     testApplication();
     TempFolder folder;
-    BuildHome(folder);
-    ContextOptions options = OptionsIn(folder);
-    // Nobody sees the windows: no box runs a loop within the start.
-    auto program = StartTarv(options, {.askLogin = false, .headless = true});
+    auto program = StartUnseen(folder);
     ASSERT_NE(program, nullptr);
     EXPECT_TRUE(program->mainFrame->isVisible());
     EXPECT_EQ(program->comDlgView, nullptr);
@@ -281,15 +285,13 @@ TEST(MainWindow, TheHiddenWindowsAreMadeRightAfterTheFirstPaint) {
 }
 
 // The status bar's size grip is shown with the window, before its first
-// paint. A later layout of
-// the bar (a pane's text grows) leaves it as it is: showing it again after
-// the first paint would make the window system's pointer query wait for
-// the window's first picture. The bar still hides it for a maximized
+// paint. A later layout of the bar (a pane's text grows) leaves it as it
+// is: showing it again after the first paint would make the window
+// system's pointer query wait for the window's first picture. The bar still hides it for a maximized
 // window and shows it again when the window is restored.
 TEST(MainWindow, TheSizeGripIsShownBeforeTheFirstPaintAndNotAgain) {
     testApplication();
     TempFolder folder;
-    BuildHome(folder);
     // Shows of the grip once the main window has painted.
     struct ShowCounter : QObject {
         bool painted = false;
@@ -303,7 +305,7 @@ TEST(MainWindow, TheSizeGripIsShownBeforeTheFirstPaintAndNotAgain) {
         }
     } counter;
     qApp->installEventFilter(&counter);
-    auto program = StartTarv(OptionsIn(folder), {.askLogin = false, .headless = true});
+    auto program = StartUnseen(folder);
     ASSERT_NE(program, nullptr);
     ASSERT_TRUE(RunUntilTheStartIsDone(*program));
     auto* grip = program->mainFrame->statusBar()->findChild<QSizeGrip*>();
@@ -332,9 +334,7 @@ TEST(MainWindow, TheSizeGripIsShownBeforeTheFirstPaintAndNotAgain) {
 TEST(MainWindow, TheFirstShowLaysTheWindowOutInItsFinalSizes) {
     testApplication();
     TempFolder folder;
-    BuildHome(folder);
-    ContextOptions options = OptionsIn(folder);
-    auto program = StartTarv(options, {.askLogin = false, .headless = true});
+    auto program = StartUnseen(folder);
     ASSERT_NE(program, nullptr);
     ASSERT_TRUE(program->mainFrame->isVisible());
     std::vector<std::pair<QWidget*, QRect>> shown;
